@@ -1,0 +1,43 @@
+// How file-system operations report failure.
+//
+// Every operation that can fail takes a std::error_code& last. Success clears it; failure stores the error, and the
+// result is empty or zero. With FS::throw_err, the default, failure throws std::system_error instead.
+
+#pragma once
+
+#include <system_error>
+
+namespace FS {
+
+// The codes of the category "filesystem". Failures of the host carry errno in the generic category.
+enum class filesystem_error {
+    invalid_filename = 1,
+    no_such_file,
+    no_such_directory,
+    wrong_pak_checksum,
+    missing_dependency,
+    no_file_handles,
+    io_error,
+};
+
+const std::error_category& filesystem_category();
+
+inline std::error_code make_error_code(filesystem_error value)
+{
+    return {static_cast<int>(value), filesystem_category()};
+}
+
+// Recognised by its address and never written, so it always tests as "no error".
+extern std::error_code throw_err;
+
+void ClearErrorCode(std::error_code& err);
+void SetErrorCode(std::error_code& err, std::error_code value);
+void SetErrorCodeFilesystem(std::error_code& err, filesystem_error value);
+// Reports the current errno.
+void SetErrorCodeSystem(std::error_code& err);
+
+} // namespace FS
+
+template <>
+struct std::is_error_code_enum<FS::filesystem_error> : std::true_type {
+};

@@ -1,0 +1,36 @@
+// The platform layer on Linux.
+
+#include "platform/platform.h"
+
+#include <climits>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace Platform {
+
+std::string_view Name()
+{
+    return "Linux";
+}
+
+std::string ExecutablePath()
+{
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path));
+    if (length <= 0 || static_cast<size_t>(length) == sizeof(path)) {
+        return {};
+    }
+    return std::string(path, length);
+}
+
+int OpenSocket(int domain, int type, int protocol)
+{
+    return socket(domain, type | SOCK_CLOEXEC, protocol);
+}
+
+int SuppressSigpipe(int)
+{
+    return MSG_NOSIGNAL;
+}
+
+} // namespace Platform

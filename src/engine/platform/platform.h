@@ -1,0 +1,23 @@
+// The few calls that differ between Linux and macOS. Each system implements them in a file of its own.
+
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Platform {
+
+// The system's name as players see it: "Linux" or "Mac OS X".
+std::string_view Name();
+
+// The path of the running executable; empty when the system does not tell.
+std::string ExecutablePath();
+
+// socket(2) for a descriptor that child processes do not inherit. Returns -1 with errno set on failure.
+int OpenSocket(int domain, int type, int protocol);
+
+// Makes a write to a socket whose peer has gone fail with EPIPE instead of raising SIGPIPE. One system wants this said
+// per socket and the other per call, so pass the result as flags to every send on the socket.
+int SuppressSigpipe(int socket);
+
+} // namespace Platform
