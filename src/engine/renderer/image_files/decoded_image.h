@@ -1,0 +1,36 @@
+// What every image reader returns: all levels and layers of a file in one allocation.
+#pragma once
+
+#include "renderer/tr_image/image.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct DecodedImage {
+    // One pointer for each layer of each level, at level * max(layerCount, 1) + layer. None: the reader failed.
+    std::vector<uint8_t*> pixels;
+    int width = 0;
+    int height = 0;
+    int layerCount = 0; // 0 for a plain 2D image, 6 for a cube map
+    int mipCount = 1;
+    int bits = 0; // the IMGBIT_BC bit of block data
+
+    explicit operator bool() const { return !pixels.empty(); }
+
+    // A zero-filled image with every level at its R_ImageLevelSize. The numbers may come straight from a file: a side
+    // outside 1 to MAX_IMAGE_SIDE, 2 GiB or more, or a lack of memory gives a warning about path and no pixels.
+    static DecodedImage Allocate(const std::string& path, uint64_t width, uint64_t height, int bits = 0,
+                                 int mipCount = 1, int layerCount = 0);
+
+private:
+    struct Free {
+        void operator()(uint8_t* block) const;
+    };
+    std::unique_ptr<uint8_t, Free> storage;
+};
+
+// A reader gives alphaByte to the texels of a file that has no alpha channel, where its format says so.
+using imageReader_t = DecodedImage (*)(const std::string& path, uint8_t alphaByte);
+
+inline constexpr uint8_t OPAQUE_ALPHA = 255;

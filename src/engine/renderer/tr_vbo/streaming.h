@@ -1,0 +1,36 @@
+// How the batch's geometry reaches the GPU: through a persistently mapped ring, a range mapped for each batch, or a
+// copy from client memory, whichever is the best that the context offers.
+#pragma once
+
+#include <GL/glew.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr int RING_SEGMENTS = 4;
+
+// The mapping of one streaming buffer. Fences keep the CPU out of a segment that the GPU may still be reading.
+struct vboRing_t {
+    std::byte* base; // null outside the persistent ring mode
+    uint32_t elementSize;
+    uint32_t segmentElements;
+    int activeSegment;
+    std::array<GLsync, RING_SEGMENTS> fences;
+    std::byte* window; // room mapped for the next batch; null when there is none
+};
+
+// Points tess.verts and tess.indexes at room for a whole batch. That room is write-only, unless forceClientMemory
+// asks for the client arrays; Tess_UpdateVBOs uploads from either.
+void Tess_MapVBOs(bool forceClientMemory);
+
+// Hands the written geometry to the GPU and binds the streaming pair. Map again before writing more.
+void Tess_UpdateVBOs();
+
+// What a stage iterator does before its first draw: Tess_UpdateVBOs, unless the batch lies in static buffers.
+void Tess_UpdateVBOsIfStreamed();
+
+// For the buffer code: the client arrays and the streaming pair, and the storage of a bound streaming buffer.
+void Tess_InitStreaming();
+void Tess_ShutdownStreaming();
+void R_AllocateStreamStorage(GLenum target, vboRing_t& ring, uint32_t elementSize, uint32_t elements);
