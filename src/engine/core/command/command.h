@@ -1,0 +1,142 @@
+// Console commands: their registry, the command buffer and execution. Main thread only, except for buffering text.
+#pragma once
+
+#include "core/command/args.h"
+#include "core/command/completion.h"
+#include "core/text/format.h"
+#include "core/text/strings.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace Cmd {
+
+// Which listing commands show a command.
+enum Flags : uint32_t {
+    ALIAS = 0,
+    BASE = 0x1,
+    CVAR = 0x2,
+    SYSTEM = 0x8,
+    RENDERER = 0x10,
+    AUDIO = 0x20,
+    SGAME_VM = 0x40,
+    CGAME_VM = 0x80,
+    KEY_BINDING = 0x100,
+    LEGACY = 0x80000000,
+};
+
+// Where a running command prints and queues follow-up text. When one dies, its waiting commands lose it.
+class Environment {
+public:
+    virtual ~Environment();
+    virtual void Print(std::string_view text) = 0;
+    virtual void ExecuteAfter(std::string_view text, bool expandCvars) = 0;
+};
+
+// Prints to the log; follow-up text runs right after the current command, in this environment.
+class DefaultEnvironment : public Environment {
+public:
+    void Print(std::string_view text) override;
+    void ExecuteAfter(std::string_view text, bool expandCvars) override;
+};
+
+// The environment of the running command; the default one between commands.
+Environment& GetEnvironment();
+
+class CmdBase {
+public:
+    explicit constexpr CmdBase(uint32_t flags) : flags(flags) {}
+    virtual ~CmdBase() = default;
+
+    virtual void Run(const Args& args) const = 0;
+    virtual CompletionResult Complete(int argNum, const Args& args, std::string_view prefix) const;
+
+    template <typename... Values>
+    static void Print(std::string_view format, const Values&... values)
+    {
+        GetEnvironment().Print(Str::Format(format, values...));
+    }
+
+    static void PrintUsage(const Args& args, std::string_view syntax, std::string_view description = "");
+
+    const uint32_t flags;
+};
+
+// A command that registers itself; objects of it are statics.
+class StaticCmd : public CmdBase {
+public:
+    StaticCmd(std::string_view name, uint32_t flags, std::string description);
+};
+
+// A static command made of functions, for those that keep no state of their own:
+//     const Cmd::FunctionCmd echoCmd("echo", Cmd::BASE, "prints its arguments", Echo);
+class FunctionCmd final : public StaticCmd {
+public:
+    using RunFunction = void (*)(const Args& args);
+    using CompleteFunction = CompletionResult (*)(int argNum, const Args& args, std::string_view prefix);
+
+    FunctionCmd(std::string_view name, uint32_t flags, std::string description, RunFunction run,
+                CompleteFunction complete = nullptr);
+
+    void Run(const Args& args) const override;
+    CompletionResult Complete(int argNum, const Args& args, std::string_view prefix) const override;
+
+private:
+    RunFunction run;
+    CompleteFunction complete;
+};
+
+// For command bodies that are free functions.
+template <typename... Values>
+void Print(std::string_view format, const Values&... values)
+{
+    CmdBase::Print(format, values...);
+}
+
+inline void PrintUsage(const Args& args, std::string_view syntax, std::string_view description = "")
+{
+    CmdBase::PrintUsage(args, syntax, description);
+}
+
+// The registry. It does not own the commands, and names ignore case.
+
+struct commandRecord_t {
+    std::string description;
+    const CmdBase* command;
+};
+using CommandMap = Str::IMap<commandRecord_t>;
+const CommandMap& GetCommandMap();
+
+// False, with a warning, when the name is invalid or taken.
+bool AddCommand(std::string_view name, const CmdBase& command, std::string description);
+void RemoveCommand(std::string_view name);
+void ChangeDescription(std::string_view name, std::string description);
+bool CommandExists(std::string_view name);
+
+// The buffer. Text is cut into commands now; "$cvar$" is expanded, if asked for, as each one runs.
+
+void BufferCommandTextInternal(std::string_view text, bool expandCvars, Environment* env, bool atEnd);
+void BufferCommandText(std::string_view text, bool expandCvars = false, Environment* env = nullptr);
+
+// Goes to the front, but behind earlier terminal lines that have not run yet.
+void BufferTerminalLine(std::string_view text);
+
+// Runs commands until the buffer is empty. After a drop the rest stays queued.
+void ExecuteCommandBuffer();
+
+// Runs one command now. With a null `env` it prints where the calling command does.
+void ExecuteCommand(std::string_view text, bool expandCvars = false, Environment* env = nullptr);
+
+// Decides about commands that the registry lacks.
+void SetUnhandledCommandHandler(std::function<void(const Args&)> handler);
+
+// The arguments of the command run last, which the legacy accessors read.
+const Args& GetCurrentArgs();
+void SetCurrentArgs(Args args);
+
+CompletionResult CompleteCommandNames(std::string_view prefix);
+CompletionResult CompleteArgument(const Args& args, int argNum);
+
+} // namespace Cmd

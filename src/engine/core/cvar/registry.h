@@ -1,0 +1,86 @@
+// The cvar registry: named settings, held as text. Names ignore case. Main thread only.
+#pragma once
+
+#include "core/command/completion.h"
+#include "core/cvar/flags.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The flags of the cvars that changed. Whoever acts on a bit (archive, user info, server info) clears it.
+extern int cvar_modifiedFlags;
+
+// While cheats are off, CHEAT cvars hold their defaults.
+void SetCheatMode(bool allowed);
+
+namespace Cvar {
+
+struct OnValueChangedResult {
+    bool success;
+    std::string description; // of the cvar, or why the text was refused
+};
+
+// The owner of a cvar, which parses, validates and keeps each new value.
+class CvarProxy {
+public:
+    CvarProxy(std::string name, int flags, std::string defaultValue)
+        : name(std::move(name)), flags(flags), defaultValue(std::move(defaultValue))
+    {
+    }
+    CvarProxy(const CvarProxy&) = delete;
+    CvarProxy& operator=(const CvarProxy&) = delete;
+    virtual ~CvarProxy() = default;
+
+    // On failure the proxy keeps its previous value.
+    virtual OnValueChangedResult OnValueChanged(std::string_view text) = 0;
+
+    const std::string& Name() const { return name; }
+
+protected:
+    std::string name;
+    int flags;
+    std::string defaultValue;
+};
+
+// Creates the cvar, or takes it over with the value it has. False for an invalid name or a second proxy.
+bool Register(CvarProxy* proxy, std::string_view name, std::string description, int flags,
+              std::string_view defaultValue);
+
+// The same for a game module. A cvar that the engine registered keeps its value and default, and carries the module's
+// flags only until Unregister.
+bool RegisterForModule(CvarProxy* proxy, std::string_view name, std::string description, int flags,
+                       std::string_view defaultValue);
+
+// Detaches the proxy; only for one whose registration succeeded. Unless the engine registered the cvar as well, it
+// counts as user-created afterwards.
+void Unregister(std::string_view name);
+
+// The one path by which values change. An unknown name becomes a user-created cvar. With `rom`, INIT and ROM cvars
+// accept the value too.
+void InternalSetValue(std::string_view name, std::string_view value, bool rom, bool warnRom);
+void SetValue(std::string_view name, std::string_view value);
+void SetValueForce(std::string_view name, std::string_view value);
+
+// The empty text when there is no such cvar.
+std::string GetValue(std::string_view name);
+std::optional<int> GetFlags(std::string_view name);
+
+// True when the engine itself, not a script or a game module, registered the name.
+bool IsEngineCvar(std::string_view name);
+
+// False when there is no such cvar. The engine's own cvars never become USER_CREATED.
+bool AddFlags(std::string_view name, int flags);
+void ClearFlags(std::string_view name, int flags);
+
+// Puts the pending values of LATCH cvars in force.
+void SetLatchedValues();
+
+Cmd::CompletionResult Complete(std::string_view prefix);
+
+// One "seta" line for each archived cvar.
+std::string ArchiveText();
+
+void Shutdown();
+
+} // namespace Cvar

@@ -1,0 +1,25 @@
+// The outputs of the log: the graphical console, the terminal and the log file.
+#pragma once
+
+#include "core/log/log.h"
+
+#include <vector>
+
+namespace Log {
+
+class Target {
+public:
+    virtual ~Target() = default;
+
+    // Gets the waiting events, oldest first, on any thread but one call at a time. Returning false leaves them
+    // waiting; the 513th discards them all.
+    virtual bool Process(const std::vector<Event>& events) = 0;
+};
+
+// Slot n is selected by bit n of a TargetMask.
+enum class TargetSlot { GraphicalConsole, Terminal, LogFile };
+
+// Returns the slot's previous target. Null leaves the slot empty.
+Target* RegisterTarget(TargetSlot slot, Target* target);
+
+} // namespace Log
