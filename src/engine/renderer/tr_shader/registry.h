@@ -8,6 +8,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "renderer/public/handles.h"
 #include "renderer/tr_shader/expression.h"
 
 struct image_t;
@@ -49,7 +50,7 @@ struct MaterialGlobals {
 void R_InitShaders();
 
 // Never null. A name that cannot be loaded gives a material marked `defaulted`, then and for every later request.
-shader_t* R_FindShader(std::string_view name, shaderType_t type, RegisterShaderFlags_t flags = {});
+shader_t* R_FindShader(std::string_view name, shaderType_t type, RegisterShaderFlags_t flags = RSF_DEFAULT);
 
 // A registered material of any type, else the default material. Creates nothing.
 shader_t* R_FindShaderByName(std::string_view name);

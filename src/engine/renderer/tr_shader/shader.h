@@ -7,6 +7,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "renderer/tr_backend/state_bits.h"
 #include "renderer/tr_shader/registry.h"
 #include "renderer/tr_shader/sort.h"
 #include "renderer/tr_shader/stage.h"
@@ -66,7 +67,7 @@ struct shader_t {
     float portalRange = 0;
     bool isPortal = false;
 
-    cullType_t cullType{};
+    cullType_t cullType = CULL_FRONT_SIDED;
     bool polygonOffset = false;
     float polygonOffsetValue = 0;
 
@@ -74,7 +75,7 @@ struct shader_t {
     bool noPicMip = false;
     int imageMinDimension = 0;
     int imageMaxDimension = 0;
-    filterType_t filterType{};
+    filterType_t filterType = FILTER_MIPMAPPED;
     wrapType_t wrapType{};
 
     bool interactLight = false;
@@ -87,7 +88,7 @@ struct shader_t {
     std::array<shaderStage_t*, MAX_SHADER_STAGES> stages{}; // null from numStages on
 
     shader_t* remappedShader = nullptr; // drawn in place of this one
-    RegisterShaderFlags_t registerFlags{};
+    RegisterShaderFlags_t registerFlags = RSF_DEFAULT;
     std::array<altShader_t, MAX_ALT_SHADERS> altShaders{};
 
     shader_t* depthShader = nullptr; // drawn in the depth pass; then stage 0 of this one does not write depth

@@ -126,7 +126,7 @@ struct shaderStage_t {
     // How the stage's images are loaded.
     bool noPicMip = false;
     bool overrideFilterType = false;
-    filterType_t filterType{};
+    filterType_t filterType = FILTER_MIPMAPPED;
     bool overrideWrapType = false;
     wrapType_t wrapType{};
     bool highQuality = false;
