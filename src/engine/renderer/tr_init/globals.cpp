@@ -1,0 +1,17 @@
+// The renderer's global state, and its use of the hunk.
+#include "renderer/tr_init/globals.h"
+
+#include "core/error.h"
+#include "renderer/tr_main/tr.h"
+
+#include <limits>
+
+trGlobals_t tr;
+
+void* R_HunkAllocBytes(size_t count, size_t elementSize)
+{
+    if (count > std::numeric_limits<int64_t>::max() / elementSize) {
+        Sys::Drop("Hunk_Alloc failed on %i records of %i bytes", count, elementSize);
+    }
+    return ri.Hunk_Alloc(static_cast<int64_t>(count * elementSize), ha_pref::h_low);
+}
