@@ -1,0 +1,94 @@
+// The command buffer: commands that wait to be run. Any thread may add to it.
+#include "core/command/command.h"
+
+#include "core/immortal.h"
+
+#include <algorithm>
+#include <deque>
+#include <mutex>
+#include <optional>
+
+namespace Cmd {
+namespace {
+
+struct BufferEntry {
+    std::string text;
+    Environment* environment;
+    bool expandCvars;
+    bool fromTerminal;
+};
+
+struct CommandBuffer {
+    using Entries = std::deque<BufferEntry>;
+
+    std::mutex lock; // never held while a command runs
+    Entries entries;
+
+    void Insert(Entries::iterator position, std::string_view text, BufferEntry entry)
+    {
+        for (const std::string_view command : SplitCommands(text)) {
+            entry.text = command;
+            position = std::next(entries.insert(position, entry));
+        }
+    }
+};
+
+CommandBuffer& Buffer()
+{
+    return Util::Immortal<CommandBuffer>();
+}
+
+std::optional<BufferEntry> TakeFirstEntry()
+{
+    CommandBuffer& buffer = Buffer();
+    const std::lock_guard lock(buffer.lock);
+    if (buffer.entries.empty()) {
+        return std::nullopt;
+    }
+    BufferEntry entry = std::move(buffer.entries.front());
+    buffer.entries.pop_front();
+    return entry;
+}
+
+} // namespace
+
+Environment::~Environment()
+{
+    CommandBuffer& buffer = Buffer();
+    const std::lock_guard lock(buffer.lock);
+    for (BufferEntry& entry : buffer.entries) {
+        if (entry.environment == this) {
+            entry.environment = nullptr;
+        }
+    }
+}
+
+void BufferCommandTextInternal(std::string_view text, bool expandCvars, Environment* env, bool atEnd)
+{
+    CommandBuffer& buffer = Buffer();
+    const std::lock_guard lock(buffer.lock);
+    buffer.Insert(atEnd ? buffer.entries.end() : buffer.entries.begin(), text, {"", env, expandCvars, false});
+}
+
+void BufferCommandText(std::string_view text, bool expandCvars, Environment* env)
+{
+    BufferCommandTextInternal(text, expandCvars, env, true);
+}
+
+void BufferTerminalLine(std::string_view text)
+{
+    CommandBuffer& buffer = Buffer();
+    const std::lock_guard lock(buffer.lock);
+    const auto lastLine = std::find_if(buffer.entries.rbegin(), buffer.entries.rend(),
+                                       [](const BufferEntry& entry) { return entry.fromTerminal; });
+    buffer.Insert(lastLine.base(), text, {"", nullptr, false, true});
+}
+
+void ExecuteCommandBuffer()
+{
+    while (const std::optional<BufferEntry> entry = TakeFirstEntry()) {
+        ExecuteCommand(entry->text, entry->expandCvars, entry->environment);
+    }
+}
+
+} // namespace Cmd

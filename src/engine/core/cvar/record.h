@@ -1,0 +1,42 @@
+// The registry's records, shared by the files of this folder only.
+#pragma once
+
+#include "core/command/command.h"
+#include "core/cvar/legacy_cvar.h"
+#include "core/cvar/registry.h"
+
+#include <vector>
+
+namespace Cvar {
+
+struct cvarRecord_t {
+    std::string value;
+    std::string resetValue;
+    std::optional<std::string> latchedValue; // of a LATCH cvar
+    int flags = NONE;
+    std::string description;
+    CvarProxy* proxy = nullptr;
+    cvar_t view;
+
+    bool registeredByEngine = false;
+    int moduleFlags = NONE; // those of `flags` that only a game module's registration asked for
+
+    // In the letter case of the first registration or set.
+    const std::string& Name() const { return view.name; }
+};
+
+cvarRecord_t* FindRecord(std::string_view name);
+
+// Sorted by name.
+std::vector<cvarRecord_t*> AllRecords();
+
+// Brings the legacy view up to date after a registration, which puts a latched text in force.
+void GetCCvar(cvarRecord_t& record);
+
+// Brings the legacy view up to date after a set.
+void SetCCvar(cvarRecord_t& record);
+
+// The command under every cvar's name, which shows or sets it.
+const Cmd::CmdBase& GetCvarCommand();
+
+} // namespace Cvar

@@ -1,0 +1,365 @@
+// The cvar registry: registration, the rules for setting a value, cheats and latching.
+#include "core/cvar/registry.h"
+
+#include "core/cvar/record.h"
+#include "core/immortal.h"
+#include "core/log/log.h"
+
+#include <algorithm>
+#include <deque>
+
+int cvar_modifiedFlags = 0;
+
+namespace Cvar {
+namespace {
+
+struct Registry {
+    std::deque<cvarRecord_t> records; // never shrinks: legacy code keeps pointers to the views
+    Str::IMap<cvarRecord_t*> byName;
+};
+
+enum class Registrar { Engine, Module };
+
+bool cheatsAllowed = true;
+
+// Until then the configuration is still being read, and a latched change needs no announcement.
+bool setLatchedValuesCalled = false;
+
+cvarRecord_t* CreateRecord(std::string_view name, std::string_view value, int flags, std::string description)
+{
+    if (name.empty() || !std::all_of(name.begin(), name.end(), Str::IsNameChar)) {
+        Log::Notice("Invalid cvar name '%s'", name);
+        return nullptr;
+    }
+    Registry& registry = Util::Immortal<Registry>();
+    cvarRecord_t& record = registry.records.emplace_back();
+    record.value = value;
+    record.resetValue = value;
+    record.flags = flags;
+    record.description = std::move(description);
+    record.view.name = name;
+    record.view.modificationCount = -1;
+    registry.byName.emplace(name, &record);
+
+    Cmd::AddCommand(name, GetCvarCommand(), Str::Format("cvar - \"%s\" - %s", value, record.description));
+    return &record;
+}
+
+void ChangeCvarDescription(cvarRecord_t& record, std::string_view text)
+{
+    record.description = Str::Format("\"%s\" - %s", record.value, text);
+    Cmd::ChangeDescription(record.Name(), "cvar - " + record.description);
+}
+
+void ReportBadDefault(const cvarRecord_t& record, std::string_view reason)
+{
+    Log::Notice("Default value '%s' is not correct for cvar '%s': %s\n", record.resetValue, record.Name(), reason);
+}
+
+// A text that the new owner refuses stays in the record, with the reason as its description; the owner gets the default.
+void OfferValueToNewProxy(cvarRecord_t& record)
+{
+    const OnValueChangedResult current = record.proxy->OnValueChanged(std::string(record.value));
+    if (!current.success) {
+        const OnValueChangedResult fallback = record.proxy->OnValueChanged(std::string(record.resetValue));
+        if (!fallback.success) {
+            ReportBadDefault(record, fallback.description);
+            return;
+        }
+    }
+    ChangeCvarDescription(record, current.description);
+}
+
+void TakeOver(cvarRecord_t& record, CvarProxy* proxy, int flags, std::string_view defaultValue, Registrar registrar)
+{
+    const bool guestOfEngine = registrar == Registrar::Module && record.registeredByEngine;
+    if (guestOfEngine) {
+        flags &= ~USER_CREATED;
+    } else {
+        if ((flags & ROM) || ((flags & CHEAT) && !cheatsAllowed)) {
+            record.value = defaultValue;
+        }
+        record.resetValue = defaultValue;
+    }
+
+    record.flags &= ~USER_CREATED;
+    record.moduleFlags = registrar == Registrar::Module ? flags & ~record.flags : record.moduleFlags & ~flags;
+    record.flags |= flags;
+    record.proxy = proxy;
+    record.description.clear();
+    if (proxy) {
+        OfferValueToNewProxy(record);
+    }
+}
+
+bool RegisterAs(Registrar registrar, CvarProxy* proxy, std::string_view name, std::string description, int flags,
+                std::string_view defaultValue)
+{
+    cvarRecord_t* record = FindRecord(name);
+    if (!record) {
+        record = CreateRecord(name, defaultValue, flags, std::move(description));
+        if (!record) {
+            return false;
+        }
+        record->proxy = proxy;
+        record->moduleFlags = registrar == Registrar::Module ? flags : NONE;
+    } else if (proxy && record->proxy) {
+        Log::Warn("Cvar %s cannot be registered twice", name);
+        return false;
+    } else {
+        TakeOver(*record, proxy, flags, defaultValue, registrar);
+    }
+
+    // Only the engine's own registration may put a latched text in force: it is the one that restarts with it.
+    if (registrar == Registrar::Engine || !record->registeredByEngine) {
+        GetCCvar(*record);
+    }
+    record->registeredByEngine |= registrar == Registrar::Engine;
+    return true;
+}
+
+bool MayBeSet(const cvarRecord_t& record, std::string_view name, bool rom, bool warnRom)
+{
+    if (record.flags & USER_CREATED) {
+        return true;
+    }
+    const bool readOnly = record.flags & (INIT | ROM);
+    if (readOnly && !rom) {
+        Log::Notice("%s is read only.\n", name);
+        return false;
+    }
+    if (!readOnly && rom && warnRom) {
+        Log::Notice("SetValueForce called on non-ROM cvar '%s'\n", name);
+    }
+    if ((record.flags & CHEAT) && !cheatsAllowed) {
+        Log::Notice("%s is cheat-protected.\n", name);
+        return false;
+    }
+    return true;
+}
+
+void Latch(cvarRecord_t& record, std::string_view name, const std::string& value, std::string_view description)
+{
+    ChangeCvarDescription(record, Str::Format("%s - latched value \"%s^*\"", description, value));
+    // The proxy took the new value while checking it.
+    record.proxy->OnValueChanged(std::string(record.value));
+    if (setLatchedValuesCalled) {
+        Log::Notice("The change to %s will take effect after restart.", name);
+    }
+    record.latchedValue = value;
+}
+
+void SetThroughProxy(cvarRecord_t& record, std::string_view name, const std::string& value)
+{
+    const OnValueChangedResult result = record.proxy->OnValueChanged(value);
+    if (!result.success) {
+        Log::Notice("Value '%s' is not valid for cvar %s: %s", value, name, result.description);
+        return;
+    }
+
+    // The archive holds the pending value, so making or cancelling one changes it.
+    const bool latches = record.proxy && (record.flags & LATCH) && value != record.value;
+    if (latches || record.latchedValue) {
+        cvar_modifiedFlags |= record.flags & ARCHIVED;
+    }
+    if (latches) {
+        Latch(record, name, value, result.description);
+        return;
+    }
+    record.latchedValue.reset();
+    record.value = value;
+    ChangeCvarDescription(record, result.description);
+    SetCCvar(record);
+}
+
+// Puts a value in force without any check; returns the proxy's reason if it refuses.
+std::optional<std::string> Impose(cvarRecord_t& record, const std::string value)
+{
+    record.latchedValue.reset();
+    record.value = value;
+    SetCCvar(record);
+    if (record.proxy) {
+        const OnValueChangedResult result = record.proxy->OnValueChanged(value);
+        if (!result.success) {
+            return result.description;
+        }
+        ChangeCvarDescription(record, result.description);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+cvarRecord_t* FindRecord(std::string_view name)
+{
+    const auto& byName = Util::Immortal<Registry>().byName;
+    const auto found = byName.find(name);
+    return found == byName.end() ? nullptr : found->second;
+}
+
+std::vector<cvarRecord_t*> AllRecords()
+{
+    std::vector<cvarRecord_t*> records;
+    for (const auto& [name, record] : Util::Immortal<Registry>().byName) {
+        records.push_back(record);
+    }
+    std::sort(records.begin(), records.end(),
+              [](const cvarRecord_t* a, const cvarRecord_t* b) { return Str::ICompare(a->Name(), b->Name()) < 0; });
+    return records;
+}
+
+bool Register(CvarProxy* proxy, std::string_view name, std::string description, int flags,
+              std::string_view defaultValue)
+{
+    return RegisterAs(Registrar::Engine, proxy, name, std::move(description), flags, defaultValue);
+}
+
+bool RegisterForModule(CvarProxy* proxy, std::string_view name, std::string description, int flags,
+                       std::string_view defaultValue)
+{
+    return RegisterAs(Registrar::Module, proxy, name, std::move(description), flags, defaultValue);
+}
+
+void Unregister(std::string_view name)
+{
+    if (cvarRecord_t* record = FindRecord(name)) {
+        record->proxy = nullptr;
+        record->flags = record->registeredByEngine ? record->flags & ~record->moduleFlags : record->flags | USER_CREATED;
+        record->moduleFlags = NONE;
+    }
+}
+
+void InternalSetValue(std::string_view name, std::string_view value, bool rom, bool warnRom)
+{
+    cvarRecord_t* record = FindRecord(name);
+    if (!record) {
+        if ((record = CreateRecord(name, value, USER_CREATED, "user created"))) {
+            GetCCvar(*record);
+        }
+        return;
+    }
+    if (!MayBeSet(*record, name, rom, warnRom)) {
+        return;
+    }
+
+    if (record->flags & ARCHIVE) {
+        record->flags |= ARCHIVED;
+    }
+    if (record->proxy) {
+        SetThroughProxy(*record, name, std::string(value));
+    } else {
+        record->latchedValue.reset();
+        record->value = value;
+        SetCCvar(*record);
+    }
+}
+
+void SetValue(std::string_view name, std::string_view value)
+{
+    InternalSetValue(name, value, false, true);
+}
+
+void SetValueForce(std::string_view name, std::string_view value)
+{
+    InternalSetValue(name, value, true, true);
+}
+
+std::string GetValue(std::string_view name)
+{
+    const cvarRecord_t* record = FindRecord(name);
+    return record ? record->value : "";
+}
+
+std::optional<int> GetFlags(std::string_view name)
+{
+    const cvarRecord_t* record = FindRecord(name);
+    return record ? std::optional(record->flags) : std::nullopt;
+}
+
+bool IsEngineCvar(std::string_view name)
+{
+    const cvarRecord_t* record = FindRecord(name);
+    return record && record->registeredByEngine;
+}
+
+bool AddFlags(std::string_view name, int flags)
+{
+    cvarRecord_t* record = FindRecord(name);
+    if (!record) {
+        return false;
+    }
+    if ((flags & (ARCHIVE | ARCHIVED)) && (record->flags & TEMPORARY)) {
+        Log::Notice("Cvar '%s' is temporary and will not be archived\n", name);
+        flags &= ~(ARCHIVE | ARCHIVED);
+    }
+    if (record->registeredByEngine) {
+        flags &= ~USER_CREATED;
+    }
+    record->flags |= flags;
+    record->moduleFlags &= ~flags;
+    cvar_modifiedFlags |= flags;
+    return true;
+}
+
+void ClearFlags(std::string_view name, int flags)
+{
+    if (cvarRecord_t* record = FindRecord(name)) {
+        record->flags &= ~flags;
+        cvar_modifiedFlags |= flags;
+    }
+}
+
+void SetLatchedValues()
+{
+    for (cvarRecord_t* record : AllRecords()) {
+        if (record->latchedValue && Impose(*record, *record->latchedValue)) {
+            Log::Warn("BUG: failed setting cvar %s to latched value", record->Name());
+        }
+    }
+    setLatchedValuesCalled = true;
+}
+
+Cmd::CompletionResult Complete(std::string_view prefix)
+{
+    Cmd::CompletionResult candidates;
+    for (const cvarRecord_t* record : AllRecords()) {
+        if (Str::IsIPrefix(prefix, record->Name())) {
+            candidates.emplace_back(record->Name(), record->description);
+        }
+    }
+    return candidates;
+}
+
+std::string ArchiveText()
+{
+    std::string text;
+    for (const cvarRecord_t* record : AllRecords()) {
+        if ((record->flags & (ARCHIVED | TEMPORARY)) == ARCHIVED) {
+            text += Str::Format("seta %s %s\n", record->Name(), Cmd::Escape(record->latchedValue.value_or(record->value)));
+        }
+    }
+    return text;
+}
+
+void Shutdown()
+{
+    Util::Immortal<Registry>().byName.clear();
+}
+
+} // namespace Cvar
+
+void SetCheatMode(bool allowed)
+{
+    Cvar::cheatsAllowed = allowed;
+    if (allowed) {
+        return;
+    }
+    for (Cvar::cvarRecord_t* record : Cvar::AllRecords()) {
+        // A pending value would otherwise come into force at the next restart, with cheats off.
+        if ((record->flags & Cvar::CHEAT) && (record->value != record->resetValue || record->latchedValue)) {
+            if (const std::optional<std::string> refusal = Cvar::Impose(*record, record->resetValue)) {
+                Cvar::ReportBadDefault(*record, *refusal);
+            }
+        }
+    }
+}
