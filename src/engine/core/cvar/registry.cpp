@@ -56,7 +56,8 @@ void ReportBadDefault(const cvarRecord_t& record, std::string_view reason)
     Log::Notice("Default value '%s' is not correct for cvar '%s': %s\n", record.resetValue, record.Name(), reason);
 }
 
-// A text that the new owner refuses stays in the record, with the reason as its description; the owner gets the default.
+// A text that the new owner refuses stays in the record, with the reason as its description; the owner gets the
+// default.
 void OfferValueToNewProxy(cvarRecord_t& record)
 {
     const OnValueChangedResult current = record.proxy->OnValueChanged(std::string(record.value));
@@ -224,7 +225,8 @@ void Unregister(std::string_view name)
 {
     if (cvarRecord_t* record = FindRecord(name)) {
         record->proxy = nullptr;
-        record->flags = record->registeredByEngine ? record->flags & ~record->moduleFlags : record->flags | USER_CREATED;
+        record->flags =
+            record->registeredByEngine ? record->flags & ~record->moduleFlags : record->flags | USER_CREATED;
         record->moduleFlags = NONE;
     }
 }
@@ -335,7 +337,8 @@ std::string ArchiveText()
     std::string text;
     for (const cvarRecord_t* record : AllRecords()) {
         if ((record->flags & (ARCHIVED | TEMPORARY)) == ARCHIVED) {
-            text += Str::Format("seta %s %s\n", record->Name(), Cmd::Escape(record->latchedValue.value_or(record->value)));
+            text +=
+                Str::Format("seta %s %s\n", record->Name(), Cmd::Escape(record->latchedValue.value_or(record->value)));
         }
     }
     return text;

@@ -1,0 +1,35 @@
+// Collects what the engine logs and what commands print, with suppression off, for as long as it lives.
+#pragma once
+
+#include "core/log/target.h"
+
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace Support {
+
+// It stands in for the terminal. With HALVANE_TEST_LOG set, lines are also written to standard error.
+class LogCapture : private Log::Target {
+public:
+    LogCapture();
+    ~LogCapture() override;
+
+    // Every line so far, each with a line feed added.
+    std::string Text() const;
+
+    // The same, and starts afresh.
+    std::string Take();
+
+    bool Contains(std::string_view fragment) const { return Text().find(fragment) != std::string::npos; }
+
+private:
+    bool Process(const std::vector<Log::Event>& events) override;
+
+    mutable std::mutex mutex;
+    std::string text;
+    Log::Target* previousTarget;
+    std::string previousSuppression;
+};
+
+} // namespace Support
