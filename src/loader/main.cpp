@@ -1,0 +1,48 @@
+// The sandbox loader: confines its own process, then becomes a game module, which is a static Linux executable.
+// It never forks, because the engine stops a module by the process id that it started.
+#include "confinement.h"
+#include "options.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+namespace Loader {
+namespace {
+
+[[noreturn]] void BecomeModule(const Options& options)
+{
+    const char* const path = options.moduleArguments.front();
+    ArrangeDescriptors(options.inheritedSocket, options.moduleSocket);
+    const int image = CopyToExecutableMemory(path);
+
+    if (options.verbosity > 0) {
+        std::fprintf(stderr, "nacl_loader: running %s confined, its socket on descriptor %d\n", path,
+                     options.moduleSocket);
+    }
+    if (options.debug) {
+        std::fprintf(stderr, "nacl_loader: there is no debug stub; attach a debugger to process %d\n", getpid());
+    }
+
+    InstallSyscallFilter();
+    char* const environment[] = {nullptr};
+    fexecve(image, options.moduleArguments.data(), environment);
+    throw std::system_error(errno, std::generic_category(), "cannot execute the module");
+}
+
+} // namespace
+} // namespace Loader
+
+int main(int argc, char** argv)
+{
+    try {
+        const std::span<char*> arguments(argv, static_cast<size_t>(argc));
+        Loader::BecomeModule(Loader::ParseOptions(arguments.subspan(arguments.empty() ? 0 : 1)));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "nacl_loader: %s\n", error.what());
+        return EXIT_FAILURE;
+    }
+}
