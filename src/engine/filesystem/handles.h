@@ -58,6 +58,9 @@ int FS_Write(const void* buffer, int length, fileHandle_t handle);
 int FS_Seek(fileHandle_t handle, long offset, fsOrigin_t origin);
 int64_t FS_FTell(fileHandle_t handle);
 
+// 0 when it cannot be determined.
+int64_t FS_FileLength(fileHandle_t handle);
+
 // Returns the length and a buffer with a 0 byte after the content, to be released with FS_FreeFile; or -1 and null.
 // With a null buffer it only finds the length.
 int FS_ReadFile(std::string_view path, void** buffer);

@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 
 #include <climits>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -31,6 +32,16 @@ int OpenSocket(int domain, int type, int protocol)
 int SuppressSigpipe(int)
 {
     return MSG_NOSIGNAL;
+}
+
+void CloseOnExecFrom(int first)
+{
+    // Kernels before 5.11 cannot do it in one call.
+    if (close_range(first, UINT_MAX, CLOSE_RANGE_CLOEXEC) == -1) {
+        for (int descriptor = first, end = getdtablesize(); descriptor < end; ++descriptor) {
+            fcntl(descriptor, F_SETFD, FD_CLOEXEC);
+        }
+    }
 }
 
 } // namespace Platform

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <mach-o/dyld.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace Platform {
 
@@ -39,6 +40,13 @@ int SuppressSigpipe(int socket)
     const int on = 1;
     setsockopt(socket, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof(on));
     return 0;
+}
+
+void CloseOnExecFrom(int first)
+{
+    for (int descriptor = first, end = getdtablesize(); descriptor < end; ++descriptor) {
+        fcntl(descriptor, F_SETFD, FD_CLOEXEC);
+    }
 }
 
 } // namespace Platform

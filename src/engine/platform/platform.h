@@ -20,4 +20,7 @@ int OpenSocket(int domain, int type, int protocol);
 // per socket and the other per call, so pass the result as flags to every send on the socket.
 int SuppressSigpipe(int socket);
 
+// Marks every descriptor from `first` on as close-on-exec. Safe to call between vfork and exec.
+void CloseOnExecFrom(int first);
+
 } // namespace Platform

@@ -1,0 +1,164 @@
+// Creates sockets and sends messages, cut into datagrams.
+#include "vm/ipc/socket.h"
+
+#include "core/error.h"
+#include "vm/ipc/datagram.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+
+namespace IPC {
+namespace {
+
+// A child process gives the standard descriptors new meanings, so a socket end must not be one of them.
+Handle MoveAboveStandardDescriptors(const Handle& handle)
+{
+    return Handle(fcntl(handle.Get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
+}
+
+Util::Writer BuildDescriptorBlock(std::span<const FileDesc> descriptors)
+{
+    Util::Writer block;
+    if (descriptors.empty()) {
+        return block;
+    }
+
+    for (const FileDesc& desc : descriptors) {
+        if (desc.handle == INVALID_HANDLE) {
+            Sys::Drop("IPC: Tried to send an invalid handle");
+        }
+        const char reserved[BLOCK_RESERVED_BYTES] = {};
+        block.Write<uint8_t>(static_cast<uint8_t>(desc.type));
+        block.WriteData(reserved, sizeof(reserved));
+        if (desc.type == TAG_HOST_FILE) {
+            block.Write<uint32_t>(desc.flags);
+        } else if (desc.type == TAG_SHARED_MEMORY) {
+            block.Write<uint64_t>(desc.size);
+        }
+    }
+
+    block.Write<uint8_t>(BLOCK_END_TAG);
+    while (block.GetData().size() % BLOCK_ALIGNMENT != 0) {
+        block.Write<uint8_t>(uint8_t{0});
+    }
+    return block;
+}
+
+// `message` must have a control buffer with room for a datagram's descriptors.
+void AttachDescriptors(msghdr& message, std::span<const FileDesc> descriptors)
+{
+    const size_t size = descriptors.size() * sizeof(int);
+    message.msg_controllen = CMSG_SPACE(size);
+    cmsghdr* const control = CMSG_FIRSTHDR(&message);
+    control->cmsg_level = SOL_SOCKET;
+    control->cmsg_type = SCM_RIGHTS;
+    control->cmsg_len = CMSG_LEN(size);
+    for (size_t i = 0; i < descriptors.size(); ++i) {
+        std::memcpy(CMSG_DATA(control) + i * sizeof(int), &descriptors[i].handle, sizeof(int));
+    }
+}
+
+// Takes what a short write sent off the front of the message. The descriptors went with its first byte.
+void DiscardSentPart(msghdr& message, size_t sent)
+{
+    message.msg_control = nullptr;
+    message.msg_controllen = 0;
+    while (message.msg_iovlen != 0 && sent >= message.msg_iov->iov_len) {
+        sent -= message.msg_iov->iov_len;
+        ++message.msg_iov;
+        --message.msg_iovlen;
+    }
+    if (message.msg_iovlen != 0) {
+        message.msg_iov->iov_base = static_cast<char*>(message.msg_iov->iov_base) + sent;
+        message.msg_iov->iov_len -= sent;
+    }
+}
+
+void SendDatagram(int socket, std::span<const char> data, std::span<const FileDesc> descriptors, uint8_t moreFlag)
+{
+    const Util::Writer blockWriter = BuildDescriptorBlock(descriptors);
+    const std::span<const char> block = blockWriter.GetData();
+    DatagramHeader header{DATAGRAM_MAGIC, static_cast<uint32_t>(block.size()), 0};
+    FramePrefix prefix{sizeof(header) + block.size() + sizeof(moreFlag) + data.size(), descriptors.size()};
+
+    iovec buffers[] = {
+        {&prefix, sizeof(prefix)},
+        {&header, sizeof(header)},
+        {const_cast<char*>(block.data()), block.size()},
+        {&moreFlag, sizeof(moreFlag)},
+        {const_cast<char*>(data.data()), data.size()},
+    };
+    msghdr message{};
+    message.msg_iov = buffers;
+    message.msg_iovlen = std::size(buffers);
+
+    alignas(cmsghdr) char control[CMSG_SPACE(MAX_DATAGRAM_DESCRIPTORS * sizeof(int))] = {};
+    if (!descriptors.empty()) {
+        message.msg_control = control;
+        AttachDescriptors(message, descriptors);
+    }
+
+    while (message.msg_iovlen != 0) {
+        const ssize_t sent = sendmsg(socket, &message, MSG_NOSIGNAL);
+        if (sent != -1) {
+            DiscardSentPart(message, static_cast<size_t>(sent));
+        } else if (errno != EINTR) {
+            Sys::Drop("IPC: Failed to send message: %s", LastErrorText());
+        }
+    }
+}
+
+template <typename T>
+std::span<const T> TakeFront(std::span<const T>& rest, size_t limit)
+{
+    const std::span<const T> front = rest.first(std::min(rest.size(), limit));
+    rest = rest.subspan(front.size());
+    return front;
+}
+
+} // namespace
+
+std::pair<Socket, Socket> Socket::CreatePair()
+{
+    // The engine's own sends never raise the signal, but those of a module that runs inside it may.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) == 0) {
+        const Handle first(ends[0]), second(ends[1]);
+        std::pair sockets{Socket(MoveAboveStandardDescriptors(first)), Socket(MoveAboveStandardDescriptors(second))};
+        if (sockets.first && sockets.second) {
+            return sockets;
+        }
+    }
+    Sys::Drop("IPC: Failed to create socket pair: %s", LastErrorText());
+}
+
+void Socket::SetTimeout(int seconds) const
+{
+    const timeval timeout{seconds, 0};
+    for (const int option : {SO_RCVTIMEO, SO_SNDTIMEO}) {
+        if (setsockopt(handle.Get(), SOL_SOCKET, option, &timeout, sizeof(timeout)) == -1) {
+            Sys::Drop("IPC: Failed to set the socket's time-out: %s", LastErrorText());
+        }
+    }
+}
+
+void Socket::SendMsg(const Util::Writer& writer) const
+{
+    std::span<const char> data = writer.GetData();
+    std::span<const FileDesc> descriptors = writer.GetHandles();
+    while (!data.empty() || !descriptors.empty()) {
+        const auto someData = TakeFront(data, MAX_SENT_DATA);
+        const auto someDescriptors = TakeFront(descriptors, MAX_DATAGRAM_DESCRIPTORS);
+        SendDatagram(handle.Get(), someData, someDescriptors, !data.empty() || !descriptors.empty());
+    }
+}
+
+} // namespace IPC

@@ -1,0 +1,39 @@
+// One end of the stream socket between the engine and a module. It moves whole messages.
+#pragma once
+
+#include "vm/ipc/descriptor.h"
+#include "vm/ipc/serialize.h"
+
+#include <utility>
+
+namespace IPC {
+
+// Used by one thread at a time. Every failure is a drop whose text starts with "IPC: ".
+class Socket {
+public:
+    Socket() = default;
+    explicit Socket(Handle handle) : handle(std::move(handle)) {}
+
+    // Two connected ends, both closed on exec.
+    static std::pair<Socket, Socket> CreatePair();
+
+    explicit operator bool() const { return static_cast<bool>(handle); }
+    int GetHandle() const { return handle.Get(); }
+    int ReleaseHandle() { return handle.Release(); }
+
+    // Makes a send or receive fail when the peer lets it wait for so long.
+    void SetTimeout(int seconds) const;
+
+    void SendMsg(const Util::Writer& writer) const;
+
+    // Blocks until a whole message has arrived.
+    Util::Reader RecvMsg() const;
+
+private:
+    Handle handle;
+};
+
+// Closes every slot of a datagram's eight descriptors that is not INVALID_HANDLE.
+void FreeHandles(const int fds[8]);
+
+} // namespace IPC

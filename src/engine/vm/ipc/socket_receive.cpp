@@ -1,0 +1,234 @@
+// Receives datagrams, checks their framing and joins them into messages. The peer may send anything at all.
+#include "core/error.h"
+#include "vm/ipc/datagram.h"
+#include "vm/ipc/socket.h"
+
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+namespace IPC {
+namespace {
+
+struct Payload {
+    DatagramHeader header;
+    char body[MAX_RECEIVED_BODY];
+};
+
+#ifdef MSG_CMSG_CLOEXEC
+constexpr int RECEIVE_FLAGS = MSG_CMSG_CLOEXEC;
+#else
+constexpr int RECEIVE_FLAGS = 0;
+#endif
+
+// Only threads that receive pay for one.
+Payload& ThreadBuffer()
+{
+    thread_local const auto recvBuffer = std::make_unique<Payload>();
+    return *recvBuffer;
+}
+
+[[noreturn]] void DropReceiveFailure()
+{
+    Sys::Drop("IPC: Failed to receive message: %s", LastErrorText());
+}
+
+[[noreturn]] void DropClosed()
+{
+    Sys::Drop("IPC: Socket closed by remote end");
+}
+
+[[noreturn]] void DropTruncated()
+{
+    Sys::Drop("IPC: Recieved truncated message");
+}
+
+[[noreturn]] void DropInvalidHeader()
+{
+    Sys::Drop("IPC: Message with invalid header");
+}
+
+// The descriptors that came with one datagram. Those that nobody takes are closed.
+class ReceivedHandles {
+public:
+    ReceivedHandles() { std::ranges::fill(fds, INVALID_HANDLE); }
+    ReceivedHandles(const ReceivedHandles&) = delete;
+    ~ReceivedHandles() { FreeHandles(fds); }
+
+    void Collect(msghdr& message)
+    {
+        overflowed = (message.msg_flags & MSG_CTRUNC) != 0;
+        for (cmsghdr* control = CMSG_FIRSTHDR(&message); control; control = CMSG_NXTHDR(&message, control)) {
+            if (control->cmsg_level == SOL_SOCKET && control->cmsg_type == SCM_RIGHTS) {
+                const size_t arrived = (control->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+                const size_t kept = std::min(arrived, std::size(fds) - count);
+                std::memcpy(fds + count, CMSG_DATA(control), kept * sizeof(int));
+                count += kept;
+            }
+        }
+    }
+
+    bool LostAny(uint64_t announced) const { return overflowed || count < announced; }
+
+    // INVALID_HANDLE when fewer arrived.
+    int Take(size_t index) { return std::exchange(fds[index], INVALID_HANDLE); }
+
+private:
+    int fds[MAX_DATAGRAM_DESCRIPTORS];
+    size_t count = 0;
+    bool overflowed = false;
+};
+
+// Returns at least one byte. Descriptors that come with a read that does not ask for them are closed by the system.
+size_t ReceiveSome(int socket, void* bytes, size_t size, ReceivedHandles* handles = nullptr)
+{
+    alignas(cmsghdr) char control[CMSG_SPACE(MAX_DATAGRAM_DESCRIPTORS * sizeof(int))];
+    iovec buffer{bytes, size};
+    msghdr message{};
+    message.msg_iov = &buffer;
+    message.msg_iovlen = 1;
+    if (handles) {
+        message.msg_control = control;
+        message.msg_controllen = sizeof(control);
+    }
+
+    ssize_t received;
+    do {
+        received = recvmsg(socket, &message, RECEIVE_FLAGS);
+    } while (received == -1 && errno == EINTR);
+
+    if (received == 0 || (received == -1 && errno == ECONNRESET)) {
+        DropClosed();
+    }
+    if (received == -1) {
+        DropReceiveFailure();
+    }
+    if (handles) {
+        handles->Collect(message);
+    }
+    return static_cast<size_t>(received);
+}
+
+void ReceiveAll(int socket, void* bytes, size_t size)
+{
+    for (size_t done = 0; done < size;) {
+        done += ReceiveSome(socket, static_cast<char*>(bytes) + done, size - done);
+    }
+}
+
+FramePrefix ReceivePrefix(int socket, ReceivedHandles& handles)
+{
+    FramePrefix prefix;
+    if (ReceiveSome(socket, &prefix, sizeof(prefix), &handles) != sizeof(prefix)) {
+        errno = EMSGSIZE;
+        DropReceiveFailure();
+    }
+    return prefix;
+}
+
+// Fills `payload` and returns its length. One that does not fit is still taken off the socket, within
+// reason, so that the conversation stays in step for the shutdown that follows the drop.
+size_t ReceivePayload(int socket, Payload& payload, ReceivedHandles& handles)
+{
+    const FramePrefix prefix = ReceivePrefix(socket, handles);
+    if (prefix.payloadLength > MAX_RECEIVED_MESSAGE) {
+        DropTruncated();
+    }
+    for (size_t left = prefix.payloadLength; left != 0;) {
+        const size_t step = std::min(left, sizeof(payload));
+        ReceiveAll(socket, &payload, step);
+        left -= step;
+    }
+
+    if (prefix.payloadLength > sizeof(payload) || handles.LostAny(prefix.descriptorCount)) {
+        DropTruncated();
+    }
+    if (prefix.payloadLength == 0) {
+        DropClosed();
+    }
+    return prefix.payloadLength;
+}
+
+template <typename T>
+T TakeField(std::span<const char>& block, const char* name)
+{
+    if (block.size() < sizeof(T)) {
+        Sys::Drop("IPC: %s missing from message", name);
+    }
+    T value;
+    std::memcpy(&value, block.data(), sizeof(T));
+    block = block.subspan(sizeof(T));
+    return value;
+}
+
+FileDesc TakeEntry(std::span<const char>& block)
+{
+    FileDesc desc;
+    desc.type = TakeField<uint8_t>(block, "Descriptor tag");
+    if (desc.type != TAG_HOST_FILE && desc.type != TAG_SHARED_MEMORY && desc.type != TAG_PLAIN) {
+        Sys::Drop("IPC: Unrecognized descriptor tag in message: %02x", desc.type);
+    }
+
+    TakeField<std::array<char, BLOCK_RESERVED_BYTES>>(block, "Descriptor flags");
+    if (desc.type == TAG_HOST_FILE) {
+        desc.flags = TakeField<uint32_t>(block, "Host file mode");
+    } else if (desc.type == TAG_SHARED_MEMORY) {
+        desc.size = TakeField<uint64_t>(block, "Shared memory size");
+    }
+    return desc;
+}
+
+void ParseDescriptorBlock(std::span<const char> block, ReceivedHandles& handles, Util::Reader& reader)
+{
+    for (size_t index = 0; !block.empty() && static_cast<uint8_t>(block.front()) != BLOCK_END_TAG; ++index) {
+        FileDesc desc = TakeEntry(block);
+        if (index == MAX_DATAGRAM_DESCRIPTORS) {
+            DropInvalidHeader();
+        }
+        desc.handle = handles.Take(index);
+        reader.AppendHandle(desc);
+    }
+}
+
+// Appends the next datagram to the reader and says whether more of the message follow.
+bool ReceiveDatagram(int socket, Util::Reader& reader)
+{
+    ReceivedHandles handles;
+    Payload& payload = ThreadBuffer();
+    const size_t length = ReceivePayload(socket, payload, handles);
+
+    const DatagramHeader& header = payload.header;
+    if (length < sizeof(header) || header.magic != DATAGRAM_MAGIC || header.blockSize >= length - sizeof(header)) {
+        DropInvalidHeader();
+    }
+    const std::span<const char> body(payload.body, length - sizeof(header));
+    ParseDescriptorBlock(body.first(header.blockSize), handles, reader);
+
+    const std::span<const char> data = body.subspan(header.blockSize + 1);
+    if (reader.BytesLeft() + data.size() + reader.HandlesLeft() * sizeof(FileDesc) > MAX_RECEIVED_MESSAGE) {
+        Sys::Drop("IPC: Received message is larger than %d bytes", MAX_RECEIVED_MESSAGE);
+    }
+    reader.AppendData(data);
+    return body[header.blockSize] != 0;
+}
+
+} // namespace
+
+void FreeHandles(const int fds[MAX_DATAGRAM_DESCRIPTORS])
+{
+    for (const int fd : std::span(fds, MAX_DATAGRAM_DESCRIPTORS)) {
+        const Handle unclaimed(fd);
+    }
+}
+
+Util::Reader Socket::RecvMsg() const
+{
+    Util::Reader reader;
+    while (ReceiveDatagram(handle.Get(), reader)) {
+    }
+    return reader;
+}
+
+} // namespace IPC

@@ -1,0 +1,37 @@
+// The ways to run a module as a child process. Each takes the module's end of the socket, which the engine no longer
+// holds afterwards, returns the process id, and drops on failure.
+#pragma once
+
+#include "filesystem/file.h"
+#include "vm/ipc/socket.h"
+
+#include <string>
+#include <vector>
+
+namespace VM {
+
+constexpr int DEBUG_PORT = 4014;
+
+struct SandboxOptions {
+    bool fromPackages; // or else from the lib path
+    bool debug;
+    int loaderVerbosity;
+};
+
+// Runs NAME-x86_64.nexe under the loader, which confines it.
+int CreateSandboxedVM(IPC::Socket moduleEnd, const std::string& name, const SandboxOptions& options);
+
+// Runs NAME-native-exe with all the rights of the user; under gdbserver when debugging.
+int CreateNativeVM(IPC::Socket moduleEnd, const std::string& name, bool debug);
+
+// Executes arguments[0] in a session of its own, with an empty environment and no descriptors but the socket and
+// standard error, which goes to `errorLog` if that is open.
+int InternalLoadModule(IPC::Socket moduleEnd, const std::vector<std::string>& arguments, const FS::File& errorLog);
+
+// Kills the process unless it has ended, reaps it, and warns when it had failed by itself.
+void StopModuleProcess(int processId);
+
+// Opens a file of the home path for writing; on failure it warns and the result is not open.
+FS::File OpenLogFile(const std::string& name);
+
+} // namespace VM

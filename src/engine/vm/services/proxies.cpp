@@ -1,0 +1,124 @@
+// A module's commands and cvars: its requests of majors 3 and 4, and the engine's calls back to it.
+#include "vm/services/proxies.h"
+
+#include "core/error.h"
+#include "core/log/log.h"
+#include "vm/messages/common.h"
+#include "vm/vm_base.h"
+
+namespace VM {
+
+void CommonVMServices::ProxyCmd::Run(const Cmd::Args& args) const
+{
+    vm.SendMsg<RunCommandMsg>(args.EscapedArgs(0));
+}
+
+Cmd::CompletionResult CommonVMServices::ProxyCmd::Complete(int argNum, const Cmd::Args& args,
+                                                           std::string_view prefix) const
+{
+    Cmd::CompletionResult candidates;
+    vm.SendMsg<CompleteCommandMsg>(argNum, args.EscapedArgs(0), prefix, candidates);
+    return candidates;
+}
+
+void CommonVMServices::HandleCommandSyscall(int minor, Util::Reader& reader, IPC::Channel& channel)
+{
+    switch (minor) {
+    case COMMAND_ADD:
+        return IPC::HandleMsg<AddCommandMsg>(channel, reader, std::bind_front(&CommonVMServices::AddCommand, this));
+    case COMMAND_REMOVE:
+        return IPC::HandleMsg<RemoveCommandMsg>(channel, reader,
+                                                std::bind_front(&CommonVMServices::RemoveCommand, this));
+    case COMMAND_PRINT:
+        return IPC::HandleMsg<EnvPrintMsg>(channel, reader,
+                                           [](const std::string& text) { Cmd::GetEnvironment().Print(text); });
+    case COMMAND_EXECUTE_AFTER:
+        return IPC::HandleMsg<EnvExecuteAfterMsg>(channel, reader, [](const std::string& text, bool expandCvars) {
+            Cmd::GetEnvironment().ExecuteAfter(text, expandCvars);
+        });
+    default:
+        Sys::Drop("Bad command syscall number '%d' for VM '%s'", minor, name);
+    }
+}
+
+void CommonVMServices::AddCommand(const std::string& command, std::string description)
+{
+    if (Cmd::CommandExists(command)) {
+        Log::Warn("VM '%s' tried to register command '%s' which is already registered", name, command);
+    } else if (Cmd::AddCommand(command, *commandProxy, std::move(description))) {
+        registeredCommands.insert(command);
+    }
+}
+
+// A name leaves the set with its command: somebody else may register it next, and is then safe from this module.
+void CommonVMServices::RemoveCommand(const std::string& command)
+{
+    if (registeredCommands.erase(command) != 0) {
+        Cmd::RemoveCommand(command);
+    }
+}
+
+void CommonVMServices::RemoveAllCommands()
+{
+    std::vector<std::string> commands;
+    for (const auto& [command, record] : Cmd::GetCommandMap()) {
+        if (record.command == commandProxy.get()) {
+            commands.push_back(command);
+        }
+    }
+    for (const std::string& command : commands) {
+        Cmd::RemoveCommand(command);
+    }
+}
+
+CommonVMServices::ProxyCvar::ProxyCvar(VMBase& vm, std::string name, int flags, std::string defaultValue)
+    : CvarProxy(std::move(name), flags, std::move(defaultValue)), vm(vm)
+{
+}
+
+CommonVMServices::ProxyCvar::~ProxyCvar()
+{
+    if (registered) {
+        Cvar::Unregister(name);
+    }
+}
+
+void CommonVMServices::ProxyCvar::Register(std::string description)
+{
+    // The registry calls only a proxy that it has attached, so after a drop there is something to unregister.
+    registered = true;
+    registered = Cvar::RegisterForModule(this, name, std::move(description), flags, defaultValue);
+}
+
+Cvar::OnValueChangedResult CommonVMServices::ProxyCvar::OnValueChanged(std::string_view text)
+{
+    Cvar::OnValueChangedResult result{};
+    vm.SendMsg<CvarChangedMsg>(name, text, result.success, result.description);
+    return result;
+}
+
+void CommonVMServices::HandleCvarSyscall(int minor, Util::Reader& reader, IPC::Channel& channel)
+{
+    switch (minor) {
+    case CVAR_REQUEST_REGISTER:
+        return IPC::HandleMsg<RegisterCvarMsg>(channel, reader, std::bind_front(&CommonVMServices::RegisterCvar, this));
+    case CVAR_REQUEST_GET:
+        return IPC::HandleMsg<GetCvarMsg>(
+            channel, reader, [](const std::string& cvar, std::string& value) { value = Cvar::GetValue(cvar); });
+    case CVAR_REQUEST_SET:
+        return IPC::HandleMsg<SetCvarMsg>(channel, reader, Cvar::SetValue);
+    case CVAR_REQUEST_ADD_FLAGS:
+        return IPC::HandleMsg<AddCvarFlagsMsg>(
+            channel, reader, [](const std::string& cvar, int flags, bool& found) { found = Cvar::AddFlags(cvar, flags); });
+    default:
+        Sys::Drop("Bad cvar syscall number '%d' for VM '%s'", minor, name);
+    }
+}
+
+void CommonVMServices::RegisterCvar(std::string cvar, std::string description, int flags, std::string defaultValue)
+{
+    cvarProxies.push_back(std::make_unique<ProxyCvar>(vm, std::move(cvar), flags, std::move(defaultValue)));
+    cvarProxies.back()->Register(std::move(description));
+}
+
+} // namespace VM

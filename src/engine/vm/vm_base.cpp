@@ -1,0 +1,138 @@
+// A module's life from launch to exit, and the log of the messages in between.
+#include "vm/vm_base.h"
+
+#include "core/clock.h"
+#include "core/error.h"
+#include "core/log/log.h"
+#include "core/scope_guard.h"
+#include "vm/launch/in_process.h"
+#include "vm/launch/launchers.h"
+
+#include <chrono>
+
+namespace VM {
+namespace {
+
+constexpr int SILENCE_LIMIT_SECONDS = 2;
+constexpr int MAX_LOADER_VERBOSITY = 5;
+
+} // namespace
+
+VMParams::VMParams(const std::string& name, int typeCvarFlags)
+    : logSyscalls("vm." + name + ".logSyscalls", "dump all the syscalls in the " + name + ".syscallLog file",
+                  Cvar::NONE, false),
+      type("vm." + name + ".type", "how the vm should be loaded for " + name, typeCvarFlags, TYPE_NACL, TYPE_NACL,
+           TYPE_NATIVE_DLL),
+      debug("vm." + name + ".debug", Str::Format("run a gdbserver on localhost:%d to debug the VM", DEBUG_PORT),
+            Cvar::NONE, false),
+      debugLoader("vm." + name + ".debugLoader", "make nacl_loader dump information to " + name + "-nacl_loader.log",
+                  Cvar::NONE, 1, 0, MAX_LOADER_VERBOSITY)
+{
+}
+
+VMBase::VMBase(std::string name, int typeCvarFlags) : name(std::move(name)), params(this->name, typeCvarFlags) {}
+
+VMBase::~VMBase()
+{
+    Free();
+}
+
+uint32_t VMBase::Create()
+{
+    const int requestedType = params.type.Get();
+    if (requestedType < TYPE_NACL || requestedType > TYPE_NATIVE_DLL) {
+        Sys::Drop("VM: Invalid type %d", requestedType);
+    }
+    const int startTime = Sys::Milliseconds();
+
+    Free();
+    type = static_cast<vmType_t>(requestedType);
+    Util::ScopeGuard freeOnFailure([this] { Free(); });
+
+    if (params.logSyscalls.Get()) {
+        syscallLog = OpenLogFile(name + ".syscallLog");
+    }
+    Launch();
+
+    Util::Reader greeting = rootChannel.RecvMsg();
+    Log::Notice("Loaded VM module in %d msec", Sys::Milliseconds() - startTime);
+    const auto abiVersion = greeting.Read<uint32_t>();
+    freeOnFailure.Dismiss();
+    return abiVersion;
+}
+
+void VMBase::Launch()
+{
+    auto [engineEnd, moduleEnd] = IPC::Socket::CreatePair();
+    const bool debug = params.debug.Get();
+
+    if (type == TYPE_NATIVE_DLL) {
+        inProcess = CreateInProcessNativeVM(std::move(moduleEnd), name);
+    } else if (type == TYPE_NATIVE_EXE) {
+        processId = CreateNativeVM(std::move(moduleEnd), name, debug);
+    } else {
+        processId = CreateSandboxedVM(std::move(moduleEnd), name, {type == TYPE_NACL, debug, params.debugLoader.Get()});
+    }
+    rootChannel.Reset(std::move(engineEnd));
+
+    if (inProcess) {
+        return;
+    }
+    if (debug) {
+        Log::Notice("Waiting for the debugger's connection on localhost:%d", DEBUG_PORT);
+    } else {
+        rootChannel.GetSocket().SetTimeout(SILENCE_LIMIT_SECONDS);
+    }
+}
+
+void VMBase::Free()
+{
+    syscallLog = {};
+    if (!IsRunning()) {
+        return;
+    }
+
+    AskToExit();
+    rootChannel.Reset();
+    if (inProcess) {
+        inProcess.reset();
+    } else {
+        StopModuleProcess(std::exchange(processId, NO_PROCESS));
+    }
+}
+
+void VMBase::AskToExit()
+{
+    try {
+        Util::Writer message;
+        message.Write<uint32_t>(IPC::ID_EXIT);
+        rootChannel.SendMsg(message);
+    } catch (const Sys::DropErr& drop) {
+        Log::Verbose("Error sending exit message to %s: %s", name, drop.message);
+    }
+}
+
+void VMBase::HandleRequest(uint32_t id, Util::Reader reader)
+{
+    LogMessage(true, true, id);
+    Syscall(id, std::move(reader), rootChannel);
+    LogMessage(true, false, id);
+}
+
+void VMBase::LogMessage(bool moduleToEngine, bool start, uint32_t id)
+{
+    if (!syscallLog) {
+        return;
+    }
+
+    const std::chrono::nanoseconds now = std::chrono::steady_clock::now().time_since_epoch();
+    const std::string line = Str::Format("%s %s %s %s %s\n", moduleToEngine ? "V->E" : "E->V", start ? "start" : "end",
+                                         IPC::MajorOf(id), IPC::MinorOf(id), now.count());
+    std::error_code error;
+    syscallLog.Write(line.data(), line.size(), error);
+    if (error) {
+        Log::Warn("Error while writing the VM syscall log: %s", error.message());
+    }
+}
+
+} // namespace VM
