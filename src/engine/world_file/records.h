@@ -188,9 +188,22 @@ struct VisibilityHeader {
 static_assert(sizeof(VisibilityHeader) == 8);
 
 // The size of each lump's records; 1 where it has none.
-constexpr std::array<size_t, LUMP_COUNT> RECORD_SIZES = {
-    1,           sizeof(Material),   sizeof(Plane),   sizeof(Node),           sizeof(Leaf),
-    sizeof(int32_t), sizeof(int32_t), sizeof(Submodel), sizeof(Brush), sizeof(BrushSide), sizeof(drawVert_t),
-    sizeof(int32_t), sizeof(Fog), sizeof(dsurface_t), LIGHTMAP_BYTES, sizeof(LightGridPoint), 1};
+constexpr std::array<size_t, LUMP_COUNT> RECORD_SIZES = {1,
+                                                         sizeof(Material),
+                                                         sizeof(Plane),
+                                                         sizeof(Node),
+                                                         sizeof(Leaf),
+                                                         sizeof(int32_t),
+                                                         sizeof(int32_t),
+                                                         sizeof(Submodel),
+                                                         sizeof(Brush),
+                                                         sizeof(BrushSide),
+                                                         sizeof(drawVert_t),
+                                                         sizeof(int32_t),
+                                                         sizeof(Fog),
+                                                         sizeof(dsurface_t),
+                                                         LIGHTMAP_BYTES,
+                                                         sizeof(LightGridPoint),
+                                                         1};
 
 } // namespace WorldFile

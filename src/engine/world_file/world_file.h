@@ -21,7 +21,7 @@ constexpr int32_t MAX_CLUSTERS = 1 << 24;
 
 struct Visibility {
     int32_t clusterCount;
-    int32_t rowBytes;              // enough for clusterCount bits
+    int32_t rowBytes;    // enough for clusterCount bits
     Util::ByteSpan rows; // clusterCount * rowBytes bytes, inside the file
 };
 

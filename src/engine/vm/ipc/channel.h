@@ -92,8 +92,9 @@ void SendMsg(Channel& channel, [[maybe_unused]] RequestHandler& handler, Argumen
 template <typename Work, typename Inputs, typename Outputs>
 void Invoke(Work& work, Inputs& inputs, Outputs& outputs)
 {
-    std::apply([&](auto&... input) { std::apply([&](auto&... output) { work(std::move(input)..., output...); }, outputs); },
-               inputs);
+    std::apply(
+        [&](auto&... input) { std::apply([&](auto&... output) { work(std::move(input)..., output...); }, outputs); },
+        inputs);
 }
 
 } // namespace detail

@@ -76,7 +76,7 @@ struct FileSystemState {
     FS::PakPath::FileMap fileMap;
 };
 
-using Timestamp = std::optional<int64_t>;                  // seconds since the epoch; nothing on failure
+using Timestamp = std::optional<int64_t>;                 // seconds since the epoch; nothing on failure
 using FileList = std::optional<std::vector<std::string>>; // directories end in "/"; nothing on failure
 
 using FileSystemStateMsg = Sync<MAJOR_FILE_SYSTEM, FS_REQUEST_STATE, Reply<FileSystemState>>;
@@ -90,7 +90,8 @@ using HomeMoveFileMsg = Sync<MAJOR_FILE_SYSTEM, FS_REQUEST_MOVE_FILE, Reply<bool
 using HomeDeleteFileMsg = Sync<MAJOR_FILE_SYSTEM, FS_REQUEST_DELETE_FILE, Reply<bool>, std::string>;
 // (directory)
 using HomeListFilesMsg = Sync<MAJOR_FILE_SYSTEM, FS_REQUEST_LIST_FILES, Reply<FileList>, std::string>;
-using HomeListFilesRecursiveMsg = Sync<MAJOR_FILE_SYSTEM, FS_REQUEST_LIST_FILES_RECURSIVE, Reply<FileList>, std::string>;
+using HomeListFilesRecursiveMsg =
+    Sync<MAJOR_FILE_SYSTEM, FS_REQUEST_LIST_FILES_RECURSIVE, Reply<FileList>, std::string>;
 // (index of a loaded directory package, path inside it)
 using PakTimestampMsg = Sync<MAJOR_FILE_SYSTEM, FS_REQUEST_PAK_TIMESTAMP, Reply<Timestamp>, uint32_t, std::string>;
 // (index of an available package, expected checksum, path prefix); the state shows whether it worked

@@ -28,7 +28,8 @@ void WriteCrashDump(const std::string& vmName, const std::vector<uint8_t>& dump)
     }
 
     const auto now = std::chrono::steady_clock::now().time_since_epoch() / std::chrono::milliseconds(1);
-    const std::string path = FS::Path::Build(FS::homePath, "crashdump/" + Str::Format("crash-nacl-%s-%s.dmp", vmName, now));
+    const std::string path =
+        FS::Path::Build(FS::homePath, "crashdump/" + Str::Format("crash-nacl-%s-%s.dmp", vmName, now));
     try {
         FS::File file = FS::RawPath::OpenMode(path, FS::openMode_t::MODE_WRITE);
         if (!dump.empty()) {
@@ -89,8 +90,9 @@ void CommonVMServices::HandleMiscSyscall(int minor, Util::Reader& reader, IPC::C
 {
     switch (minor) {
     case MISC_CREATE_SHARED_MEMORY:
-        return IPC::HandleMsg<CreateSharedMemoryMsg>(
-            channel, reader, [](uint32_t size, IPC::SharedMemory& region) { region = IPC::SharedMemory::Create(size); });
+        return IPC::HandleMsg<CreateSharedMemoryMsg>(channel, reader, [](uint32_t size, IPC::SharedMemory& region) {
+            region = IPC::SharedMemory::Create(size);
+        });
     case MISC_CRASH_DUMP:
         return IPC::HandleMsg<CrashDumpMsg>(channel, reader, std::bind_front(WriteCrashDump, name));
     default:

@@ -108,8 +108,9 @@ void CommonVMServices::HandleCvarSyscall(int minor, Util::Reader& reader, IPC::C
     case CVAR_REQUEST_SET:
         return IPC::HandleMsg<SetCvarMsg>(channel, reader, Cvar::SetValue);
     case CVAR_REQUEST_ADD_FLAGS:
-        return IPC::HandleMsg<AddCvarFlagsMsg>(
-            channel, reader, [](const std::string& cvar, int flags, bool& found) { found = Cvar::AddFlags(cvar, flags); });
+        return IPC::HandleMsg<AddCvarFlagsMsg>(channel, reader, [](const std::string& cvar, int flags, bool& found) {
+            found = Cvar::AddFlags(cvar, flags);
+        });
     default:
         Sys::Drop("Bad cvar syscall number '%d' for VM '%s'", minor, name);
     }
