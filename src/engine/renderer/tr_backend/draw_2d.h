@@ -24,14 +24,14 @@ struct SetColorCommand final : RenderCommand {
 };
 
 // A rectangle, in pixels from the window's top left, and the part of a texture that it shows.
-struct Picture {
+struct PictureRect {
     float x, y, w, h;
     float s1, t1, s2, t2;
 };
 
 struct StretchPicCommand : RenderCommand {
     shader_t* material;
-    Picture picture;
+    PictureRect picture;
 
     const RenderCommand* ExecuteSelf() const override;
 };

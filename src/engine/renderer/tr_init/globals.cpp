@@ -2,11 +2,14 @@
 #include "renderer/tr_init/globals.h"
 
 #include "core/error.h"
+#include "renderer/tr_init/window_system.h"
 #include "renderer/tr_main/tr.h"
 
 #include <limits>
 
 trGlobals_t tr;
+
+const Log::Logger glConfigLog("glconfig", "", Log::Level::Notice);
 
 void* R_HunkAllocBytes(size_t count, size_t elementSize)
 {

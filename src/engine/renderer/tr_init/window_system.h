@@ -22,7 +22,7 @@ void* GLimp_Window();
 // Whether the context is current on the calling thread, whichever that is.
 bool GLimp_HoldsContext();
 
-// Shows what was drawn, unless r_drawBuffer names the front buffer. On the thread that holds the context.
+// Shows what was drawn. On the thread that holds the context.
 void GLimp_Present();
 
 // Each applies the cvar of its name to the window. The first needs the context.

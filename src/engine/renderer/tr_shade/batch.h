@@ -64,6 +64,7 @@ struct TessBatch {
     int16_t lightmapNum;
     int16_t fogNum;
     bool isWorldSurface;
+    bool twoSided; // overrides the material's cull type; to be set after Tess_Begin
 
     uint32_t numIndexes;
     uint32_t numVertexes;

@@ -1,0 +1,32 @@
+// Entry points of this folder that are called already but not built yet.
+#include "renderer/tr_main/debug_stream.h"
+#include "renderer/tr_main/decals.h"
+#include "renderer/tr_main/light_grid.h"
+#include "renderer/tr_main/marks.h"
+#include "renderer/tr_main/world_walk.h"
+
+int R_LightForPoint(const glm::vec3&, glm::vec3&, glm::vec3&, glm::vec3&)
+{
+    return 0;
+}
+
+int R_MarkFragments(int, const glm::vec3*, const glm::vec3&, int, glm::vec3*, int, markFragment_t*)
+{
+    return 0;
+}
+
+void RE_ProjectDecal(int, int, const glm::vec3*, const glm::vec4&, const Color::Color&, int, int) {}
+
+void RE_ClearDecals() {}
+
+bool R_inPVS(const glm::vec3&, const glm::vec3&)
+{
+    return false;
+}
+
+bool R_inPVVS(const glm::vec3&, const glm::vec3&)
+{
+    return false;
+}
+
+void RE_SendBotDebugDrawCommands(std::vector<char>) {}

@@ -1,0 +1,355 @@
+// Opening the SDL window with an OpenGL context, changing it, and closing it.
+#include "sys/sdl_glimp/window.h"
+
+#include "core/command/command.h"
+#include "core/error.h"
+#include "core/text/strings.h"
+#include "renderer/tr_cmds/frame.h"
+#include "renderer/tr_init/cvar_range.h"
+#include "renderer/tr_init/cvars.h"
+#include "renderer/tr_init/globals.h"
+#include "renderer/tr_init/window_system.h"
+#include "sys/sdl_glimp/icon.h"
+#include "sys/sdl_glimp/modes.h"
+#include "sys/sdl_glimp/render_thread.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+SDL_Window* window;
+SDL_GLContext glContext;
+
+using GLVersion = std::pair<int, int>; // major, minor
+constexpr GLVersion OLDEST_CORE_VERSION{3, 2};
+constexpr GLVersion OLDEST_USABLE_VERSION{2, 1};
+
+constexpr int DEFAULT_COLOR_BITS = 24;
+constexpr int DEFAULT_DEPTH_BITS = 24;
+
+struct ContextAttempt {
+    bool coreProfile;
+    int colorBits;
+    int channelBits;
+};
+
+// The best first.
+constexpr ContextAttempt CONTEXT_ATTEMPTS[] = {{true, 24, 8}, {false, 24, 8}, {true, 16, 4}, {false, 16, 4}};
+
+struct WindowRequest {
+    int x, y;
+    ModeSize size;
+    Uint32 flags;
+};
+
+bool StartVideo()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        return true;
+    }
+    SDL_version version;
+    SDL_GetVersion(&version);
+    glConfigLog.Notice("SDL_Init( SDL_INIT_VIDEO )... ");
+    glConfigLog.Notice("Using SDL Version %u.%u.%u", int{version.major}, int{version.minor}, int{version.patch});
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
+        glConfigLog.Notice("SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) FAILED (%s)", SDL_GetError());
+        return false;
+    }
+
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) {
+        Sys::Error("No video driver initialized\n");
+    }
+    glConfigLog.Notice("SDL using driver \"%s\"", driver);
+    ri.Cvar_Set("r_sdlDriver", driver);
+    return true;
+}
+
+int ChooseDisplay()
+{
+    const int displays = SDL_GetNumVideoDisplays();
+    if (displays < 1) {
+        Sys::Error("SDL_GetNumVideoDisplays FAILED (%s)\n", SDL_GetError());
+    }
+    AssertCvarRange(r_displayIndex, 0, static_cast<float>(displays - 1), true, glConfigLog);
+    return r_displayIndex->integer;
+}
+
+// When it is not, r_fullscreen is turned off.
+bool AllowFullscreen()
+{
+    if (!ri.Cvar_VariableIntegerValue("in_nograb")) {
+        return true;
+    }
+    glConfigLog.Notice("Fullscreen not allowed with in_nograb 1");
+    ri.Cvar_Set("r_fullscreen", "0");
+    r_fullscreen->modified = false;
+    return false;
+}
+
+void RecordSize(const ModeSize& size)
+{
+    glConfig.windowWidth = size.width;
+    glConfig.windowHeight = size.height;
+    glConfigLog.Notice(" %d %d", size.width, size.height);
+    R_SetCvarNow(r_customwidth, std::to_string(size.width));
+    R_SetCvarNow(r_customheight, std::to_string(size.height));
+}
+
+Uint32 WindowFlags(bool fullscreen, bool noBorder)
+{
+    return SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | (r_allowResize->integer ? SDL_WINDOW_RESIZABLE : 0) |
+           (fullscreen ? SDL_WINDOW_FULLSCREEN : 0) | (noBorder ? SDL_WINDOW_BORDERLESS : 0);
+}
+
+const char* GlewVersionText()
+{
+    return reinterpret_cast<const char*>(glewGetString(GLEW_VERSION));
+}
+
+bool GlewSupportsCoreProfiles()
+{
+    constexpr int FIRST_WITH_CORE_PROFILES = 2;
+    if (Str::ToInt(GlewVersionText()) >= FIRST_WITH_CORE_PROFILES) {
+        return true;
+    }
+    glConfigLog.Warn("GLEW version < 2.0.0 doesn't support GL core profiles");
+    return false;
+}
+
+bool IsWanted(const ContextAttempt& attempt, bool coreSupported)
+{
+    constexpr int MOST_COLOR_BITS = 31;
+    const int asked = r_colorbits->integer;
+    const int colorBits = asked > 0 && asked <= MOST_COLOR_BITS ? asked : DEFAULT_COLOR_BITS;
+    if (attempt.colorBits > colorBits) {
+        return false;
+    }
+    return attempt.coreProfile ? coreSupported && !Str::IsIEqual(r_glProfile->string, "compat")
+                               : !Str::IsIEqual(r_glProfile->string, "core");
+}
+
+void RequestAttributes(const ContextAttempt& attempt)
+{
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attempt.channelBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attempt.channelBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attempt.channelBits);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    if (!r_glAllowSoftware->integer) {
+        SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, 1);
+    }
+
+    const GLVersion asked{r_glMajorVersion->integer, r_glMinorVersion->integer};
+    const GLVersion version = std::max(asked, attempt.coreProfile ? OLDEST_CORE_VERSION : OLDEST_USABLE_VERSION);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, version.first);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, version.second);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        attempt.coreProfile ? SDL_GL_CONTEXT_PROFILE_CORE : SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    if (r_glDebugProfile->integer) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
+    }
+}
+
+// A window that gets no context is kept for the next attempt.
+bool Try(const ContextAttempt& attempt, const WindowRequest& request)
+{
+    RequestAttributes(attempt);
+    if (!window) {
+        window =
+            SDL_CreateWindow("Vostrel", request.x, request.y, request.size.width, request.size.height, request.flags);
+        if (!window) {
+            glConfigLog.Warn("SDL_CreateWindow failed: %s\n", SDL_GetError());
+            return false;
+        }
+        GLimp_SetWindowIcon(window);
+    }
+    glContext = SDL_GL_CreateContext(window);
+    if (!glContext) {
+        glConfigLog.Warn("SDL_GL_CreateContext failed: %s\n", SDL_GetError());
+    }
+    return glContext != nullptr;
+}
+
+// Covers whatever the new window holds while the renderer loads.
+void ShowBlankPicture()
+{
+    constexpr float DARK_GREY = 0.08f;
+    glClearColor(DARK_GREY, DARK_GREY, DARK_GREY, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (!R_DrawsToFrontBuffer()) {
+        GLimp_Present();
+    }
+}
+
+void RecordFormat(const ContextAttempt& attempt)
+{
+    glConfig.colorBitCount = attempt.colorBits;
+    glConfig.depthBitCount = r_depthbits->integer ? r_depthbits->integer : DEFAULT_DEPTH_BITS;
+    glConfig.stencilBitCount = r_stencilbits->integer;
+    glConfig2.coreProfile = attempt.coreProfile;
+    glConfigLog.Notice("Using %d Color bits, %d depth, %d stencil display.", glConfig.colorBitCount,
+                       glConfig.depthBitCount, glConfig.stencilBitCount);
+}
+
+void DestroyWindow()
+{
+    if (glContext) {
+        SDL_GL_DeleteContext(std::exchange(glContext, nullptr));
+    }
+    if (window) {
+        SDL_DestroyWindow(std::exchange(window, nullptr));
+    }
+}
+
+// The new window takes the place of an old one.
+bool TryAllContexts(WindowRequest& request, bool coreSupported)
+{
+    if (window) {
+        SDL_GetWindowPosition(window, &request.x, &request.y);
+        glConfigLog.Debug("Existing window at %dx%d before being destroyed", request.x, request.y);
+    }
+    DestroyWindow();
+
+    for (const ContextAttempt& attempt : CONTEXT_ATTEMPTS) {
+        if (IsWanted(attempt, coreSupported) && Try(attempt, request)) {
+            GLimp_ApplySwapInterval();
+            ShowBlankPicture();
+            RecordFormat(attempt);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CreateWindowAndContext(WindowRequest request)
+{
+    const bool coreSupported = GlewSupportsCoreProfiles();
+    if (!TryAllContexts(request, coreSupported) && r_ext_multisample->integer) {
+        R_SetCvarNow(r_ext_multisample, "0");
+        TryAllContexts(request, coreSupported);
+    }
+}
+
+// This is also where a start without any context ends.
+void StartExtensionLoader()
+{
+    // Without GLX, as under Wayland, the loader still finds all of OpenGL itself.
+    const GLenum result = glewInit();
+    if (result != GLEW_OK && result != GLEW_ERROR_NO_GLX_DISPLAY) {
+        Sys::Error("GLW_StartOpenGL() - could not load OpenGL subsystem: %s",
+                   reinterpret_cast<const char*>(glewGetErrorString(result)));
+    }
+    glConfigLog.Notice("Using GLEW %s", GlewVersionText());
+}
+
+bool CheckGLVersion()
+{
+    GLVersion version;
+    std::sscanf(reinterpret_cast<const char*>(glGetString(GL_VERSION)), "%d.%d", &version.first, &version.second);
+    if (version < OLDEST_USABLE_VERSION) {
+        glConfigLog.Notice("...WARNING: OpenGL too old");
+        return false;
+    }
+    if (version < OLDEST_CORE_VERSION) {
+        glConfigLog.Notice("Using enhanced (GL3) Renderer in GL 2.x mode...");
+    } else {
+        glConfigLog.Notice("Using enhanced (GL3) Renderer in GL 3.x mode...");
+        glConfig.driverClass = GLDRV_OPENGL3;
+    }
+    return true;
+}
+
+} // namespace
+
+bool GLimp_StartDriverAndSetMode(int mode, bool fullscreen, bool noBorder)
+{
+    if (!StartVideo()) {
+        return false;
+    }
+    const int display = ChooseDisplay();
+    const Uint32 flags = WindowFlags(fullscreen && AllowFullscreen(), noBorder);
+
+    glConfigLog.Notice("Initializing OpenGL display");
+    const Desktop desktop = GLimp_QueryDesktop(display);
+    glConfigLog.Notice("...setting mode %d:", mode);
+    const std::optional<ModeSize> size = GLimp_SizeOfMode(mode, desktop);
+    if (!size) {
+        glConfigLog.Notice(" invalid mode");
+        glConfigLog.Notice("...WARNING: could not set the given mode (%d)", mode);
+        return false;
+    }
+    RecordSize(*size);
+
+    const int position = static_cast<int>(r_centerWindow->integer ? SDL_WINDOWPOS_CENTERED_DISPLAY(display)
+                                                                  : SDL_WINDOWPOS_UNDEFINED_DISPLAY(display));
+    CreateWindowAndContext({position, position, *size, flags});
+    StartExtensionLoader();
+    if (!CheckGLVersion()) {
+        return false;
+    }
+    GLimp_PublishAvailableModes(window, desktop);
+    glConfigLog.Notice("GL_RENDERER: %s", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return true;
+}
+
+void GLimp_Shutdown()
+{
+    GLimp_ShutdownRenderThread();
+    DestroyWindow();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void* GLimp_Window()
+{
+    return window;
+}
+
+void GLimp_SetContextCurrent(bool current)
+{
+    SDL_GL_MakeCurrent(window, current ? glContext : nullptr);
+}
+
+bool GLimp_HoldsContext()
+{
+    return glContext && SDL_GL_GetCurrentContext() == glContext;
+}
+
+void GLimp_Present()
+{
+    SDL_GL_SwapWindow(window);
+}
+
+void GLimp_ApplySwapInterval()
+{
+    SDL_GL_SetSwapInterval(r_swapInterval->integer);
+}
+
+void GLimp_ApplyFullscreen()
+{
+    const bool wanted = r_fullscreen->integer && AllowFullscreen();
+    const bool fullscreen = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
+    if (wanted == fullscreen) {
+        return;
+    }
+    if (SDL_SetWindowFullscreen(window, wanted ? SDL_WINDOW_FULLSCREEN : 0) < 0) {
+        Cmd::BufferCommandText("vid_restart");
+    }
+    ri.IN_Restart();
+}
+
+void GLimp_ApplyBorder()
+{
+    SDL_SetWindowBordered(window, r_noBorder->integer ? SDL_FALSE : SDL_TRUE);
+}
+
+void GLimp_Minimize()
+{
+    if (window) {
+        SDL_MinimizeWindow(window);
+    }
+}
