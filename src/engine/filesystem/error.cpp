@@ -69,4 +69,14 @@ void SetErrorCodeSystem(std::error_code& err)
     SetErrorCode(err, {errno, std::generic_category()});
 }
 
+bool ReportHostCall(std::error_code& err, bool succeeded)
+{
+    if (succeeded) {
+        ClearErrorCode(err);
+    } else {
+        SetErrorCodeSystem(err);
+    }
+    return succeeded;
+}
+
 } // namespace FS

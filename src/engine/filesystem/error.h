@@ -35,6 +35,21 @@ void SetErrorCode(std::error_code& err, std::error_code value);
 void SetErrorCodeFilesystem(std::error_code& err, filesystem_error value);
 // Reports the current errno.
 void SetErrorCodeSystem(std::error_code& err);
+// Clears err when a call of the host succeeded and reports errno when it did not. Returns succeeded.
+bool ReportHostCall(std::error_code& err, bool succeeded);
+
+// Runs an operation that is written with the throwing forms, and reports its outcome through err.
+template <typename Operation>
+auto Reporting(std::error_code& err, Operation operation) -> decltype(operation())
+{
+    try {
+        ClearErrorCode(err);
+        return operation();
+    } catch (const std::system_error& error) {
+        SetErrorCode(err, error.code());
+        return decltype(operation())();
+    }
+}
 
 } // namespace FS
 

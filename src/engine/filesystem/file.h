@@ -56,13 +56,17 @@ private:
     std::unique_ptr<std::FILE, Closer> stream;
 };
 
+// No larger file is read from a zip or opened through a handle.
+constexpr int64_t MAX_FILE_LENGTH = 1000000000;
+
 // The size of the pieces in which files are copied.
 constexpr size_t COPY_BLOCK_SIZE = 65536;
 
 // Marks a file that is being written and will be renamed once it is complete.
 constexpr std::string_view TEMP_SUFFIX = ".tmp";
 
-// Opens close-on-exec and refuses to read a directory. Returns null with errno set on failure.
+// Both open close-on-exec and refuse to read a directory. They return -1 or null with errno set on failure.
+int OpenDescriptor(const std::string& path, openMode_t mode);
 std::FILE* my_fopen(const std::string& path, openMode_t mode);
 
 } // namespace FS

@@ -12,9 +12,6 @@
 
 namespace FS {
 
-// No larger file is read into memory or opened through a handle.
-constexpr int64_t MAX_FILE_LENGTH = 1000000000;
-
 struct LoadedPakInfo : PakInfo {
     std::optional<uint32_t> realChecksum; // computed while loading; a directory has none
     std::time_t timestamp = 0;            // of a zip, in seconds since the epoch

@@ -2,6 +2,8 @@
 
 #include "filesystem/path.h"
 
+#include "core/text/strings.h"
+
 namespace FS::Path {
 namespace {
 
@@ -12,8 +14,7 @@ bool IsSeparator(char c)
 
 bool IsNameCharacter(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
-           c == '_' || c == '~';
+    return Str::IsAlnum(c) || c == '+' || c == '-' || c == '_' || c == '~';
 }
 
 } // namespace

@@ -1,0 +1,236 @@
+// Loading a package into the namespace: indexing its files, verifying its checksum and loading its dependencies.
+
+#include "filesystem/log.h"
+#include "filesystem/pak_path.h"
+#include "filesystem/path.h"
+#include "filesystem/raw_path.h"
+#include "filesystem/zip/archive.h"
+
+#include <sstream>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace FS::PakPath {
+
+std::vector<LoadedPakInfo> loadedPaks;
+FileMap fileMap;
+
+namespace {
+
+constexpr std::string_view DEPS_FILE = "DEPS";
+
+// Sets a link apart from a file that holds the same bytes.
+constexpr uint32_t SYMLINK_CRC_BIT = 1u << 31;
+
+// Where a package's dependency file is, as in FileLocation; absent when it has none.
+using DepsOffset = std::optional<int64_t>;
+
+// Takes back the packages from that index on. No earlier package had their paths, so nothing is left uncovered.
+void UnloadFrom(size_t firstIndex)
+{
+    std::erase_if(fileMap, [firstIndex](const auto& file) { return file.second.pakIndex >= firstIndex; });
+    for (; loadedPaks.size() > firstIndex; loadedPaks.pop_back()) {
+        if (loadedPaks.back().fd != -1) {
+            close(loadedPaks.back().fd);
+        }
+    }
+}
+
+struct LoadedPaksGuard {
+    ~LoadedPaksGuard() { UnloadFrom(0); }
+} loadedPaksGuard;
+
+const LoadedPakInfo* FindLoaded(const PakInfo& pak, std::string_view pathPrefix)
+{
+    for (const LoadedPakInfo& loaded : loadedPaks) {
+        if (loaded.path == pak.path && pathPrefix.starts_with(loaded.pathPrefix)) {
+            return &loaded;
+        }
+    }
+    return nullptr;
+}
+
+bool MeetsChecksum(const LoadedPakInfo& pak, std::optional<uint32_t> checksum)
+{
+    return pak.IsLegacy() || !checksum || pak.realChecksum == checksum;
+}
+
+void LogLoading(const PakInfo& pak)
+{
+    if (pak.type == pakType_t::PAK_ZIP) {
+        fsLogs.Notice(pak.IsLegacy() ? "Loading legacy pak '%s'..." : "Loading pak '%s'...", pak.path);
+    } else {
+        fsLogs.Notice(pak.IsLegacy() ? "Loading legacy pakdir '%s'..." : "Loading pakdir '%s'...", pak.path);
+    }
+}
+
+// Gives the path to the package being loaded, unless an earlier one has it.
+void IndexFile(std::string_view path, int64_t offset)
+{
+    fileMap.try_emplace(std::string(path), FileLocation{static_cast<uint32_t>(loadedPaks.size() - 1), offset});
+}
+
+DepsOffset IndexDirectory(const LoadedPakInfo& pak)
+{
+    DepsOffset deps;
+    for (const std::string& path : RawPath::ListFilesRecursive(pak.path)) {
+        if (path == DEPS_FILE) {
+            deps = 0;
+        } else if (!path.ends_with('/') && path.starts_with(pak.pathPrefix)) {
+            IndexFile(path, 0);
+        }
+    }
+    return deps;
+}
+
+// Peers compare this value, so it covers only the stored CRCs, little-endian and in directory order.
+uint32_t AddToChecksum(uint32_t checksum, const ZipEntry& entry)
+{
+    const uint32_t crc = entry.isSymlink ? entry.crc ^ SYMLINK_CRC_BIT : entry.crc;
+    const Bytef bytes[] = {Bytef(crc), Bytef(crc >> 8), Bytef(crc >> 16), Bytef(crc >> 24)};
+    return crc32(checksum, bytes, sizeof(bytes));
+}
+
+bool TakesEntry(const LoadedPakInfo& pak, std::string_view name)
+{
+    if ((!name.starts_with(pak.pathPrefix) && name != DEPS_FILE) || name.ends_with('/')) {
+        return false;
+    }
+    if (!Path::IsValid(name)) {
+        fsLogs.Warn("Invalid filename '%s' in pak '%s'", name, pak.path);
+        return false;
+    }
+    return true;
+}
+
+DepsOffset IndexZip(LoadedPakInfo& pak)
+{
+    pak.fd = OpenDescriptor(pak.path, openMode_t::MODE_READ);
+    ReportHostCall(throw_err, pak.fd != -1);
+
+    DepsOffset deps;
+    uint32_t checksum = 0;
+    ZipArchive(pak.fd).ForEachEntry([&](const ZipEntry& entry) {
+        if (!TakesEntry(pak, entry.name)) {
+            return true;
+        }
+        if (!pak.IsLegacy()) {
+            checksum = AddToChecksum(checksum, entry);
+        }
+        if (!pak.IsLegacy() && entry.name == DEPS_FILE) {
+            deps = entry.offset;
+        } else {
+            IndexFile(entry.name, entry.offset);
+        }
+        return true;
+    });
+
+    pak.realChecksum = checksum;
+    pak.timestamp = RawPath::FileTimestamp(pak.path);
+    return deps;
+}
+
+std::string ReadDeps(const LoadedPakInfo& pak, int64_t offset)
+{
+    if (pak.type == pakType_t::PAK_DIR) {
+        return RawPath::OpenRead(Path::Build(pak.path, DEPS_FILE)).ReadAll();
+    }
+    return ZipArchive(pak.fd).Read(offset);
+}
+
+// Removes the next word from the line and returns it; empty when none is left.
+std::string_view TakeWord(std::string_view& line)
+{
+    constexpr std::string_view BLANKS = " \t\r";
+    line.remove_prefix(std::min(line.find_first_not_of(BLANKS), line.size()));
+    const std::string_view word = line.substr(0, line.find_first_of(BLANKS));
+    line.remove_prefix(word.size());
+    return word;
+}
+
+// An empty version asks for the highest.
+const PakInfo& FindDependency(std::string_view name, std::string_view version, std::string_view requiredBy)
+{
+    if (const PakInfo* pak = version.empty() ? FindPak(name) : FindPak(name, version)) {
+        return *pak;
+    }
+    if (version.empty()) {
+        fsLogs.Warn("Could not find pak '%s' required by '%s'", name, requiredBy);
+    } else {
+        fsLogs.Warn("Could not find pak '%s' with version '%s' required by '%s'", name, version, requiredBy);
+    }
+    throw std::system_error(filesystem_error::missing_dependency);
+}
+
+void LoadDependencies(std::string deps, const std::string& pakPath)
+{
+    std::istringstream lines(std::move(deps));
+    std::string text;
+    for (int lineNumber = 1; std::getline(lines, text); lineNumber++) {
+        std::string_view line = text;
+        const std::string_view name = TakeWord(line);
+        const std::string_view version = TakeWord(line);
+        if (!TakeWord(line).empty()) {
+            fsLogs.Warn("Invalid dependency specification on line %d in %s", lineNumber,
+                        Path::Build(pakPath, DEPS_FILE));
+        } else if (!name.empty()) {
+            InternalLoadPak(FindDependency(name, version, pakPath), std::nullopt, "");
+        }
+    }
+}
+
+// The record is appended first: that ends cycles, and lets a package override what it depends on.
+void Load(LoadedPakInfo record, std::optional<uint32_t> expectedChecksum)
+{
+    LogLoading(record);
+    LoadedPakInfo& pak = loadedPaks.emplace_back(std::move(record));
+    const DepsOffset deps = pak.type == pakType_t::PAK_DIR ? IndexDirectory(pak) : IndexZip(pak);
+
+    if (!MeetsChecksum(pak, expectedChecksum)) {
+        throw std::system_error(filesystem_error::wrong_pak_checksum);
+    }
+    if (!MeetsChecksum(pak, pak.checksum)) {
+        fsLogs.Warn("Pak checksum doesn't match filename: %s", pak.path);
+    }
+
+    // Whoever expects a checksum has a complete list of packages and loads each itself.
+    if (deps && !pak.IsLegacy() && !expectedChecksum) {
+        const std::string path = pak.path; // further loads move the record
+        LoadDependencies(ReadDeps(pak, *deps), path);
+    }
+}
+
+} // namespace
+
+void InternalLoadPak(const PakInfo& pak, std::optional<uint32_t> expectedChecksum, std::string_view pathPrefix,
+                     std::error_code& err)
+{
+    if (const LoadedPakInfo* loaded = FindLoaded(pak, pathPrefix)) {
+        if (!MeetsChecksum(*loaded, expectedChecksum)) {
+            SetErrorCodeFilesystem(err, filesystem_error::wrong_pak_checksum);
+        }
+        return;
+    }
+
+    LoadedPakInfo record;
+    static_cast<PakInfo&>(record) = pak;
+    record.pathPrefix = pathPrefix;
+
+    const size_t loadedBefore = loadedPaks.size();
+    try {
+        Load(std::move(record), expectedChecksum);
+        ClearErrorCode(err);
+    } catch (const std::system_error& error) {
+        UnloadFrom(loadedBefore);
+        SetErrorCode(err, error.code());
+    }
+}
+
+void ClearPaks()
+{
+    fsLogs.Verbose("^5Unloading all paks");
+    UnloadFrom(0);
+    RefreshPaks();
+}
+
+} // namespace FS::PakPath
