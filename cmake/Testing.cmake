@@ -26,3 +26,23 @@ function(halvane_test name)
     add_test(NAME ${name} COMMAND ${launcher} $<TARGET_FILE:${name}> --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES LABELS unit TIMEOUT ${arg_TIMEOUT})
 endfunction()
+
+# halvane_renderer_test(<name> SOURCES <file>... [DEPENDS <target>...] [NEEDS <target>...] [ALL_CONTEXTS])
+#
+# A test program that may use Support::RendererTest. With ALL_CONTEXTS it also runs on OpenGL 3.2 and 2.1.
+function(halvane_renderer_test name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "ALL_CONTEXTS" "" "SOURCES;DEPENDS;NEEDS")
+    halvane_test(${name} DISPLAY
+        SOURCES ${arg_SOURCES}
+        DEPENDS test_renderer ${arg_DEPENDS}
+        NEEDS package_vostrel ${arg_NEEDS})
+
+    if(arg_ALL_CONTEXTS)
+        foreach(version 3.2 2.1)
+            add_test(NAME ${name}_gl${version}
+                COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-display $<TARGET_FILE:${name}> --gtest_brief=1)
+            set_tests_properties(${name}_gl${version} PROPERTIES
+                LABELS unit TIMEOUT 300 ENVIRONMENT HALVANE_TEST_GL=${version})
+        endforeach()
+    endif()
+endfunction()

@@ -1,0 +1,30 @@
+// The list of display modes, of which a test's X server has only one.
+#include "support/log_capture.h"
+#include "sys/sdl_glimp/modes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr float WIDE = 1920.0f / 1080.0f;
+
+TEST(ModeList, StartsWithTheDesktopsShapeAndSmallSizes)
+{
+    EXPECT_EQ(GLimp_FormatModeList({{1024, 768}, {1920, 1080}, {1366, 768}, {1680, 1050}, {1280, 720}}, WIDE),
+              "1280x720 1366x768 1920x1080 1680x1050 1024x768 ");
+}
+
+TEST(ModeList, HoldsAtMost128ModesAnd1023Characters)
+{
+    const Support::LogCapture log;
+    const std::string small = GLimp_FormatModeList(std::vector<ModeSize>(300, {16, 9}), WIDE);
+    EXPECT_EQ(std::count(small.begin(), small.end(), 'x'), 128);
+    EXPECT_EQ(log.Text(), "");
+
+    EXPECT_EQ(GLimp_FormatModeList(std::vector<ModeSize>(128, {640, 360}), WIDE).size(), 127u * 8);
+    EXPECT_TRUE(log.Contains("Skipping mode 640x360, buffer too small"));
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+// Starting, restarting and stopping the renderer.
+#include "core/command/command.h"
+#include "core/cvar/legacy_cvar.h"
+#include "renderer/gl_shader/programs.h"
+#include "renderer/tr_cmds/frame_data.h"
+#include "renderer/tr_cmds/test_card.h"
+#include "renderer/tr_init/cvars.h"
+#include "renderer/tr_init/globals.h"
+#include "renderer/tr_main/tr.h"
+
+using namespace Support;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+using Startup = TestCardTest;
+
+TEST_F(Startup, DescribesTheContextThatItGot)
+{
+    const char* limit = std::getenv("HALVANE_TEST_GL");
+    const std::string version = limit ? limit : "";
+    Start();
+
+    EXPECT_THAT(config.versionText, testing::StartsWith(version));
+    EXPECT_EQ(config2.coreProfile, version != "2.1");
+    EXPECT_EQ(config.driverClass, version == "2.1" ? GLDRV_INTEGRATED : GLDRV_OPENGL3);
+    EXPECT_GE(config2.glslVersion, version == "2.1" ? 120 : 150);
+    EXPECT_THAT(config.extensionsText, testing::MatchesRegex("GL_[A-Za-z0-9_]+( [A-Za-z0-9_]*)+"));
+    EXPECT_EQ(config.windowWidth, WIDTH);
+    EXPECT_TRUE(host.inputRunning);
+    EXPECT_THAT(Cvar_VariableString("r_availableModes"), testing::MatchesRegex("([0-9]+x[0-9]+ )+"));
+    EXPECT_EQ(Execute("gfxinfo").find("Using OpenGL 3.x context") != std::string::npos, version != "2.1");
+    EXPECT_THAT(Execute("modelist"), HasSubstr("Mode 3 :  640x480\nMode 4 :  800x600\n"));
+}
+
+TEST_F(Startup, CvarsOutOfRangeAreCorrectedBeforeTheyAreUsed)
+{
+    Start();
+    Set("r_maxpolys", "-1");
+    Set("r_parallelShadowSplits", "9");
+    Set("r_softShadows", "1e1");
+    Set("r_shadowMapSizeSunHigh", "256");
+    Set("r_shadowMapSizeSunUltra", "256");
+    Set("r_forceAmbient", "1");
+    Restart(false);
+
+    EXPECT_EQ(backEndData[0]->maxPolys, 600);
+    EXPECT_EQ(r_parallelShadowSplits->integer, 4);
+    EXPECT_EQ(r_softShadows->value, 1);
+    EXPECT_THAT(sunShadowMapResolutions, testing::ElementsAre(256, 1024, 512, 1024, 1024));
+    EXPECT_FLOAT_EQ(r_forceAmbient->value, 0.3f);
+    EXPECT_THAT(log.Text(), HasSubstr("cvar 'r_maxpolys' out of range (-1.000000 < 600.000000)"));
+    EXPECT_THAT(log.Text(), HasSubstr("cvar 'r_softShadows' must be integral (10.000000)"));
+}
+
+TEST_F(Startup, AnInvalidModeFallsBackAndTheSizeInUseIsStored)
+{
+    Set("r_mode", "20");
+    Start();
+    EXPECT_THAT(log.Text(), HasSubstr("Setting r_mode 20 failed, falling back on r_mode 3"));
+    EXPECT_EQ(config.windowWidth, 640);
+    EXPECT_EQ(r_customheight->integer, 480);
+}
+
+TEST_F(Startup, AfterACrashTheWindowIsSmallAndPlain)
+{
+    Start();
+    Set("r_fullscreen", "1");
+    Set("com_abnormalExit", "1");
+    Restart();
+    EXPECT_EQ(config.windowWidth, 640);
+    EXPECT_EQ(r_fullscreen->integer, 0);
+    EXPECT_EQ(Cvar_VariableIntegerValue("com_abnormalExit"), 0);
+}
+
+TEST_F(Startup, WithoutVideoItFailsAndCanBeTriedAgain)
+{
+    setenv("SDL_VIDEODRIVER", "none", true);
+    EXPECT_FALSE(TryStart());
+    setenv("SDL_VIDEODRIVER", "x11", true);
+    EXPECT_THAT(log.Text(), HasSubstr("SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) FAILED"));
+    Restart();
+    ExpectTestCard();
+}
+
+TEST_F(Startup, ClassesCanBeForcedAndExtensionsRefused)
+{
+    Set("r_glForceDriver", "StandAlone");
+    Set("r_glForceHardware", "r300");
+    for (const char* name : {"r_ext_gpu_shader4", "r_ext_texture_float", "r_arb_uniform_buffer_object", "r_arb_sync",
+                             "r_vboVertexSkinning"}) {
+        Set(name, "0");
+    }
+    Start();
+
+    EXPECT_THAT(log.Text(), HasSubstr("User has forced graphics driver class 'stand-alone'"));
+    EXPECT_EQ(config.hardwareClass, GLHW_R300);
+    EXPECT_THAT(log.Text(), HasSubstr("...ignoring GL_ARB_sync"));
+    EXPECT_FALSE(config2.integerTextures || config2.floatTextures || config2.uniformBuffers || config2.gpuSkinning);
+    ExpectTestCard();
+}
+
+TEST_F(Startup, TheDebugProfileLogsTheChosenKindOfMessage)
+{
+    Set("r_glDebugProfile", "1");
+    Set("r_glDebugMode", "1");
+    Set("r_logFile", "1");
+    Start();
+    glEnable(GL_RGBA);
+    Draw([] {});
+    TakeGLErrors();
+    EXPECT_THAT(log.Text(), HasSubstr("DEBUG_TYPE_ERROR: severity: high msg: "));
+    EXPECT_THAT(log.Take(), Not(HasSubstr("RE_BeginFrame")));
+
+    Set("r_glDebugMode", "7");
+    Draw([] {});
+    EXPECT_THAT(log.Text(), HasSubstr("DEBUG_TYPE_OTHER: severity: med msg: --- RE_BeginFrame ---"));
+}
+
+TEST_F(Startup, ALevelChangeKeepsTheWindowButFollowsLatchedCvars)
+{
+    Set("r_smp", "1");
+    Start();
+    ASSERT_EQ(gl_contrastShader, nullptr);
+
+    Set("r_smp", "0");
+    Set("r_bloom", "1");
+    log.Take();
+    Restart(false);
+    EXPECT_THAT(log.Text(), Not(HasSubstr("Initializing OpenGL")));
+    EXPECT_NE(gl_contrastShader, nullptr);
+    EXPECT_TRUE(config.renderThreadOn);
+    EXPECT_NE(backEndData[1], nullptr);
+    ExpectTestCard();
+
+    Restart(true);
+    EXPECT_THAT(log.Text(), HasSubstr("Render thread terminating"));
+    EXPECT_FALSE(config.renderThreadOn);
+    EXPECT_EQ(backEndData[1], nullptr);
+}
+
+TEST_F(Startup, CommandsTakeTheContextFromTheRenderThread)
+{
+    Set("r_smp", "1");
+    Set("logs.logLevel.default", "debug");
+    Start();
+    for (const char* command : {"gfxinfo", "glsl_restart"}) {
+        re.RE_BeginFrame();
+        FillWindow(Material(PLAIN));
+        re.RE_EndFrame(nullptr, nullptr);
+        Execute(command);
+        ExpectTestCard();
+    }
+    EXPECT_THAT(log.Text(), Not(HasSubstr("Having a compatibility profile")));
+}
+
+TEST_F(Startup, ShutdownLeavesNoWindowInputOrCommands)
+{
+    Start();
+    const refexport_t entries = re;
+    Stop();
+    EXPECT_EQ(glConfig.windowWidth, 0);
+    EXPECT_FALSE(host.inputRunning);
+    EXPECT_FALSE(Cmd::CommandExists("gfxinfo"));
+
+    Execute("minimize");
+    entries.RE_BeginFrame();
+    entries.RE_EndFrame(nullptr, nullptr);
+    entries.RE_Shutdown(true);
+}
+
+TEST_F(Startup, WaveTablesHoldOnePeriod)
+{
+    Start();
+    EXPECT_NEAR(tr.sinTable[256], 1, 1e-5);
+    EXPECT_NEAR(tr.sinTable[1023], 0, 1e-5);
+    EXPECT_EQ(tr.squareTable[511] - tr.squareTable[512], 2);
+    for (const auto& [index, value] : {std::pair{64, 0.25f}, {256, 1}, {448, 0.25f}, {576, -0.25f}, {768, -1}}) {
+        EXPECT_EQ(tr.triangleTable[index], value) << index;
+    }
+    EXPECT_THAT(s_noise_table, testing::Each(testing::AllOf(testing::Ge(-1), testing::Le(1))));
+    EXPECT_THAT(s_noise_perm, testing::Contains(testing::Gt(NOISE_SIZE / 2)));
+}
+
+} // namespace
