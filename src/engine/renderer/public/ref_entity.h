@@ -41,7 +41,8 @@ struct refEntity_t {
     float radius;     // of a sprite
     float rotation;   // of a sprite, in degrees
     int32_t altShaderIndex;
-    uint8_t reserved[12];
+    glm::vec2 shaderTexCoord; // the speed of "tcMod entityTranslate", in texture sizes per second
+    uint8_t reserved[4];
     refSkeleton_t skeleton;
 };
 static_assert(offsetof(refEntity_t, lightingOrigin) == 24);

@@ -21,6 +21,8 @@ struct trImages_t {
     std::vector<image_t*> images; // in order of creation
     std::vector<image_t*> lightmaps;
     std::vector<image_t*> deluxemaps;
+    image_t* fatLightmap = nullptr; // the atlas of all light maps; null when they are separate images
+    int fatLightmapTilesPerRow = 0; // 0 without an atlas
 
     float identityLight = 1.0f;
     int overbrightBits = 0;

@@ -95,5 +95,8 @@ struct shaderTable_t {
 std::string_view OpcodeText(opcode_t opcode);
 
 // Parses one expression, up to and including the next line feed or comma. Problems are warnings that name
-// `materialName`.
-void ParseExpression(const char** text, expression_t* expression, std::string_view materialName);
+// `materialName`. True when a comma ended it, so that the line goes on.
+bool ParseExpression(const char** text, expression_t* expression, std::string_view materialName);
+
+// What the warnings of an expression name when it belongs to no material.
+inline constexpr const char* NO_MATERIAL_NAME = "dummy";

@@ -8,8 +8,6 @@
 
 #include "core/geometry/bounds.h"
 
-struct image_t;
-
 inline constexpr int GLOBAL_FOG_BRUSH = -1;
 
 // One fog volume.
@@ -27,12 +25,4 @@ struct bspFog_t {
 struct world_t {
     std::span<bspFog_t> fogs; // fog 0 stands for no fog
     int globalFog;            // negative when there is none
-};
-
-// The world's share of `tr`.
-struct WorldGlobals {
-    world_t* world = nullptr; // null until a load has finished
-
-    image_t* fatLightmap = nullptr; // the atlas of all light maps; null when they are separate images
-    int fatLightmapTilesPerRow = 0; // 0 without an atlas
 };
