@@ -26,6 +26,7 @@ if(LINUX)
     halvane_dependency(seccomp libseccomp)
 endif()
 
+find_package(Iconv REQUIRED)
 find_package(OpenGL REQUIRED)
 find_package(glm REQUIRED)
 

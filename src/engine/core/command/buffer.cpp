@@ -1,5 +1,6 @@
 // The command buffer: commands that wait to be run. Any thread may add to it.
 #include "core/command/command.h"
+#include "core/command/internal.h"
 
 #include "core/immortal.h"
 
@@ -16,6 +17,7 @@ struct BufferEntry {
     Environment* environment;
     bool expandCvars;
     bool fromTerminal;
+    void (*marker)() = nullptr; // called in place of running the text
 };
 
 struct CommandBuffer {
@@ -84,10 +86,21 @@ void BufferTerminalLine(std::string_view text)
     buffer.Insert(lastLine.base(), text, {"", nullptr, false, true});
 }
 
+void CallAfterFollowUps(void (*function)())
+{
+    CommandBuffer& buffer = Buffer();
+    const std::lock_guard lock(buffer.lock);
+    buffer.entries.push_front({"", nullptr, false, false, function});
+}
+
 void ExecuteCommandBuffer()
 {
     while (const std::optional<BufferEntry> entry = TakeFirstEntry()) {
-        ExecuteCommand(entry->text, entry->expandCvars, entry->environment);
+        if (entry->marker) {
+            entry->marker();
+        } else {
+            ExecuteCommand(entry->text, entry->expandCvars, entry->environment);
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 // The command registry, and running and completing one command line.
 #include "core/command/command.h"
 
-#include "core/command/expansion.h"
+#include "core/command/internal.h"
 #include "core/immortal.h"
 #include "core/log/log.h"
 #include "core/scope_guard.h"
@@ -38,14 +38,13 @@ const CmdBase* FindCommand(std::string_view name)
     return found == Commands().end() ? nullptr : found->second.command;
 }
 
-// Button commands come in pairs, "+name" and "-name".
-bool IsValidName(std::string_view name)
+} // namespace
+
+bool IsValidCommandName(std::string_view name)
 {
     const bool isButton = name.starts_with('+') || name.starts_with('-');
     return !name.empty() && std::all_of(name.begin() + isButton, name.end(), Str::IsNameChar);
 }
-
-} // namespace
 
 void DefaultEnvironment::Print(std::string_view text)
 {
@@ -104,7 +103,7 @@ const CommandMap& GetCommandMap()
 
 bool AddCommand(std::string_view name, const CmdBase& command, std::string description)
 {
-    if (!IsValidName(name)) {
+    if (!IsValidCommandName(name)) {
         GetState().commandLog.Warn("Cmd::AddCommand: Invalid command name '%s'", name);
         return false;
     }

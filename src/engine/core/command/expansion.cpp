@@ -1,5 +1,5 @@
 // Cvar references in command text.
-#include "core/command/expansion.h"
+#include "core/command/internal.h"
 
 #include "core/cvar/registry.h"
 #include "core/text/strings.h"

@@ -1,0 +1,124 @@
+// Commands put off by milliseconds or by frames.
+#include "core/script/delay.h"
+
+#include "core/command/command.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace Cmd {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Due once both the time and the frame have come; a delay waits for only one of them.
+struct delayRecord_t {
+    std::string name;
+    std::string command;
+    Clock::time_point time;
+    int64_t frame = 0;
+};
+
+std::vector<delayRecord_t> delays;
+int64_t delayFrame = 0;
+
+CompletionResult CompleteDelayName(int argNum, std::string_view prefix)
+{
+    CompletionResult candidates;
+    if (argNum == 1) {
+        for (const delayRecord_t& delay : delays) {
+            AddToCompletion(candidates, prefix, {{delay.name, ""}});
+        }
+    }
+    return candidates;
+}
+
+class DelayCmd : public StaticCmd {
+public:
+    DelayCmd() : StaticCmd("delay", BASE, "executes a command after a delay") {}
+
+    void Run(const Args& args) const override
+    {
+        if (args.Argc() < 3) {
+            PrintUsage(args,
+                       "delay (name) <delay in milliseconds> <command>\n  delay (name) <delay in frames>f <command>",
+                       "executes <command> after the delay");
+            return;
+        }
+        const bool named = !Str::IsDigit(args.Argv(1).c_str()[0]);
+        const std::string_view text = args.Argv(named ? 2 : 1);
+        const bool inFrames = text.ends_with('f');
+        const int amount = Str::ParseInt(text.substr(0, text.size() - inFrames)).value_or(0);
+        if (amount < 1) {
+            Print("delay: the delay must be a positive integer");
+            return;
+        }
+
+        delayRecord_t& delay = delays.emplace_back();
+        delay.name = named ? args.Argv(1) : "";
+        delay.command = args.EscapedArgs(named ? 3 : 2);
+        if (inFrames) {
+            delay.frame = delayFrame + amount;
+        } else {
+            delay.time = Clock::now() + std::chrono::milliseconds(amount);
+        }
+    }
+
+    CompletionResult Complete(int argNum, const Args&, std::string_view prefix) const override
+    {
+        return CompleteDelayName(argNum, prefix);
+    }
+};
+
+class UndelayCmd : public StaticCmd {
+public:
+    UndelayCmd() : StaticCmd("undelay", BASE, "removes named /delay commands") {}
+
+    void Run(const Args& args) const override
+    {
+        if (args.Argc() < 2) {
+            PrintUsage(args, "<name> (command)",
+                       "removes all commands with <name> in them.\nif (command) is specified, the removal will be "
+                       "limited only to delays whose commands contain (command).");
+            return;
+        }
+        const std::string commandFilter = args.EscapedArgs(2);
+        std::erase_if(delays, [&](const delayRecord_t& delay) {
+            return Str::IFind(delay.name, args.Argv(1)) != std::string_view::npos &&
+                   Str::IFind(delay.command, commandFilter) != std::string_view::npos;
+        });
+    }
+
+    CompletionResult Complete(int argNum, const Args&, std::string_view prefix) const override
+    {
+        return CompleteDelayName(argNum, prefix);
+    }
+};
+
+class UndelayAllCmd : public StaticCmd {
+public:
+    UndelayAllCmd() : StaticCmd("undelayAll", BASE, "removes all the pending /delay commands") {}
+
+    void Run(const Args&) const override { delays.clear(); }
+};
+
+const DelayCmd delayCmd;
+const UndelayCmd undelayCmd;
+const UndelayAllCmd undelayAllCmd;
+
+} // namespace
+
+void RunDueDelays()
+{
+    const Clock::time_point now = Clock::now();
+    delayFrame++;
+    const auto isDue = [now](const delayRecord_t& delay) { return delay.frame < delayFrame && delay.time <= now; };
+    for (const delayRecord_t& delay : delays) {
+        if (isDue(delay)) {
+            BufferCommandText(delay.command, true);
+        }
+    }
+    std::erase_if(delays, isDue);
+}
+
+} // namespace Cmd

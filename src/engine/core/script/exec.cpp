@@ -1,0 +1,75 @@
+// Script files: "exec" runs the player's own, "preset" those of the packages.
+#include "core/command/command.h"
+#include "core/storage.h"
+
+namespace Cmd {
+namespace {
+
+class ExecCmd : public StaticCmd {
+public:
+    ExecCmd(std::string_view name, bool userScript)
+        : StaticCmd(name, BASE, "executes a command file"), userScript(userScript)
+    {
+    }
+
+    void Run(const Args& args) const override
+    {
+        if (args.Argc() < 2) {
+            PrintUsage(args, "[-q|-f|-s] <filename> [<arguments>…]",
+                       userScript ? "execute a user script file from config/." : "execute a script file from a pak.");
+            return;
+        }
+        const bool hasOption = args.Argc() > 2 && args.Argv(1).size() >= 2 && args.Argv(1).starts_with('-');
+        const char option = hasOption ? args.Argv(1)[1] : '\0';
+        const int nameIndex = hasOption ? 2 : 1;
+
+        // What is queued last runs first.
+        QueueFile(args.Argv(nameIndex), option == 'q' || option == 's', option == 'f' || option == 's');
+        GetEnvironment().ExecuteAfter(ArgumentAssignments(args.From(nameIndex + 1)), false);
+    }
+
+    CompletionResult Complete(int argNum, const Args& args, std::string_view prefix) const override
+    {
+        if (argNum != 1 && !(argNum == 2 && args.Argv(1).starts_with('-'))) {
+            return {};
+        }
+        return userScript ? Storage::CompleteHomeFile(prefix, "config", ".cfg")
+                          : Storage::CompletePakFile(prefix, ".cfg");
+    }
+
+private:
+    void QueueFile(const std::string& name, bool quiet, bool mayFail) const
+    {
+        std::error_code err;
+        const std::string text =
+            userScript ? Storage::ReadHomeFile("config/" + name, err) : Storage::ReadPakFile(name, err);
+        if (err) {
+            if (!mayFail) {
+                Print("couldn't exec '%s'", name);
+            }
+            return;
+        }
+        if (!quiet) {
+            Print("execing '%s'", name);
+        }
+        GetEnvironment().ExecuteAfter(text, true);
+    }
+
+    static std::string ArgumentAssignments(const Args& scriptArgs)
+    {
+        std::string text = Str::Format("set arg_all %s\n", Escape(scriptArgs.ConcatArgs(0)));
+        text += Str::Format("set arg_count %d\n", scriptArgs.Argc());
+        for (int i = 0; i < scriptArgs.Argc(); i++) {
+            text += Str::Format("set arg_%d %s\n", i, Escape(scriptArgs.Argv(i)));
+        }
+        return text;
+    }
+
+    bool userScript;
+};
+
+const ExecCmd execCmd("exec", true);
+const ExecCmd presetCmd("preset", false);
+
+} // namespace
+} // namespace Cmd

@@ -1,0 +1,25 @@
+// What scripts, the console history and translation need of files. The file system, a layer above, implements it.
+#pragma once
+
+#include "core/command/completion.h"
+
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace Storage {
+
+std::string ReadHomeFile(std::string_view path, std::error_code& err);
+void WriteHomeFile(std::string_view path, std::string_view contents, std::error_code& err);
+std::string ReadPakFile(std::string_view path, std::error_code& err);
+
+// These two look in the loaded packages and then in the home path. What cannot be read is empty.
+std::vector<std::string> ListGameFiles(std::string_view directory);
+std::string ReadGameFile(std::string_view path);
+
+// The files and directories below `root` that complete `prefix`.
+Cmd::CompletionResult CompleteHomeFile(std::string_view prefix, std::string_view root, std::string_view extension);
+Cmd::CompletionResult CompletePakFile(std::string_view prefix, std::string_view extension);
+
+} // namespace Storage
