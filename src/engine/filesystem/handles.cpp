@@ -327,3 +327,18 @@ int64_t FS_FTell(fileHandle_t handle)
     const handleData_t& data = FS_CheckHandle(handle);
     return data.isPakFile ? static_cast<int64_t>(data.filePos) : data.file.Tell();
 }
+
+int64_t FS_FileLength(fileHandle_t handle)
+{
+    const handleData_t& data = FS_CheckHandle(handle);
+    if (data.isPakFile) {
+        return std::ssize(data.fileData);
+    }
+    std::error_code err;
+    const int64_t length = data.file.Length(err);
+    if (err) {
+        Log::Notice("Failed to get file length: %s\n", err.message());
+        return 0;
+    }
+    return length;
+}

@@ -1,0 +1,215 @@
+// A real module in each of the four kinds: what it can do, how it fails, and what the sandbox keeps from it.
+#include "core/command/command.h"
+#include "filesystem/pak_path.h"
+#include "support/drop.h"
+#include "vm/host_fixture.h"
+#include "vm/probe/messages.h"
+
+#include <gmock/gmock.h>
+
+#include <fcntl.h>
+
+#include <csignal>
+#include <filesystem>
+
+namespace {
+
+using namespace testing;
+using Probe::Fault;
+using Support::DropMessage;
+
+class AnyKind : public HostFixture, public WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Module, AnyKind, Range(0, 4));
+
+TEST_P(AnyKind, CarriesCallsLongMessagesAndDescriptors)
+{
+    host.Start(GetParam());
+    EXPECT_EQ(host.Nest(63), 63);
+
+    // More than the socket buffers hold.
+    std::string text, reversed;
+    for (int i = 0; i < 200000; ++i) {
+        text += std::to_string(i);
+    }
+    host.SendMsg<Probe::ReverseMsg>(text, reversed);
+    EXPECT_TRUE(reversed == std::string(text.rbegin(), text.rend()));
+
+    IPC::SharedMemory region;
+    host.SendMsg<Probe::ShareMsg>("shared", region);
+    ASSERT_EQ(region.GetSize(), 65536U);
+    EXPECT_STREQ(static_cast<const char*>(region.GetBase()), "shared");
+
+    std::string signature;
+    host.SendMsg<Probe::PeekPackageMsg>(signature);
+    EXPECT_EQ(signature, "PK");
+
+    home.Write("game/in.txt", "content");
+    bool copied = false;
+    host.SendMsg<Probe::CopyFileMsg>("in.txt", "sub/out.txt", copied);
+    EXPECT_TRUE(copied);
+    EXPECT_EQ(home.Read("game/sub/out.txt"), "content");
+
+    host.Stop();
+    EXPECT_THAT(log.Text(), Not(AnyOf(HasSubstr("Warn:"), HasSubstr("detaching"))));
+}
+
+TEST_P(AnyKind, LendsItsCommandsAndCvarsWhileItRuns)
+{
+    Cvar::SetValue("probe.speed", "5");
+    Cvar::SetValue("probe.copy", "");
+
+    // The second round shows that a restarted module begins afresh.
+    for (int round = 0; round < 2; ++round) {
+        host.Start(GetParam());
+        Cmd::BufferCommandText(R"(set probe.speed -1; PROBEreport "a; \"b\"")");
+        Cmd::ExecuteCommandBuffer();
+        EXPECT_THAT(log.Take(), AllOf(HasSubstr("Value '-1' is not valid for cvar probe.speed: too low"),
+                                      HasSubstr(R"([a; "b"] at speed 5)")));
+        EXPECT_EQ(Cvar::GetValue("probe.copy"), "5");
+        EXPECT_THAT(Cmd::CompleteArgument(Cmd::Args("probeReport one x"), 2),
+                    UnorderedElementsAre(Pair("xz", "one"), Pair("a", "")));
+
+        host.Stop();
+        EXPECT_FALSE(Cmd::CommandExists("probeReport"));
+        EXPECT_TRUE(*Cvar::GetFlags("probe.speed") & Cvar::USER_CREATED);
+    }
+}
+
+// As a host does, each round calls the module once more after the drop and then stops it.
+TEST_P(AnyKind, ShutsDownAfterAnyDrop)
+{
+    const std::pair<Fault, const char*> cases[] = {
+        {Fault::Report, "SGame VM: out of cheese"},
+        {Fault::EndlessCalls, "IPC: More than 64 nested calls with id: 0x40000"},
+        {Fault::StaleReply, "FS_CheckHandle: invalid handle"},
+        {Fault::CallForbidden,
+         "Attempting to send a SyncMessage while handling a Message or in VM toplevel with id: 0x0"},
+    };
+    for (const auto& [fault, message] : cases) {
+        host.Start(GetParam());
+        EXPECT_EQ(DropMessage([fault = fault] { host.SendMsg<Probe::FailMsg>(fault); }), message);
+        EXPECT_THAT(DropMessage([] { host.Nest(0); }), AnyOf("", "IPC: Unexpected end of message"));
+        host.Stop();
+    }
+    EXPECT_FALSE(log.Contains("detaching"));
+}
+
+TEST_P(AnyKind, IsMissing)
+{
+    const char* const messages[] = {"VM: Failed to extract VM module probe-x86_64.nexe: No such file",
+                                    "IPC: Socket closed by remote end", "VM: Failed to exec: No such file or directory",
+                                    "VM: Failed to load shared library VM "};
+    FS::PakPath::ClearPaks();
+    for (const char* file : {"probe-x86_64.nexe", "probe-native-exe", "probe-native-dll.so"}) {
+        std::filesystem::remove(lib.Path(file));
+    }
+    EXPECT_THAT(DropMessage([] { host.Start(GetParam()); }), StartsWith(messages[GetParam()]));
+    EXPECT_FALSE(host.IsRunning());
+    EXPECT_EQ(log.Contains("VM module file not found"), GetParam() == VM::TYPE_NACL_LIBPATH);
+}
+
+using ModuleProcess = HostFixture;
+
+TEST_F(ModuleProcess, DiesOrHangs)
+{
+    const std::string timedOut = std::generic_category().message(EAGAIN);
+    const std::tuple<Fault, std::string, const char*> cases[] = {
+        {Fault::Crash, "IPC: Socket closed by remote end", "VM exited with signal 4"},
+        {Fault::Exit, "IPC: Socket closed by remote end", "VM exited with non-zero exit code 7"},
+        {Fault::Hang, "IPC: Failed to receive message: " + timedOut, ""},
+        {Fault::NeverListen, "IPC: Failed to send message: " + timedOut, ""},
+    };
+    for (const auto& [fault, message, warning] : cases) {
+        host.Start(VM::TYPE_NACL_LIBPATH);
+        EXPECT_EQ(DropMessage([fault = fault] { host.SendMsg<Probe::FailMsg>(fault); }), message);
+        host.Stop();
+        EXPECT_THAT(log.Take(), HasSubstr(warning));
+    }
+}
+
+// It also shows that the signals which the engine blocks are not blocked in a module.
+TEST_F(ModuleProcess, NeverGreets)
+{
+    sigset_t termination, previous;
+    sigemptyset(&termination);
+    sigaddset(&termination, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &termination, &previous);
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"#!/bin/sh\nexec /bin/sleep 30\n", "IPC: Failed to receive message: "},
+        {"#!/bin/bash\nkill -TERM $$\n", "IPC: Socket closed by remote end"},
+    };
+    for (const auto& [script, message] : cases) {
+        std::filesystem::remove(lib.Path("probe-native-exe"));
+        lib.Write("probe-native-exe", script);
+        std::filesystem::permissions(lib.Path("probe-native-exe"), std::filesystem::perms::owner_all);
+        EXPECT_THAT(DropMessage([] { host.Start(VM::TYPE_NATIVE_EXE); }), StartsWith(message));
+        EXPECT_FALSE(host.IsRunning());
+    }
+    EXPECT_TRUE(log.Contains("VM exited with signal 15"));
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+TEST_F(ModuleProcess, LeavesNoProxyBehindWhenItDiesDuringRegistration)
+{
+    Cvar::SetValue("probe.fatal", "1");
+    host.Start(VM::TYPE_NACL_LIBPATH);
+    EXPECT_EQ(DropMessage([] { host.SendMsg<Probe::FailMsg>(Fault::CrashOnCvar); }),
+              "IPC: Socket closed by remote end");
+    host.Stop();
+
+    Cvar::SetValue("probe.fatal", "2");
+    EXPECT_EQ(Cvar::GetValue("probe.fatal"), "2");
+}
+
+TEST_F(ModuleProcess, InheritsOnlyItsSocketAndStandardError)
+{
+    const IPC::Handle null(open("/dev/null", O_RDWR));
+    const IPC::Handle high(fcntl(null.Get(), F_DUPFD, 200));
+    std::vector<int> descriptors;
+
+    host.Start(VM::TYPE_NACL);
+    host.SendMsg<Probe::ListDescriptorsMsg>(descriptors);
+    EXPECT_THAT(descriptors, ElementsAre(0, 1, 2, 100));
+    host.Stop();
+
+    host.Start(VM::TYPE_NATIVE_EXE);
+    host.SendMsg<Probe::ListDescriptorsMsg>(descriptors);
+    EXPECT_THAT(descriptors, ElementsAre(2, AllOf(Ne(null.Get()), Ne(high.Get()))));
+}
+
+TEST_F(ModuleProcess, CannotLeaveTheSandboxEvenWhenDebugged)
+{
+    home.Write("secret.txt", "secret");
+    for (const char* debug : {"on", "off"}) {
+        Cvar::SetValue("vm.probe.debug", debug);
+        host.Start(VM::TYPE_NACL);
+
+        Probe::Attempts attempts;
+        host.SendMsg<Probe::EscapeMsg>(home.Path("secret.txt"), getpid(), attempts);
+        EXPECT_THAT(attempts, AllOf(Not(IsEmpty()), Each(Pair(_, EPERM))));
+
+        bool copied = true;
+        host.SendMsg<Probe::CopyFileMsg>("../secret.txt", "stolen.txt", copied);
+        EXPECT_FALSE(copied);
+        host.Stop();
+    }
+    EXPECT_THAT(log.Text(), HasSubstr("/nacl_loader -g -v -B " + lib.Path("irt_core-x86_64.nexe") + " -e -i 100:"));
+    EXPECT_THAT(home.Read("probe.nacl_loader.log"), HasSubstr("confined"));
+}
+
+TEST_F(ModuleProcess, HasItsMessagesLogged)
+{
+    Cvar::SetValue("vm.probe.logSyscalls", "on");
+    host.Start(VM::TYPE_NATIVE_EXE);
+    host.Nest(1);
+    host.Stop();
+
+    EXPECT_THAT(home.Read("probe.syscallLog"),
+                AllOf(HasSubstr("V->E start 3 0 "),
+                      ContainsRegex("E->V start 0 0 [0-9]+\nV->E start 0 0 [0-9]+\nE->V start 0 0 [0-9]+\n"
+                                    "E->V end 0 0 [0-9]+\nV->E end 0 0 [0-9]+\nE->V end 0 0 [0-9]+\n$")));
+}
+
+} // namespace

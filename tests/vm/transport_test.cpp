@@ -1,0 +1,217 @@
+// The framing and the encodings, against bytes written by hand.
+#include "support/drop.h"
+#include "vm/host_fixture.h"
+#include "vm/messages/netcode.h"
+
+#include <gmock/gmock.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+
+#include <thread>
+
+namespace {
+
+using namespace std::string_literals;
+using namespace testing;
+using Support::DropMessage;
+
+template <typename T>
+std::string Image(T value)
+{
+    return {reinterpret_cast<const char*>(&value), sizeof(value)};
+}
+
+std::string Frame(const std::string& payload, uint64_t descriptors = 0)
+{
+    return Image<uint64_t>(payload.size()) + Image(descriptors) + payload;
+}
+
+std::string Header(uint32_t blockSize)
+{
+    return "\x01\xDE\xC0\xD3" + Image(blockSize) + Image<uint64_t>(0);
+}
+
+std::string Datagram(const std::string& block, const std::string& flagAndData, uint64_t descriptors = 0)
+{
+    return Frame(Header(block.size()) + block + flagAndData, descriptors);
+}
+
+std::string Repeat(const std::string& text, int count)
+{
+    return count == 0 ? "" : text + Repeat(text, count - 1);
+}
+
+const std::string PLAIN_ENTRY = "\x0D\0\0\0\0"s;
+
+class Transport : public Test {
+protected:
+    Transport() { Reconnect(); }
+    ~Transport() override { EXPECT_EQ(CountOpenDescriptors(), descriptorsBefore); }
+
+    void Reconnect() { std::tie(near, far) = IPC::Socket::CreatePair(); }
+
+    void SendRaw(const std::string& bytes, size_t descriptorCount = 0)
+    {
+        const std::vector<int> descriptors(descriptorCount, file.Get());
+        std::vector<char> control(CMSG_SPACE(descriptorCount * sizeof(int)));
+        iovec buffer{const_cast<char*>(bytes.data()), bytes.size()};
+        msghdr message{nullptr, 0, &buffer, 1, nullptr, 0, 0};
+        if (descriptorCount != 0) {
+            message.msg_control = control.data();
+            message.msg_controllen = control.size();
+            cmsghdr* const header = CMSG_FIRSTHDR(&message);
+            *header = {};
+            header->cmsg_len = CMSG_LEN(descriptorCount * sizeof(int));
+            header->cmsg_level = SOL_SOCKET;
+            header->cmsg_type = SCM_RIGHTS;
+            std::memcpy(CMSG_DATA(header), descriptors.data(), descriptorCount * sizeof(int));
+        }
+        ASSERT_EQ(sendmsg(far.GetHandle(), &message, 0), std::ssize(bytes));
+    }
+
+    std::string ReceiveRaw()
+    {
+        std::string bytes;
+        char buffer[4096];
+        for (ssize_t count; (count = recv(far.GetHandle(), buffer, sizeof(buffer), MSG_DONTWAIT)) > 0;) {
+            bytes.append(buffer, count);
+        }
+        return bytes;
+    }
+
+    const IPC::Handle file{open("/dev/null", O_RDONLY)};
+    const size_t descriptorsBefore = CountOpenDescriptors() + 2;
+    IPC::Socket near, far;
+};
+
+TEST_F(Transport, WritesADatagramByteForByte)
+{
+    const IPC::SharedMemory region = IPC::SharedMemory::Create(65537);
+    Util::Writer writer;
+    writer.Write<uint32_t>(IPC::Id<2, 5>::value);
+    writer.Write<std::string>("abc");
+    writer.Write<IPC::SharedMemory>(region);
+    writer.Write<bool>(true);
+    writer.Write<IPC::FileDesc>(IPC::FileDesc{file.Get(), IPC::TAG_HOST_FILE, {0x102}});
+    writer.Write<NetcodeTable>(NetcodeTable{{"x", 8, -16}});
+    writer.Write<std::optional<uint16_t>>(std::optional<uint16_t>(0x0201));
+    near.SendMsg(writer);
+
+    EXPECT_EQ(ReceiveRaw(), "\x51\0\0\0\0\0\0\0\x02\0\0\0\0\0\0\0"         // prefix
+                            "\x01\xDE\xC0\xD3\x20\0\0\0\0\0\0\0\0\0\0\0"   // header
+                            "\x07\0\0\0\0\0\0\x02\0\0\0\0\0"               // the region
+                            "\x02\0\0\0\0\x02\x01\0\0"                     // the file
+                            "\xFF\0\0\0\0\0\0\0\0\0"                       // end of the block
+                            "\0"                                           // more-flag
+                            "\x05\0\x02\0\x03\0\0\0abc\x01"                // id, string, bool
+                            "\x01\0\0\0\xF0\xFF\xFF\xFF\x08\0\0\0\x01\0\0\0x" // one field
+                            "\x01\x01\x02"s);                              // optional
+}
+
+TEST_F(Transport, CutsAMessageAt4096BytesAnd8Descriptors)
+{
+    const std::string full(4096, 'x');
+    const std::string blockOf8 = Repeat(PLAIN_ENTRY, 8) + "\xFF" + std::string(7, '\0');
+    const std::string blockOf1 = PLAIN_ENTRY + "\xFF" + std::string(10, '\0');
+    const std::tuple<std::string, size_t, std::string> cases[] = {
+        {full, 8, Datagram(blockOf8, '\0' + full, 8)},
+        {full + "y", 0, Datagram("", '\1' + full) + Datagram("", "\0y"s)},
+        {"z", 9, Datagram(blockOf8, "\1z", 8) + Datagram(blockOf1, "\0"s, 1)},
+    };
+    for (const auto& [data, descriptors, expected] : cases) {
+        Util::Writer writer;
+        writer.WriteData(data.data(), data.size());
+        for (size_t i = 0; i < descriptors; ++i) {
+            writer.WriteHandle({file.Get(), IPC::TAG_PLAIN, {}});
+        }
+        near.SendMsg(writer);
+        EXPECT_TRUE(ReceiveRaw() == expected) << descriptors;
+
+        near.SendMsg(writer);
+        const Util::Reader reader = far.RecvMsg();
+        EXPECT_EQ(reader.BytesLeft(), data.size());
+        EXPECT_EQ(reader.HandlesLeft(), descriptors);
+    }
+}
+
+TEST_F(Transport, RefusesBadFramesAndClosesTheirDescriptors)
+{
+    const std::string closed = "IPC: Socket closed by remote end";
+    const std::string truncated = "IPC: Recieved truncated message";
+    const std::string invalid = "IPC: Message with invalid header";
+    const std::string last = "\0"s;
+    const std::tuple<std::string, size_t, std::string> cases[] = {
+        {Datagram("", last + std::string(131319, 'x')), 0, ""},
+        {Datagram("", last), 3, ""}, // the block describes none of them
+        {Datagram("", last + std::string(131320, 'x')), 1, truncated},
+        {Image(~uint64_t{0}) + Image<uint64_t>(0), 1, truncated},
+        {Datagram(PLAIN_ENTRY, last, 2), 1, truncated},
+        {Datagram(PLAIN_ENTRY, last, 1), 9, truncated},
+        {"short", 1, "IPC: Failed to receive message: Message too long"},
+        {"", 0, closed},
+        {Frame(""), 1, closed},
+        {Datagram("", "\1more"), 0, closed},
+        {Datagram("", last + "cut").substr(0, 34), 1, closed},
+        {Frame("tiny"), 1, invalid},
+        {Frame(std::string(17, '\0')), 1, invalid},
+        {Frame(Header(0xFFFFFFFF) + last), 1, invalid},
+        {Datagram(PLAIN_ENTRY, "", 1), 1, invalid},
+        {Datagram(Repeat(PLAIN_ENTRY, 9), last, 8), 8, invalid},
+        {Datagram(PLAIN_ENTRY + "\x01", last, 2), 2, "IPC: Unrecognized descriptor tag in message: 01"},
+        {Datagram("\x0D...", last, 1), 1, "IPC: Descriptor flags missing from message"},
+        {Datagram("\x02.......", last, 1), 1, "IPC: Host file mode missing from message"},
+        {Datagram("\x07...........", last, 1), 1, "IPC: Shared memory size missing from message"},
+    };
+    for (const auto& [bytes, descriptors, message] : cases) {
+        Reconnect();
+        SendRaw(bytes, descriptors);
+        shutdown(far.GetHandle(), SHUT_WR);
+        EXPECT_EQ(DropMessage([&] { near.RecvMsg(); }), message) << PrintToString(bytes.substr(0, 48));
+    }
+}
+
+TEST_F(Transport, RefusesAMessageWithoutEnd)
+{
+    const std::string piece = Datagram("", '\1' + std::string(128 << 10, 'x'));
+    std::jthread sender([&] {
+        for (int i = 0; i < 2049; ++i) {
+            SendRaw(piece);
+        }
+    });
+    EXPECT_EQ(DropMessage([&] { near.RecvMsg(); }), "IPC: Received message is larger than 268435456 bytes");
+}
+
+TEST_F(Transport, MapsOnlySharedMemoryThatIsAsLargeAsClaimed)
+{
+    const IPC::SharedMemory region = IPC::SharedMemory::Create(1);
+    const auto map = [&](int tag, uint64_t size) {
+        return DropMessage([&] { IPC::SharedMemory::FromDesc({dup(region.GetDesc().handle), tag, {size}}); });
+    };
+    EXPECT_EQ(map(7, 100), "");
+    EXPECT_THAT(map(7, 65537), StartsWith("IPC: Failed to map shared memory object of size 65537: "));
+    EXPECT_THAT(map(7, 0), StartsWith("IPC: Failed to map shared memory object of size 0: "));
+    EXPECT_THAT(map(2, 100), StartsWith("IPC: Failed to map shared memory object"));
+}
+
+template <typename T>
+std::string ReadFailure(const std::string& bytes)
+{
+    Util::Reader reader;
+    reader.AppendData(bytes);
+    return DropMessage([&] { reader.Read<T>(); });
+}
+
+TEST(Reader, ChecksACountBeforeItAllocates)
+{
+    using Vertices = std::vector<std::array<float, 6>>;
+    const std::string end = "IPC: Unexpected end of message";
+    EXPECT_EQ(ReadFailure<Vertices>(Image(178956971)), "IPC: Size out of range in message");
+    EXPECT_EQ(ReadFailure<Vertices>(Image(178956970)), end);
+    EXPECT_EQ(ReadFailure<Vertices>(Image(2) + std::string(47, '\0')), end);
+    EXPECT_EQ(ReadFailure<VM::Completions>(Image(60000000)), end);
+    EXPECT_EQ(ReadFailure<std::string>(Image(-1) + "abc"), end);
+    EXPECT_EQ(ReadFailure<IPC::SharedMemory>(""), "Reader: Unexpected end of message");
+}
+
+} // namespace
