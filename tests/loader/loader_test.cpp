@@ -20,7 +20,8 @@ using testing::Pair;
 constexpr int INHERITED_SOCKET = 50;
 
 // Runs the loader, after `prepare` in its process. Returns the exit status and what arrived on the socket.
-std::pair<int, std::string> RunLoader(std::vector<const char*> arguments, const std::function<void()>& prepare = [] {})
+std::pair<int, std::string> RunLoader(
+    std::vector<const char*> arguments, const std::function<void()>& prepare = [] {})
 {
     arguments.insert(arguments.begin(), HALVANE_BIN_DIR "/nacl_loader");
     arguments.push_back(nullptr);

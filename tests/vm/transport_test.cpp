@@ -98,15 +98,15 @@ TEST_F(Transport, WritesADatagramByteForByte)
     writer.Write<std::optional<uint16_t>>(std::optional<uint16_t>(0x0201));
     near.SendMsg(writer);
 
-    EXPECT_EQ(ReceiveRaw(), "\x51\0\0\0\0\0\0\0\x02\0\0\0\0\0\0\0"         // prefix
-                            "\x01\xDE\xC0\xD3\x20\0\0\0\0\0\0\0\0\0\0\0"   // header
-                            "\x07\0\0\0\0\0\0\x02\0\0\0\0\0"               // the region
-                            "\x02\0\0\0\0\x02\x01\0\0"                     // the file
-                            "\xFF\0\0\0\0\0\0\0\0\0"                       // end of the block
-                            "\0"                                           // more-flag
-                            "\x05\0\x02\0\x03\0\0\0abc\x01"                // id, string, bool
+    EXPECT_EQ(ReceiveRaw(), "\x51\0\0\0\0\0\0\0\x02\0\0\0\0\0\0\0"            // prefix
+                            "\x01\xDE\xC0\xD3\x20\0\0\0\0\0\0\0\0\0\0\0"      // header
+                            "\x07\0\0\0\0\0\0\x02\0\0\0\0\0"                  // the region
+                            "\x02\0\0\0\0\x02\x01\0\0"                        // the file
+                            "\xFF\0\0\0\0\0\0\0\0\0"                          // end of the block
+                            "\0"                                              // more-flag
+                            "\x05\0\x02\0\x03\0\0\0abc\x01"                   // id, string, bool
                             "\x01\0\0\0\xF0\xFF\xFF\xFF\x08\0\0\0\x01\0\0\0x" // one field
-                            "\x01\x01\x02"s);                              // optional
+                            "\x01\x01\x02"s);                                 // optional
 }
 
 TEST_F(Transport, CutsAMessageAt4096BytesAnd8Descriptors)

@@ -42,6 +42,13 @@ Util::ByteSpan Reader::Bytes(Lump lump) const
     return file.Bytes(offset, length);
 }
 
+void Reader::CheckLumpRanges() const
+{
+    for (int lump = 0; lump < LUMP_COUNT; ++lump) {
+        Bytes(static_cast<Lump>(lump));
+    }
+}
+
 void Reader::CheckRange(Lump lump, int64_t first, int64_t count, std::string_view what) const
 {
     if (first < 0 || count < 0 || first + count > Count(lump)) {

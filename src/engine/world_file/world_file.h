@@ -34,6 +34,9 @@ public:
     int32_t Version() const { return header.version; }
     bool HasKnownVersion() const { return header.version == VERSION_MV3 || header.version == VERSION_KD; }
 
+    // Drops when any lump leaves the file, whether or not the loader reads it.
+    void CheckLumpRanges() const;
+
     // These and all that follow drop when a lump that they look at leaves the file.
     Util::ByteSpan Bytes(Lump lump) const;
     bool HasWholeRecords(Lump lump) const { return Bytes(lump).size() % RECORD_SIZES[lump] == 0; }

@@ -1,0 +1,52 @@
+// Surfaces that are not brushes (curved patches, triangle soups) as sets of flat, convex facets.
+#pragma once
+
+#include "core/geometry/bounds.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+constexpr int32_t NO_PLANE = -1;
+
+// 4 edges, 6 axial bevels and 16 edge bevels.
+constexpr int MAX_FACET_BORDERS = 26;
+
+struct cFacetPlane_t {
+    glm::vec3 normal;
+    float dist;
+    int32_t signBits; // bit k is set when normal[k] is negative
+};
+
+struct cFacetBorder_t {
+    int32_t plane = NO_PLANE;
+    bool inward = false;   // the facet lies in front of the plane
+    bool noAdjust = false; // the neighbour across this edge lies in the facet's own plane
+};
+
+// The part of a plane inside its borders: first its edges, then its bevels, and last the surface plane itself.
+struct cFacet_t {
+    int32_t surfacePlane = NO_PLANE;
+    int32_t numBorders = 0;
+    std::array<cFacetBorder_t, MAX_FACET_BORDERS> borders;
+
+    std::span<cFacetBorder_t> Borders() { return std::span(borders).first(numBorders); }
+    std::span<const cFacetBorder_t> Borders() const { return std::span(borders).first(numBorders); }
+};
+
+struct cPatchCollide_t {
+    Bounds bounds; // one unit wider than the surface
+    std::vector<cFacetPlane_t> planes;
+    std::vector<cFacet_t> facets;
+};
+
+// Drops unless both sizes are odd and from 3 to 129. `points` only appears in the message.
+void CM_CheckPatchSize(int width, int height, const glm::vec3* points);
+
+// `points` are the width * height control points of a quadratic patch, row by row. Drops when the size is bad, a point
+// is not finite, or the patch is too curved or too complex.
+cPatchCollide_t CM_GeneratePatchFacets(int width, int height, std::span<const glm::vec3> points);
+
+// Every index must name one of the vertices. Indexes after the last whole triangle are ignored.
+cPatchCollide_t CM_GenerateTriangleSoupCollide(std::span<const glm::vec3> vertices, std::span<const int32_t> indexes);
