@@ -18,6 +18,13 @@ struct DecodedImage {
 
     explicit operator bool() const { return !pixels.empty(); }
 
+    // The parameters with this image's compression in place of any they name.
+    imageParams_t Describe(imageParams_t params) const
+    {
+        params.bits = (params.bits & ~IMGBITS_COMPRESSED) | bits;
+        return params;
+    }
+
     // A zero-filled image with every level at its R_ImageLevelSize. The numbers may come straight from a file: a side
     // outside 1 to MAX_IMAGE_SIDE, 2 GiB or more, or a lack of memory gives a warning about path and no pixels.
     static DecodedImage Allocate(const std::string& path, uint64_t width, uint64_t height, int bits = 0,

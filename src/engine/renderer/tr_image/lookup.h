@@ -12,3 +12,6 @@ int R_FindImageLoader(std::string_view baseName, const char** prefix = nullptr);
 // Decodes the image named by the first word of text: the file with the name's own extension when that works, else
 // the one that R_FindImageLoader chooses.
 DecodedImage R_LoadImage(std::string_view text);
+
+// The name up to the last '.' of its last component; all of it when there is none, or when that starts the name.
+std::string_view R_ImageBaseName(std::string_view name);
