@@ -144,6 +144,7 @@ void Tess_Begin(stageIterator_t stageIterator, stageIterator_t stageIterator2, s
     tess.lightmapNum = static_cast<int16_t>(lightmapNum);
     tess.fogNum = static_cast<int16_t>(fogNum);
     tess.isWorldSurface = isWorldSurface;
+    tess.twoSided = false;
 
     OpenBatch();
 }

@@ -11,7 +11,7 @@ namespace {
 
 cullType_t BatchCullType()
 {
-    const cullType_t cullType = tess.surfaceShader->cullType;
+    const cullType_t cullType = tess.twoSided ? CULL_TWO_SIDED : tess.surfaceShader->cullType;
     const bool swapped = backEnd.activeEntity && (backEnd.activeEntity->renderFlags & RF_SWAPCULL);
     if (!swapped || cullType == CULL_TWO_SIDED) {
         return cullType;
