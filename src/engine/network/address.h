@@ -64,6 +64,9 @@ std::string AddressToString(const netadr_t& address, bool withPort = false);
 // A dual-stack address as the NA_IP or NA_IP6 address that "net_enabled" prefers; any other address unchanged.
 netadr_t ChooseFamily(const netadr_t& address);
 
+// Looks up the host's own addresses in the enabled families, and logs them.
+void FindLocalAddresses();
+
 // The port in host byte order.
 uint16_t GetPort(const netadr_t& address);
 void SetPort(netadr_t& address, uint16_t port);

@@ -32,6 +32,9 @@ constexpr std::string_view OOBHeader()
 
 bool IsConnectionless(const msg_t& msg);
 
+// Whether "showpackets" asks for a line about every packet.
+bool ShowPackets();
+
 // Sends the header and the text, without a terminating 0 byte.
 void OutOfBandText(netsrc_t sock, const netadr_t& to, std::string_view text);
 
