@@ -1,0 +1,38 @@
+// The fog pass of a surface in a fog volume. In the fog image, s is the distance from the viewer and t the share of
+// that distance which lies in the fog.
+
+uniform mat4 u_ModelViewProjectionMatrix;
+uniform vec4 u_Color;
+uniform float u_Time;
+
+// Planes in model space. The second is the fog's surface, positive inside; u_FogEyeT is its value at the viewer.
+uniform vec4 u_FogDistanceVector;
+uniform vec4 u_FogDepthVector;
+uniform float u_FogEyeT;
+
+OUT(smooth) vec2 var_TexCoords;
+OUT(smooth) vec4 var_Color;
+
+float ShareInFog(in float depth)
+{
+    if (u_FogEyeT >= 0.0) {
+        return step(0.0, depth);
+    }
+    return depth > 0.0 ? depth / (depth - u_FogEyeT) : 0.0;
+}
+
+void main()
+{
+    vec4 position;
+    localBasis basis;
+    vec4 color;
+    vec2 texCoord;
+    vec2 lightCoord;
+    VertexFetch(position, basis, color, texCoord, lightCoord);
+    DeformVertex(position, basis.normal, texCoord, color, u_Time);
+
+    gl_Position = u_ModelViewProjectionMatrix * position;
+    var_TexCoords.s = dot(position, u_FogDistanceVector);
+    var_TexCoords.t = mix(1.0 / 32.0, 31.0 / 32.0, ShareInFog(dot(position, u_FogDepthVector)));
+    var_Color = u_Color;
+}

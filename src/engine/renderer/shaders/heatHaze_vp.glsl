@@ -1,0 +1,36 @@
+// A surface that distorts what lies behind it.
+
+uniform mat4 u_TextureMatrix;
+uniform mat4 u_ModelViewProjectionMatrix;
+uniform mat4 u_ModelViewMatrixTranspose;
+uniform mat4 u_ProjectionMatrixTranspose;
+uniform float u_DeformMagnitude;
+uniform float u_Time;
+
+OUT(smooth) vec2 var_TexCoords;
+OUT(smooth) float var_Deform;
+
+// The size on screen of one unit at the position's depth, limited so that the haze stays calm at close range.
+float ProjectedStrength(in vec4 position)
+{
+    const float MAX_STRENGTH = 0.02;
+    vec4 unitSideways = vec4(1.0, 0.0, dot(u_ModelViewMatrixTranspose[2], position), 1.0);
+    float clipX = dot(u_ProjectionMatrixTranspose[0], unitSideways);
+    float clipW = dot(u_ProjectionMatrixTranspose[3], unitSideways);
+    return min(clipX / max(clipW, 1.0), MAX_STRENGTH);
+}
+
+void main()
+{
+    vec4 position;
+    localBasis basis;
+    vec4 color;
+    vec2 texCoord;
+    vec2 lightCoord;
+    VertexFetch(position, basis, color, texCoord, lightCoord);
+    DeformVertex(position, basis.normal, texCoord, color, u_Time);
+
+    gl_Position = u_ModelViewProjectionMatrix * position;
+    var_TexCoords = (u_TextureMatrix * vec4(texCoord, 0.0, 1.0)).st;
+    var_Deform = ProjectedStrength(position) * u_DeformMagnitude;
+}
