@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -40,6 +41,9 @@ struct shaderProgram_t {
     std::vector<uint32_t> uniformBlockIndexes;
     std::vector<std::byte> uniformCache;
 };
+
+// Makes a built permutation the current GL program, through the state cache.
+void GL_BindProgram(shaderProgram_t* program);
 
 struct SamplerBinding {
     const char* name;
@@ -119,7 +123,8 @@ private:
     size_t uniformStorageSize = 0;
     std::string fragmentShaderText;
     std::string vertexShaderText;
-    std::vector<shaderProgram_t> shaderPrograms; // by macro index + (deform index << number of macros)
+    // By macro index + (deform index << number of macros). The state cache points into it, so growing must not move it.
+    std::deque<shaderProgram_t> shaderPrograms;
     std::vector<GLUniform*> uniforms;
     std::vector<GLUniformBlock*> uniformBlocks;
     std::vector<GLCompileMacro*> compileMacros;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <queue>
 #include <string>
@@ -15,20 +14,14 @@
 
 #include "renderer/gl_shader/base.h"
 #include "renderer/gl_shader/binary_cache.h"
+#include "renderer/gl_shader/text.h"
 
 struct deformStage_t;
 
-// A text that the compiler gets ahead of a shader's body.
-struct GLHeader {
-    std::string name;
-    std::string text;
-};
-
 class GLShaderManager {
 public:
-    ~GLShaderManager();
-
-    // Generates the headers and the driver hash from the context and the cvars. Comes before the first program.
+    // Generates the headers and the driver hash from the context and the cvars, and compiles the shader of every deform
+    // index given out so far. Comes before the first program.
     void Start();
 
     // Creates a program, assembles its texts and queues it for buildAll.
@@ -43,9 +36,6 @@ public:
 
     // Destroys all programs and deform shaders. Deform indexes stay valid: the next start compiles their shaders again.
     void freeAll();
-
-    // Forgets the deform indexes too. Only after freeAll, and when no material is left that holds one.
-    void ForgetDeforms();
 
     // Builds, at deform index 0, every permutation of the queued programs that the settings can lead to.
     void buildAll();
@@ -62,19 +52,18 @@ public:
 private:
     void Adopt(std::unique_ptr<GLShader> shader);
     void InitShader(GLShader* shader) const;
-    static std::string BuildGPUShaderText(std::string_view mainShaderName, std::string_view libNames, uint32_t type);
+    std::string BuildGPUShaderText(std::string_view mainShaderName, std::string_view libNames, uint32_t type) const;
 
     void RestoreDeformShaders();
     uint32_t CompileDeformShader(const std::string& steps) const;
 
-    void CompileGPUShaders(GLShader* shader, shaderProgram_t* program, const std::string& compileMacros) const;
+    void CompileGPUShaders(GLShader* shader, int macroIndex) const;
     void CompileAndLink(GLShader* shader, uint32_t program, int macroIndex, int deformIndex) const;
-    static void GrowPermutationTable(GLShader* shader, int deformIndex);
     static void PrepareUniforms(const GLShader* shader, shaderProgram_t* program);
 
     std::queue<GLShader*> buildQueue;
     std::vector<std::unique_ptr<GLShader>> shaders;
-    std::unordered_map<std::string, int> deformShaderLookup; // steps text to deform index
+    std::unordered_map<std::string, int> deformShaderLookup; // steps text to deform index; outlives the shaders
     std::vector<uint32_t> deformShaders;                     // vertex shader objects by deform index
     int totalBuildTime = 0;                                  // milliseconds
     ProgramBinaryCache binaryCache;
@@ -87,4 +76,5 @@ private:
     std::string buildDefinitions; // as they were put into the programs' texts
 };
 
-extern GLShaderManager gl_shaderManager;
+// Never destroyed: at exit there may be no context to delete the programs in.
+extern GLShaderManager& gl_shaderManager;

@@ -1,0 +1,17 @@
+// The table of the embedded GLSL files.
+
+#include "renderer/shaders/builtin.h"
+
+const std::unordered_map<std::string_view, const char*>& BuiltInShaders()
+{
+    static const std::unordered_map<std::string_view, const char*> shadermap = {
+#include "shader_texts.inc"
+    };
+    return shadermap;
+}
+
+const char* GetInternalShader(std::string_view name)
+{
+    const auto found = BuiltInShaders().find(name);
+    return found == BuiltInShaders().end() ? nullptr : found->second;
+}
