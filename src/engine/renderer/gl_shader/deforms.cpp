@@ -2,6 +2,7 @@
 
 #include "renderer/gl_shader/deforms.h"
 
+#include "core/error.h"
 #include "core/log/log.h"
 #include "renderer/gl_shader/compiler.h"
 #include "renderer/gl_shader/manager.h"
@@ -110,7 +111,11 @@ int GLShaderManager::getDeformShaderIndex(const deformStage_t* deforms, int numD
     }
 
     const int index = static_cast<int>(deformShaders.size());
-    deformShaders.push_back(CompileDeformShader(steps));
+    try {
+        deformShaders.push_back(CompileDeformShader(steps));
+    } catch (const ShaderException& error) {
+        Sys::Error(error.what());
+    }
     deformShaderLookup.emplace(steps, index);
     return index;
 }

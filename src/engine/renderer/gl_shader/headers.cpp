@@ -4,8 +4,11 @@
 
 #include "core/text/format.h"
 #include "renderer/tr_backend/gl_state.h"
+#include "renderer/tr_image/registry.h"
 #include "renderer/tr_init/cvars.h"
 #include "renderer/tr_init/globals.h"
+#include "renderer/tr_init/shadow_mode.h"
+#include "renderer/tr_scene/scene_light.h"
 
 #include <numbers>
 
@@ -224,7 +227,7 @@ std::string GenBuildDefinitions()
 
     AddDefine(text, "MAX_SHADOWMAPS", MAX_SHADOWMAPS);
     AddDefine(text, "MAX_REF_LIGHTS", MAX_REF_LIGHTS);
-    AddDefine(text, "TILE_SIZE", TILE_SIZE);
+    AddDefine(text, "TILE_SIZE", LIGHT_TILE_SIDE);
 
     AddDefine(text, "r_FBufSize", glm::vec2(glConfig.windowWidth, glConfig.windowHeight));
     AddDefine(text, "r_tileStep", glState.lightTileScale);

@@ -15,12 +15,10 @@ constexpr std::string_view MESH_LIBS = "vertexSimple vertexSkinning vertexAnimat
 constexpr std::string_view MESH_AND_SPRITE_LIBS = "vertexSimple vertexSkinning vertexAnimation vertexSprite ";
 constexpr std::string_view LIGHT_LIBS = "computeLight reliefMapping";
 
-
 constexpr SamplerBinding GENERIC_SAMPLERS[] = {
     {"u_ColorMap", Generic::COLOR_MAP},
     {"u_DepthMap", Generic::DEPTH_MAP},
 };
-
 
 constexpr SamplerBinding LIGHT_MAPPING_SAMPLERS[] = {
     {"u_DiffuseMap", LightMapping::DIFFUSE_MAP},
@@ -36,7 +34,6 @@ constexpr SamplerBinding LIGHT_MAPPING_SAMPLERS[] = {
     {"u_Lights", LightMapping::LIGHTS, true},
 };
 
-
 constexpr SamplerBinding OMNI_SAMPLERS[] = {
     {"u_DiffuseMap", ForwardLighting::DIFFUSE_MAP},
     {"u_NormalMap", ForwardLighting::NORMAL_MAP},
@@ -48,7 +45,6 @@ constexpr SamplerBinding OMNI_SAMPLERS[] = {
     {"u_ShadowClipMap", ForwardLighting::SHADOW_CLIP_MAP},
     {"u_HeightMap", ForwardLighting::HEIGHT_MAP},
 };
-
 
 constexpr SamplerBinding PROJECTED_SAMPLERS[] = {
     {"u_DiffuseMap", ForwardLighting::DIFFUSE_MAP},
@@ -62,24 +58,15 @@ constexpr SamplerBinding PROJECTED_SAMPLERS[] = {
     {"u_HeightMap", ForwardLighting::HEIGHT_MAP},
 };
 
-
 constexpr SamplerBinding SUN_SAMPLERS[] = {
-    {"u_DiffuseMap", ForwardLighting::DIFFUSE_MAP},
-    {"u_NormalMap", ForwardLighting::NORMAL_MAP},
-    {"u_MaterialMap", ForwardLighting::MATERIAL_MAP},
-    {"u_ShadowMap0", Sun::SHADOW_MAP0},
-    {"u_ShadowMap1", Sun::SHADOW_MAP0 + 1},
-    {"u_ShadowMap2", Sun::SHADOW_MAP0 + 2},
-    {"u_ShadowMap3", Sun::SHADOW_MAP0 + 3},
-    {"u_ShadowMap4", Sun::SHADOW_MAP0 + 4},
-    {"u_ShadowClipMap0", Sun::SHADOW_CLIP_MAP0},
-    {"u_ShadowClipMap1", Sun::SHADOW_CLIP_MAP0 + 1},
-    {"u_ShadowClipMap2", Sun::SHADOW_CLIP_MAP0 + 2},
-    {"u_ShadowClipMap3", Sun::SHADOW_CLIP_MAP0 + 3},
-    {"u_ShadowClipMap4", Sun::SHADOW_CLIP_MAP0 + 4},
-    {"u_HeightMap", ForwardLighting::HEIGHT_MAP},
+    {"u_DiffuseMap", ForwardLighting::DIFFUSE_MAP},   {"u_NormalMap", ForwardLighting::NORMAL_MAP},
+    {"u_MaterialMap", ForwardLighting::MATERIAL_MAP}, {"u_ShadowMap0", Sun::SHADOW_MAP0},
+    {"u_ShadowMap1", Sun::SHADOW_MAP0 + 1},           {"u_ShadowMap2", Sun::SHADOW_MAP0 + 2},
+    {"u_ShadowMap3", Sun::SHADOW_MAP0 + 3},           {"u_ShadowMap4", Sun::SHADOW_MAP0 + 4},
+    {"u_ShadowClipMap0", Sun::SHADOW_CLIP_MAP0},      {"u_ShadowClipMap1", Sun::SHADOW_CLIP_MAP0 + 1},
+    {"u_ShadowClipMap2", Sun::SHADOW_CLIP_MAP0 + 2},  {"u_ShadowClipMap3", Sun::SHADOW_CLIP_MAP0 + 3},
+    {"u_ShadowClipMap4", Sun::SHADOW_CLIP_MAP0 + 4},  {"u_HeightMap", ForwardLighting::HEIGHT_MAP},
 };
-
 
 constexpr SamplerBinding REFLECTION_SAMPLERS[] = {
     {"u_ColorMap", Reflection::COLOR_MAP},
@@ -87,12 +74,10 @@ constexpr SamplerBinding REFLECTION_SAMPLERS[] = {
     {"u_HeightMap", Reflection::HEIGHT_MAP},
 };
 
-
 constexpr SamplerBinding FOG_GLOBAL_SAMPLERS[] = {
     {"u_ColorMap", Fog::COLOR_MAP},
     {"u_DepthMap", Fog::DEPTH_MAP},
 };
-
 
 constexpr SamplerBinding HEAT_HAZE_SAMPLERS[] = {
     {"u_NormalMap", HeatHaze::NORMAL_MAP},
@@ -100,29 +85,21 @@ constexpr SamplerBinding HEAT_HAZE_SAMPLERS[] = {
     {"u_HeightMap", HeatHaze::HEIGHT_MAP},
 };
 
-
 constexpr SamplerBinding CAMERA_EFFECTS_SAMPLERS[] = {
     {"u_CurrentMap", CameraEffects::CURRENT_MAP},
     {"u_ColorMap", CameraEffects::COLOR_MAP},
 };
 
-
 constexpr SamplerBinding LIQUID_SAMPLERS[] = {
-    {"u_CurrentMap", Liquid::CURRENT_MAP},
-    {"u_PortalMap", Liquid::PORTAL_MAP},
-    {"u_DepthMap", Liquid::DEPTH_MAP},
-    {"u_NormalMap", Liquid::NORMAL_MAP},
-    {"u_LightGrid1", Liquid::LIGHT_GRID1},
-    {"u_LightGrid2", Liquid::LIGHT_GRID2},
+    {"u_CurrentMap", Liquid::CURRENT_MAP}, {"u_PortalMap", Liquid::PORTAL_MAP},   {"u_DepthMap", Liquid::DEPTH_MAP},
+    {"u_NormalMap", Liquid::NORMAL_MAP},   {"u_LightGrid1", Liquid::LIGHT_GRID1}, {"u_LightGrid2", Liquid::LIGHT_GRID2},
     {"u_HeightMap", Liquid::HEIGHT_MAP},
 };
-
 
 constexpr SamplerBinding MOTION_BLUR_SAMPLERS[] = {
     {"u_ColorMap", MotionBlur::COLOR_MAP},
     {"u_DepthMap", MotionBlur::DEPTH_MAP},
 };
-
 
 constexpr SamplerBinding LIGHT_TILE_SAMPLERS[] = {
     {"u_DepthMap", LightTile::DEPTH_MAP},
@@ -140,7 +117,7 @@ constexpr SamplerBinding DEBUG_SHADOW_MAP_SAMPLERS[] = {{"u_CurrentMap", DebugSh
 } // namespace
 
 // The class GLShader_<Name> is the program "<Name>"; the rest are further fields of its description.
-#define DEFINE_PROGRAM(Name, ...) \
+#define DEFINE_PROGRAM(Name, ...)                                                                                      \
     GLShader_##Name::GLShader_##Name(GLShaderManager* owner) : GLShaderWith({.name = #Name, __VA_ARGS__}, owner) {}
 
 // clang-format off

@@ -147,8 +147,9 @@ void u_AlphaThreshold::SetUniform_AlphaTest(uint32_t stateBits)
 
 void u_ColorModulate::SetUniform_ColorModulate(colorGen_t colorGen, alphaGen_t alphaGen)
 {
-    GLimp_LogComment("--- u_ColorModulate::SetUniform_ColorModulate( program = %s, colorGen = %s, alphaGen = %s ) ---\n",
-                     shader->ProgramName(), colorGen, alphaGen);
+    GLimp_LogComment(
+        "--- u_ColorModulate::SetUniform_ColorModulate( program = %s, colorGen = %s, alphaGen = %s ) ---\n",
+        shader->ProgramName(), colorGen, alphaGen);
 
     const glm::vec4 modulate(glm::vec3(VertexColorFactor(colorGen)), VertexColorFactor(alphaGen));
     shader->SetExtraVertexAttribs(ATTRIB_COLOR, modulate != glm::vec4(0));

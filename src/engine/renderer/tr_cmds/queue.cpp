@@ -1,7 +1,9 @@
 // Filling the command list, and running it here or on the render thread.
 #include "renderer/tr_cmds/queue.h"
 
+#include "core/error.h"
 #include "core/scope_guard.h"
+#include "renderer/gl_shader/base.h"
 #include "renderer/tr_backend/back_end.h"
 #include "renderer/tr_backend/draw_2d.h"
 #include "renderer/tr_backend/gl_state.h"
@@ -79,7 +81,11 @@ void RaiseListError()
         GLimp_AcquireContext();
     }
     ResetBackEnd();
-    std::rethrow_exception(error);
+    try {
+        std::rethrow_exception(error);
+    } catch (const ShaderException& failure) {
+        Sys::Error(failure.what());
+    }
 }
 
 void WaitForRenderThread()

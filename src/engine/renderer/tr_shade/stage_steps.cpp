@@ -11,6 +11,11 @@ namespace {
 
 cullType_t BatchCullType()
 {
+    // A sprite always faces the viewer; its winding only tells the order in which its corners were given.
+    if (tess.surfaceShader->autoSpriteMode != autoSpriteMode_t::None) {
+        return CULL_TWO_SIDED;
+    }
+
     const cullType_t cullType = tess.twoSided ? CULL_TWO_SIDED : tess.surfaceShader->cullType;
     const bool swapped = backEnd.activeEntity && (backEnd.activeEntity->renderFlags & RF_SWAPCULL);
     if (!swapped || cullType == CULL_TWO_SIDED) {
