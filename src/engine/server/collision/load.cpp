@@ -21,24 +21,24 @@ constexpr int32_t UNVISED_ROW_ALIGNMENT = 32;
 
 struct LumpRule {
     Lump lump;
-    const char* reader;    // named when the lump does not hold whole records
-    const char* whenEmpty; // null when it may be
+    const char* whenRagged; // when its length is not that of whole records
+    const char* whenEmpty;  // null when it may be
 };
 
 // All of these are checked before any record, so that a damaged lump is not blamed on those that refer to it.
 constexpr LumpRule LUMP_RULES[] = {
-    {LUMP_MATERIALS, "CMod_LoadShaders", "Map with no shaders"},
-    {LUMP_LEAF_BRUSHES, "MOD_LoadBmodel", nullptr},
-    {LUMP_LEAF_SURFACES, "MOD_LoadBmodel", nullptr},
-    {LUMP_LEAVES, "MOD_LoadBmodel", "Map with no leafs"},
-    {LUMP_PLANES, "MOD_LoadBmodel", "Map with no planes"},
-    {LUMP_BRUSH_SIDES, "MOD_LoadBmodel", nullptr},
-    {LUMP_BRUSHES, "MOD_LoadBmodel", nullptr},
-    {LUMP_SUBMODELS, "CMod_LoadSubmodels", "Map with no models"},
-    {LUMP_NODES, "MOD_LoadBmodel", "Map has no nodes"},
-    {LUMP_SURFACES, "CMod_LoadSurfaces", nullptr},
-    {LUMP_DRAW_VERTICES, "CMod_LoadSurfaces", nullptr},
-    {LUMP_DRAW_INDEXES, "CMod_LoadSurfaces", nullptr},
+    {LUMP_MATERIALS, "CMod_LoadShaders: funny lump size", "Map with no shaders"},
+    {LUMP_LEAF_BRUSHES, "MOD_LoadBmodel: funny lump size", nullptr},
+    {LUMP_LEAF_SURFACES, "MOD_LoadBmodel: funny lump size", nullptr},
+    {LUMP_LEAVES, "MOD_LoadBmodel: funny lump size", "Map with no leafs"},
+    {LUMP_PLANES, "MOD_LoadBmodel: funny lump size", "Map with no planes"},
+    {LUMP_BRUSH_SIDES, "MOD_LoadBmodel: funny lump size", nullptr},
+    {LUMP_BRUSHES, "MOD_LoadBmodel: funny lump size", nullptr},
+    {LUMP_SUBMODELS, "CMod_LoadSubmodels: funny lump size", "Map with no models"},
+    {LUMP_NODES, "MOD_LoadBmodel: funny lump size", "Map has no nodes"},
+    {LUMP_SURFACES, "CMod_LoadSurfaces: funny lump size", nullptr},
+    {LUMP_DRAW_VERTICES, "CMod_LoadSurfaces: funny lump size", nullptr},
+    {LUMP_DRAW_INDEXES, "CMod_LoadSurfaces: funny lump size", nullptr},
 };
 
 void CheckDirectory(const Reader& file, std::string_view name)
@@ -50,7 +50,7 @@ void CheckDirectory(const Reader& file, std::string_view name)
     file.CheckLumpRanges();
     for (const LumpRule& rule : LUMP_RULES) {
         if (!file.HasWholeRecords(rule.lump)) {
-            Sys::Drop("%s: funny lump size", rule.reader);
+            Sys::Drop(rule.whenRagged);
         }
         if (rule.whenEmpty && file.Count(rule.lump) == 0) {
             Sys::Drop(rule.whenEmpty);
@@ -64,10 +64,10 @@ std::span<const T> Stretch(const std::vector<T>& all, int32_t first, int32_t cou
     return std::span(all).subspan(first, count);
 }
 
-const Material& ShaderOf(const collisionMap_t& map, int32_t number, const char* reader)
+const Material& ShaderOf(const collisionMap_t& map, int32_t number, const char* dropFormat)
 {
     if (number < 0 || number >= std::ssize(map.shaders)) {
-        Sys::Drop("%s: bad shaderNum: %i", reader, number);
+        Sys::Drop(dropFormat, number);
     }
     return map.shaders[number];
 }
@@ -123,11 +123,11 @@ Bounds BoundsOfAxialSides(std::span<const cBrushSide_t> sides)
 void LoadBrushes(const Reader& file, collisionMap_t& map)
 {
     for (const BrushSide& side : file.BrushSides()) {
-        const Material& shader = ShaderOf(map, side.material, "CMod_LoadBrushSides");
+        const Material& shader = ShaderOf(map, side.material, "CMod_LoadBrushSides: bad shaderNum: %i");
         map.brushSides.push_back({&map.planes[side.plane], side.plane, shader.surfaceFlags});
     }
     for (const Brush& brush : file.Records<Brush>(LUMP_BRUSHES)) {
-        const Material& shader = ShaderOf(map, brush.material, "CMod_LoadBrushes");
+        const Material& shader = ShaderOf(map, brush.material, "CMod_LoadBrushes: bad shaderNum: %i");
         const auto sides = Stretch(map.brushSides, brush.firstSide, brush.sideCount);
         map.brushes.push_back({shader.contentFlags, BoundsOfAxialSides(sides), sides, {}});
     }

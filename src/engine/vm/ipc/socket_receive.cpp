@@ -152,10 +152,10 @@ size_t ReceivePayload(int socket, Payload& payload, ReceivedHandles& handles)
 }
 
 template <typename T>
-T TakeField(std::span<const char>& block, const char* name)
+T TakeField(std::span<const char>& block, const char* whenMissing)
 {
     if (block.size() < sizeof(T)) {
-        Sys::Drop("IPC: %s missing from message", name);
+        Sys::Drop(whenMissing);
     }
     T value;
     std::memcpy(&value, block.data(), sizeof(T));
@@ -166,16 +166,17 @@ T TakeField(std::span<const char>& block, const char* name)
 FileDesc TakeEntry(std::span<const char>& block)
 {
     FileDesc desc;
-    desc.type = TakeField<uint8_t>(block, "Descriptor tag");
+    desc.type = static_cast<uint8_t>(block.front());
+    block = block.subspan(1);
     if (desc.type != TAG_HOST_FILE && desc.type != TAG_SHARED_MEMORY && desc.type != TAG_PLAIN) {
         Sys::Drop("IPC: Unrecognized descriptor tag in message: %02x", desc.type);
     }
 
-    TakeField<std::array<char, BLOCK_RESERVED_BYTES>>(block, "Descriptor flags");
+    TakeField<std::array<char, BLOCK_RESERVED_BYTES>>(block, "IPC: Descriptor flags missing from message");
     if (desc.type == TAG_HOST_FILE) {
-        desc.flags = TakeField<uint32_t>(block, "Host file mode");
+        desc.flags = TakeField<uint32_t>(block, "IPC: Host file mode missing from message");
     } else if (desc.type == TAG_SHARED_MEMORY) {
-        desc.size = TakeField<uint64_t>(block, "Shared memory size");
+        desc.size = TakeField<uint64_t>(block, "IPC: Shared memory size missing from message");
     }
     return desc;
 }
