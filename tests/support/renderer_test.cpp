@@ -13,8 +13,10 @@
 #include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_cmds/render_command.h"
 #include "renderer/tr_init/gl_debug.h"
+#include "renderer/tr_init/window_system.h"
 #include "renderer/tr_main/tr.h"
 #include "support/drop.h"
+#include "support/window_capture.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -167,7 +169,7 @@ void RendererTest::AddFiles(const std::vector<PakFile>& files)
 void RendererTest::Set(const std::string& name, const std::string& value)
 {
     originalCvars.try_emplace(name, Cvar::GetFlags(name) ? std::optional(Cvar::GetValue(name)) : std::nullopt);
-    Cvar::SetValueForce(name, value);
+    Cvar_Set(name, value);
 }
 
 void RendererTest::RestoreCvars()
@@ -176,7 +178,7 @@ void RendererTest::RestoreCvars()
         if (!original && Cvar::IsEngineCvar(name)) {
             Cvar_Reset(name);
         } else {
-            Cvar::SetValueForce(name, original.value_or(""));
+            Cvar_Set(name, original.value_or(""));
         }
     }
     Cvar::SetLatchedValues();
@@ -239,16 +241,7 @@ Picture RendererTest::Draw(const std::function<void()>& draw)
 Picture RendererTest::ReadWindow()
 {
     R_FinishPendingCommands();
-    R_BindNullFBO();
-    Picture upsideDown = Picture::Filled(config.windowWidth, config.windowHeight, BLACK);
-    glReadBuffer(GL_FRONT);
-    glReadPixels(0, 0, upsideDown.width, upsideDown.height, GL_RGBA, GL_UNSIGNED_BYTE, upsideDown.pixels.data());
-    glReadBuffer(GL_BACK);
-
-    const Picture picture = Picture::Paint(upsideDown.width, upsideDown.height, [&](int x, int y) {
-        const Pixel& pixel = upsideDown.At(x, upsideDown.height - 1 - y);
-        return Pixel{pixel.red, pixel.green, pixel.blue};
-    });
+    const Picture picture = CaptureWindow(static_cast<SDL_Window*>(GLimp_Window()));
     if (const std::string directory = Environment("HALVANE_TEST_PICTURES"); !directory.empty()) {
         picture.SavePng(directory + '/' + PictureName(frameCount++));
     }

@@ -179,7 +179,7 @@ TEST_P(Frames, OpenGLErrorsAreReportedWhenTheNextOneBegins)
 
     Set("r_ignoreGLErrors", "0");
     Draw([] {});
-    EXPECT_THAT(log.Take(), HasSubstr("OpenGL error GL_INVALID_ENUM detected at src/engine/renderer/tr_cmds/"));
+    EXPECT_THAT(log.Take(), testing::ContainsRegex("OpenGL error GL_INVALID_ENUM detected at .*/tr_cmds/frame.cpp:"));
     EXPECT_THAT(TakeGLErrors(), testing::AllOf(HasSubstr("OpenGL error"), HasSubstr("Mesa: User error")));
 }
 

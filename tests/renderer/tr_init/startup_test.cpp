@@ -122,14 +122,14 @@ TEST_F(Startup, ALevelChangeKeepsTheWindowButFollowsLatchedCvars)
 {
     Set("r_smp", "1");
     Start();
-    ASSERT_EQ(gl_contrastShader, nullptr);
+    ASSERT_EQ(gl_screenShader, nullptr);
 
     Set("r_smp", "0");
     Set("r_bloom", "1");
     log.Take();
     Restart(false);
     EXPECT_THAT(log.Text(), Not(HasSubstr("Initializing OpenGL")));
-    EXPECT_NE(gl_contrastShader, nullptr);
+    EXPECT_NE(gl_screenShader, nullptr);
     EXPECT_TRUE(config.renderThreadOn);
     EXPECT_NE(backEndData[1], nullptr);
     ExpectTestCard();

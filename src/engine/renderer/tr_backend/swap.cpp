@@ -89,6 +89,8 @@ const RenderCommand* SwapBuffersCommand::ExecuteSelf() const
     GLimp_LogComment("***************** RB_SwapBuffers *****************\n\n\n");
     if (present) {
         GLimp_Present();
+    } else {
+        glFlush(); // or a driver may never show what went into the front buffer
     }
     backEnd.in2DMode = false;
     return CommandAfter(this);
