@@ -1,0 +1,136 @@
+// File handles and the whole-file operations.
+
+#include "filesystem/file_system_test.h"
+#include "filesystem/handles.h"
+#include "support/drop.h"
+
+#include <unistd.h>
+
+namespace {
+
+using Support::DropMessage;
+using enum fsMode_t;
+using enum fsOrigin_t;
+
+class Handles : public FileSystemTest {
+protected:
+    ~Handles() override { FS_CloseAllForOwner(FS_OWNER_ENGINE); }
+
+    static std::string ReadFrom(fileHandle_t handle, int length)
+    {
+        std::string text(length, '\0');
+        text.resize(FS_Read(text.data(), length, handle));
+        return text;
+    }
+
+    fileHandle_t handle = 0;
+};
+
+TEST_F(Handles, AreLimitedAndChecked)
+{
+    fs.LoadPak("p", {{"f", "x"}});
+    for (int i = 1; i < MAX_FILE_HANDLES; i++) {
+        FS_FOpenFileRead("f", &handle);
+    }
+    EXPECT_EQ(DropMessage([] { FS_FOpenFileWrite("g"); }), "FS_AllocHandle: none free");
+    EXPECT_EQ(DropMessage([] { FS_Write("x", 1, 1); }), "FS_CheckHandle: writing to file in pak");
+    EXPECT_EQ(DropMessage([] { FS_Read(nullptr, -1, 1); }), "FS_Read: invalid length");
+    EXPECT_EQ(DropMessage([] { FS_Seek(1, 0, fsOrigin_t{3}); }), "Bad origin in FS_Seek");
+    EXPECT_EQ(DropMessage([] { FS_FTell(0); }), "FS_CheckHandle: closed handle");
+    EXPECT_EQ(DropMessage([] { FS_FTell(-1); }), "FS_CheckHandle: invalid handle");
+    EXPECT_EQ(DropMessage([] { FS_FTell(64); }), "FS_CheckHandle: invalid handle");
+
+    FS_SetOwner(5, 2);
+    FS_CloseAllForOwner(2);
+    EXPECT_EQ(FS_FOpenFileWrite("g"), 5);
+    EXPECT_EQ(FS_GetOwner(5), FS_OWNER_ENGINE);
+}
+
+TEST_F(Handles, ReadAndSeekInPackagesFirstAndThenAtHome)
+{
+    fs.LoadPak("p", {{"both", "0123456789"}});
+    home.Write("both", "home");
+    home.Write("home", "0123456789");
+    for (const char* path : {"both", "home"}) {
+        ASSERT_EQ(FS_FOpenFileRead(path, &handle), 10);
+        FS_Seek(handle, 10, FS_SEEK_END);
+        EXPECT_EQ(ReadFrom(handle, 1), "");
+        FS_Seek(handle, -4, FS_SEEK_END);
+        EXPECT_EQ(ReadFrom(handle, 10), "6789");
+        FS_Seek(handle, 1, FS_SEEK_SET);
+        FS_Seek(handle, 2, FS_SEEK_CUR);
+        EXPECT_EQ(FS_FTell(handle), 3);
+    }
+    EXPECT_EQ(FS_FOpenFileRead("absent", &handle), -1);
+    EXPECT_EQ(handle, 0);
+
+    ASSERT_EQ(truncate(home.Path("home").c_str(), 1000000001), 0);
+    EXPECT_EQ(FS_FOpenFileRead("home", &handle), -1);
+    EXPECT_TRUE(log.Contains("size 1000000001 is too large"));
+}
+
+TEST_F(Handles, ATemporaryFileReplacesItsTargetOnlyWhenComplete)
+{
+    home.Write("c/x.cfg", "old");
+    handle = FS_FOpenFileWrite_internal("c/x.cfg", true);
+    {
+        const FileSizeLimit limit(10);
+        EXPECT_EQ(FS_Write(std::string(100000, 'x').data(), 100000, handle), 0);
+    }
+    EXPECT_EQ(FS_FCloseFile(handle), -1);
+    EXPECT_EQ(home.Read("c/x.cfg"), "old");
+
+    handle = FS_FOpenFileWrite_internal("c/x.cfg", true);
+    FS_Printf(handle, "%5000d", 1);
+    EXPECT_EQ(home.Read("c/x.cfg"), "old");
+    EXPECT_EQ(FS_FCloseFile(handle), 0);
+    EXPECT_EQ(home.Read("c/x.cfg"), std::string(4095, ' '));
+    EXPECT_FALSE(home.Exists("c/x.cfg.tmp"));
+}
+
+TEST_F(Handles, OfModulesStayInTheGameDirectory)
+{
+    home.Write("secret", "s");
+    for (const char* path : {"", "../secret", "/secret"}) {
+        for (const fsMode_t mode : {FS_READ, FS_WRITE, FS_APPEND, FS_WRITE_VIA_TEMPORARY}) {
+            EXPECT_EQ(FS_Game_FOpenFileByMode(path, &handle, mode), -1) << path;
+        }
+    }
+    EXPECT_EQ(FS_Game_FOpenFileByMode("secret", nullptr, FS_READ), 0);
+
+    home.Write("game/log", "a");
+    EXPECT_EQ(FS_Game_FOpenFileByMode("log", nullptr, FS_WRITE), -1);
+    ASSERT_EQ(FS_Game_FOpenFileByMode("log", &handle, FS_APPEND_SYNC), 0);
+    EXPECT_EQ(FS_Write("b", 1, handle), 1);
+    EXPECT_EQ(FS_Write("c", -1, handle), 0);
+    EXPECT_EQ(home.Read("game/log"), "ab");
+    EXPECT_EQ(DropMessage([&] { FS_Game_FOpenFileByMode("log", &handle, fsMode_t{4}); }), "FS_Game_FOpenFileByMode: bad mode 4");
+}
+
+TEST_F(Handles, WholeFilesAndDirectories)
+{
+    fs.LoadPak("p", {{"d/a.cfg", ""}, {"d/b.CFG", ""}});
+    EXPECT_TRUE(FS_WriteFile("d/sub/x", "text", 4));
+    EXPECT_FALSE(FS_WriteFile("d/sub/x", "text", -1));
+    EXPECT_TRUE(FS_Rename("d/sub/x", "d/c.cfg"));
+
+    void* buffer;
+    ASSERT_EQ(FS_ReadFile("d/c.cfg", &buffer), 4);
+    EXPECT_STREQ(static_cast<char*>(buffer), "text");
+    FS_FreeFile(buffer);
+    EXPECT_EQ(FS_ReadFile("d/sub/x", &buffer), -1);
+    EXPECT_EQ(buffer, nullptr);
+
+    const auto list = [](const char* extension) {
+        int count;
+        char** names = FS_ListFiles("d", extension, &count);
+        std::vector<std::string> result(names, names + count);
+        FS_FreeFileList(names);
+        return result;
+    };
+    EXPECT_THAT(list(".cfg"), testing::ElementsAre("a.cfg", "c.cfg"));
+    EXPECT_THAT(list("/"), testing::ElementsAre("sub"));
+    EXPECT_EQ(list(nullptr).size(), 3u);
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+// Loading packages: dependencies, override order, checksums, and the lists of servers.
+
+#include "filesystem/file_system_test.h"
+#include "filesystem/game_paks.h"
+#include "support/drop.h"
+#include "support/shell.h"
+
+#include <fcntl.h>
+
+namespace {
+
+using namespace FS;
+using testing::ElementsAre;
+using testing::UnorderedElementsAre;
+using Loading = FileSystemTest;
+
+std::vector<std::string> Loaded()
+{
+    std::vector<std::string> names;
+    for (const LoadedPakInfo& pak : PakPath::loadedPaks) {
+        names.push_back(pak.name + "_" + pak.version);
+    }
+    return names;
+}
+
+int OpenDescriptors()
+{
+    int count = 0;
+    for (int fd = 0; fd < 256; fd++) {
+        count += fcntl(fd, F_GETFD) != -1;
+    }
+    return count;
+}
+
+TEST_F(Loading, APackageOverridesItsDependencies)
+{
+    fs.AddPak("top_1.hpk", {{"DEPS", "\n a b c\r\n\tmid 1 \r\nlow"}, {"x", "top"}});
+    fs.AddPak("mid_1.hpkdir/", {{"DEPS", "top\n"}, {"x", "mid"}, {"d/y", "mid"}});
+    fs.AddPak("mid_2.hpk", {{"d/y", "newer"}});
+    fs.AddPak("low_1.hpk", {{"z", "older"}});
+    fs.AddPak("low_2.hpk", {{"d/y", "low"}, {"d/e/z", "low"}, {"../evil", ""}});
+
+    ASSERT_TRUE(FS_LoadPak("top"));
+    EXPECT_THAT(Loaded(), ElementsAre("top_1", "mid_1", "low_2"));
+    EXPECT_EQ(Read("x") + Read("d/y") + Read("d/e/z"), "topmidlow");
+    EXPECT_EQ(Read("DEPS"), "[No such file]");
+    EXPECT_TRUE(log.Contains("Invalid dependency specification on line 2"));
+    EXPECT_TRUE(log.Contains("Invalid filename '../evil'"));
+
+    EXPECT_THAT(Names(PakPath::ListFiles("d")), ElementsAre("y"));
+    EXPECT_THAT(Names(PakPath::ListFilesRecursive("")), UnorderedElementsAre("x", "d/y", "d/e/z"));
+    PakPath::ListFiles("e", err);
+    EXPECT_EQ(err, filesystem_error::no_such_directory);
+}
+
+TEST_F(Loading, AFailedLoadIsTakenBackWhole)
+{
+    fs.LoadPak("first", {{"x", "first"}});
+    fs.AddPak("top_1.hpk", {{"DEPS", "first\nfine\nabsent 2"}, {"x", "top"}, {"y", ""}});
+    fs.AddPak("fine_1.hpk", {{"z", ""}});
+    const int descriptors = OpenDescriptors();
+
+    for (int attempt = 0; attempt < 2; attempt++) {
+        PakPath::InternalLoadPak(*FindPak("top"), {}, "", err);
+        EXPECT_EQ(err, filesystem_error::missing_dependency);
+    }
+    EXPECT_THAT(Loaded(), ElementsAre("first_1"));
+    EXPECT_THAT(Names(PakPath::ListFiles("")), ElementsAre("x"));
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+}
+
+TEST_F(Loading, AClientLoadsExactlyTheServersList)
+{
+    fs.AddPak("game_1.hpk", {{"DEPS", "dep"}, {"x", "game"}});
+    fs.AddPak("dep_1.hpk", {{"y", "dep"}});
+    FS_LoadPak("game");
+    const std::string list = FS_LoadedPaks();
+    EXPECT_THAT(list, testing::MatchesRegex("game_1_[0-9a-f]{8}.hpk dep_1_[0-9a-f]{8}.hpk"));
+    EXPECT_FALSE(FS_LoadServerPaks("game_1_0000000a.hpk", false)) << "a loaded package is compared too";
+
+    PakPath::ClearPaks();
+    EXPECT_FALSE(FS_LoadServerPaks(list.substr(0, list.find(' ')) + " dep_1_0000000a.hpk old.lpk", false));
+    EXPECT_THAT(Loaded(), ElementsAre("game_1"));
+    ASSERT_EQ(fs_missingPaks.size(), 2u);
+    EXPECT_EQ(fs_missingPaks[0].checksum, 0xAu);
+    EXPECT_EQ(fs_missingPaks[1].name, "old");
+    EXPECT_TRUE(FS_LoadServerPaks(list, false));
+
+    EXPECT_EQ(Support::DropMessage([] { FS_LoadServerPaks("junk", false); }), "Invalid pak reference from server: junk");
+    EXPECT_THAT(Support::DropMessage([] { FS_LoadServerPaks("d_1.hpk", false); }), testing::HasSubstr("from a directory"));
+    EXPECT_TRUE(FS_LoadServerPaks("d_1.hpk", true));
+}
+
+TEST_F(Loading, ExtraPackagesComeBeforeTheBasePackage)
+{
+    fs.AddPak("vostrel_1_0000000a.hpk", {{"x", "base"}});
+    fs.AddPak("extra_1.hpk", {{"x", "extra"}});
+    home.Write("pkg/mod_1.hpk", "not a zip");
+    RefreshPaks();
+    Set("fs_extrapaks", "extra");
+    Set("fs_basepak", "mod");
+
+    FS_LoadBasePak();
+    EXPECT_THAT(Loaded(), ElementsAre("extra_1", "vostrel_1"));
+    EXPECT_TRUE(log.Contains("Failed to load pak 'mod': Bad zip file"));
+    EXPECT_TRUE(log.Contains("Pak checksum doesn't match filename"));
+}
+
+TEST_F(Loading, ACorruptBasePackageIsFatal)
+{
+    home.Write("pkg/vostrel_1.hpk", "not a zip");
+    RefreshPaks();
+    EXPECT_EXIT(FS_LoadBasePak(), testing::ExitedWithCode(1), "Could not load default base pak 'vostrel'");
+}
+
+TEST_F(Loading, MapsAreFoundWithoutLoadingTheRest)
+{
+    fs.AddPak("map-arena_1.hpk", {{"maps/arena.bsp", ""}, {"maps/UP.BSP", ""}, {"maps/s/deep.bsp", ""}, {"sky", ""}});
+    fs.AddPak("old.lpk", {{"maps/old.bsp", ""}, {"DEPS", "absent"}});
+    EXPECT_THAT(GetAvailableMaps(), ElementsAre("arena"));
+    EXPECT_FALSE(PakPath::FileExists("sky"));
+    EXPECT_EQ(FS_LoadedPaks(), "");
+
+    Set("fs_legacypaks", "1");
+    EXPECT_THAT(GetAvailableMaps(), ElementsAre("arena", "old"));
+    EXPECT_TRUE(FS_LoadPak("map-arena"));
+    EXPECT_TRUE(PakPath::FileExists("sky"));
+}
+
+TEST_F(Loading, TheBuildMakesTheBasePackageReproducibly)
+{
+    fs.AddBuiltPaks();
+    FS_LoadBasePak();
+    EXPECT_TRUE(PakPath::FileExists("default.cfg"));
+
+    const auto make = [&](const std::string& archive) {
+        Support::Shell("cd " + home.Path() + " && " HALVANE_SOURCE_DIR "/scripts/make-package " + archive + " =data");
+        return home.Read(archive);
+    };
+    home.Write("data/b/c", "1");
+    home.Write("data/a", "2");
+    const std::string first = make("one.hpk");
+    Support::Shell("touch -t 200102030405 " + home.Path("data/a") + " && chmod 755 " + home.Path("data/a"));
+    EXPECT_EQ(make("two.hpk"), first);
+}
+
+} // namespace
