@@ -3,6 +3,7 @@
 #include "filesystem/zip/archive.h"
 
 #include "filesystem/zip/stream.h"
+#include "filesystem/zip/zip64.h"
 
 #include <algorithm>
 #include <minizip/unzip.h>
@@ -133,6 +134,7 @@ bool ZipArchive::IsSymlink(int64_t offset)
 // Starts reading an entry and returns the size that it claims.
 size_t ZipArchive::OpenFile(int64_t offset)
 {
+    NarrowZip64Record(*stream, offset);
     unz_file_info64 info;
     Check(unzSetOffset64(handle, offset));
     Check(GetInfo(handle, info));

@@ -48,12 +48,31 @@ zlib_filefunc64_def ZipStream::Callbacks()
     return callbacks;
 }
 
+std::string ZipStream::ReadAt(uint64_t offset, size_t size)
+{
+    position = offset;
+    std::string bytes(size, '\0');
+    bytes.resize(Read(bytes.data(), size));
+    return bytes;
+}
+
+void ZipStream::SetOverlay(uint64_t offset, std::string bytes)
+{
+    overlayStart = offset;
+    overlay = std::move(bytes);
+}
+
 size_t ZipStream::Read(void* buffer, size_t size)
 {
     if (position >= fileSize) {
         return 0;
     }
     const size_t count = size > WINDOW_SIZE ? ReadFromHost(buffer, size) : ReadThroughWindow(buffer, size);
+
+    const uint64_t overlapEnd = std::min<uint64_t>(position + count, overlayStart + overlay.size());
+    for (uint64_t at = std::max(position, overlayStart); at < overlapEnd; at++) {
+        static_cast<char*>(buffer)[at - position] = overlay[at - overlayStart];
+    }
     position += count;
     return count;
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct zlib_filefunc64_def_s;
 
@@ -20,6 +21,12 @@ public:
 
     // The errno of a read that failed; 0 when all reads worked, even if one ran into the end of the file.
     int HostError() const { return hostError; }
+
+    // Shorter than size at the end of the file. It moves the position, which the library sets before each access.
+    std::string ReadAt(uint64_t offset, size_t size);
+
+    // From now on, reads give these bytes in place of the file's at that offset.
+    void SetOverlay(uint64_t offset, std::string bytes);
 
 private:
     size_t Read(void* buffer, size_t size);
@@ -37,6 +44,8 @@ private:
     uint64_t windowStart = 0;
     size_t windowLength = 0;
     std::array<char, WINDOW_SIZE> window;
+    uint64_t overlayStart = 0;
+    std::string overlay;
 };
 
 } // namespace FS
