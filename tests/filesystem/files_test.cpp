@@ -21,14 +21,16 @@ TEST(Paths, AreJoinedAndStripped)
     EXPECT_EQ(Path::Build("a", ""), "a");
     EXPECT_EQ(Path::Build("a/", "b"), "a/b");
     EXPECT_EQ(Path::Build("a", "/b"), "a//b");
-    for (const auto& [path, stripped] : {std::pair{"m/a.bsp", "m/a"}, {"a.b/c", "a.b/c"}, {"x.tar.gz", "x.tar"}, {"dir/", "/"}, {"", ""}}) {
+    for (const auto& [path, stripped] :
+         {std::pair{"m/a.bsp", "m/a"}, {"a.b/c", "a.b/c"}, {"x.tar.gz", "x.tar"}, {"dir/", "/"}, {"", ""}}) {
         EXPECT_EQ(Path::StripExtension(path), stripped);
     }
 }
 
 TEST_F(Files, InvalidPathsNeverReachTheDisk)
 {
-    for (const char* path : {"", ".hidden", "a/../b", "a/./b", "a//b", "/abs", "name.", "dir/", "a b", "\xc3\xa4", "a\\b"}) {
+    for (const char* path :
+         {"", ".hidden", "a/../b", "a/./b", "a//b", "/abs", "name.", "dir/", "a b", "\xc3\xa4", "a\\b"}) {
         EXPECT_FALSE(HomePath::OpenMode(path, openMode_t::MODE_WRITE, err));
         EXPECT_EQ(err, filesystem_error::invalid_filename) << path;
     }
@@ -110,13 +112,15 @@ TEST_F(Files, NamesAreCompleted)
     EXPECT_THAT(inHome("../", true, false), ElementsAre());
 
     fs.LoadPak("p", {{"s/sub/a.cfg", ""}, {"s/sub/b.cfg", ""}, {"s/other/c.txt", ""}, {"s/d.cfg", ""}});
-    EXPECT_THAT(Candidates(PakPath::CompleteFilename("s/", "", ".cfg", true, false)), UnorderedElementsAre("s/sub/", "s/sub/", "s/d.cfg"));
+    EXPECT_THAT(Candidates(PakPath::CompleteFilename("s/", "", ".cfg", true, false)),
+                UnorderedElementsAre("s/sub/", "s/sub/", "s/d.cfg"));
 }
 
 TEST_F(Files, TheRootsAreCanonicalAndSearchedOnce)
 {
     home.Write("extra/a_1.hpkdir/f", "");
-    Initialize(home.Path("new/home"), home.Path("extra/.."), {home.Path("extra"), home.Path("missing"), home.Path("extra/")});
+    Initialize(home.Path("new/home"), home.Path("extra/.."),
+               {home.Path("extra"), home.Path("missing"), home.Path("extra/")});
     EXPECT_EQ(libPath, home.Path());
     EXPECT_THAT(pakPaths, ElementsAre(home.Path("extra"), home.Path("new/home/pkg")));
     EXPECT_TRUE(log.Contains("Ignoring path " + home.Path("missing")));

@@ -104,7 +104,8 @@ TEST_F(Handles, OfModulesStayInTheGameDirectory)
     EXPECT_EQ(FS_Write("b", 1, handle), 1);
     EXPECT_EQ(FS_Write("c", -1, handle), 0);
     EXPECT_EQ(home.Read("game/log"), "ab");
-    EXPECT_EQ(DropMessage([&] { FS_Game_FOpenFileByMode("log", &handle, fsMode_t{4}); }), "FS_Game_FOpenFileByMode: bad mode 4");
+    EXPECT_EQ(DropMessage([&] { FS_Game_FOpenFileByMode("log", &handle, fsMode_t{4}); }),
+              "FS_Game_FOpenFileByMode: bad mode 4");
 }
 
 TEST_F(Handles, WholeFilesAndDirectories)

@@ -86,8 +86,10 @@ TEST_F(Loading, AClientLoadsExactlyTheServersList)
     EXPECT_EQ(fs_missingPaks[1].name, "old");
     EXPECT_TRUE(FS_LoadServerPaks(list, false));
 
-    EXPECT_EQ(Support::DropMessage([] { FS_LoadServerPaks("junk", false); }), "Invalid pak reference from server: junk");
-    EXPECT_THAT(Support::DropMessage([] { FS_LoadServerPaks("d_1.hpk", false); }), testing::HasSubstr("from a directory"));
+    EXPECT_EQ(Support::DropMessage([] { FS_LoadServerPaks("junk", false); }),
+              "Invalid pak reference from server: junk");
+    EXPECT_THAT(Support::DropMessage([] { FS_LoadServerPaks("d_1.hpk", false); }),
+                testing::HasSubstr("from a directory"));
     EXPECT_TRUE(FS_LoadServerPaks("d_1.hpk", true));
 }
 

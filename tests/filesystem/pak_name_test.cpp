@@ -13,19 +13,27 @@ using Discovery = FileSystemTest;
 TEST(PakNames, AreParsed)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"foo_1.0.hpk", "foo|1.0|-"},   {"foo_1.0_0123ABcd.hpk", "foo|1.0|123abcd"},
-        {"a_b/bar_2.hpkdir/", "a_b/bar|2|-"}, {"_1.hpk", "|1|-"},
-        {"foo_.hpk", "foo||-"},         {"foo_1.lpk", "foo_1||-"},
-        {"bar_1_2.hpk", "refused"},     {"bar_1_0000000g.hpk", "refused"},
-        {"bar_1_-0000001.hpk", "refused"}, {"bar.hpk", "refused"},
-        {"sub/_1.hpk", "refused"},      {"sub/.hpk", "refused"}, {"foo_1.zip", "refused"},
+        {"foo_1.0.hpk", "foo|1.0|-"},
+        {"foo_1.0_0123ABcd.hpk", "foo|1.0|123abcd"},
+        {"a_b/bar_2.hpkdir/", "a_b/bar|2|-"},
+        {"_1.hpk", "|1|-"},
+        {"foo_.hpk", "foo||-"},
+        {"foo_1.lpk", "foo_1||-"},
+        {"bar_1_2.hpk", "refused"},
+        {"bar_1_0000000g.hpk", "refused"},
+        {"bar_1_-0000001.hpk", "refused"},
+        {"bar.hpk", "refused"},
+        {"sub/_1.hpk", "refused"},
+        {"sub/.hpk", "refused"},
+        {"foo_1.zip", "refused"},
     };
     for (const auto& [text, expected] : cases) {
         std::string name;
         std::string version;
         std::optional<uint32_t> checksum;
         const bool parsed = ParsePakName(text, name, version, checksum);
-        EXPECT_EQ(parsed ? name + "|" + version + "|" + (checksum ? Str::Format("%x", *checksum) : "-") : "refused", expected);
+        EXPECT_EQ(parsed ? name + "|" + version + "|" + (checksum ? Str::Format("%x", *checksum) : "-") : "refused",
+                  expected);
     }
     EXPECT_EQ(MakePakName("a", "1", 0xAB), "a_1_000000ab.hpk");
     EXPECT_EQ(MakePakName("a", "", 0xAB), "a.lpk");
@@ -57,8 +65,9 @@ TEST_F(Discovery, VersionsAreOrderedAsDpkgOrdersThem)
 
 TEST_F(Discovery, LookUpsPreferPlainZipsAndTellEqualVersionsApart)
 {
-    for (const char* file : {"foo_1.9.hpk", "foo_1.10.hpkdir/", "foo_1.0.hpk", "foo_1.0.hpkdir/", "foo_1.00.hpk", "foo_1.0_0000000a.hpk",
-                             "foo_1.00_0000000a.hpk", "foo_2_0000000a.hpkdir/", "sub/foo_3.hpk", "fooo_4.hpk"}) {
+    for (const char* file :
+         {"foo_1.9.hpk", "foo_1.10.hpkdir/", "foo_1.0.hpk", "foo_1.0.hpkdir/", "foo_1.00.hpk", "foo_1.0_0000000a.hpk",
+          "foo_1.00_0000000a.hpk", "foo_2_0000000a.hpkdir/", "sub/foo_3.hpk", "fooo_4.hpk"}) {
         fs.AddPak(file, {});
     }
     const auto file = [&](const PakInfo* pak) { return pak ? pak->path.substr(home.Path("pkg/").size()) : "none"; };

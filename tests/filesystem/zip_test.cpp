@@ -89,8 +89,14 @@ TEST_F(Zip, ReadsAFileLargerThanItsFirstBuffer)
 TEST_F(Zip, LinksStayInsideTheirArchive)
 {
     fs.LoadPak("other", {{"elsewhere", "other"}});
-    fs.LoadPak("p", {{"a/c", "content"}, {"a/b/link", "../c", true}, {"twice", "a/b/link", true}, {"up", "../c", true},
-                     {"absolute", "/etc/passwd", true}, {"dots", "a/../a/c", true}, {"foreign", "elsewhere", true}, {"loop", "loop", true}});
+    fs.LoadPak("p", {{"a/c", "content"},
+                     {"a/b/link", "../c", true},
+                     {"twice", "a/b/link", true},
+                     {"up", "../c", true},
+                     {"absolute", "/etc/passwd", true},
+                     {"dots", "a/../a/c", true},
+                     {"foreign", "elsewhere", true},
+                     {"loop", "loop", true}});
     EXPECT_EQ(Read("a/b/link"), "content");
     EXPECT_EQ(Read("twice"), "[No such file]");
     EXPECT_TRUE(log.Contains("'a/b/link': maximum depth of 1 exceeded"));

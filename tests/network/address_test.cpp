@@ -38,7 +38,8 @@ TEST_F(Addresses, FollowTheEnabledFamilies)
     dual.port4 = Address("10.0.0.1:4").port;
     dual.port6 = Address("10.0.0.1:6").port;
 
-    for (const auto& [flags, text] : {std::pair{"3", "10.0.0.1:4"}, {"7", "[fd00::1]:6"}, {"2", "[fd00::1]:6"}, {"5", "10.0.0.1:4"}}) {
+    for (const auto& [flags, text] :
+         {std::pair{"3", "10.0.0.1:4"}, {"7", "[fd00::1]:6"}, {"2", "[fd00::1]:6"}, {"5", "10.0.0.1:4"}}) {
         Configure({{"net_enabled", flags}});
         EXPECT_STREQ(NET_AdrToStringwPort(dual), text);
         EXPECT_TRUE(NET_CompareAdr(dual, Address(text)));
@@ -59,7 +60,8 @@ TEST_F(Addresses, AreComparedWholeWithOrWithoutPort)
 
 TEST_F(Addresses, OfTheLocalNetworkAreKnown)
 {
-    for (const char* text : {"loopback", "10.1.2.3", "127.0.0.2", "172.16.0.1", "172.31.255.255", "192.168.9.9", "fe80::1", "febf::1", "fd00::1"}) {
+    for (const char* text : {"loopback", "10.1.2.3", "127.0.0.2", "172.16.0.1", "172.31.255.255", "192.168.9.9",
+                             "fe80::1", "febf::1", "fd00::1"}) {
         EXPECT_TRUE(Sys_IsLANAddress(Address(text))) << text;
     }
     for (const char* text : {"172.15.0.1", "172.32.0.1", "192.169.0.1", "fec0::1", "2001:db8::1"}) {

@@ -66,8 +66,11 @@ class Socks : public NetworkTest {
 protected:
     void Connect(const std::string& username = "", const std::string& password = "", const std::string& port = "1080")
     {
-        Configure({{"net_socksEnabled", "1"}, {"net_socksServer", "127.0.0.1"}, {"net_socksPort", port},
-                   {"net_socksUsername", username}, {"net_socksPassword", password}});
+        Configure({{"net_socksEnabled", "1"},
+                   {"net_socksServer", "127.0.0.1"},
+                   {"net_socksPort", port},
+                   {"net_socksUsername", username},
+                   {"net_socksPassword", password}});
     }
 
     // Connects to a server that answers each request with the next reply.

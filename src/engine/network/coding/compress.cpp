@@ -97,7 +97,7 @@ std::vector<uint8_t> Decode(std::span<const uint8_t> body, size_t maxLength)
     while (text.size() < length && !in.RanOut()) {
         const uint8_t byte = Huff_receive(tree, in);
         text.push_back(in.RanOut() ? 0 : byte);
-        tree.AddRef(byte);
+        tree.Huff_addRef(byte);
     }
     return text;
 }
@@ -121,7 +121,7 @@ void Huff_Compress(msg_t& msg, int offset)
     BodyWriter body(text.size());
     for (const uint8_t byte : text) {
         Huff_transmit(tree, byte, body);
-        tree.AddRef(byte);
+        tree.Huff_addRef(byte);
     }
 
     if (text.size() > MAX_TEXT_LENGTH || body.Bytes().size() > static_cast<size_t>(msg.maxsize - offset)) {

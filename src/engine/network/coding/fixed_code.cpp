@@ -31,7 +31,7 @@ FixedCode BuildFixedCode()
     huff_t tree;
     for (size_t byte = 0; byte < msg_hData.size(); byte++) {
         for (int i = 0; i < msg_hData[byte]; i++) {
-            tree.AddRef(byte);
+            tree.Huff_addRef(byte);
         }
     }
 

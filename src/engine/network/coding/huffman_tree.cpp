@@ -48,7 +48,7 @@ huff_t::huff_t() : root(nodes.data())
     }
 }
 
-void huff_t::AddRef(uint8_t byte)
+void huff_t::Huff_addRef(uint8_t byte)
 {
     if (loc[byte]) {
         Increment(loc[byte]);

@@ -36,7 +36,7 @@ public:
     huff_t& operator=(const huff_t&) = delete;
 
     // Counts one more occurrence of a byte.
-    void AddRef(uint8_t byte);
+    void Huff_addRef(uint8_t byte);
 
     bool HasLeaf(int symbol) const { return loc[symbol] != nullptr; }
     // The symbol must have a leaf.
