@@ -77,13 +77,13 @@ void BufferCommandText(std::string_view text, bool expandCvars, Environment* env
     BufferCommandTextInternal(text, expandCvars, env, true);
 }
 
-void BufferTerminalLine(std::string_view text)
+void BufferTerminalLine(std::string_view text, bool expandCvars)
 {
     CommandBuffer& buffer = Buffer();
     const std::lock_guard lock(buffer.lock);
     const auto lastLine = std::find_if(buffer.entries.rbegin(), buffer.entries.rend(),
                                        [](const BufferEntry& entry) { return entry.fromTerminal; });
-    buffer.Insert(lastLine.base(), text, {"", nullptr, false, true});
+    buffer.Insert(lastLine.base(), text, {"", nullptr, expandCvars, true});
 }
 
 void CallAfterFollowUps(void (*function)())

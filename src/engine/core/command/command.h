@@ -121,7 +121,7 @@ void BufferCommandTextInternal(std::string_view text, bool expandCvars, Environm
 void BufferCommandText(std::string_view text, bool expandCvars = false, Environment* env = nullptr);
 
 // Goes to the front, but behind earlier terminal lines that have not run yet.
-void BufferTerminalLine(std::string_view text);
+void BufferTerminalLine(std::string_view text, bool expandCvars);
 
 // Runs commands until the buffer is empty. After a drop the rest stays queued.
 void ExecuteCommandBuffer();

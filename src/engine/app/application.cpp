@@ -1,0 +1,109 @@
+// The desktop client, which can also host a server.
+#include "app/application.h"
+
+#include "app/config_files.h"
+#include "app/frame.h"
+#include "app/init.h"
+#include "client/client.h"
+#include "client/input/routing.h"
+#include "core/command/command.h"
+#include "core/command/legacy_command.h"
+#include "core/common.h"
+#include "core/error.h"
+#include "core/hunk.h"
+#include "core/version.h"
+#include "filesystem/game_paks.h"
+#include "filesystem/pak_path.h"
+#include "network/network.h"
+#include "server/server.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace Application {
+namespace {
+
+// One step's failure must not keep the later ones from running.
+template <typename Step>
+void IgnoringDrops(Step step)
+{
+    try {
+        step();
+    } catch (const Sys::DropErr&) {
+    }
+}
+
+class ClientApplication final : public Application {
+public:
+    // Signals belong to the signal thread.
+    ClientApplication() { SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); }
+
+    void LoadInitialConfig(bool resetConfig) override
+    {
+        FS_LoadBasePak();
+        Cmd_AddCommand("setkeydata", Key_SetKeyData_f);
+        Cmd::BufferCommandText("preset default.cfg");
+        if (!resetConfig) {
+            Cmd::BufferCommandText("exec -f autogen.cfg");
+            Cmd::BufferCommandText("exec -f keybindings.cfg");
+            Cmd::BufferCommandText("exec -f autoexec.cfg");
+        }
+    }
+
+    void Initialize(std::string_view uri) override
+    {
+        Hunk_Init();
+        Cmd_AddCommand("meminfo", Com_Meminfo_f);
+        Com_Init();
+        CL_StartHunkUsers();
+        if (!uri.empty()) {
+            Cmd::BufferCommandTextInternal("connect " + Cmd::Escape(uri), false, nullptr, false);
+        }
+    }
+
+    void Frame() override { Com_Frame(); }
+
+    void OnDrop(bool error, std::string_view message) override
+    {
+        FS::PakPath::ClearPaks();
+        FS_LoadBasePak();
+        SV_Shutdown(Str::Format("Server %s: %s", error ? "crashed" : "shutdown", message));
+        CL_Disconnect(true);
+        CL_ShutdownAll();
+        CL_StartHunkUsers();
+    }
+
+    void Shutdown(bool error, std::string_view message) override
+    {
+        if (error) {
+            ShowErrorBox(message);
+        } else {
+            IgnoringDrops(Com_WriteChangedConfiguration);
+        }
+        if (com_cl_running && com_cl_running->integer) {
+            IgnoringDrops(CL_Shutdown);
+        }
+        IgnoringDrops([&] { SV_Shutdown(error ? Str::Format("Server fatal crashed: %s", message) : std::string(message)); });
+        IgnoringDrops(NET_Shutdown);
+        std::fflush(nullptr);
+        SDL_Quit();
+    }
+
+    void OnUnhandledCommand(const Cmd::Args& args) override { CL_ForwardCommandToServer(args); }
+};
+
+} // namespace
+
+Application& GetApp()
+{
+    static ClientApplication application;
+    return application;
+}
+
+void ShowErrorBox(std::string_view message)
+{
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Version::PRODUCT_NAME, std::string(message).c_str(), nullptr);
+}
+
+} // namespace Application

@@ -1,0 +1,13 @@
+// The ways in which the process ends.
+#pragma once
+
+#include <string_view>
+
+namespace Sys {
+
+// Makes fatal errors shut the engine down. Call it on the main thread.
+void InstallErrorPolicy();
+
+[[noreturn]] void Quit(std::string_view reason);
+
+} // namespace Sys

@@ -1,0 +1,4 @@
+// One frame of the engine.
+#pragma once
+
+void Com_Frame();

@@ -1,0 +1,24 @@
+// The client, as the application drives it.
+#pragma once
+
+#include "core/command/args.h"
+#include "network/address.h"
+#include "network/coding/message.h"
+
+// Register the cvars and commands of the graphical console and of the client, once.
+void Con_Prepare();
+void CL_Prepare();
+
+// The renderer, audio and the client game module: all that lives on the hunk.
+void CL_StartHunkUsers();
+void CL_ShutdownAll();
+
+void CL_Frame(int msec);
+void CL_PacketEvent(const netadr_t& from, msg_t& msg);
+void CL_Disconnect(bool showMainMenu);
+
+// Ends the client for good.
+void CL_Shutdown();
+
+// Sends a command that the engine does not know to the server, or says that it is unknown. Works before CL_Prepare.
+void CL_ForwardCommandToServer(const Cmd::Args& args);

@@ -1,0 +1,13 @@
+// Entry points whose code has not been written yet.
+#include "client/input/bindings.h"
+#include "client/input/routing.h"
+
+bool bindingsModified = false;
+void Keyboard::WriteBindings(fileHandle_t) {}
+void CL_KeyEvent(const Sys::EventBase&) {}
+void CL_CharEvent(char32_t) {}
+void CL_MouseEvent(int, int) {}
+void CL_MousePosEvent(int, int) {}
+void CL_JoystickEvent(int, int) {}
+void CL_FocusEvent(bool) {}
+void Key_SetKeyData_f() {}

@@ -1,0 +1,16 @@
+// The listen server, as the application drives it.
+#pragma once
+
+#include "network/address.h"
+#include "network/coding/message.h"
+
+#include <string_view>
+
+// Registers the server's cvars and commands, once.
+void SV_Prepare();
+
+void SV_Frame(int msec);
+void SV_PacketEvent(const netadr_t& from, msg_t& msg);
+
+// Tells the clients why, and stops the server. Does nothing when none runs, also before SV_Prepare.
+void SV_Shutdown(std::string_view finalMessage);

@@ -1,0 +1,79 @@
+// The log-file target and its settings.
+#include "sys/log_file.h"
+
+#include "core/cvar/cvar.h"
+#include "core/error.h"
+#include "core/log/target.h"
+#include "filesystem/home_path.h"
+
+namespace Log {
+namespace {
+
+constexpr size_t LINE_BUFFER_SIZE = 1024;
+
+constinit std::atomic<bool> active = true;
+Cvar::Callback<Cvar::Cvar<bool>> useLogFile("logs.logFile.active", "are the logs sent in the logfile", Cvar::NONE, true,
+                                            [](bool on) { active = on; });
+Cvar::Cvar<std::string> logFileName("logs.logFile.filename", "the name of the logfile", Cvar::NONE, "halvane.log");
+Cvar::Cvar<bool> overwrite("logs.logFile.overwrite",
+                           "if true the logfile is deleted at each run else the logs are just appended", Cvar::NONE, true);
+Cvar::Cvar<bool> forceFlush("logs.logFile.forceFlush",
+                            "are all the logs flushed immediately (more accurate but slower)", Cvar::NONE, false);
+
+class LogFileTarget : public Target {
+public:
+    // Events wait in the slot until this is called.
+    void Start(FS::File openFile)
+    {
+        file = std::move(openFile);
+        RegisterTarget(TargetSlot::LogFile, this);
+    }
+
+    bool Process(const std::vector<Event>& events) override
+    {
+        for (const Event& event : events) {
+            if (active && file) {
+                WriteLine(event.text + "\n");
+            }
+        }
+        return true;
+    }
+
+private:
+    // A full disk must not end the game.
+    void WriteLine(std::string_view line)
+    {
+        std::error_code err;
+        file.Write(line.data(), line.size(), err);
+        if (err) {
+            file = {};
+            Dispatch({Str::Format("^3Warn: Could not write to the log file, closing it: %s", err.message())},
+                     TO_GRAPHICAL_CONSOLE | TO_TERMINAL);
+        }
+    }
+
+    FS::File file;
+};
+
+LogFileTarget logfile;
+
+} // namespace
+
+void OpenLogFile()
+{
+    if (!useLogFile.Get()) {
+        return;
+    }
+    const FS::openMode_t mode = overwrite.Get() ? FS::openMode_t::MODE_WRITE : FS::openMode_t::MODE_APPEND;
+    std::error_code err;
+    FS::File file = FS::HomePath::OpenMode(logFileName.Get(), mode, err);
+    if (!err && forceFlush.Get() && std::setvbuf(file.GetHandle(), nullptr, _IOLBF, LINE_BUFFER_SIZE) != 0) {
+        FS::SetErrorCodeSystem(err);
+    }
+    if (err) {
+        Sys::Error("Could not open log file %s: %s", logFileName.Get(), err.message());
+    }
+    logfile.Start(std::move(file));
+}
+
+} // namespace Log
