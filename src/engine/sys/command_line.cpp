@@ -7,6 +7,7 @@
 #include "filesystem/roots.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Sys {
 namespace {
