@@ -1,0 +1,108 @@
+// The cvar registry, typed cvars and the legacy views.
+#include "core/cvar/cvar.h"
+#include "core/cvar/legacy_cvar.h"
+#include "support/script.h"
+
+#include <gmock/gmock.h>
+
+using Support::RunScript;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+TEST(TypedCvars, TakeOverAScriptsValueAndRefuseBadOnes)
+{
+    RunScript("seta t.range 7");
+    static Cvar::Range<Cvar::Cvar<int>> range("T.Range", "a range", Cvar::NONE, 5, 0, 10);
+    EXPECT_EQ(range.Get(), 7);
+    EXPECT_EQ(RunScript("t.range 11"), "Value '11' is not valid for cvar t.range: 11 is not between 0 and 10\n");
+    for (const char* text : {"", "+", "+-1", " 1", "1 ", "0x1", "2147483648"}) {
+        EXPECT_THAT(RunScript("set t.range " + Cmd::Escape(text)), HasSubstr("is not of type 'int'")) << text;
+    }
+    EXPECT_EQ(RunScript("t.range +3; listCvars t.ra"),
+              "  t.range _____A___ \"+3\" - int - a range - between 0 and 10\n1 cvars\n");
+    EXPECT_EQ(range.Get(), 3);
+}
+
+TEST(TypedCvars, APendingValueIsArchivedButNotInForce)
+{
+    static Cvar::Modified<Cvar::Cvar<std::string>> latched("t.latched", "", Cvar::LATCH | Cvar::ARCHIVE, "old");
+    cvar_modifiedFlags = 0;
+    latched.Set("new");
+    EXPECT_EQ(latched.Get(), "old");
+    EXPECT_TRUE(cvar_modifiedFlags & Cvar::ARCHIVED);
+    EXPECT_THAT(Cvar::ArchiveText(), HasSubstr("seta t.latched new\n"));
+
+    Cvar::SetLatchedValues();
+    EXPECT_EQ(latched.GetModifiedValue(), "new");
+    EXPECT_EQ(latched.GetModifiedValue(), std::nullopt);
+}
+
+TEST(Cvars, ProtectionHolds)
+{
+    const cvar_t* readOnly = Cvar_Get("t_rom", "1", Cvar::ROM);
+    const cvar_t* cheat = Cvar_Get("t_cheat", "0", Cvar::CHEAT);
+    EXPECT_EQ(RunScript("t_rom 2; t_cheat 1; set a-b 1"), "t_rom is read only.\n\nInvalid cvar name 'a-b'\n");
+    Cvar_Set("t_rom", "3");
+    EXPECT_EQ(readOnly->integer + cheat->integer, 4);
+
+    SetCheatMode(false);
+    Cvar_Set("t_cheat", "1");
+    EXPECT_EQ(cheat->integer, 0);
+    SetCheatMode(true);
+}
+
+TEST(Cvars, ChangesReachTheArchiveAndTheInfoStrings)
+{
+    RunScript("seta t_saved 1; setu t_saved 1");
+    cvar_modifiedFlags = 0;
+    RunScript("set t_saved \"a b\"");
+    EXPECT_EQ(cvar_modifiedFlags & (Cvar::ARCHIVED | Cvar::USERINFO), Cvar::ARCHIVED | Cvar::USERINFO);
+    EXPECT_THAT(Cvar::ArchiveText(), HasSubstr("seta t_saved \"a b\"\n"));
+    EXPECT_EQ(Cvar_InfoString(Cvar::USERINFO), "\\t_saved\\a b");
+
+    Cvar_Get("t_temporary", "", Cvar::TEMPORARY);
+    RunScript("reset t_saved; seta t_temporary 1");
+    EXPECT_THAT(Cvar::ArchiveText(), AllOf(Not(HasSubstr("t_saved")), Not(HasSubstr("t_temporary"))));
+}
+
+TEST(LegacyView, FollowsLetterCaseAndKeepsItsMark)
+{
+    cvar_t* view = Cvar_Get("t_password", "abc", Cvar::NONE);
+    view->modified = false;
+    RunScript("t_password ABC; t_password ABC");
+    EXPECT_EQ(view->string, "ABC");
+    EXPECT_TRUE(view->modified);
+}
+
+TEST(LegacyView, ALatchedTextWaitsForTheNextRegistration)
+{
+    cvar_t* view = Cvar_Get("t_latch", "1", Cvar::LEGACY_LATCH);
+    EXPECT_THAT(RunScript("t_latch 2"), HasSubstr("will take effect after restart"));
+    EXPECT_EQ(view->integer, 1);
+    EXPECT_EQ(Cvar_Get("t_latch", "1", Cvar::NONE)->integer, 2);
+
+    RunScript("t_latch 3; t_latch 2");
+    EXPECT_FALSE(view->modified);
+    Cvar_SetImmediately("t_latch", "4");
+    EXPECT_EQ(view->integer, 4);
+}
+
+TEST(ModuleCvars, CannotTakeOverTheEngines)
+{
+    struct Proxy : Cvar::CvarProxy {
+        using CvarProxy::CvarProxy;
+        Cvar::OnValueChangedResult OnValueChanged(std::string_view) override { return {true, ""}; }
+    } proxy("t_engine", Cvar::NONE, "");
+
+    const cvar_t* view = Cvar_Get("t_engine", "mine", Cvar::INIT);
+    ASSERT_TRUE(Cvar::RegisterForModule(&proxy, "t_engine", "", Cvar::ROM | Cvar::USER_CREATED, "theirs"));
+    Cvar::AddFlags("t_engine", Cvar::USER_CREATED);
+    EXPECT_EQ(Cvar::GetFlags("t_engine"), Cvar::INIT | Cvar::ROM);
+    Cvar::Unregister("t_engine");
+    EXPECT_EQ(Cvar::GetFlags("t_engine"), Cvar::INIT);
+    EXPECT_EQ(view->string + view->resetString, "minemine");
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+// Loggers, suppression and targets; the rate of drops; the event queue.
+#include "core/events.h"
+#include "core/log/suppression.h"
+#include "support/drop.h"
+#include "support/script.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Logger, FiltersPrefixesAndDecorates)
+{
+    const Log::Logger logger("test", "[T]");
+    const Support::LogCapture log;
+    logger.Notice("hidden");
+    logger.Warn("100%");
+    Support::RunScript("logs.logLevel.test all");
+    logger.WithoutSuppression().Debug("%d", 1);
+    EXPECT_EQ(log.Text(), "^3Warn: [T] 100%\n^5Debug: [T] 1\n");
+}
+
+TEST(Suppression, LastsUntilTheEntryIsEvicted)
+{
+    Log::LogSpamSuppressor suppressor;
+    std::string verdicts;
+    const std::pair<const char*, int> messages[] = {
+        {"a", 0}, {"a", 1}, {"a", 200}, {"a", 201}, {"a", 202}, {"a", 203}, {"a", 9000}, {"b", 9001}, {"c", 9002}, {"a", 9003},
+    };
+    for (const auto& [format, time] : messages) {
+        verdicts += "+!-"[static_cast<int>(suppressor.Count(format, time, {.interval = 100, .count = 3, .bufferSize = 2}))];
+    }
+    EXPECT_EQ(verdicts, "++++!--+++");
+}
+
+TEST(Targets, KeepAtMost512WaitingEvents)
+{
+    struct Refusing : Log::Target {
+        bool Process(const std::vector<Log::Event>& events) override
+        {
+            offered = events.size();
+            return false;
+        }
+        size_t offered = 0;
+    } target;
+
+    Log::RegisterTarget(Log::TargetSlot::LogFile, &target);
+    do {
+        Log::Dispatch({}, Log::TO_LOG_FILE);
+    } while (target.offered < 513);
+    Log::Dispatch({}, Log::TO_LOG_FILE);
+    EXPECT_EQ(target.offered, 1u);
+    Log::RegisterTarget(Log::TargetSlot::LogFile, nullptr);
+}
+
+TEST(Drops, TheFifthInQuickSuccessionIsFatal)
+{
+    const auto dropRepeatedly = [] {
+        Sys::SetErrorPolicy({.rapidDropsAreFatal = true});
+        for (int i = 1; i < 10; i++) {
+            Support::DropMessage([i] { Sys::Drop("drop %d", i); });
+        }
+    };
+    EXPECT_EXIT(dropRepeatedly(), testing::ExitedWithCode(1), "drop 5");
+}
+
+TEST(EventQueue, LosesTheOldestWhenFull)
+{
+    const Support::LogCapture log;
+    for (char32_t i = 1; i <= 1025; i++) {
+        Com_QueueEvent(std::make_unique<Sys::CharEvent>(i));
+    }
+    EXPECT_EQ(log.Text(), "Com_QueueEvent: overflow\n");
+    for (char32_t i = 2; i <= 1025; i++) {
+        ASSERT_EQ(static_cast<Sys::CharEvent&>(*Com_TakeEvent()).ch, i);
+    }
+    EXPECT_EQ(Com_TakeEvent(), nullptr);
+}
+
+} // namespace
