@@ -2,8 +2,8 @@
 #include "core/command/legacy_command.h"
 #include "core/cvar/registry.h"
 #include "core/error.h"
-#include "support/script.h"
 #include "core/script/delay.h"
+#include "support/script.h"
 
 #include <gmock/gmock.h>
 
@@ -37,7 +37,8 @@ TEST(CommandText, EveryShortTextSurvivesEscapingQuotingAndExpansion)
     }
     for (const std::string& text : texts) {
         Cvar::SetValue("awkward", text);
-        Cmd::BufferCommandText(Str::Format("remember %s %s \"$awkward$\" end", Cmd::Escape(text), Cmd_QuoteString(text)), true);
+        Cmd::BufferCommandText(
+            Str::Format("remember %s %s \"$awkward$\" end", Cmd::Escape(text), Cmd_QuoteString(text)), true);
         Cmd::ExecuteCommandBuffer();
         ASSERT_THAT(remembered, ElementsAre(text, text, text, "end"));
     }
@@ -92,9 +93,11 @@ TEST(Scripts, PrintWhatTheyShould)
         {"math m / 0; math m = 1e99 + a", "Error: Cannot divide by 0!\nInvalid number format: 1e99\n"},
         {"set c 3; cycle c 1 3 2; echo $c$; cycle c 3 1 5; echo $c$; cycle c 3 1; echo $c$", "2 \n1 \n3 \n"},
         {"set c 2147483647; cycle c -2147483648 2147483647; echo $c$", "-2147483648 \n"},
-        {"set t abc; toggle t; echo $t$; toggle t; echo $t$; toggle t a b c; toggle - t a b c; echo $t$", "1 \n0 \nc \n"},
+        {"set t abc; toggle t; echo $t$; toggle t; echo $t$; toggle t a b c; toggle - t a b c; echo $t$",
+         "1 \n0 \nc \n"},
         {"set a ab; concat c a none a; random r 7 8; echo $c$ $r$", "abab 7 \n"},
-        {"delay 5F x; delay 0 x", "delay: the delay must be a positive integer\ndelay: the delay must be a positive integer\n"},
+        {"delay 5F x; delay 0 x",
+         "delay: the delay must be a positive integer\ndelay: the delay must be a positive integer\n"},
     };
     for (const auto& [script, output] : cases) {
         EXPECT_EQ(RunScript(script), output) << script;
@@ -104,7 +107,8 @@ TEST(Scripts, PrintWhatTheyShould)
 
 TEST(Scripts, DelaysFireInOrderUnlessTakenBack)
 {
-    RunScript("delay 1f echo a; delay xT 1f echo gone; delay t 1f set kept 1; delay 1f echo \"b;\"; delay 99999 echo late");
+    RunScript(
+        "delay 1f echo a; delay xT 1f echo gone; delay t 1f set kept 1; delay 1f echo \"b;\"; delay 99999 echo late");
     RunScript("undelay t ECHO");
     Cmd::RunDueDelays();
     EXPECT_EQ(RunScript(""), "");

@@ -50,7 +50,8 @@ TEST_F(Hunk, ImpossibleSizesDrop)
 {
     for (const int64_t size : {int64_t{-1}, int64_t{-40}, int64_t{INT32_MAX}, int64_t{513} << 20, INT64_MAX}) {
         EXPECT_THAT(Support::DropMessage([&] { Hunk_Alloc(size); }), StartsWith("Hunk_Alloc failed on"));
-        EXPECT_THAT(Support::DropMessage([&] { Hunk_AllocateTempMemory(size); }), StartsWith("Hunk_AllocateTempMemory: failed"));
+        EXPECT_THAT(Support::DropMessage([&] { Hunk_AllocateTempMemory(size); }),
+                    StartsWith("Hunk_AllocateTempMemory: failed"));
     }
 }
 

@@ -24,10 +24,12 @@ TEST(Suppression, LastsUntilTheEntryIsEvicted)
     Log::LogSpamSuppressor suppressor;
     std::string verdicts;
     const std::pair<const char*, int> messages[] = {
-        {"a", 0}, {"a", 1}, {"a", 200}, {"a", 201}, {"a", 202}, {"a", 203}, {"a", 9000}, {"b", 9001}, {"c", 9002}, {"a", 9003},
+        {"a", 0},   {"a", 1},    {"a", 200},  {"a", 201},  {"a", 202},
+        {"a", 203}, {"a", 9000}, {"b", 9001}, {"c", 9002}, {"a", 9003},
     };
     for (const auto& [format, time] : messages) {
-        verdicts += "+!-"[static_cast<int>(suppressor.Count(format, time, {.interval = 100, .count = 3, .bufferSize = 2}))];
+        verdicts +=
+            "+!-"[static_cast<int>(suppressor.Count(format, time, {.interval = 100, .count = 3, .bufferSize = 2}))];
     }
     EXPECT_EQ(verdicts, "++++!--+++");
 }

@@ -30,7 +30,8 @@ TEST(Format, ConvertsByArgumentTypeAndNeverThrows)
     enum class Kind : uint8_t { Seventh = 7 };
     EXPECT_EQ(Str::Format("%s %s %s %s %s", 3, 1.5f, 'c', Kind::Seventh, true), "3 1.5 c 7 true");
     EXPECT_EQ(Str::Format("%.1f %d %d %d", 3, 2.5, "text", true), "3.0 2.5 text 1");
-    EXPECT_EQ(Str::Format("%x %08X %lu %+4i", -1, 0xBEEFu, UINT64_MAX, 7), "ffffffff 0000BEEF 18446744073709551615   +7");
+    EXPECT_EQ(Str::Format("%x %08X %lu %+4i", -1, 0xBEEFu, UINT64_MAX, 7),
+              "ffffffff 0000BEEF 18446744073709551615   +7");
     EXPECT_EQ(Str::Format("%-*s|%5.2s|%c", 4, "é", "\xFF\xFEz", 65), "é  |   \xFF\xFE|A");
     EXPECT_EQ(Str::Format("%s %d%% %s %", static_cast<const char*>(nullptr), 5), "(null) 5% %s %");
     EXPECT_EQ(Str::Format("100%% %s"), "100%% %s");
@@ -71,9 +72,9 @@ TEST(InfoString, Maps)
 TEST(Wildcards, MatchABeginningWithoutBacktracking)
 {
     const std::tuple<const char*, const char*, bool> cases[] = {
-        {"*.cfg", "a.CFG.bak", true}, {"a?c", "abc", true},       {"a?c", "ac", false},     {"a?", "a", true},
-        {"[a-c]x", "Bx", true},       {"[a-c]x", "dx", false},    {"[]]]x", "]x", true},    {"[ab]]c]x", "bc]x", true},
-        {"[ab]]c]x", "cx", false},    {"*a?c", "abxabc", false},  {"[a-]", "-", true},      {"[a", "", false},
+        {"*.cfg", "a.CFG.bak", true}, {"a?c", "abc", true},      {"a?c", "ac", false},  {"a?", "a", true},
+        {"[a-c]x", "Bx", true},       {"[a-c]x", "dx", false},   {"[]]]x", "]x", true}, {"[ab]]c]x", "bc]x", true},
+        {"[ab]]c]x", "cx", false},    {"*a?c", "abxabc", false}, {"[a-]", "-", true},   {"[a", "", false},
     };
     for (const auto& [filter, name, matches] : cases) {
         EXPECT_EQ(Com_Filter(filter, name, false), matches) << filter << " " << name;
@@ -83,8 +84,9 @@ TEST(Wildcards, MatchABeginningWithoutBacktracking)
 
 TEST(ScriptTokens, SplitsNumbersWordsAndOperators)
 {
-    EXPECT_THAT(Tokens(COM_ParseExt2, "a+=1.5e-3; x-1 -.5 1ex 1-2 - /* c */ t/a.tga // d\n\"q \\\" r\" \"open"),
-                ElementsAre("a", "+=", "1.5e-3", ";", "x-1", "-.5", "1e", "x", "1", "-2", "-", "t/a.tga", "q \" r", "open"));
+    EXPECT_THAT(
+        Tokens(COM_ParseExt2, "a+=1.5e-3; x-1 -.5 1ex 1-2 - /* c */ t/a.tga // d\n\"q \\\" r\" \"open"),
+        ElementsAre("a", "+=", "1.5e-3", ";", "x-1", "-.5", "1e", "x", "1", "-2", "-", "t/a.tga", "q \" r", "open"));
 }
 
 TEST(ScriptTokens, PlainTokensAndLineEnds)
@@ -98,12 +100,23 @@ TEST(ScriptTokens, PlainTokensAndLineEnds)
 
 TEST(Utf8, MalformedInputBecomesTheReplacementCharacter)
 {
-    EXPECT_EQ(Str::UTF8To32("\x80" "A\xE2\x82" "A\xC0\x80\xF4\x90\x80\x80€😀\xC3"), U"\uFFFDA\uFFFDA\uFFFD\uFFFD€😀\uFFFD");
+    EXPECT_EQ(Str::UTF8To32("\x80"
+                            "A\xE2\x82"
+                            "A\xC0\x80\xF4\x90\x80\x80€😀\xC3"),
+              U"\uFFFDA\uFFFDA\uFFFD\uFFFD€😀\uFFFD");
     EXPECT_EQ(Str::UTF32To8(std::u32string{0xD800, U'é', U'😀'}), "\xEF\xBF\xBDé😀");
     EXPECT_FALSE(Str::IsValidUTF8("\xED\xA0\x80"));
 
     const std::pair<const char*, char32_t> unchecked[] = {
-        {"é", 0xE9}, {"😀", 0x1F600}, {"\xFF", 0x7F}, {"\xC1\x81", 0x41}, {"\xE2" "AA", 0x2041}, {"\xE2", 0x80}, {"", 0},
+        {"é", 0xE9},
+        {"😀", 0x1F600},
+        {"\xFF", 0x7F},
+        {"\xC1\x81", 0x41},
+        {"\xE2"
+         "AA",
+         0x2041},
+        {"\xE2", 0x80},
+        {"", 0},
     };
     for (const auto& [text, codePoint] : unchecked) {
         EXPECT_EQ(Mv_UTF8_CodePoint(text), codePoint) << text;

@@ -12,7 +12,7 @@ from pathlib import Path
 BIN_DIR = Path(os.environ.get("HALVANE_BIN_DIR", Path(__file__).parents[2] / "build/dev/bin"))
 
 # Generous, for software rendering under a sanitizer on a busy machine. Nothing waits this long unless it fails.
-TIMEOUT = 90
+TIMEOUT = int(os.environ.get("HALVANE_TEST_TIMEOUT", 90))
 
 WINDOW_SIZE = (640, 480)
 DEFAULT_CVARS = {

@@ -84,7 +84,8 @@ public:
         if (com_cl_running && com_cl_running->integer) {
             IgnoringDrops(CL_Shutdown);
         }
-        IgnoringDrops([&] { SV_Shutdown(error ? Str::Format("Server fatal crashed: %s", message) : std::string(message)); });
+        IgnoringDrops(
+            [&] { SV_Shutdown(error ? Str::Format("Server fatal crashed: %s", message) : std::string(message)); });
         IgnoringDrops(NET_Shutdown);
         std::fflush(nullptr);
         SDL_Quit();

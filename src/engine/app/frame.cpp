@@ -22,13 +22,15 @@ constexpr int MAX_SLEEP_MSEC = 50;
 constexpr int MAX_FRAME_MSEC_WITH_SERVER = 200;
 constexpr int MAX_FRAME_MSEC = 5000;
 
-Cvar::Cvar<int> fixedtime("common.fixedFrameTime", "in milliseconds, forces the frame time, 0 for no effect", Cvar::CHEAT, 0);
+Cvar::Cvar<int> fixedtime("common.fixedFrameTime", "in milliseconds, forces the frame time, 0 for no effect",
+                          Cvar::CHEAT, 0);
 Cvar::Cvar<int> maxfps("common.framerate.max", "the max framerate, 0 for unlimited", Cvar::NONE, 125);
 Cvar::Cvar<int> maxfpsUnfocused("common.framerate.maxUnfocused",
                                 "the max framerate when the game is unfocused, 0 for unlimited", Cvar::NONE, 0);
 Cvar::Cvar<int> maxfpsMinimized("common.framerate.maxMinimized",
                                 "the max framerate when the game is minimized, 0 for unlimited", Cvar::NONE, 0);
-Cvar::Cvar<bool> showTraceStats("common.showTraceStats", "are physics traces stats printed each frame", Cvar::CHEAT, false);
+Cvar::Cvar<bool> showTraceStats("common.showTraceStats", "are physics traces stats printed each frame", Cvar::CHEAT,
+                                false);
 
 // Settings of a server without a client; this program only keeps them.
 Cvar::Cvar<int> watchdogThreshold("common.watchdogTime",

@@ -115,7 +115,8 @@ private:
         const std::string_view name = word.substr(word.starts_with('+') || word.starts_with('-'));
         if (Str::IsIEqual(name, "connect")) {
             hidden = Hidden::AddressPassword;
-        } else if (std::all_of(name.begin(), name.end(), Str::IsNameChar) && Str::IFind(name, "password") != name.npos) {
+        } else if (std::all_of(name.begin(), name.end(), Str::IsNameChar) &&
+                   Str::IFind(name, "password") != name.npos) {
             hidden = Hidden::Value;
         }
         return std::string(word);

@@ -16,7 +16,8 @@ Cvar::Callback<Cvar::Cvar<bool>> useLogFile("logs.logFile.active", "are the logs
                                             [](bool on) { active = on; });
 Cvar::Cvar<std::string> logFileName("logs.logFile.filename", "the name of the logfile", Cvar::NONE, "halvane.log");
 Cvar::Cvar<bool> overwrite("logs.logFile.overwrite",
-                           "if true the logfile is deleted at each run else the logs are just appended", Cvar::NONE, true);
+                           "if true the logfile is deleted at each run else the logs are just appended", Cvar::NONE,
+                           true);
 Cvar::Cvar<bool> forceFlush("logs.logFile.forceFlush",
                             "are all the logs flushed immediately (more accurate but slower)", Cvar::NONE, false);
 

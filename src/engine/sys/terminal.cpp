@@ -253,7 +253,8 @@ void CON_Print(std::string_view text)
         Sys::WriteAll(STDERR_FILENO, text);
         return;
     }
-    WithLineHidden([text](Screen&) { Sys::WriteAll(STDERR_FILENO, ansiColor ? Color::ToAnsi(text) : std::string(text)); });
+    WithLineHidden(
+        [text](Screen&) { Sys::WriteAll(STDERR_FILENO, ansiColor ? Color::ToAnsi(text) : std::string(text)); });
 }
 
 std::vector<std::string> CON_Input_TTY()
