@@ -1,7 +1,6 @@
 // The fog pass of a batch that lies in a fog volume.
 #include <glm/geometric.hpp>
 
-#include "core/text/format.h"
 #include "renderer/gl_shader/programs.h"
 #include "renderer/tr_init/gl_debug.h"
 #include "renderer/tr_main/tr.h"
@@ -63,11 +62,8 @@ void Render_fog()
     if (!fog || !gl_fogMorva3Shader) {
         return;
     }
-    if (GLimp_LoggingComments()) {
-        GLimp_LogComment(Str::Format("--- Render_fog( fogNum = %i, originalBrushNumber = %i ) ---\n", tess.fogNum,
-                                     fog->originalBrushNumber)
-                             .c_str());
-    }
+    GLimp_LogComment("--- Render_fog( fogNum = %i, originalBrushNumber = %i ) ---\n", tess.fogNum,
+                     fog->originalBrushNumber);
 
     const bool depthEqual = tess.surfaceShader->fogPass == fogPass_t::DepthEqual;
     GL_State(GLS_SRC_SRC_ALPHA | GLS_DST_ONE_MINUS_SRC_ALPHA | (depthEqual ? GLS_DEPTH_FUNC_EQUAL : 0));

@@ -1,5 +1,4 @@
 // The generic stage iterator, which draws the colour of a batch, and the renderer of its unlit stages.
-#include "core/text/format.h"
 #include "renderer/gl_shader/programs.h"
 #include "renderer/tr_init/gl_debug.h"
 #include "renderer/tr_main/tr.h"
@@ -113,11 +112,8 @@ void Render_generic(const shaderStage_t& stage)
 
 void Tess_StageIteratorGeneric()
 {
-    if (GLimp_LoggingComments()) {
-        GLimp_LogComment(Str::Format("--- Tess_StageIteratorGeneric( %s, %i vertices, %i triangles ) ---\n",
-                                     tess.surfaceShader->name, tess.numVertexes, tess.numIndexes / 3)
-                             .c_str());
-    }
+    GLimp_LogComment("--- Tess_StageIteratorGeneric( %s, %i vertices, %i triangles ) ---\n", tess.surfaceShader->name,
+                     tess.numVertexes, tess.numIndexes / 3);
     GL_CheckErrors();
     Tess_UpdateVBOsIfStreamed();
 
