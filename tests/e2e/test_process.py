@@ -1,5 +1,6 @@
 """The engine as a process: exit statuses, signals, the single instance, and configuration across runs."""
 import re
+import shutil
 import signal
 import subprocess
 
@@ -70,17 +71,27 @@ def test_first_signal_quits(start):
     assert engine.wait_for_exit() == 0
 
 
-def test_further_signals_end_a_hung_engine(start):
+def test_second_signal_ends_a_hung_engine(start):
     engine = start(cvars={"developer": 1})
     engine.send("echo hanging; freeze 80")
     engine.wait_for("^hanging")
     engine.process.send_signal(signal.SIGINT)
     engine.process.send_signal(signal.SIGTERM)
     engine.wait_for("Forcing shutdown from signal")
+    assert dismiss_error_box(engine) == 1
 
-    # The error box now blocks the forced shutdown.
-    wait_until(lambda: engine.process.send_signal(signal.SIGINT) or engine.process.poll(), "the immediate end")
-    assert engine.wait_for_exit() == 255
+
+def test_third_signal_ends_a_hung_shutdown(display, home):
+    # Nobody reads the log beyond its first lines, so the engine blocks in it, and so does the forced shutdown.
+    process = subprocess.Popen(
+        engine_command_line(home, ["+echo", "flooding"] + ["+listCvars"] * 200), env=engine_environment(),
+        stdin=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    try:
+        assert b"flooding \n" in process.stderr
+        assert wait_until(lambda: process.send_signal(signal.SIGINT) or process.poll(), "the immediate end") == 255
+    finally:
+        process.kill()
+        shutil.rmtree(socket_directory(home))
 
 
 def test_second_start_forwards_its_commands(start):

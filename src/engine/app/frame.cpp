@@ -9,6 +9,7 @@
 #include "core/common.h"
 #include "core/log/log.h"
 #include "core/script/delay.h"
+#include "server/collision/queries.h"
 #include "server/server.h"
 #include "sys/sdl_input/input.h"
 
@@ -95,6 +96,13 @@ void ReportSpeeds(const FrameTimes& times)
         times.end - times.beforeClient - time_frontend - time_backend, time_game, time_frontend, time_backend);
 }
 
+void ReportTraceStats()
+{
+    Log::defaultLogger.WithoutSuppression().Notice("%4i traces  (%ib %ip %it) %4i points\n", c_traces, c_brush_traces,
+                                                   c_patch_traces, c_trisoup_traces, c_pointcontents);
+    c_traces = c_brush_traces = c_patch_traces = c_trisoup_traces = c_pointcontents = 0;
+}
+
 } // namespace
 
 void Com_Frame()
@@ -125,6 +133,9 @@ void Com_Frame()
 
     if (com_speeds->integer) {
         ReportSpeeds(times);
+    }
+    if (showTraceStats.Get()) {
+        ReportTraceStats();
     }
     com_frameNumber++;
 }
