@@ -188,7 +188,9 @@ void ChooseTextureExtensions()
     config.gpuShader4 = LOAD_EXTENSION(EXTENSION_CORE, EXT_gpu_shader4, IsOn(r_ext_gpu_shader4));
     config.integerTextures =
         LOAD_EXTENSION(EXTENSION_CORE, EXT_texture_integer, IsOn(r_ext_texture_integer)) && config.gpuShader4;
-    config.rgTextures = LOAD_EXTENSION(EXTENSION_CORE, ARB_texture_rg, IsOn(r_ext_texture_rg));
+
+    // A core profile lacks the alpha and luminance formats that would stand in.
+    config.rgTextures = LOAD_EXTENSION(EXTENSION_CORE, ARB_texture_rg, IsOn(r_ext_texture_rg) || config.coreProfile);
 
     const bool wantGather = !HasBrokenTextureGather() && IsOn(r_arb_texture_gather);
     config.textureGather = LOAD_EXTENSION(EXTENSION_OPTIONAL, ARB_texture_gather, wantGather);
