@@ -24,21 +24,22 @@ bool IsColorAttachment(int index)
     return index >= 0 && index < glConfig2.colorAttachmentsMax;
 }
 
-std::string DescribeIncomplete(GLenum status)
+// A format for the name and the status.
+const char* IncompleteWarning(GLenum status)
 {
     switch (status) {
     case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT:
-        return "Framebuffer incomplete attachment";
+        return "R_CheckFBO: (%s) Framebuffer incomplete attachment";
     case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT:
-        return "Framebuffer incomplete, missing attachment";
+        return "R_CheckFBO: (%s) Framebuffer incomplete, missing attachment";
     case GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER:
-        return "Framebuffer incomplete, missing draw buffer";
+        return "R_CheckFBO: (%s) Framebuffer incomplete, missing draw buffer";
     case GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER:
-        return "Framebuffer incomplete, missing read buffer";
+        return "R_CheckFBO: (%s) Framebuffer incomplete, missing read buffer";
     case GL_FRAMEBUFFER_UNSUPPORTED:
-        return "Unsupported framebuffer format";
+        return "R_CheckFBO: (%s) Unsupported framebuffer format";
     default:
-        return Str::Format("unknown error 0x%X", status);
+        return "R_CheckFBO: (%s) unknown error 0x%X";
     }
 }
 
@@ -144,7 +145,7 @@ bool R_CheckFBO(const FBO_t* fbo)
     glBindFramebuffer(GL_FRAMEBUFFER, previous);
 
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        Log::Warn("R_CheckFBO: (%s) %s", fbo->name, DescribeIncomplete(status));
+        Log::Warn(IncompleteWarning(status), fbo->name, status);
     }
     return status == GL_FRAMEBUFFER_COMPLETE;
 }

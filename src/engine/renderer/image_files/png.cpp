@@ -107,22 +107,21 @@ DecodedImage LoadPNG(const std::string& path, uint8_t alphaByte)
     if (!file) {
         return {};
     }
-    const auto warn = [&](const char* problem) {
-        Log::Warn("PNG image '%s' has %s [libpng v.'%s']", path, problem, PNG_LIBPNG_VER_STRING);
-    };
+    const auto warn = [&](const char* format) { Log::Warn(format, path, PNG_LIBPNG_VER_STRING); };
 
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_user_error_fn, png_user_warning_fn);
     png_infop info = png_create_info_struct(png);
     const Util::ScopeGuard destroy([&] { png_destroy_read_struct(&png, &info, nullptr); });
     if (!info) {
-        warn(png ? "failed png_create_info_struct()" : "failed png_create_read_struct()");
+        warn(png ? "PNG image '%s' has failed png_create_info_struct() [libpng v.'%s']"
+                 : "PNG image '%s' has failed png_create_read_struct() [libpng v.'%s']");
         return {};
     }
 
     Util::ByteReader reader(file.Bytes());
     png_set_read_fn(png, &reader, png_read_data);
     if (!ReadHeader(png, info, alphaByte)) {
-        warn("first exception handler called");
+        warn("PNG image '%s' has first exception handler called [libpng v.'%s']");
         return {};
     }
 
@@ -132,7 +131,7 @@ DecodedImage LoadPNG(const std::string& path, uint8_t alphaByte)
     }
     std::vector<png_bytep> rows = RowPointers(image.pixels[0], png_get_rowbytes(png, info), image.height);
     if (!ReadRows(png, info, rows.data())) {
-        warn("second exception handler called");
+        warn("PNG image '%s' has second exception handler called [libpng v.'%s']");
     }
     return image;
 }

@@ -61,10 +61,10 @@ GLenum DepthFunction(uint32_t word)
     }
 }
 
-GLenum BlendFactor(uint32_t word, uint32_t mask, std::span<const GLenum> factors, const char* side)
+GLenum BlendFactor(uint32_t word, uint32_t mask, std::span<const GLenum> factors, const char* error)
 {
     if (!std::has_single_bit(word & mask)) {
-        Sys::Drop("GL_State: invalid %s blend state bits", side);
+        Sys::Drop(error);
     }
     return factors[std::countr_zero(word & mask) - std::countr_zero(mask)];
 }
@@ -75,8 +75,9 @@ void ApplyBlending(uint32_t word)
         glDisable(GL_BLEND);
         return;
     }
-    const GLenum source = BlendFactor(word, GLS_SRC_MASK, SOURCE_FACTORS, "src");
-    const GLenum destination = BlendFactor(word, GLS_DST_MASK, DESTINATION_FACTORS, "dst");
+    const GLenum source = BlendFactor(word, GLS_SRC_MASK, SOURCE_FACTORS, "GL_State: invalid src blend state bits");
+    const GLenum destination =
+        BlendFactor(word, GLS_DST_MASK, DESTINATION_FACTORS, "GL_State: invalid dst blend state bits");
     glEnable(GL_BLEND);
     if (glState.blendSrc != source || glState.blendDst != destination) {
         glState.blendSrc = source;

@@ -1,0 +1,99 @@
+// Screenshots and video frames, at a width whose rows are not a multiple of four bytes.
+#include "renderer/tr_image/image_test_support.h"
+#include "support/renderer_test.h"
+
+#include <filesystem>
+
+using namespace Support;
+using testing::HasSubstr;
+
+namespace {
+
+constexpr int WIDE = 1366;
+constexpr int LOW = 240;
+
+class Capture : public RendererTest, public testing::WithParamInterface<bool> {
+protected:
+    Capture()
+    {
+        Set("r_customwidth", std::to_string(WIDE));
+        Set("r_customheight", std::to_string(LOW));
+        Set("r_smp", GetParam() ? "1" : "0");
+        Start();
+    }
+
+    // Red at the top left and blue at the bottom right. The last batch is still open when `capture` runs.
+    Picture DrawAndCapture(const std::function<void()>& capture)
+    {
+        const int white = re.RE_GenerateTexture(&WHITE.red, 1, 1);
+        return Draw([&] {
+            re.RE_SetColor(Color::Red);
+            re.RE_StretchPic(0, 0, 96, 48, 0, 0, 1, 1, white);
+            re.RE_SetColor(Color::Blue);
+            re.RE_StretchPic(1200, 160, WIDE - 1200, LOW - 160, 0, 0, 1, 1, white);
+            capture();
+        });
+    }
+
+    void ExpectPillowToSee(const std::string& name, const Picture& expected, int tolerance)
+    {
+        const std::string path = fs.Home().Path(name);
+        ASSERT_TRUE(RunPillow("decode", path)) << name;
+        const std::string rgba = ReadHostFile(path + ".rgba");
+        ASSERT_EQ(rgba.size(), sizeof(Pixel) * WIDE * LOW);
+        EXPECT_EQ(PictureOf(rgba.data(), WIDE, LOW).CountDifferences(expected, tolerance), 0) << name;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, Capture, testing::Bool(), [](const auto& test) { return test.param ? "Smp" : "Inline"; });
+
+TEST_P(Capture, ScreenshotsOpenUprightAndInTheRightColours)
+{
+    const Picture window = DrawAndCapture([&] {
+        EXPECT_THAT(Execute("screenshot shot"), HasSubstr("Wrote screenshots/vostrel-shot.tga"));
+        Execute("screenshotPNG shot");
+        Execute("screenshotJPEG shot");
+    });
+    ASSERT_EQ(window.At(0, 0), RED);
+    ExpectPillowToSee("screenshots/vostrel-shot.tga", window, 0);
+    ExpectPillowToSee("screenshots/vostrel-shot.png", window, 0);
+    ExpectPillowToSee("screenshots/vostrel-shot.jpg", window, 3);
+}
+
+TEST_P(Capture, ScreenshotsOfOneFrameGetTheirOwnNumbersAndABadNameIsReported)
+{
+    DrawAndCapture([&] {
+        Execute("screenshot");
+        Execute("screenshot");
+        EXPECT_THAT(Execute("screenshot /../../x"), HasSubstr("Couldn't create a file"));
+    });
+    const std::filesystem::directory_iterator files(fs.Home().Path("screenshots"));
+    EXPECT_EQ(std::distance(begin(files), end(files)), 2);
+}
+
+TEST_P(Capture, VideoFramesArePaddedBgrRowsOrJpegFiles)
+{
+    constexpr size_t ROW = 4100;
+    std::vector<uint8_t> capture(ROW * LOW);
+    std::vector<uint8_t> encode(ROW * LOW, 0xEE);
+    const auto take = [&](bool jpeg) { re.RE_TakeVideoFrame(WIDE, LOW, capture.data(), encode.data(), jpeg); };
+
+    DrawAndCapture([&] { take(false); });
+    EXPECT_TRUE(host.videoFrames.empty());
+
+    host.recordingVideo = true;
+    const Picture window = DrawAndCapture([&] {
+        take(false);
+        take(true);
+    });
+    ASSERT_EQ(host.videoFrames.size(), 2u);
+    const std::string& raw = host.videoFrames[0];
+    ASSERT_EQ(raw.size(), ROW * LOW);
+    EXPECT_EQ(raw.substr(ROW - 5, 5), std::string("\xFF\0\0\0\0", 5));
+    EXPECT_EQ(raw.substr(ROW * (LOW - 1), 3), std::string("\0\0\xFF", 3));
+
+    fs.Home().Write("frame.jpg", host.videoFrames[1]);
+    ExpectPillowToSee("frame.jpg", window, 3);
+}
+
+} // namespace
