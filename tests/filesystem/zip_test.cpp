@@ -37,6 +37,8 @@ protected:
     // Makes these bytes the only loaded package.
     bool Load(const std::string& archive)
     {
+        // A file that is overwritten makes some file systems wait for the disk.
+        HomePath::DeleteFile("pkg/p_1.hpk", err);
         home.Write("pkg/p_1.hpk", archive);
         PakPath::ClearPaks();
         PakPath::InternalLoadPak(*FindPak("p"), {}, "", err);

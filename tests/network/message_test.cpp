@@ -46,6 +46,16 @@ TEST(FixedCode, HasTheLengthsAndCodesOfTheProtocol)
     EXPECT_EQ(msg.Bits(), "01001001");
 }
 
+// The lengths alone do not show how ties were broken. The expected digest comes from a separate implementation.
+TEST(FixedCode, GivesEveryByteTheCodeThatPeersUse)
+{
+    MessageBuffer msg;
+    for (int byte = 0; byte < 256; byte++) {
+        MSG_WriteByte(msg, byte);
+    }
+    EXPECT_EQ(Com_MD5Text(msg.Bits()), "B86BA8B73D05A6E2510D997B267F681F");
+}
+
 TEST(Message, WritesTheByteAfterAByteBoundaryAsZero)
 {
     MessageBuffer msg;
@@ -167,10 +177,15 @@ TEST(Message, ReadersStayInsideAnyMessage)
 
 TEST(Compression, GivesTheBodiesOfTheProtocol)
 {
+    constexpr std::string_view request = R"(>"\name\Ann\rate\25000\protocol\86")";
     const std::pair<Bytes, Bytes> cases[] = {
         {{'>'}, {'>'}},
         {{'>', 0x61}, {'>', 0x00, 0x01, 0x86, 0x00}},
         {{'>', 0x61, 0x61}, {'>', 0x00, 0x02, 0x86, 0x01}},
+        {{request.begin(), request.end()},
+         {'>',  0x00, 0x22, 0x44, 0x74, 0xB0, 0x8B, 0x21, 0x6C, 0xC7, 0x94, 0x10, 0xCC,
+          0x05, 0xA7, 0x1B, 0x2E, 0x6F, 0x60, 0x02, 0xAC, 0x0B, 0xC3, 0xD9, 0x1E, 0x0E,
+          0x73, 0xB0, 0x9F, 0x65, 0x61, 0x1C, 0x8C, 0xCD, 0x0D, 0x8E, 0x0D, 0x9B, 0x03}},
     };
     for (const auto& [text, packet] : cases) {
         MessageBuffer msg;
