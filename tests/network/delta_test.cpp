@@ -153,7 +153,7 @@ TEST(EntityDelta, RefusesBadNumbersAndCounts)
 TEST(PlayerStateDelta, FollowsTheModulesTable)
 {
     MSG_InitNetcodeTables(
-        {{"x", 0, 0}, {"y", 4, 0}, {"ping", 12, 10}, {"score", 16, -12}, {"stats", 84, 99}, {"view", 80, 8}}, 148);
+        {{"x", 0, 0}, {"y", 4, 0}, {"ping", 12, 10}, {"score", 16, -12}, {"stats", 116, 99}, {"view", 80, 8}}, 180);
     OpaquePlayerState from{};
     from.origin.x = 1;
     from.ping = 50;

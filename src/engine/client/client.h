@@ -15,7 +15,9 @@ void CL_ShutdownAll();
 
 void CL_Frame(int msec);
 void CL_PacketEvent(const netadr_t& from, msg_t& msg);
-void CL_Disconnect(bool showMainMenu);
+
+// Ends the connection or the demo. With forceCheats, cheat-protected cvars may be set again afterwards.
+void CL_Disconnect(bool forceCheats);
 
 // Ends the client for good.
 void CL_Shutdown();

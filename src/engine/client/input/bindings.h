@@ -10,4 +10,10 @@ namespace Keyboard {
 
 void WriteBindings(fileHandle_t file);
 
+// Selects whose bindings apply.
+void SetTeam(int team);
+
+// Removes the bindings of every key and team.
+void ClearAllBindings();
+
 } // namespace Keyboard

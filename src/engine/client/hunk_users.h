@@ -1,0 +1,13 @@
+// The renderer, the audio system and the client game module, which are started and stopped together.
+#pragma once
+
+#include "renderer/public/refexport.h"
+
+// The renderer's entry points; all null while it has no window.
+extern refexport_t re;
+
+// Stops the renderer, with all its fonts, and destroys the window.
+void CL_ShutdownRef();
+
+void CL_Vid_Restart_f();
+void CL_Snd_Restart_f();

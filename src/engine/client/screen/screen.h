@@ -1,0 +1,7 @@
+// Drawing one frame: the client game module's world and user interface, then the console.
+#pragma once
+
+extern bool scr_initialized;
+
+// Draws nothing while the client game module is not running, or when called from within a frame.
+void SCR_UpdateScreen();
