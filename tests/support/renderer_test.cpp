@@ -16,6 +16,7 @@
 #include "renderer/tr_init/window_system.h"
 #include "renderer/tr_main/tr.h"
 #include "support/drop.h"
+#include "support/gl_driver.h"
 #include "support/window_capture.h"
 
 #include <algorithm>
@@ -197,6 +198,7 @@ bool RendererTest::TryStart()
     if (!re.RE_BeginRegistration(&config, &config2)) {
         return false;
     }
+    KeepGLDriverLoaded();
     re.RE_SetColor(Color::White);
     return true;
 }
