@@ -86,6 +86,20 @@ TEST_F(ProgramBuild, EveryPermutationBuildsWithoutALog)
     EXPECT_EQ(watch.TakeLinks(), 42 + 288 + 6 + 12 + 3 + 4 + 4 + 15);
 }
 
+TEST_F(ProgramBuild, EveryForwardLightingPermutationBuildsWithoutALog)
+{
+    SetAll({{"r_dynamicLight", "-1"}, {"cg_shadows", "6"}, {"r_softShadows", "2"}, {"r_reliefMapping", "1"}});
+    Start();
+
+    LogWatch watch;
+    for (int macroIndex = 0; macroIndex < 32; macroIndex++) {
+        gl_shaderManager.buildPermutation(gl_forwardLightingShader_omniXYZ, macroIndex, 0);
+        gl_shaderManager.buildPermutation(gl_forwardLightingShader_projXYZ, macroIndex, 0);
+        gl_shaderManager.buildPermutation(gl_forwardLightingShader_directionalSun, macroIndex, 0);
+    }
+    EXPECT_EQ(watch.TakeLinks(), 3 * 24);
+}
+
 TEST_F(ProgramBuild, EverySettingGivesTextsThatBuildWithoutALog)
 {
     // Each row adds to those before it.
