@@ -45,6 +45,10 @@ struct trImages_t {
     image_t* whiteCubeImage = nullptr;
     image_t* colorGradeImage = nullptr;
 
+    // The world's lightGridData1 and lightGridData2 as 3D textures; null until a world is loaded.
+    image_t* lightGrid1Image = nullptr;
+    image_t* lightGrid2Image = nullptr;
+
     // Render targets.
     image_t* contrastRenderImage = nullptr;
     std::array<image_t*, 2> bloomRenderImage{};

@@ -1,4 +1,4 @@
-// The records of decals that live for one frame.
+// The records of decals.
 #pragma once
 
 #include "core/geometry/bounds.h"
@@ -9,10 +9,13 @@
 
 #include <array>
 
+struct bspSurface_t;
 struct shader_t;
 
 constexpr int MAX_DECAL_PROJECTORS = 32; // for each frame, as a ring
 constexpr int MAX_DECALS = 1024;         // for each frame
+constexpr int MAX_WORLD_DECALS = 1024;
+constexpr int MAX_SUBMODEL_DECALS = 128;
 constexpr int MAX_DECAL_VERTS = 10;
 
 // A request to project a material onto the world.
@@ -32,6 +35,16 @@ struct decalProjector_t {
 };
 
 struct srfDecal_t : Surface {
+    int numVerts;
+    std::array<polyVert_t, MAX_DECAL_VERTS> verts;
+};
+
+// A decal that lies on a submodel until it has faded.
+struct worldDecal_t {
+    bspSurface_t* parent;
+    shader_t* shader; // null in a free record
+    int fadeStartTime, fadeEndTime;
+    int fogIndex;
     int numVerts;
     std::array<polyVert_t, MAX_DECAL_VERTS> verts;
 };

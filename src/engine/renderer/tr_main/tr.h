@@ -9,11 +9,13 @@
 #include "renderer/tr_init/wave_tables.h"
 #include "renderer/tr_main/view_parms.h"
 #include "renderer/tr_main/vis_slots.h"
+#include "renderer/tr_model/model.h"
 #include "renderer/tr_scene/scene_entity.h"
 #include "renderer/tr_scene/scene_refdef.h"
 #include "renderer/tr_shader/registry.h"
 #include "renderer/tr_skin/skin.h"
 #include "renderer/tr_vbo/buffers.h"
+#include "renderer/tr_world/load.h"
 
 struct world_t;
 
@@ -41,7 +43,14 @@ struct FrontEndCounters {
     int decalProjectors, decalTestSurfaces, decalClipSurfaces, decalSurfaces, decalSurfacesCreated;
 };
 
-struct trGlobals_t : trImages_t, trFramebuffers_t, trBuffers_t, MaterialGlobals, SkinGlobals, WaveTables {
+struct trGlobals_t : trImages_t,
+                     trFramebuffers_t,
+                     trBuffers_t,
+                     MaterialGlobals,
+                     SkinGlobals,
+                     ModelGlobals,
+                     WorldGlobals,
+                     WaveTables {
     bool registered; // between RE_BeginRegistration and RE_Shutdown
 
     int frameCount;

@@ -1,8 +1,6 @@
 // Entry points of this folder that are called already but not built yet.
 #include "renderer/tr_model/registry.h"
 
-void R_InitModels() {}
-
 int RE_RegisterModel(const char*)
 {
     return 0;
