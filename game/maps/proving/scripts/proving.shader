@@ -1,0 +1,181 @@
+// The materials of the map "proving". Their images are painted by game/content/proving/.
+
+textures/proving/masonry
+{
+    diffuseMap textures/proving/masonry
+    normalMap textures/proving/masonry_normal
+    specularMap textures/proving/masonry_specular
+}
+
+textures/proving/paving
+{
+    diffuseMap textures/proving/paving
+    normalMap textures/proving/paving_normal
+    specularMap textures/proving/paving_specular
+}
+
+textures/proving/slate
+{
+    diffuseMap textures/proving/slate
+    normalMap textures/proving/slate_normal
+    specularMap textures/proving/slate_specular
+}
+
+textures/proving/marble
+{
+    diffuseMap textures/proving/marble
+    normalMap textures/proving/marble_normal
+    specularMap textures/proving/marble_specular
+}
+
+textures/proving/panel
+{
+    diffuseMap textures/proving/panel
+    normalMap textures/proving/panel_normal
+    specularMap textures/proving/panel_specular
+}
+
+textures/proving/plate
+{
+    diffuseMap textures/proving/plate
+    normalMap textures/proving/plate_normal
+    specularMap textures/proving/plate_specular
+}
+
+textures/proving/lit_panel
+{
+    diffuseMap textures/proving/lit_panel
+    normalMap textures/proving/lit_panel_normal
+    specularMap textures/proving/lit_panel_specular
+    glowMap textures/proving/lit_panel_emission
+}
+
+textures/proving/door
+{
+    diffuseMap textures/proving/door
+    normalMap textures/proving/door_normal
+    specularMap textures/proving/door_specular
+    glowMap textures/proving/door_emission
+}
+
+textures/proving/crate
+{
+    diffuseMap textures/proving/crate
+    normalMap textures/proving/crate_normal
+}
+
+textures/proving/turf
+{
+    diffuseMap textures/proving/turf
+    normalMap textures/proving/turf_normal
+}
+
+textures/proving/lamp
+{
+    diffuseMap textures/proving/lamp
+    glowMap textures/proving/lamp_emission
+}
+
+textures/proving/crystal
+{
+    diffuseMap textures/proving/crystal
+    glowMap textures/proving/crystal_emission
+}
+
+textures/proving/grating
+{
+    cull none
+    {
+        diffuseMap textures/proving/grating
+        alphaFunc GE128
+    }
+}
+
+textures/proving/grass
+{
+    cull none
+    {
+        clampMap textures/proving/grass
+        alphaFunc GE128
+        rgbGen vertex
+    }
+}
+
+textures/proving/banner
+{
+    cull none
+    deformVertexes wave 90 sin 0 3 0 0.4
+    {
+        diffuseMap textures/proving/banner
+        alphaFunc GE128
+    }
+}
+
+textures/proving/energy
+{
+    cull none
+    surfaceParm nolightmap
+    {
+        map textures/proving/energy
+        blendFunc add
+        tcMod scroll 0.05 -0.6
+    }
+}
+
+textures/proving/sky
+{
+    surfaceParm sky
+    surfaceParm nolightmap
+    skyParms env/proving 512 -
+    {
+        map textures/proving/clouds
+        blendFunc blend
+        tcMod scale 2 2
+        tcMod scroll 0.006 0.003
+    }
+}
+
+textures/proving/fog
+{
+    surfaceParm fog
+    surfaceParm nonsolid
+    surfaceParm trans
+    surfaceParm nolightmap
+    fogParms ( 0.42 0.32 0.62 ) 220
+}
+
+textures/proving/water
+{
+    cull none
+    surfaceParm water
+    surfaceParm trans
+    surfaceParm nolightmap
+    {
+        map textures/proving/ripples
+        blendFunc blend
+        alphaGen const 0.6
+        tcMod turb 0 0.04 0 0.25
+        tcMod scroll 0.02 0.01
+    }
+}
+
+// The stage tints what the mirror shows.
+textures/proving/mirror
+{
+    portal 2048
+    surfaceParm nolightmap
+    {
+        map $whiteimage
+        blendFunc filter
+        rgbGen const ( 0.85 0.92 0.95 )
+        depthWrite
+    }
+}
+
+textures/proving/nodraw
+{
+    surfaceParm nodraw
+    {
+        map $whiteimage
+    }
+}
