@@ -8,6 +8,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <glm/geometric.hpp>
+#include <glm/vec3.hpp>
 
 namespace Content {
 namespace {
@@ -44,7 +45,8 @@ Image CharacterGrid(const std::string& fontPath)
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     const Util::ScopeGuard release([&library] { FT_Done_FreeType(library); });
-    if (FT_Init_FreeType(&library) || FT_New_Face(library, fontPath.c_str(), 0, &face) || FT_Set_Pixel_Sizes(face, 0, GLYPH_PIXELS)) {
+    if (FT_Init_FreeType(&library) || FT_New_Face(library, fontPath.c_str(), 0, &face) ||
+        FT_Set_Pixel_Sizes(face, 0, GLYPH_PIXELS)) {
         Sys::Error("Could not open the font %s", fontPath);
     }
 

@@ -20,7 +20,8 @@ float Noise(glm::vec2 at, glm::ivec2 cells, int seed)
     const glm::vec2 position = glm::fract(at) * glm::vec2(cells);
     const glm::vec2 blend = glm::smoothstep(0.0f, 1.0f, glm::fract(position));
     const auto corner = [&](int x, int y) { return Random((glm::ivec2(position) + glm::ivec2(x, y)) % cells, seed); };
-    return glm::mix(glm::mix(corner(0, 0), corner(1, 0), blend.x), glm::mix(corner(0, 1), corner(1, 1), blend.x), blend.y);
+    return glm::mix(glm::mix(corner(0, 0), corner(1, 0), blend.x), glm::mix(corner(0, 1), corner(1, 1), blend.x),
+                    blend.y);
 }
 
 float FractalNoise(glm::vec2 at, glm::ivec2 cells, int seed, int octaves)

@@ -21,7 +21,8 @@ void AddTextureSet(Files& files, const std::string& name, int size, SurfacePatte
     };
     const auto normalAt = [&](glm::vec2 at) {
         return glm::normalize(glm::vec3(texelAt(at, -1, 0).height - texelAt(at, 1, 0).height,
-                                        texelAt(at, 0, -1).height - texelAt(at, 0, 1).height, 2.0f / static_cast<float>(size)));
+                                        texelAt(at, 0, -1).height - texelAt(at, 0, 1).height,
+                                        2.0f / static_cast<float>(size)));
     };
     const auto add = [&](const char* suffix, auto isNeeded, const std::function<glm::vec4(glm::vec2)>& colorAt) {
         if (std::any_of(texels.begin(), texels.end(), isNeeded)) {
@@ -30,14 +31,20 @@ void AddTextureSet(Files& files, const std::string& name, int size, SurfacePatte
     };
 
     // A light map knows no direction, so some light from the top left is painted into the colour.
-    add("", [](const Texel&) { return true; }, [&](glm::vec2 at) {
-        const float relief = 0.15f + glm::dot(normalAt(at), glm::vec3(-0.2f, -0.4f, 0.85f));
-        return glm::vec4(texelAt(at).color * relief, texelAt(at).alpha);
-    });
-    add("_normal", [](const Texel& texel) { return texel.height != 0; },
+    add(
+        "", [](const Texel&) { return true; },
+        [&](glm::vec2 at) {
+            const float relief = 0.15f + glm::dot(normalAt(at), glm::vec3(-0.2f, -0.4f, 0.85f));
+            return glm::vec4(texelAt(at).color * relief, texelAt(at).alpha);
+        });
+    add(
+        "_normal", [](const Texel& texel) { return texel.height != 0; },
         [&](glm::vec2 at) { return glm::vec4(normalAt(at) * 0.5f + 0.5f, 1); });
-    add("_specular", [](const Texel& texel) { return texel.gloss > 0; }, [&](glm::vec2 at) { return glm::vec4(texelAt(at).gloss); });
-    add("_emission", [](const Texel& texel) { return texel.glow != glm::vec3(0); },
+    add(
+        "_specular", [](const Texel& texel) { return texel.gloss > 0; },
+        [&](glm::vec2 at) { return glm::vec4(texelAt(at).gloss); });
+    add(
+        "_emission", [](const Texel& texel) { return texel.glow != glm::vec3(0); },
         [&](glm::vec2 at) { return glm::vec4(texelAt(at).glow, 1); });
 }
 

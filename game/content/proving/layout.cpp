@@ -67,7 +67,8 @@ void AddColumn(World& world, vec3 base, float height)
     constexpr float RADIUS = 20;
     const Box footprint = Box{base, base}.Grown(RADIUS + 6);
     const auto slab = [&](float bottom, float top) {
-        return Box{{footprint.mins.x, footprint.mins.y, base.z + bottom}, {footprint.maxs.x, footprint.maxs.y, base.z + top}};
+        return Box{{footprint.mins.x, footprint.mins.y, base.z + bottom},
+                   {footprint.maxs.x, footprint.maxs.y, base.z + top}};
     };
     AddBlock(world.main, Material("paving"), slab(0, 12));
     AddBlock(world.main, Material("paving"), slab(height - 12, height));
@@ -129,7 +130,8 @@ void AddBanner(World& world, float y)
     std::vector<Surface> strips;
     for (int i = 0; i < STRIPS; i++) {
         const float top = 196 - HEIGHT * static_cast<float>(i) / STRIPS;
-        Surface strip = Panel(Material("banner"), {COURTYARD.maxs.x - 8, y + 32, top}, {0, -64, 0}, {0, 0, -HEIGHT / STRIPS});
+        Surface strip =
+            Panel(Material("banner"), {COURTYARD.maxs.x - 8, y + 32, top}, {0, -64, 0}, {0, 0, -HEIGHT / STRIPS});
         for (drawVert_t& vertex : strip.vertices) {
             vertex.texCoords.y = (static_cast<float>(i) + vertex.texCoords.y) / STRIPS;
         }
@@ -150,7 +152,8 @@ void FurnishCourtyard(World& world)
     AddBlock(world.main, Material("masonry"), {{-512, -384, 0}, {-352, -224, 64}});
     AddWedge(world.main, Material("slate"), {{-352, -384, 0}, {-192, -288, 64}}, WEST);
 
-    for (const Box& crate : {Box{{176, 24, 0}, {240, 88, 64}}, Box{{184, 32, 64}, {232, 80, 112}}, Box{{128, 56, 0}, {160, 88, 32}}}) {
+    for (const Box& crate :
+         {Box{{176, 24, 0}, {240, 88, 64}}, Box{{184, 32, 64}, {232, 80, 112}}, Box{{128, 56, 0}, {160, 88, 32}}}) {
         AddBlock(world.main, Material("crate"), crate, 0);
     }
     AddMound(world);
@@ -160,9 +163,13 @@ void FurnishCourtyard(World& world)
     world.main.surfaces.push_back(Soup(std::vector{BoxSide(Material("nodraw"), {{-64, -64, 64}, {0, 0, 128}}, WEST)}));
 
     world.daylight = {PROVING_SUN, {0.85f, 0.74f, 0.56f}, {0.26f, 0.32f, 0.42f}};
-    world.entities.push_back({{"classname", "light"}, {"origin", "-128 0 200"}, {"parallel", "1"},
-                              {"light_center", ToText(PROVING_SUN * 100.0f)}, {"light_radius", "600 600 600"},
-                              {"_color", "0.5 0.45 0.35"}, {"noradiosity", "1"}});
+    world.entities.push_back({{"classname", "light"},
+                              {"origin", "-128 0 200"},
+                              {"parallel", "1"},
+                              {"light_center", ToText(PROVING_SUN * 100.0f)},
+                              {"light_radius", "600 600 600"},
+                              {"_color", "0.5 0.45 0.35"},
+                              {"noradiosity", "1"}});
     AddSpawnPoint(world, {-400, -96, 0}, 20);
     AddSpawnPoint(world, {-96, 160, 0}, 220);
     AddSpawnPoint(world, {-128, -224, 0}, 60);
@@ -203,8 +210,11 @@ void FurnishHall(World& world)
     AddBlock(world.submodels.emplace_back(), Material("door"), DOOR, 0);
     world.entities.push_back({{"classname", "func_door"}, {"model", "*1"}});
     world.lights.push_back({{930, -224, 110}, {0.7f, 0.5f, 0.25f}, 220});
-    world.entities.push_back({{"classname", "light"}, {"origin", "480 0 120"}, {"light_radius", "400 400 400"},
-                              {"_color", "0.8 0.6 0.4"}, {"noradiosity", "1"}});
+    world.entities.push_back({{"classname", "light"},
+                              {"origin", "480 0 120"},
+                              {"light_radius", "400 400 400"},
+                              {"_color", "0.8 0.6 0.4"},
+                              {"noradiosity", "1"}});
 }
 
 // A six-sided spike.
@@ -218,7 +228,8 @@ void AddCrystal(World& world, vec3 base, vec3 tip, float radius)
     for (int i = 0; i < 6; i++) {
         const vec3 left = corner(i, 0.75f, radius);
         const vec3 right = corner(i + 1, 0.75f, radius);
-        faces.push_back(Polygon(Material("crystal"), {left, right, corner(i + 1, 0, radius * 0.6f), corner(i, 0, radius * 0.6f)}));
+        faces.push_back(
+            Polygon(Material("crystal"), {left, right, corner(i + 1, 0, radius * 0.6f), corner(i, 0, radius * 0.6f)}));
         faces.push_back(Polygon(Material("crystal"), {tip, right, left}));
     }
     world.main.surfaces.push_back(Soup(faces));
@@ -246,8 +257,12 @@ void FurnishVault(World& world)
     }
     AddLamp(world, {1376, 192, VAULT.maxs.z}, {1.3f, 1.3f, 1.25f}, 620);
     AddLamp(world, {1120, -224, VAULT.maxs.z}, {1.3f, 1.0f, 0.65f}, 520);
-    world.entities.push_back({{"classname", "light"}, {"origin", "1100 200 200"}, {"light_target", "0 0 -260"},
-                              {"light_right", "120 0 0"}, {"light_up", "0 120 0"}, {"noradiosity", "1"}});
+    world.entities.push_back({{"classname", "light"},
+                              {"origin", "1100 200 200"},
+                              {"light_target", "0 0 -260"},
+                              {"light_right", "120 0 0"},
+                              {"light_up", "0 120 0"},
+                              {"noradiosity", "1"}});
 }
 
 } // namespace

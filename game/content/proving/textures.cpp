@@ -35,10 +35,16 @@ struct Block {
     }
 
     // 0 in the joints, 1 on the block's face.
-    float Face(float joint, float bevel) const { return smoothstep(joint, joint + bevel, std::min(fromEdge.x, fromEdge.y)); }
+    float Face(float joint, float bevel) const
+    {
+        return smoothstep(joint, joint + bevel, std::min(fromEdge.x, fromEdge.y));
+    }
 
     // 1 on a round stud near each corner.
-    float Rivet(float inset, float radius) const { return smoothstep(radius, radius * 0.3f, glm::distance(fromEdge, vec2(inset))); }
+    float Rivet(float inset, float radius) const
+    {
+        return smoothstep(radius, radius * 0.3f, glm::distance(fromEdge, vec2(inset)));
+    }
 };
 
 Texel Stone(vec2 at, const Block& block, vec3 dark, vec3 light)
@@ -83,7 +89,8 @@ Texel Steel(vec2 at, const Block& block, vec3 color)
 {
     const float face = block.Face(0.002f, 0.007f);
     const float rivet = block.Rivet(0.035f, 0.013f);
-    const float wear = 0.8f + 0.1f * block.variation + 0.14f * FractalNoise(at, {4, 4}, 2, 5) + 0.06f * Noise(at, {4, 128});
+    const float wear =
+        0.8f + 0.1f * block.variation + 0.14f * FractalNoise(at, {4, 4}, 2, 5) + 0.06f * Noise(at, {4, 128});
     return {color * wear * mix(0.35f, 1.0f, face), 0.005f * face + 0.006f * rivet, 0.7f * face};
 }
 
@@ -101,7 +108,8 @@ Texel FloorPlate(vec2 at)
     const vec2 cell = at * 24.0f;
     const vec2 local = glm::fract(cell) - 0.5f;
     const float turn = (static_cast<int>(cell.x) + static_cast<int>(cell.y)) % 2 ? 1 : -1;
-    const float rib = smoothstep(0.55f, 0.2f, glm::length(vec2(local.x + turn * local.y, 2.5f * (local.x - turn * local.y))));
+    const float rib =
+        smoothstep(0.55f, 0.2f, glm::length(vec2(local.x + turn * local.y, 2.5f * (local.x - turn * local.y))));
     texel.height += 0.003f * rib * block.Face(0.05f, 0.005f);
     return texel;
 }
@@ -120,7 +128,8 @@ Texel Lamp(vec2 at)
 {
     const Block block(at, {1, 1});
     const float pane = block.Face(0.08f, 0.03f);
-    return {vec3(mix(0.3f, 0.2f, pane)), 0, 0, vec3(1.0f, 0.95f, 0.85f) * pane * (0.8f + 0.2f * block.Face(0.1f, 0.3f))};
+    return {vec3(mix(0.3f, 0.2f, pane)), 0, 0,
+            vec3(1.0f, 0.95f, 0.85f) * pane * (0.8f + 0.2f * block.Face(0.1f, 0.3f))};
 }
 
 Texel Door(vec2 at)
@@ -169,7 +178,8 @@ Texel Banner(vec2 at)
     const float emblem = smoothstep(0.05f, 0.04f, std::abs(fromCenter.x + fromCenter.y - 0.24f));
     const float hem = smoothstep(0.42f, 0.43f, fromCenter.x);
     const vec3 cloth = mix(vec3(0.62f, 0.10f, 0.10f), vec3(0.95f, 0.76f, 0.30f), std::max(emblem, hem));
-    return {.color = cloth * (0.9f + 0.15f * Noise(at, {64, 64})), .alpha = at.y < 0.85f + 0.3f * fromCenter.x ? 1.0f : 0.0f};
+    return {.color = cloth * (0.9f + 0.15f * Noise(at, {64, 64})),
+            .alpha = at.y < 0.85f + 0.3f * fromCenter.x ? 1.0f : 0.0f};
 }
 
 Texel Energy(vec2 at)
@@ -180,7 +190,8 @@ Texel Energy(vec2 at)
 Texel Crystal(vec2 at)
 {
     const float depth = FractalNoise(at, {4, 4}, 6);
-    return {.color = mix(vec3(0.35f, 0.2f, 0.6f), vec3(0.75f, 0.6f, 1.0f), depth), .glow = vec3(0.35f, 0.15f, 0.6f) * depth};
+    return {.color = mix(vec3(0.35f, 0.2f, 0.6f), vec3(0.75f, 0.6f, 1.0f), depth),
+            .glow = vec3(0.35f, 0.15f, 0.6f) * depth};
 }
 
 Texel Clouds(vec2 at)
@@ -202,10 +213,10 @@ struct Texture {
 };
 
 constexpr Texture TEXTURES[] = {
-    {"banner", 256, Banner},   {"clouds", 512, Clouds},   {"crate", 256, Crate},     {"crystal", 64, Crystal},
-    {"door", 256, Door},       {"energy", 128, Energy},   {"grass", 256, GrassTuft}, {"grating", 256, Grating},
-    {"lamp", 64, Lamp},        {"lit_panel", 256, LitPanel}, {"marble", 256, Marble}, {"masonry", 512, Masonry},
-    {"panel", 256, WallPanel}, {"paving", 512, Paving},   {"plate", 512, FloorPlate}, {"ripples", 128, Ripples},
+    {"banner", 256, Banner},   {"clouds", 512, Clouds},      {"crate", 256, Crate},      {"crystal", 64, Crystal},
+    {"door", 256, Door},       {"energy", 128, Energy},      {"grass", 256, GrassTuft},  {"grating", 256, Grating},
+    {"lamp", 64, Lamp},        {"lit_panel", 256, LitPanel}, {"marble", 256, Marble},    {"masonry", 512, Masonry},
+    {"panel", 256, WallPanel}, {"paving", 512, Paving},      {"plate", 512, FloorPlate}, {"ripples", 128, Ripples},
     {"slate", 512, Slate},     {"turf", 256, Turf},
 };
 
