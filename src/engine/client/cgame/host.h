@@ -1,6 +1,7 @@
 // The host of the client game module, as the rest of the client drives it.
 #pragma once
 
+#include "client/input/key.h"
 #include "vm/messages/client_state.h"
 
 #include <string_view>
@@ -12,6 +13,11 @@ public:
     void CGameRocketInit();
     void CGameUiFrame(const cgClientState_t& state);
     void CGameConsoleLine(std::string_view line);
+    void CGameKeyEvent(Keyboard::Key key, bool down);
+    void CGameMouseEvent(int dx, int dy);
+    void CGameMousePosEvent(int x, int y);
+    void CGameTextInputEvent(int character);
+    void CGameFocusEvent(bool focused);
 };
 
 extern CGameVM cgvm;

@@ -12,6 +12,11 @@ void CGameVM::Start() {}
 void CGameVM::CGameRocketInit() {}
 void CGameVM::CGameUiFrame(const cgClientState_t&) {}
 void CGameVM::CGameConsoleLine(std::string_view) {}
+void CGameVM::CGameKeyEvent(Keyboard::Key, bool) {}
+void CGameVM::CGameMouseEvent(int, int) {}
+void CGameVM::CGameMousePosEvent(int, int) {}
+void CGameVM::CGameTextInputEvent(int) {}
+void CGameVM::CGameFocusEvent(bool) {}
 void CL_InitCGame() {}
 void CL_ShutdownCGame() {}
 void CL_CGameRendering() {}
