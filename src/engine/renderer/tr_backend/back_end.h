@@ -30,6 +30,7 @@ struct BackEndContext {
     BackEndCounters counters;
     std::array<VisTestQueries, MAX_VISTESTS> visTestQueries;
     bool hyperspaceView;
+    int numTiledLights; // the records of the light buffer that the view's tiles list; 0 when it has no tiles
 
     trRefEntity_t* activeEntity; // of the batch being built
     trRefLight_t* activeLight;   // of the interaction being drawn

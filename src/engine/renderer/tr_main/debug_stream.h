@@ -5,3 +5,6 @@
 
 // Keeps the stream for the next view that is drawn with r_debugSurface.
 void RE_SendBotDebugDrawCommands(std::vector<char> stream);
+
+// Draws the stream over the view that was queued last, and forgets it. Waits for the render thread.
+void R_DrawDebugStream();

@@ -9,6 +9,9 @@ struct trRefEntity_t;
 
 constexpr int MAX_DRAWSURFS = 0x10000; // for each frame
 
+constexpr int LIGHTMAP_NONE = -1;
+constexpr int FOG_NONE = 0;
+
 struct SortKeyField {
     int shift;
     int width;
@@ -34,3 +37,10 @@ struct drawSurf_t {
     int LightmapNum() const { return SORT_LIGHTMAP.Unpack(sort) - 1; }
     int FogNum() const { return SORT_FOG.Unpack(sort); }
 };
+
+// Appends the surface to the current view for tr.currentEntity, and once more with the material's depth companion if it
+// has one. What no longer fits in the frame is left out.
+void R_AddDrawSurf(const Surface* surface, shader_t* shader, int lightmapNum, int fogNum, bool bspSurface = false);
+
+// Puts the current view's draw surfaces into drawing order and fills its firstDrawSurf.
+void R_SortDrawSurfs();

@@ -1,8 +1,12 @@
 // Entry points of this folder that are called already but not built yet.
 #include "renderer/tr_main/debug_stream.h"
 #include "renderer/tr_main/decals.h"
+#include "renderer/tr_main/entities.h"
+#include "renderer/tr_main/interactions.h"
 #include "renderer/tr_main/light_grid.h"
+#include "renderer/tr_main/light_setup.h"
 #include "renderer/tr_main/marks.h"
+#include "renderer/tr_main/portals.h"
 #include "renderer/tr_main/world_walk.h"
 
 int R_LightForPoint(const glm::vec3&, glm::vec3&, glm::vec3&, glm::vec3&)
@@ -18,6 +22,21 @@ int R_MarkFragments(int, const glm::vec3*, const glm::vec3&, int, glm::vec3*, in
 void RE_ProjectDecal(int, int, const glm::vec3*, const glm::vec4&, const Color::Color&, int, int) {}
 
 void RE_ClearDecals() {}
+
+void ProjectDecalOntoWinding(const decalProjector_t&, std::span<const glm::vec3>, bspSurface_t&, bspModel_t&) {}
+
+void R_AddDecalSurfaces(bspModel_t&) {}
+
+bool R_RenderPortalView()
+{
+    return false;
+}
+
+void R_AddEntitySurfaces() {}
+
+void R_AddLightBoundsToVisBounds() {}
+
+void R_AddLightInteractions() {}
 
 bool R_inPVS(const glm::vec3&, const glm::vec3&)
 {

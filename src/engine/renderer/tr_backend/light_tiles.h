@@ -1,0 +1,15 @@
+// The scene's dynamic lights in a buffer, and for each tile of the screen the list of those that reach it.
+#pragma once
+
+#include "renderer/tr_cmds/render_command.h"
+#include "renderer/tr_scene/scene_refdef.h"
+
+// Fills the light buffer, before the scene's views.
+struct SetupLightsCommand final : RenderCommand {
+    trRefdef_t scene;
+
+    const RenderCommand* ExecuteSelf() const override;
+};
+
+// Builds the tiles from the depth of the back end's view, and sets backEnd.numTiledLights.
+void RB_RenderPostDepthLightTile();
