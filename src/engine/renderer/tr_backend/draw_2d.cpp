@@ -9,6 +9,7 @@
 #include "renderer/tr_main/math/vector.h"
 #include "renderer/tr_shade/batch.h"
 #include "renderer/tr_shade/iterators.h"
+#include "renderer/tr_surface/surface.h"
 
 #include <optional>
 
@@ -41,9 +42,6 @@ void Enter2DMode()
 // Leaves a batch open that can take this much.
 void PrepareBatch(const PictureBatch& wanted, size_t vertexCount, size_t indexCount)
 {
-    constexpr int NO_LIGHTMAP = -1;
-    constexpr int NO_FOG = 0;
-
     Enter2DMode();
     // An empty batch was ended by some other command, and has no room mapped.
     if (openBatch != wanted || tess.IsEmpty()) {

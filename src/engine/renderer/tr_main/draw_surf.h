@@ -9,9 +9,6 @@ struct trRefEntity_t;
 
 constexpr int MAX_DRAWSURFS = 0x10000; // for each frame
 
-constexpr int LIGHTMAP_NONE = -1;
-constexpr int FOG_NONE = 0;
-
 struct SortKeyField {
     int shift;
     int width;

@@ -10,7 +10,8 @@ struct viewParms_t;
 // the camera, the field of view, the PVS origin and the rectangles; the rest is derived here.
 void R_RenderView(const viewParms_t& parms);
 
-// Copies the current scene and view. The copy's blur vector is in that view's eye space; tr.refdef's stays in the world's.
+// Copies the current scene and view. The copy's blur vector is in that view's eye space; tr.refdef's stays in the
+// world's.
 void R_FillViewCommand(ViewCommand& command);
 
 // Queues a command that carries the current scene and view; null when the list is full.

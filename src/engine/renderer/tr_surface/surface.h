@@ -6,6 +6,9 @@
 #include <array>
 #include <cstdint>
 
+inline constexpr int16_t NO_LIGHTMAP = -1;
+inline constexpr int16_t NO_FOG = 0;
+
 enum surfaceType_t : int32_t {
     SF_BAD,
     SF_SKIP,

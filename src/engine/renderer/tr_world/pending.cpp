@@ -13,3 +13,13 @@ bool R_GetEntityToken(char*, int)
 }
 
 void R_BuildCubeMaps() {}
+
+bool R_HasCubeProbes()
+{
+    return false;
+}
+
+NearestCubeProbes R_FindTwoNearestCubeMaps(const glm::vec3&)
+{
+    return {};
+}

@@ -17,8 +17,6 @@ struct IBO_t;
 struct shader_t;
 struct VBO_t;
 
-inline constexpr int16_t NO_LIGHTMAP = -1;
-
 struct srfVert_t {
     glm::vec3 xyz;
     glm::vec2 st;       // moved by whole numbers to lie near 0, where half floats are precise

@@ -16,3 +16,10 @@ glm::vec3 PerpendicularVector(const glm::vec3& normal)
     worldAxis[leastAxis] = 1.0f;
     return Normalized(worldAxis - normal[leastAxis] * normal);
 }
+
+glm::vec3 RotateAroundAxis(const glm::vec3& vector, const glm::vec3& axis, float degrees)
+{
+    const auto sine = static_cast<float>(std::sin(DegreesToRadians(degrees)));
+    const auto cosine = static_cast<float>(std::cos(DegreesToRadians(degrees)));
+    return vector * cosine + glm::cross(axis, vector) * sine + axis * (glm::dot(axis, vector) * (1 - cosine));
+}

@@ -43,6 +43,9 @@ constexpr double DegreesToRadians(double degrees)
 // A unit vector at right angles to the given unit vector, as close as can be to the world axis it leans to least.
 glm::vec3 PerpendicularVector(const glm::vec3& normal);
 
+// Turns the vector about a unit axis, counter-clockwise as seen from the axis's tip.
+glm::vec3 RotateAroundAxis(const glm::vec3& vector, const glm::vec3& axis, float degrees);
+
 // The radius of the smallest sphere around the origin that holds the box.
 inline float RadiusFromBounds(const Bounds& bounds)
 {
