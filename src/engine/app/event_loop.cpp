@@ -80,8 +80,10 @@ void RouteEvent(const Sys::EventBase& event, MouseMotion& motion)
 {
     using Sys::EventType;
     switch (event.type) {
-    case EventType::Key:
-        return CL_KeyEvent(event);
+    case EventType::Key: {
+        const auto& key = static_cast<const Sys::KeyEvent&>(event);
+        return CL_KeyEvent(key.key, key.down, key.time);
+    }
     case EventType::Char:
         return CL_CharEvent(static_cast<const Sys::CharEvent&>(event).ch);
     case EventType::Mouse: {

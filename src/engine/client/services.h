@@ -1,6 +1,8 @@
 // What the client needs from the layers above it. A program that links the client defines these.
 #pragma once
 
+#include "client/input/key.h"
+
 // Routes the waiting input events and packets (app/event_loop.cpp).
 void Com_EventLoop();
 
@@ -8,3 +10,9 @@ void Com_EventLoop();
 void IN_Init(void* window);
 void IN_Shutdown();
 void IN_Restart();
+
+void IN_SetMouseMode(MouseMode mode);
+
+// Discards the key and mouse input that piled up during a long load: all that is polled until the next frame's commands
+// run (sys/sdl_input).
+void IN_DropInputsForFrame();

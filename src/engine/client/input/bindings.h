@@ -1,19 +1,44 @@
-// The commands bound to keys.
+// The commands bound to keys, per binding team, and the keys that toggle the console. Main thread only.
 #pragma once
 
+#include "client/input/key_state.h"
 #include "filesystem/handles.h"
+
+#include <span>
+#include <string_view>
+#include <vector>
 
 // Set by every change; the application clears it when it rewrites "keybindings.cfg".
 extern bool bindingsModified;
 
 namespace Keyboard {
 
-void WriteBindings(fileHandle_t file);
+// For SetBinding: replaces the default binding and removes those of the teams.
+constexpr int EVERY_TEAM = -1;
 
-// Selects whose bindings apply.
+// Whose bindings apply; never the default team.
+extern BindTeam bindTeam;
+
+// Anything but one of the game's teams selects the spectators.
 void SetTeam(int team);
+
+// An empty text removes the binding. Keys that are not bindable are ignored, and the team is brought into range.
+void SetBinding(Key key, int team, std::string_view text);
+
+// Nothing for a team out of range.
+std::optional<std::string> GetBinding(Key key, int team, bool useDefault);
+
+// The keys that run the command for that team, ignoring case.
+std::vector<Key> GetKeysBoundTo(int team, std::string_view command);
 
 // Removes the bindings of every key and team.
 void ClearAllBindings();
+
+// Writes the commands that restore the present bindings.
+void WriteBindings(fileHandle_t file);
+
+// The keys of "cl_consoleKeys".
+const std::vector<Key>& GetConsoleKeys();
+void SetConsoleKeys(std::span<const Key> consoleKeys);
 
 } // namespace Keyboard

@@ -1,16 +1,58 @@
-// Which keys are down, and which one is running its binding.
+// Which keys are down, what is bound to them, and which one is running its binding. Main thread only.
 #pragma once
 
 #include "client/input/key.h"
+#include "client/input/key_names.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace Keyboard {
+
+enum BindTeam : int32_t {
+    BIND_TEAM_DEFAULT, // applies wherever the player's team has no binding
+    BIND_TEAM_ALIENS,
+    BIND_TEAM_HUMANS,
+    BIND_TEAM_SPECTATORS,
+    MAX_BIND_TEAMS,
+};
+
+} // namespace Keyboard
+
+struct mvkey_t {
+    bool down = false;
+    int32_t repeats = 0;                                                      // presses since it went down
+    std::array<std::optional<std::string>, Keyboard::MAX_BIND_TEAMS> binding; // never an empty text
+};
+
+// Entries appear on first use and are never removed.
+extern std::unordered_map<Keyboard::Key, mvkey_t, Keyboard::Key::hash> keys;
+
+// The number of keys held.
+extern int anykeydown;
+
+// Typing in the console line replaces instead of inserting.
+extern bool overstrikeModeOn;
 
 // Set by "setkeydata", which precedes a bound command.
 struct plusCommand_t {
     Keyboard::Key key;
     uint32_t time = 0;
-    bool valid = false;
-    int check = 0;
+    bool valid = false; // the last "setkeydata" carried `check`
+    int check = 0;      // renewed whenever all keys are released, which voids the presses still queued
 };
 
 extern plusCommand_t plusCommand;
-extern int anykeydown;
-extern bool overstrikeModeOn;
+
+namespace Keyboard {
+
+bool IsDown(Key key);
+bool IsDown(keyNum_t number);
+bool IsNumLockOn();
+
+// What the client game module is told: as IsDown, but KP_NUMLOCK counts as down while num lock is on.
+bool IsDownOrLocked(Key key);
+
+} // namespace Keyboard

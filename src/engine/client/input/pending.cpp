@@ -5,7 +5,7 @@
 
 bool bindingsModified = false;
 void Keyboard::WriteBindings(fileHandle_t) {}
-void CL_KeyEvent(const Sys::EventBase&) {}
+void CL_KeyEvent(Keyboard::Key, bool, uint32_t) {}
 void CL_CharEvent(char32_t) {}
 void CL_MouseEvent(int, int) {}
 void CL_MousePosEvent(int, int) {}
@@ -25,3 +25,4 @@ std::string Keyboard::KeyToString(Key)
 {
     return {};
 }
+void Key_ReleaseAllKeys() {}

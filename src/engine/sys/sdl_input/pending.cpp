@@ -8,3 +8,5 @@ void IN_Restart_f() {}
 void IN_Init(void*) {}
 void IN_Shutdown() {}
 void IN_Restart() {}
+void IN_SetMouseMode(MouseMode) {}
+void IN_DropInputsForFrame() {}
