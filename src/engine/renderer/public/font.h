@@ -26,9 +26,7 @@ constexpr int GLYPH_CHUNKS_PER_FONT = 0x110000 / GLYPHS_PER_CHUNK;
 // Owned by the renderer, and valid until it is unregistered as often as it was registered.
 struct fontInfo_t {
     FT_FaceRec_* face; // null for a font read from a glyph file
-    void* faceBuffer;
     FT_FaceRec_* fallbackFace;
-    void* fallbackBuffer;
     glyphInfo_t* chunks[GLYPH_CHUNKS_PER_FONT]; // null until a glyph of the chunk is asked for
     int32_t pointSize;
     int32_t lineHeight;

@@ -7,3 +7,9 @@ struct glyphInfo_t;
 // The glyph of a text's first character, and of a code point.
 void RE_Glyph(fontInfo_t* font, const char* utf8, glyphInfo_t* glyph);
 void RE_GlyphChar(fontInfo_t* font, int codePoint, glyphInfo_t* glyph);
+
+// Draws the glyphs of 256 code points, unless that has been done.
+void RE_RenderChunk(fontInfo_t* font, int chunk);
+
+// Frees the font's glyph records, which are allocated with new[]. Their images and materials stay registered.
+void R_FreeGlyphChunks(fontInfo_t* font);

@@ -18,7 +18,7 @@ void R_InitFreeType()
 void R_ShutdownFreeType()
 {
     if (ftLibrary) {
-        RE_UnregisterFont(nullptr);
+        R_ReleaseAllFonts();
         FT_Done_FreeType(ftLibrary);
         ftLibrary = nullptr;
     }

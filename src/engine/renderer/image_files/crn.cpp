@@ -1,0 +1,69 @@
+// CRN files, through the decoder in libs/crn.
+#include "renderer/image_files/formats.h"
+
+#include "core/log/log.h"
+#include "crn/unpacker.h"
+#include "renderer/tr_init/ref_file.h"
+
+namespace {
+
+// 0 for a format that is not supported.
+int CompressionBit(crn::Format format)
+{
+    constexpr std::pair<crn::Format, int> BITS[] = {
+        {crn::Format::DXT1, IMGBIT_BC1},  {crn::Format::DXT3, IMGBIT_BC2}, {crn::Format::DXT5, IMGBIT_BC3},
+        {crn::Format::DXT5A, IMGBIT_BC4}, {crn::Format::DXN, IMGBIT_BC5},
+    };
+    for (const auto& [known, bit] : BITS) {
+        if (known == format) {
+            return bit;
+        }
+    }
+    return 0;
+}
+
+DecodedImage UnpackLevels(const std::string& path, crn::crn_unpacker& unpacker, const crn::Header& header)
+{
+    DecodedImage image = DecodedImage::Allocate(path, header.width, header.height, CompressionBit(header.format),
+                                                static_cast<int>(header.levelOffsets.size()),
+                                                header.faces == CUBE_FACES ? CUBE_FACES : 0);
+    for (size_t level = 0; level * header.faces < image.pixels.size(); level++) {
+        try {
+            if (!unpacker.UnpackLevel(level, std::span(image.pixels).subspan(level * header.faces, header.faces))) {
+                Log::Warn("CRN image '%s' has bad level '%d'", path, level);
+                return {};
+            }
+        } catch (const crn::crn_decode_error& error) {
+            Log::Warn("CRN image '%s' decompression failure for level '%d': %s", path, level, error.what());
+            return {};
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+DecodedImage LoadCRN(const std::string& path, uint8_t)
+{
+    const RefFile file(path);
+    if (!file) {
+        return {};
+    }
+    const std::optional<crn::Header> header = crn::check_crn_header(file.Bytes());
+    if (!header) {
+        Log::Warn("CRN image '%s' has an invalid header", path);
+        return {};
+    }
+    if (!CompressionBit(header->format)) {
+        Log::Warn("CRN image '%s' has unsupported format '%s'", path, crn::FormatName(header->format));
+        return {};
+    }
+
+    try {
+        crn::crn_unpacker unpacker(file.Bytes(), *header);
+        return UnpackLevels(path, unpacker, *header);
+    } catch (const crn::crn_decode_error&) {
+        Log::Warn("CRN image '%s' has bad data", path);
+        return {};
+    }
+}

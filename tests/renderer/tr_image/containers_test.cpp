@@ -1,0 +1,180 @@
+// The files that hold GPU-ready levels: DDS, KTX and CRN.
+#include "renderer/image_files/formats.h"
+#include "renderer/tr_image/image_test_support.h"
+#include "renderer/tr_image/lookup.h"
+#include "renderer/tr_image/registry.h"
+#include "support/crn_encoder.h"
+#include "support/renderer_test.h"
+#include "support/shell.h"
+
+#include <random>
+
+using namespace Support;
+using testing::HasSubstr;
+
+namespace {
+
+const Picture GRADIENT = Picture::Paint(16, 8, [](int x, int y) {
+    return Pixel{uint8_t(x * 16), uint8_t(y * 32), 200, uint8_t(255 - x * 4)};
+});
+
+std::string Words(std::initializer_list<uint32_t> words, bool bigEndian = false)
+{
+    std::string bytes;
+    for (const uint32_t word : words) {
+        for (int i = 0; i < 4; i++) {
+            bytes += static_cast<char>(word >> 8 * (bigEndian ? 3 - i : i));
+        }
+    }
+    return bytes;
+}
+
+const std::string KTX_ID = "\xABKTX 11\xBB\r\n\x1A\n";
+
+// A cube of 2 x 2 and 1 x 1 texels, each face filled with its own letter.
+std::string KtxCube(bool bigEndian)
+{
+    std::string file = KTX_ID + Words({0x04030201, GL_UNSIGNED_BYTE, 1, GL_RGBA, GL_RGBA8, GL_RGBA, 2, 2, 0, 0, 6, 2, 4, 0}, bigEndian);
+    char letter = 'a';
+    for (const uint32_t size : {16, 4}) {
+        file += Words({size}, bigEndian);
+        for (int face = 0; face < 6; face++) {
+            file.append(size, letter++);
+        }
+    }
+    return file;
+}
+
+std::string WithWord(std::string file, size_t offset, uint32_t word)
+{
+    return file.replace(offset, 4, Words({word}));
+}
+
+class Containers : public RendererTest {
+protected:
+    // Has another tool convert the gradient; `command` reads in.tga and writes the named file.
+    std::string Convert(const std::string& command, const std::string& name)
+    {
+        fs.Home().Write("in.tga", GRADIENT.Tga());
+        Shell("cd " + fs.Home().Path() + " && " + command + " " + name);
+        return fs.Home().Read(name);
+    }
+
+    std::string Dds(const std::string& compression, int extraLevels, const std::string& name = "made.dds")
+    {
+        return Convert(Str::Format("convert in.tga -define dds:compression=%s -define dds:mipmaps=%d", compression, extraLevels), name);
+    }
+
+    DecodedImage Load(const std::string& extension, const std::string& content)
+    {
+        fs.Home().Write("file." + extension, content);
+        return R_LoadImage("file." + extension);
+    }
+};
+
+TEST_F(Containers, OtherToolsFilesDrawAsPillowDecodesThem)
+{
+    Start();
+    Dds("dxt1", 0, "single.dds");
+    Dds("dxt5", 4, "chain.dds");
+    Convert("convert in.tga -depth 16", "PNG64:deep.png");
+    Convert("cwebp -quiet deep.png -o", "lossy.webp");
+    for (const std::string name : {"single.dds", "chain.dds", "deep.png", "lossy.webp"}) {
+        ASSERT_TRUE(RunPillow("decode", fs.Home().Path(name)));
+        image_t* const image = R_FindImageFile(name, {});
+        ASSERT_TRUE(image) << name;
+        EXPECT_EQ(ReadTexture(*image).CountDifferences(PictureOf(fs.Home().Read(name + ".rgba").data(), 16, 8)), 0) << name;
+    }
+    const Picture picture = Draw([&] { FillWindow(Material("single.dds")); });
+    EXPECT_NEAR(picture.At(WIDTH / 2, HEIGHT / 2).blue, 200, 12);
+}
+
+TEST_F(Containers, KtxCubesReadAlikeInBothByteOrders)
+{
+    Start();
+    for (const bool bigEndian : {false, true}) {
+        const DecodedImage cube = Load("ktx", KtxCube(bigEndian));
+        std::string letters;
+        for (const uint8_t* face : cube.pixels) {
+            letters += static_cast<char>(face[3]);
+        }
+        EXPECT_EQ(letters, "abcdefghijkl");
+        EXPECT_EQ(cube.layerCount, 6);
+    }
+}
+
+TEST_F(Containers, ExportsHoldTheUploadedLevels)
+{
+    const CrnTexture cube = CrnTexture::Random(crn::Format::DXT5, 8, 8, 6, 1);
+    AddFiles({{"a/plain.tga", GRADIENT.Tga()}, {"cube.crn", cube.Encode()}});
+    Set("r_exportTextures", "1");
+    Start();
+    ASSERT_TRUE(R_FindImageFile("a/plain", {}));
+    ASSERT_TRUE(R_FindCubeImage("cube", {}));
+
+    const std::string plain = fs.Home().Read("texexp/azplain.ktx");
+    EXPECT_EQ(plain.substr(0, 68), KTX_ID + Words({0x04030201, GL_UNSIGNED_BYTE, 1, GL_RGBA, GL_RGBA8, GL_RGBA, 16, 8, 0, 0, 1, 5, 0, 512}));
+    const DecodedImage image = Load("ktx", plain);
+    ASSERT_EQ(image.mipCount, 5);
+    EXPECT_TRUE(PictureOf(image.pixels[0], 16, 8).pixels == GRADIENT.pixels);
+
+    EXPECT_EQ(fs.Home().Read("texexp/cube.ktx"),
+              KTX_ID + Words({0x04030201, 0, 1, 0, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, GL_RGBA, 8, 8, 0, 0, 6, 1, 0, 64}) + cube.levels[0]);
+}
+
+TEST_F(Containers, BadFilesSayWhatIsWrong)
+{
+    Start();
+    const std::string dds = Dds("dxt5", 4);
+    const std::string ktx = KtxCube(false);
+    const auto crnWith = [](size_t offset, char byte) {
+        std::string file = CrnTexture::Random(crn::Format::DXT5, 8, 8, 1, 2).Encode();
+        file[offset] = byte;
+        SealCrn(file);
+        return file;
+    };
+    const std::tuple<const char*, std::string, const char*> cases[] = {
+        {"dds", dds.substr(0, 100), "is truncated"},
+        {"dds", dds.substr(0, dds.size() - 1), "is truncated"},
+        {"dds", WithWord(dds, 16, 0x80000000), "is truncated"},
+        {"dds", WithWord(dds, 16, 0), "invalid size"},
+        {"dds", WithWord(dds, 16, 12), "not power of two: width (12), height (8)"},
+        {"dds", WithWord(dds, 28, 17), "too many mip levels (17 > 16)"},
+        {"dds", WithWord(dds, 84, 0x30315844), "FOURCC 0x30315844 is unsupported"},
+        {"dds", WithWord(dds, 112, 0x200), "height (8) != width (16)"},
+        {"ktx", ktx.substr(0, 63), "has an invalid format"},
+        {"ktx", ktx.substr(0, ktx.size() - 1), "has bad header or texture data"},
+        {"ktx", WithWord(ktx, 36, 3), "has bad header or texture data"},
+        {"ktx", WithWord(ktx, 60, 0xFFFFFFC0), "has bad bytesOfKeyValueData"},
+        {"ktx", WithWord(ktx, 52, 2), "numberOfFaces '2' should be 1 or 6"},
+        {"crn", crnWith(17, 2), "has an invalid header"},
+        {"crn", crnWith(16, 3), "has an invalid header"},
+        {"crn", crnWith(18, 3), "unsupported format 'cCRNFmtDXT5_CCxY'"},
+        {"crn", crnWith(18, 1), "has bad level '0'"},
+        {"crn", crnWith(67, 1), "has bad data"},
+        {"crn", crnWith(70, 1), "decompression failure for level '0'"},
+        {"crn", crnWith(74, 1), "has bad level '0'"},
+    };
+    for (const auto& [extension, content, message] : cases) {
+        EXPECT_FALSE(Load(extension, content)) << message;
+        EXPECT_THAT(log.Take(), HasSubstr(message));
+    }
+}
+
+TEST_F(Containers, DamagedHeadersUploadWithinTheirBuffers)
+{
+    Start();
+    std::mt19937 random(1);
+    const std::pair<std::string, std::string> samples[] = {{"dds", Dds("dxt1", 4)}, {"dds", Dds("none", 0)}, {"ktx", KtxCube(false)}};
+    int loaded = 0;
+    for (int round = 0; round < 600; round++) {
+        auto [extension, content] = samples[round % std::size(samples)];
+        content[random() % 128] = static_cast<char>(random() % (round % 2 ? 256 : 9));
+        const std::string name = "damaged" + std::to_string(round);
+        fs.Home().Write(name + "." + extension, content);
+        loaded += (extension == "dds" ? R_FindImageFile(name + ".dds", {}) : R_FindCubeImage(name, {})) != nullptr;
+    }
+    EXPECT_GT(loaded, 0);
+}
+
+} // namespace
