@@ -90,9 +90,9 @@ constexpr std::array<uint16_t, 256> CRC_TABLE = [] {
 std::string_view FormatName(Format format)
 {
     constexpr std::string_view NAMES[FORMAT_COUNT] = {
-        "cCRNFmtDXT1",      "cCRNFmtDXT3",      "cCRNFmtDXT5",   "cCRNFmtDXT5_CCxY", "cCRNFmtDXT5_xGxR",
-        "cCRNFmtDXT5_xGBR", "cCRNFmtDXT5_AGBR", "cCRNFmtDXN",    "cCRNFmtDXN_YX",    "cCRNFmtDXT5A",
-        "cCRNFmtETC1",      "cCRNFmtETC2",      "cCRNFmtETC2A",  "cCRNFmtETC1S",     "cCRNFmtETC2AS",
+        "cCRNFmtDXT1",      "cCRNFmtDXT3",      "cCRNFmtDXT5",  "cCRNFmtDXT5_CCxY", "cCRNFmtDXT5_xGxR",
+        "cCRNFmtDXT5_xGBR", "cCRNFmtDXT5_AGBR", "cCRNFmtDXN",   "cCRNFmtDXN_YX",    "cCRNFmtDXT5A",
+        "cCRNFmtETC1",      "cCRNFmtETC2",      "cCRNFmtETC2A", "cCRNFmtETC1S",     "cCRNFmtETC2AS",
     };
     return NAMES[static_cast<size_t>(format)];
 }
@@ -135,8 +135,9 @@ std::optional<Header> check_crn_header(Bytes file)
     }
 
     const auto [shorter, longer] = std::minmax(header.width, header.height);
-    const bool isValid = (header.faces == 1 || header.faces == 6) && shorter >= 1 && longer <= MAX_SIDE && levels >= 1 &&
-                         levels <= static_cast<uint32_t>(std::bit_width(longer)) && Read(file, FORMAT) < FORMAT_COUNT;
+    const bool isValid = (header.faces == 1 || header.faces == 6) && shorter >= 1 && longer <= MAX_SIDE &&
+                         levels >= 1 && levels <= static_cast<uint32_t>(std::bit_width(longer)) &&
+                         Read(file, FORMAT) < FORMAT_COUNT;
     return isValid ? std::optional(std::move(header)) : std::nullopt;
 }
 

@@ -14,7 +14,7 @@ struct crn_decode_error : std::exception {};
 inline constexpr int MAX_CODE_SIZE = 16;
 
 // The order in which the sizes of the code-length code are sent.
-inline constexpr std::array<uint8_t, 21> g_most_probable_codelength_codes = {17, 18, 19, 20, 0, 8,  7, 9,  6, 10, 5,
+inline constexpr std::array<uint8_t, 21> g_most_probable_codelength_codes = {17, 18, 19, 20, 0,  8, 7,  9, 6,  10, 5,
                                                                              11, 4,  12, 3,  13, 2, 14, 1, 15, 16};
 
 // A code: shorter codes come first, and those of one size in the order of their symbols.

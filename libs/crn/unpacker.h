@@ -37,7 +37,8 @@ private:
     };
 
     std::vector<Part> BlockParts() const;
-    void UnpackFace(symbol_codec& codec, size_t level, std::span<const Part> parts, EndpointIndexes& running, uint8_t* output);
+    void UnpackFace(symbol_codec& codec, size_t level, std::span<const Part> parts, EndpointIndexes& running,
+                    uint8_t* output);
 
     Bytes file;
     Header header;

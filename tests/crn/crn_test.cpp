@@ -98,8 +98,9 @@ TEST(Crn, SelectorsAreRemapped)
 TEST(Crn, RandomBlocksComeBackByteForByte)
 {
     for (const Format format : {Format::DXT1, Format::DXT5, Format::DXN, Format::DXT5A}) {
-        for (const CrnTexture& texture : {CrnTexture::Random(format, 1, 1, 1, 1), CrnTexture::Random(format, 37, 19, 1, 6),
-                                          CrnTexture::Random(format, 12, 12, 6, 3), CrnTexture::Random(format, 128, 64, 1, 8)}) {
+        for (const CrnTexture& texture :
+             {CrnTexture::Random(format, 1, 1, 1, 1), CrnTexture::Random(format, 37, 19, 1, 6),
+              CrnTexture::Random(format, 12, 12, 6, 3), CrnTexture::Random(format, 128, 64, 1, 8)}) {
             EXPECT_TRUE(Decode(texture.Encode()) == texture.levels) << crn::FormatName(format) << " " << texture.width;
         }
     }

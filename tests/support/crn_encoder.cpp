@@ -89,7 +89,8 @@ struct Channel {
     std::string EndpointSection() const
     {
         using Fields = std::vector<std::pair<int, uint32_t>>; // shift, mask
-        const Fields fields = isColor ? Fields{{11, 31}, {5, 63}, {0, 31}, {27, 31}, {21, 63}, {16, 31}} : Fields{{0, 255}, {8, 255}};
+        const Fields fields =
+            isColor ? Fields{{11, 31}, {5, 63}, {0, 31}, {27, 31}, {21, 63}, {16, 31}} : Fields{{0, 255}, {8, 255}};
         BitWriter out;
         for (const size_t count : isColor ? std::vector<size_t>{32, 64} : std::vector<size_t>{256}) {
             out.Model(count);
@@ -109,7 +110,8 @@ struct Channel {
         const int bits = isColor ? 2 : 3;
         const uint32_t count = 1 << bits;
         const auto pairAt = [&](uint64_t entry, int pair) {
-            return Linear((entry >> 2 * pair * bits) % count, count) | Linear((entry >> (2 * pair + 1) * bits) % count, count) << bits;
+            return Linear((entry >> 2 * pair * bits) % count, count) |
+                   Linear((entry >> (2 * pair + 1) * bits) % count, count) << bits;
         };
         BitWriter out;
         out.Model(count * count);
@@ -154,18 +156,22 @@ public:
         std::vector<Block> blocks;
         for (uint32_t face = 0; face < texture.faces; face++) {
             for (uint32_t i = 0; i < columns * (down + down % 2); i++) {
-                blocks.push_back(IndexesOf(level, (face * down + std::min(i / columns, down - 1)) * across + std::min(i % columns, across - 1)));
+                blocks.push_back(IndexesOf(level, (face * down + std::min(i / columns, down - 1)) * across +
+                                                      std::min(i % columns, across - 1)));
             }
         }
 
         const auto previous = [&](size_t i) { return i > 0 ? blocks[i - 1].endpoints : Indexes{}; };
         const auto reference = [&](size_t i) -> uint32_t {
-            return i >= columns && blocks[i].endpoints == blocks[i - columns].endpoints ? 2 + i % 2 : blocks[i].endpoints == previous(i);
+            return i >= columns && blocks[i].endpoints == blocks[i - columns].endpoints
+                       ? 2 + i % 2
+                       : blocks[i].endpoints == previous(i);
         };
         BitWriter out;
         for (size_t i = 0; i < blocks.size(); i++) {
             if (i % 2 == 0 && i / columns % 2 == 0) {
-                out.Symbol(reference(i) | reference(i + columns) << 2 | reference(i + 1) << 4 | reference(i + columns + 1) << 6);
+                out.Symbol(reference(i) | reference(i + columns) << 2 | reference(i + 1) << 4 |
+                           reference(i + columns + 1) << 6);
             }
             for (size_t part = 0; part < parts.size() && reference(i) == 0; part++) {
                 const auto count = static_cast<uint32_t>(parts[part].first->endpoints.size());
@@ -205,7 +211,8 @@ private:
     {
         Block block;
         for (size_t part = 0; part < parts.size(); part++) {
-            const auto half = Util::ByteReader(texture.levels[level]).At<uint64_t>(number * shape.BlockSize() + parts[part].second);
+            const auto half =
+                Util::ByteReader(texture.levels[level]).At<uint64_t>(number * shape.BlockSize() + parts[part].second);
             block.endpoints[part] = parts[part].first->Endpoint(half);
             block.selectors[part] = parts[part].first->Selector(half);
         }
@@ -249,7 +256,8 @@ std::string CrnTexture::Encode() const
     Encoder encoder(*this);
     std::string file = "Hx" + std::string(LEVEL_OFFSETS - 2 + 4 * levels.size(), '\0');
     Put(file, 2, 2, file.size());
-    Put(file, 12, 7, size_t{width} << 40 | size_t{height} << 24 | levels.size() << 16 | faces << 8 | static_cast<size_t>(format));
+    Put(file, 12, 7,
+        size_t{width} << 40 | size_t{height} << 24 | levels.size() << 16 | faces << 8 | static_cast<size_t>(format));
 
     size_t descriptor = 33;
     const auto addPalette = [&](const std::string& section, size_t entryCount) {

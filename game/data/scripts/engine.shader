@@ -26,7 +26,8 @@ flareShader
 {
     cull none
     {
-        clampMap lights/squarelight1a
+        map lights/squarelight1a
+        edgeClamp
         blendFunc add
         rgbGen vertex
     }
@@ -36,7 +37,8 @@ sun
 {
     cull none
     {
-        clampMap lights/squarelight1a
+        map lights/squarelight1a
+        edgeClamp
         blendFunc add
     }
 }

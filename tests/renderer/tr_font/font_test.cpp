@@ -24,7 +24,8 @@ protected:
 
     void DrawGlyph(const glyphInfo_t& glyph, int x, int baseline)
     {
-        re.RE_StretchPic(x, baseline - glyph.top, glyph.cellWidth, glyph.cellHeight, glyph.s0, glyph.t0, glyph.s1, glyph.t1, glyph.material);
+        re.RE_StretchPic(x, baseline - glyph.top, glyph.cellWidth, glyph.cellHeight, glyph.s0, glyph.t0, glyph.s1,
+                         glyph.t1, glyph.material);
     }
 };
 
@@ -108,10 +109,24 @@ TEST_F(Fonts, GlyphsTooLargeForAPageAreAbsent)
 TEST_F(Fonts, AGlyphFileIsUsedInPlaceOfOutlines)
 {
     std::vector<glyphInfo_t> glyphs(256);
-    glyphs['a'] = {.height = 9, .top = 9, .bottom = 0, .pitch = 8, .advance = 8, .cellWidth = 8, .cellHeight = 9,
-                   .s0 = 0, .t0 = 0, .s1 = 1, .t1 = 1, .material = 77, .materialName = "fonts/page"};
-    const std::string file = std::string(reinterpret_cast<const char*>(glyphs.data()), 256 * sizeof(glyphInfo_t)) + std::string("\0\0\0\x40", 4);
-    AddFiles({{"fonts/fontImage_9.dat", file + "n"}, {"fonts/fontImage_10.dat", file}, {"fonts/page.tga", Picture::Filled(2, 2, RED).Tga()}});
+    glyphs['a'] = {.height = 9,
+                   .top = 9,
+                   .bottom = 0,
+                   .pitch = 8,
+                   .advance = 8,
+                   .cellWidth = 8,
+                   .cellHeight = 9,
+                   .s0 = 0,
+                   .t0 = 0,
+                   .s1 = 1,
+                   .t1 = 1,
+                   .material = 77,
+                   .materialName = "fonts/page"};
+    const std::string file = std::string(reinterpret_cast<const char*>(glyphs.data()), 256 * sizeof(glyphInfo_t)) +
+                             std::string("\0\0\0\x40", 4);
+    AddFiles({{"fonts/fontImage_9.dat", file + "n"},
+              {"fonts/fontImage_10.dat", file},
+              {"fonts/page.tga", Picture::Filled(2, 2, RED).Tga()}});
     Start();
     EXPECT_FALSE(re.RE_RegisterFont("any", nullptr, 10));
     fontInfo_t* const font = re.RE_RegisterFont("any", "fonts/ignored.ttf", 9);

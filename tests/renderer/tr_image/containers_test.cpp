@@ -34,7 +34,9 @@ const std::string KTX_ID = "\xABKTX 11\xBB\r\n\x1A\n";
 // A cube of 2 x 2 and 1 x 1 texels, each face filled with its own letter.
 std::string KtxCube(bool bigEndian)
 {
-    std::string file = KTX_ID + Words({0x04030201, GL_UNSIGNED_BYTE, 1, GL_RGBA, GL_RGBA8, GL_RGBA, 2, 2, 0, 0, 6, 2, 4, 0}, bigEndian);
+    std::string file =
+        KTX_ID +
+        Words({0x04030201, GL_UNSIGNED_BYTE, 1, GL_RGBA, GL_RGBA8, GL_RGBA, 2, 2, 0, 0, 6, 2, 4, 0}, bigEndian);
     char letter = 'a';
     for (const uint32_t size : {16, 4}) {
         file += Words({size}, bigEndian);
@@ -62,7 +64,9 @@ protected:
 
     std::string Dds(const std::string& compression, int extraLevels, const std::string& name = "made.dds")
     {
-        return Convert(Str::Format("convert in.tga -define dds:compression=%s -define dds:mipmaps=%d", compression, extraLevels), name);
+        return Convert(
+            Str::Format("convert in.tga -define dds:compression=%s -define dds:mipmaps=%d", compression, extraLevels),
+            name);
     }
 
     DecodedImage Load(const std::string& extension, const std::string& content)
@@ -83,9 +87,11 @@ TEST_F(Containers, OtherToolsFilesDrawAsPillowDecodesThem)
         ASSERT_TRUE(RunPillow("decode", fs.Home().Path(name)));
         image_t* const image = R_FindImageFile(name, {});
         ASSERT_TRUE(image) << name;
-        EXPECT_EQ(ReadTexture(*image).CountDifferences(PictureOf(fs.Home().Read(name + ".rgba").data(), 16, 8)), 0) << name;
+        EXPECT_EQ(ReadTexture(*image).CountDifferences(PictureOf(fs.Home().Read(name + ".rgba").data(), 16, 8)), 0)
+            << name;
     }
-    const Picture picture = Draw([&] { FillWindow(Material("single.dds")); });
+    AddFiles({{"one_level.dds", fs.Home().Read("single.dds")}});
+    const Picture picture = Draw([&] { FillWindow(Material("one_level")); });
     EXPECT_NEAR(picture.At(WIDTH / 2, HEIGHT / 2).blue, 200, 12);
 }
 
@@ -113,13 +119,16 @@ TEST_F(Containers, ExportsHoldTheUploadedLevels)
     ASSERT_TRUE(R_FindCubeImage("cube", {}));
 
     const std::string plain = fs.Home().Read("texexp/azplain.ktx");
-    EXPECT_EQ(plain.substr(0, 68), KTX_ID + Words({0x04030201, GL_UNSIGNED_BYTE, 1, GL_RGBA, GL_RGBA8, GL_RGBA, 16, 8, 0, 0, 1, 5, 0, 512}));
+    EXPECT_EQ(plain.substr(0, 68),
+              KTX_ID + Words({0x04030201, GL_UNSIGNED_BYTE, 1, GL_RGBA, GL_RGBA8, GL_RGBA, 16, 8, 0, 0, 1, 5, 0, 512}));
     const DecodedImage image = Load("ktx", plain);
     ASSERT_EQ(image.mipCount, 5);
     EXPECT_TRUE(PictureOf(image.pixels[0], 16, 8).pixels == GRADIENT.pixels);
 
     EXPECT_EQ(fs.Home().Read("texexp/cube.ktx"),
-              KTX_ID + Words({0x04030201, 0, 1, 0, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, GL_RGBA, 8, 8, 0, 0, 6, 1, 0, 64}) + cube.levels[0]);
+              KTX_ID +
+                  Words({0x04030201, 0, 1, 0, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, GL_RGBA, 8, 8, 0, 0, 6, 1, 0, 64}) +
+                  cube.levels[0]);
 }
 
 TEST_F(Containers, BadFilesSayWhatIsWrong)
@@ -165,7 +174,8 @@ TEST_F(Containers, DamagedHeadersUploadWithinTheirBuffers)
 {
     Start();
     std::mt19937 random(1);
-    const std::pair<std::string, std::string> samples[] = {{"dds", Dds("dxt1", 4)}, {"dds", Dds("none", 0)}, {"ktx", KtxCube(false)}};
+    const std::pair<std::string, std::string> samples[] = {
+        {"dds", Dds("dxt1", 4)}, {"dds", Dds("none", 0)}, {"ktx", KtxCube(false)}};
     int loaded = 0;
     for (int round = 0; round < 600; round++) {
         auto [extension, content] = samples[round % std::size(samples)];

@@ -27,7 +27,8 @@ struct DdsHeader {
     uint32_t dwCaps2;
     uint32_t dwReserved2[3];
 };
-static_assert(sizeof(DdsHeader) == 128 && offsetof(DdsHeader, pixelFormat) == 76 && offsetof(DdsHeader, dwCaps2) == 112);
+static_assert(sizeof(DdsHeader) == 128 && offsetof(DdsHeader, pixelFormat) == 76 &&
+              offsetof(DdsHeader, dwCaps2) == 112);
 
 constexpr uint32_t FLAG_MIP_COUNT = 0x20000;
 constexpr uint32_t FLAG_DEPTH = 0x800000;
@@ -60,7 +61,9 @@ bool IsPowerOfTwo(uint32_t value)
 
 class DdsFile {
 public:
-    DdsFile(const std::string& path, Util::ByteSpan bytes) : path(path), reader(bytes), header(reader.Read<DdsHeader>()) {}
+    DdsFile(const std::string& path, Util::ByteSpan bytes) : path(path), reader(bytes), header(reader.Read<DdsHeader>())
+    {
+    }
 
     DecodedImage Decode()
     {
@@ -74,7 +77,9 @@ public:
         }
 
         // No caller takes a DDS file with layers; it has only to learn that there are some.
-        DecodedImage image = FillImage(DecodedImage::Allocate(path, header.dwWidth, header.dwHeight, bits, static_cast<int>(levels.size())), levels);
+        DecodedImage image = FillImage(
+            DecodedImage::Allocate(path, header.dwWidth, header.dwHeight, bits, static_cast<int>(levels.size())),
+            levels);
         if (image && LayerCount() > 0) {
             image.layerCount = static_cast<int>(LayerCount());
             image.pixels.assign(LayerCount(), static_cast<uint8_t*>(image.pixels.front()));
@@ -91,10 +96,12 @@ private:
 
     bool CheckHeader() const
     {
-        const bool sizesFit = header.dwSize == sizeof(header) - sizeof(header.magic) && header.pixelFormat.dwSize == sizeof(header.pixelFormat);
+        const bool sizesFit = header.dwSize == sizeof(header) - sizeof(header.magic) &&
+                              header.pixelFormat.dwSize == sizeof(header.pixelFormat);
         return CheckImage(Util::FieldText(header.magic) == "DDS ", "DDS image '%s' has invalid DDS id", path) &&
                CheckImage(sizesFit, "DDS image '%s' has invalid DDS header", path) &&
-               CheckImage(MipCount() <= MAX_CONTAINER_LEVELS, "DDS image '%s' has too many mip levels (%d > %d)", path, MipCount(), MAX_CONTAINER_LEVELS);
+               CheckImage(MipCount() <= MAX_CONTAINER_LEVELS, "DDS image '%s' has too many mip levels (%d > %d)", path,
+                          MipCount(), MAX_CONTAINER_LEVELS);
     }
 
     bool CheckShape() const
@@ -103,19 +110,23 @@ private:
         const uint32_t height = header.dwHeight;
         const bool sidesFit = IsPowerOfTwo(width) && IsPowerOfTwo(height);
         if (IsCube()) {
-            return CheckImage(width == height, "DDS image '%s' is cube map and height (%d) != width (%d)", path, height, width) &&
+            return CheckImage(width == height, "DDS image '%s' is cube map and height (%d) != width (%d)", path, height,
+                              width) &&
                    CheckImage(sidesFit, "DDS image '%s' is cube map and width (%d) is not power of two", path, width);
         }
         if (IsVolume()) {
             const uint32_t layers = LayerCount();
-            return CheckImage(layers <= MAX_LAYERS, "DDS image '%s' is volume and has too many layers (%d > %d)", path, layers, MAX_LAYERS) &&
+            return CheckImage(layers <= MAX_LAYERS, "DDS image '%s' is volume and has too many layers (%d > %d)", path,
+                              layers, MAX_LAYERS) &&
                    CheckImage(sidesFit && IsPowerOfTwo(layers),
-                              "DDS image '%s' is volume and it's values are not power of two: width (%d), height (%d), layers (%d)",
+                              "DDS image '%s' is volume and it's values are not power of two: width (%d), height (%d), "
+                              "layers (%d)",
                               path, width, height, layers);
         }
-        return CheckImage(sidesFit || !IsCompressed(),
-                          "DDS image '%s' is 2D compressed texture and it's values are not power of two: width (%d), height (%d)",
-                          path, width, height);
+        return CheckImage(
+            sidesFit || !IsCompressed(),
+            "DDS image '%s' is 2D compressed texture and it's values are not power of two: width (%d), height (%d)",
+            path, width, height);
     }
 
     bool CheckPixelFormat() const
@@ -123,11 +134,14 @@ private:
         const auto& format = header.pixelFormat;
         if (IsCompressed()) {
             return CheckImage(LayerCount() == 0, "DDS image '%s' is unsupported compressed volume texture", path) &&
-                   CheckImage(CompressionBit(format.dwFourCC), "DDS image '%s' is compressed, but FOURCC 0x%08x is unsupported", path, format.dwFourCC);
+                   CheckImage(CompressionBit(format.dwFourCC),
+                              "DDS image '%s' is compressed, but FOURCC 0x%08x is unsupported", path, format.dwFourCC);
         }
-        return CheckImage(format.dwFlags & PIXELS_RGB, "DDS image '%s' is not compressed and has unsupported image type", path) &&
+        return CheckImage(format.dwFlags & PIXELS_RGB,
+                          "DDS image '%s' is not compressed and has unsupported image type", path) &&
                CheckImage(format.dwRGBBitCount == 8 * RGBA_TEXEL_SIZE,
-                          "DDS image '%s' is not compressed, but RGB bit depth (%d) is unsupported", path, format.dwRGBBitCount);
+                          "DDS image '%s' is not compressed, but RGB bit depth (%d) is unsupported", path,
+                          format.dwRGBBitCount);
     }
 
     const std::string& path;

@@ -36,7 +36,8 @@ public:
     DecodedImage Decode()
     {
         if (!ReadHeader() || !CheckHeader() ||
-            !CheckImage(header.bytesOfKeyValueData < reader.Remaining(), "KTX image '%s' has bad bytesOfKeyValueData or texture data", path)) {
+            !CheckImage(header.bytesOfKeyValueData < reader.Remaining(),
+                        "KTX image '%s' has bad bytesOfKeyValueData or texture data", path)) {
             return {};
         }
         reader.Skip(header.bytesOfKeyValueData);
@@ -52,7 +53,8 @@ public:
                 faces.push_back(Util::ByteReader(stored).Bytes(0, neededSize));
             }
         }
-        return FillImage(DecodedImage::Allocate(path, header.pixelWidth, header.pixelHeight, bits, static_cast<int>(levelCount),
+        return FillImage(DecodedImage::Allocate(path, header.pixelWidth, header.pixelHeight, bits,
+                                                static_cast<int>(levelCount),
                                                 header.numberOfFaces == CUBE_FACES ? CUBE_FACES : 0),
                          faces);
     }
@@ -66,7 +68,8 @@ private:
 
     bool ReadHeader()
     {
-        const bool isKtx = reader.Size() >= KTX_HEADER_SIZE && reader.Read<std::remove_const_t<decltype(KTX_IDENTIFIER)>>() == KTX_IDENTIFIER;
+        const bool isKtx = reader.Size() >= KTX_HEADER_SIZE &&
+                           reader.Read<std::remove_const_t<decltype(KTX_IDENTIFIER)>>() == KTX_IDENTIFIER;
         if (!CheckImage(isKtx, "KTX image '%s' has an invalid format", path)) {
             return false;
         }
@@ -76,18 +79,31 @@ private:
         std::array<uint32_t, sizeof(KtxHeader) / sizeof(uint32_t)> words;
         std::generate(words.begin(), words.end(), [this] { return ReadWord(); });
         header = std::bit_cast<KtxHeader>(words);
-        return CheckImage(swapped || endianness == KTX_NATIVE_ORDER, "KTX image '%s' has unknown endianness value '%d'", path, endianness);
+        return CheckImage(swapped || endianness == KTX_NATIVE_ORDER, "KTX image '%s' has unknown endianness value '%d'",
+                          path, endianness);
     }
 
     bool CheckHeader() const
     {
-        return CheckImage(header.glTypeSize == 1, "KTX image '%s' isn't supported. Header glTypeSize '%d' should be 1", path, header.glTypeSize) &&
-               CheckImage(header.numberOfArrayElements == 0, "KTX image '%s' isn't supported. Header numberOfArrayElements '%d' should be 0", path, header.numberOfArrayElements) &&
-               CheckImage(header.numberOfFaces == 1 || header.numberOfFaces == CUBE_FACES, "KTX image '%s' isn't supported. Header numberOfFaces '%d' should be 1 or 6", path, header.numberOfFaces) &&
-               CheckImage(header.numberOfMipmapLevels <= MAX_CONTAINER_LEVELS, "KTX image '%s' isn't supported. Header numberOfMipmapLevels is too large ('%d' > '%d')", path, header.numberOfMipmapLevels, MAX_CONTAINER_LEVELS) &&
-               CheckImage(header.pixelWidth != 0 && header.pixelHeight != 0, "KTX image '%s' isn't supported. Header pixelWidth '%d' and pixelHeight '%d' should be nonzero", path, header.pixelWidth, header.pixelHeight) &&
-               CheckImage(header.pixelDepth == 0, "KTX image '%s' isn't supported. Header pixelDepth '%d' should be 0", path, header.pixelDepth) &&
-               CheckImage(CompressionBit(header.glInternalFormat).has_value(), "KTX image '%s' has unsupported glInternalFormat value '%d'", path, header.glInternalFormat);
+        return CheckImage(header.glTypeSize == 1, "KTX image '%s' isn't supported. Header glTypeSize '%d' should be 1",
+                          path, header.glTypeSize) &&
+               CheckImage(header.numberOfArrayElements == 0,
+                          "KTX image '%s' isn't supported. Header numberOfArrayElements '%d' should be 0", path,
+                          header.numberOfArrayElements) &&
+               CheckImage(header.numberOfFaces == 1 || header.numberOfFaces == CUBE_FACES,
+                          "KTX image '%s' isn't supported. Header numberOfFaces '%d' should be 1 or 6", path,
+                          header.numberOfFaces) &&
+               CheckImage(header.numberOfMipmapLevels <= MAX_CONTAINER_LEVELS,
+                          "KTX image '%s' isn't supported. Header numberOfMipmapLevels is too large ('%d' > '%d')",
+                          path, header.numberOfMipmapLevels, MAX_CONTAINER_LEVELS) &&
+               CheckImage(
+                   header.pixelWidth != 0 && header.pixelHeight != 0,
+                   "KTX image '%s' isn't supported. Header pixelWidth '%d' and pixelHeight '%d' should be nonzero",
+                   path, header.pixelWidth, header.pixelHeight) &&
+               CheckImage(header.pixelDepth == 0, "KTX image '%s' isn't supported. Header pixelDepth '%d' should be 0",
+                          path, header.pixelDepth) &&
+               CheckImage(CompressionBit(header.glInternalFormat).has_value(),
+                          "KTX image '%s' has unsupported glInternalFormat value '%d'", path, header.glInternalFormat);
     }
 
     const std::string& path;

@@ -4,7 +4,8 @@
 #include <array>
 #include <cstdint>
 
-inline constexpr std::array<uint8_t, 12> KTX_IDENTIFIER = {0xAB, 'K', 'T', 'X', ' ', '1', '1', 0xBB, '\r', '\n', 0x1A, '\n'};
+inline constexpr std::array<uint8_t, 12> KTX_IDENTIFIER = {0xAB, 'K',  'T',  'X',  ' ',  '1',
+                                                           '1',  0xBB, '\r', '\n', 0x1A, '\n'};
 inline constexpr uint32_t KTX_NATIVE_ORDER = 0x04030201;
 inline constexpr uint32_t KTX_SWAPPED_ORDER = 0x01020304;
 

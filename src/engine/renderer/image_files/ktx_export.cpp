@@ -64,12 +64,14 @@ void Append(std::string& file, const Record& record)
     file.append(reinterpret_cast<const char*>(&record), sizeof(record));
 }
 
-void AppendLevel(std::string& file, const image_t& image, const KtxHeader& header, const KtxPixelFormat& format, GLint level)
+void AppendLevel(std::string& file, const image_t& image, const KtxHeader& header, const KtxPixelFormat& format,
+                 GLint level)
 {
     const auto side = [level](uint32_t size) { return int64_t{std::max(size >> level, 1u)}; };
     const bool isCompressed = format.texelSize == 0;
     const int64_t size = isCompressed ? KtxPadded(LevelParameter(image, level, GL_TEXTURE_COMPRESSED_IMAGE_SIZE))
-                                      : KtxPadded(side(header.pixelWidth) * format.texelSize) * side(header.pixelHeight) * side(header.pixelDepth);
+                                      : KtxPadded(side(header.pixelWidth) * format.texelSize) *
+                                            side(header.pixelHeight) * side(header.pixelDepth);
 
     Append(file, static_cast<uint32_t>(size));
     for (uint32_t face = 0; face < header.numberOfFaces; face++) {

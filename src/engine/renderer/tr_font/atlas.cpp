@@ -16,8 +16,8 @@
 namespace {
 
 constexpr int PAGE_SIDE = 512;
-constexpr int GAP = 1;                       // empty texels between glyphs
-constexpr int PAGE_LIMIT = PAGE_SIDE - 2;    // a glyph and its gap end here at the latest
+constexpr int GAP = 1;                    // empty texels between glyphs
+constexpr int PAGE_LIMIT = PAGE_SIDE - 2; // a glyph and its gap end here at the latest
 constexpr int MAX_GLYPH_SIDE = PAGE_LIMIT - GAP;
 
 // Shared by every chunk without any glyph.
@@ -90,7 +90,8 @@ private:
         const uint8_t densest = *std::max_element(coverage.begin(), coverage.end());
         std::vector<uint8_t> texels(R_ImageLevelSize(0, PAGE_SIDE, height), UINT8_MAX);
         for (int i = 0; i < PAGE_SIDE * height; i++) {
-            texels[(i + 1) * RGBA_TEXEL_SIZE - 1] = static_cast<uint8_t>(densest ? coverage[i] * UINT8_MAX / densest : 0);
+            texels[(i + 1) * RGBA_TEXEL_SIZE - 1] =
+                static_cast<uint8_t>(densest ? coverage[i] * UINT8_MAX / densest : 0);
         }
         R_FinishPendingCommands();
         return R_CreateImage(name, texels.data(), PAGE_SIDE, height, {IMGBIT_NOPICMIP, FILTER_LINEAR, WRAP_CLAMP});
@@ -116,7 +117,8 @@ const glyphInfo_t& GlyphOf(fontInfo_t* font, int codePoint)
 bool HasOwnGlyph(char32_t codePoint)
 {
     const bool isSurrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-    return codePoint < GLYPH_CHUNKS_PER_FONT * GLYPHS_PER_CHUNK && !isSurrogate && codePoint != Str::UNICODE_REPLACEMENT_CHAR;
+    return codePoint < GLYPH_CHUNKS_PER_FONT * GLYPHS_PER_CHUNK && !isSurrogate &&
+           codePoint != Str::UNICODE_REPLACEMENT_CHAR;
 }
 
 } // namespace
@@ -132,7 +134,8 @@ void RE_RenderChunk(fontInfo_t* font, int chunk)
     for (int i = 0; i < GLYPHS_PER_CHUNK; i++) {
         // Glyph 0 stands in for whatever the font lacks.
         const char32_t codePoint = chunk * GLYPHS_PER_CHUNK + i;
-        bitmaps[i] = RE_ConstructGlyphInfo(*font, codePoint ? codePoint : Str::UNICODE_REPLACEMENT_CHAR, MAX_GLYPH_SIDE);
+        bitmaps[i] =
+            RE_ConstructGlyphInfo(*font, codePoint ? codePoint : Str::UNICODE_REPLACEMENT_CHAR, MAX_GLYPH_SIDE);
         tallest = std::max(tallest, bitmaps[i] ? bitmaps[i]->metrics.height : 0);
     }
     if (tallest == 0) {

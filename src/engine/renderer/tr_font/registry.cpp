@@ -51,7 +51,8 @@ struct FontRequest {
 
     std::string GlyphFileName() const
     {
-        return HasExtension() ? Str::Format("fonts/%s_%i.dat", StrippedName(name), pointSize) : Str::Format("fonts/fontImage_%i.dat", pointSize);
+        return HasExtension() ? Str::Format("fonts/%s_%i.dat", StrippedName(name), pointSize)
+                              : Str::Format("fonts/fontImage_%i.dat", pointSize);
     }
 
     std::string Key() const
@@ -97,7 +98,9 @@ bool LoadOutlineFont(FontSlot& slot, const FontRequest& request)
         Log::Warn("RE_RegisterFont: FreeType not initialized.");
         return false;
     }
-    const auto open = [&request](std::string_view name) { return FontFace(std::string(name.substr(0, MAX_NAME_LENGTH)), request.pointSize); };
+    const auto open = [&request](std::string_view name) {
+        return FontFace(std::string(name.substr(0, MAX_NAME_LENGTH)), request.pointSize);
+    };
     FontFace face = open(request.name);
     FontFace fallbackFace = face && request.fallbackName ? open(request.fallbackName) : FontFace();
     if (!face || (request.fallbackName && !fallbackFace)) {
@@ -107,7 +110,8 @@ bool LoadOutlineFont(FontSlot& slot, const FontRequest& request)
     fontInfo_t& font = slot.font;
     font.face = face.Get();
     font.fallbackFace = fallbackFace.Get();
-    font.scale = std::fmin(std::fmax(r_fontScale->value, MIN_FONT_SCALE), MAX_FONT_SCALE) / static_cast<float>(request.pointSize);
+    font.scale = std::fmin(std::fmax(r_fontScale->value, MIN_FONT_SCALE), MAX_FONT_SCALE) /
+                 static_cast<float>(request.pointSize);
     font.lineHeight = static_cast<int32_t>(std::ceil(face.LineSpacing() * font.scale));
     Mv_strncpyz(font.name, StrippedName(request.name));
     slot.face = std::move(face);
