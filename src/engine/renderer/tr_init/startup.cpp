@@ -18,6 +18,7 @@
 #include "renderer/tr_scene/vis_tests.h"
 #include "renderer/tr_shade/batch.h"
 #include "renderer/tr_shade/program_startup.h"
+#include "renderer/tr_surface/flares.h"
 
 namespace {
 
@@ -161,8 +162,7 @@ bool RE_BeginRegistration(glconfig_t* config, glconfig2_t* config2)
     *config = glConfig;
     *config2 = glConfig2;
 
-    constexpr int NO_CLUSTER = -1;
-    tr.visClusters.fill(NO_CLUSTER);
+    R_ClearFlares();
     tr.worldEntity.color = glm::u8vec4(UINT8_MAX);
     tr.registered = true;
     return true;

@@ -1,18 +1,10 @@
 // Entry points of this folder that are called already but not built yet.
-#include "renderer/tr_main/debug_stream.h"
 #include "renderer/tr_main/decals.h"
 #include "renderer/tr_main/entities.h"
 #include "renderer/tr_main/interactions.h"
-#include "renderer/tr_main/light_grid.h"
 #include "renderer/tr_main/light_setup.h"
 #include "renderer/tr_main/marks.h"
 #include "renderer/tr_main/portals.h"
-#include "renderer/tr_main/world_walk.h"
-
-int R_LightForPoint(const glm::vec3&, glm::vec3&, glm::vec3&, glm::vec3&)
-{
-    return 0;
-}
 
 int R_MarkFragments(int, const glm::vec3*, const glm::vec3&, int, glm::vec3*, int, markFragment_t*)
 {
@@ -37,15 +29,3 @@ void R_AddEntitySurfaces() {}
 void R_AddLightBoundsToVisBounds() {}
 
 void R_AddLightInteractions() {}
-
-bool R_inPVS(const glm::vec3&, const glm::vec3&)
-{
-    return false;
-}
-
-bool R_inPVVS(const glm::vec3&, const glm::vec3&)
-{
-    return false;
-}
-
-void RE_SendBotDebugDrawCommands(std::vector<char>) {}

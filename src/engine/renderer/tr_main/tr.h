@@ -17,6 +17,8 @@
 #include "renderer/tr_vbo/buffers.h"
 #include "renderer/tr_world/load.h"
 
+#include <optional>
+
 struct world_t;
 
 // What r_speeds prints about the front end; cleared with every frame.
@@ -63,7 +65,7 @@ struct trGlobals_t : trImages_t,
 
     int visIndex; // the slot of the current view
     std::array<int, MAX_VISCOUNTS> visCounts;
-    std::array<int, MAX_VISCOUNTS> visClusters;
+    std::array<std::optional<int>, MAX_VISCOUNTS> visClusters; // the cluster whose marks each slot holds
 
     world_t* world; // null until one is loaded
     trRefEntity_t worldEntity;

@@ -35,6 +35,13 @@ struct ScreenRect {
     int x, y, width, height;
 
     bool operator==(const ScreenRect&) const = default;
+    bool IsEmpty() const { return width < 1 || height < 1; }
+
+    // Counter-clockwise from the bottom left.
+    std::array<glm::vec4, 4> Corners() const
+    {
+        return {{{x, y, 0, 1}, {x + width, y, 0, 1}, {x + width, y + height, 0, 1}, {x, y + height, 0, 1}}};
+    }
 };
 
 struct viewParms_t {

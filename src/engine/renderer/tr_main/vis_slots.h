@@ -2,3 +2,6 @@
 #pragma once
 
 constexpr int MAX_VISCOUNTS = 5;
+
+// The cluster of a point outside the map, from which everything is visible.
+constexpr int NO_CLUSTER = -1;

@@ -13,8 +13,8 @@ struct trRefLight_t;
 struct VisTestEntry;
 
 struct trRefdef_t : refdef_t {
-    float floatTime; // in seconds
-    bool areaMaskModified;
+    float floatTime;       // in seconds
+    bool areaMaskModified; // since leaves were marked last
 
     int numEntities;
     trRefEntity_t* entities;
@@ -28,6 +28,7 @@ struct trRefdef_t : refdef_t {
 
     int numDecalProjectors;
     decalProjector_t* decalProjectors;
+    uint32_t decalBits; // bit i: projector i reaches into the current view
 
     int numDecals;
     srfDecal_t* decals;

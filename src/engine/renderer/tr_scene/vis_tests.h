@@ -11,10 +11,10 @@ void R_CollectVisTestResults();
 
 // A handle from 1 to MAX_VISTESTS; 0 when none is free.
 int RE_RegisterVisTest();
-void RE_UnregisterVisTest(int test);
+void RE_UnregisterVisTest(int handle);
 
 // Has the test measured with the next scene.
-void RE_AddVisTestToScene(int test, const glm::vec3& position, float depthAdjust, float area);
+void RE_AddVisTestToScene(int handle, const glm::vec3& position, float depthAdjust, float area);
 
 // The visible fraction as last measured.
-float RE_CheckVisibility(int test);
+float RE_CheckVisibility(int handle);

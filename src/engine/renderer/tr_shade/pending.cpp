@@ -8,12 +8,6 @@ void Tess_StageIteratorDebug() {}
 
 void Tess_StageIteratorLighting() {}
 
-void Tess_StageIteratorSky() {}
-
-void Render_lightMapping(const shaderStage_t&) {}
-
-void Render_depthFill(const shaderStage_t&) {}
-
 void Render_reflection_CB(const shaderStage_t&) {}
 
 void Render_skybox(const shaderStage_t&) {}

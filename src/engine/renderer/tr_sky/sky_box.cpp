@@ -35,15 +35,15 @@ glm::vec2 CloudTexCoords(const glm::vec3& ray, float height)
 
 } // namespace
 
+glm::vec3 PickComponents(const glm::vec3& vector, const int (&sources)[3])
+{
+    const auto pick = [&](int source) { return source < 0 ? -vector[-source - 1] : vector[source - 1]; };
+    return {pick(sources[0]), pick(sources[1]), pick(sources[2])};
+}
+
 glm::vec3 MakeSkyVec(float s, float t, int side, float zFar)
 {
-    const glm::vec3 onSide = glm::vec3(s, t, 1) * static_cast<float>(zFar / FAR_PLANE_PER_BOX_SIZE);
-    glm::vec3 point;
-    for (int axis = 0; axis < point.length(); ++axis) {
-        const int source = st_to_vec[side][axis];
-        point[axis] = source < 0 ? -onSide[-source - 1] : onSide[source - 1];
-    }
-    return point;
+    return PickComponents(glm::vec3(s, t, 1) * static_cast<float>(zFar / FAR_PLANE_PER_BOX_SIZE), st_to_vec[side]);
 }
 
 void R_InitCloudTexCoords(float cloudHeight)

@@ -23,6 +23,9 @@ constexpr float SkyGridCoordinate(int index)
     return static_cast<float>(index - MIDDLE) / MIDDLE;
 }
 
+// For each component of the result, 1, 2 or 3 takes the vector's first, second or third; a minus negates it.
+glm::vec3 PickComponents(const glm::vec3& vector, const int (&sources)[3]);
+
 // The point (s, t) of a side, relative to the viewer, on a box whose corners lie just inside the far plane.
 glm::vec3 MakeSkyVec(float s, float t, int side, float zFar);
 

@@ -246,11 +246,16 @@ void Tess_UpdateVBOs()
     }
 }
 
-void Tess_UpdateVBOsIfStreamed()
+bool Tess_InStaticBuffers()
 {
     const VBO_t* vbo = glState.currentVertexBuffer;
     const IBO_t* ibo = glState.currentIndexBuffer;
-    if (!vbo || !ibo || vbo == tess.dynamicVBO || ibo == tess.dynamicIBO) {
+    return vbo && ibo && vbo != tess.dynamicVBO && ibo != tess.dynamicIBO;
+}
+
+void Tess_UpdateVBOsIfStreamed()
+{
+    if (!Tess_InStaticBuffers()) {
         Tess_UpdateVBOs();
     }
 }

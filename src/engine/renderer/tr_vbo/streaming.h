@@ -27,6 +27,9 @@ void Tess_MapVBOs(bool forceClientMemory);
 // Hands the written geometry to the GPU and binds the streaming pair. Map again before writing more.
 void Tess_UpdateVBOs();
 
+// Whether the batch is drawn from static buffers. Its counts then say nothing about tess.verts and tess.indexes.
+bool Tess_InStaticBuffers();
+
 // What a stage iterator does before its first draw: Tess_UpdateVBOs, unless the batch lies in static buffers.
 void Tess_UpdateVBOsIfStreamed();
 

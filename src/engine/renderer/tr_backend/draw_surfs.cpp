@@ -1,0 +1,108 @@
+// Drawing a range of the view's sorted surfaces, in as few batches as their order allows.
+#include "renderer/tr_backend/draw_surfs.h"
+
+#include "renderer/tr_backend/back_end.h"
+#include "renderer/tr_backend/gl_attribs.h"
+#include "renderer/tr_backend/gl_state.h"
+#include "renderer/tr_init/gl_debug.h"
+#include "renderer/tr_main/draw_surf.h"
+#include "renderer/tr_main/projection.h"
+#include "renderer/tr_main/tr.h"
+#include "renderer/tr_shade/batch.h"
+#include "renderer/tr_shade/iterators.h"
+#include "renderer/tr_shade_calc/autosprite.h"
+#include "renderer/tr_shader/shader.h"
+#include "renderer/tr_surface/surface.h"
+
+namespace {
+
+// Shortens the depth range for near entities, until the scope ends at the latest.
+class DepthHack {
+public:
+    DepthHack() = default;
+    DepthHack(const DepthHack&) = delete;
+    DepthHack& operator=(const DepthHack&) = delete;
+    ~DepthHack() { Set(false); }
+
+    void Set(bool wanted)
+    {
+        if (wanted != on) {
+            glDepthRange(0, wanted ? NEAR_ENTITY_DEPTH_RANGE : 1);
+            on = wanted;
+        }
+    }
+
+private:
+    bool on = false;
+};
+
+renderDrawSurfaces_e KindOf(const trRefEntity_t& entity)
+{
+    if (&entity == &tr.worldEntity) {
+        return DRAWSURFACES_WORLD;
+    }
+    return entity.renderFlags & RF_DEPTHHACK ? DRAWSURFACES_NEAR_ENTITIES : DRAWSURFACES_FAR_ENTITIES;
+}
+
+bool ShareBatch(const drawSurf_t& a, const drawSurf_t& b)
+{
+    return a.shader == b.shader && a.LightmapNum() == b.LightmapNum() && a.FogNum() == b.FogNum() &&
+           (a.entity == b.entity || a.shader->entityMergable);
+}
+
+void ActivateEntity(trRefEntity_t& entity)
+{
+    backEnd.activeEntity = &entity;
+    if (&entity == &tr.worldEntity) {
+        backEnd.entityOrientation = backEnd.view.world;
+    } else {
+        R_RotateEntityForViewParms(entity, backEnd.view, backEnd.entityOrientation);
+    }
+    GL_SetModelViewMatrix(backEnd.entityOrientation.modelViewMatrix);
+}
+
+} // namespace
+
+void RB_EndSurfaceBatch()
+{
+    if (!Tess_InStaticBuffers() && !(tess.attribsWritten & ATTRIB_ORIENTATION)) {
+        Tess_AutospriteDeform(*tess.surfaceShader, 0, static_cast<int>(tess.numVertexes),
+                              static_cast<int>(tess.numIndexes));
+    }
+    Tess_End();
+}
+
+void RB_RenderDrawSurfaces(shaderSort_t fromSort, shaderSort_t toSort, renderDrawSurfaces_e filter)
+{
+    GLimp_LogComment("--- RB_RenderDrawSurfaces ---\n");
+    const viewParms_t& view = backEnd.view;
+    backEnd.activeLight = nullptr;
+
+    DepthHack depthHack;
+    const drawSurf_t* previous = nullptr;
+    for (int i = view.firstDrawSurf[fromSort]; i < view.firstDrawSurf[toSort + 1]; ++i) {
+        const drawSurf_t& drawSurf = view.drawSurfs[i];
+        const renderDrawSurfaces_e kind = KindOf(*drawSurf.entity);
+        if (!(filter & kind)) {
+            continue;
+        }
+        if (!previous || !ShareBatch(*previous, drawSurf)) {
+            if (previous) {
+                RB_EndSurfaceBatch();
+            }
+            Tess_Begin(Tess_StageIteratorGeneric, nullptr, drawSurf.shader, nullptr, false, false,
+                       drawSurf.LightmapNum(), drawSurf.FogNum(), drawSurf.bspSurface);
+        }
+        if (!previous || previous->entity != drawSurf.entity) {
+            ActivateEntity(*drawSurf.entity);
+            depthHack.Set(kind == DRAWSURFACES_NEAR_ENTITIES);
+        }
+        rb_surfaceTable[drawSurf.surface->surfaceType](drawSurf.surface);
+        previous = &drawSurf;
+    }
+    if (previous) {
+        RB_EndSurfaceBatch();
+    }
+    GL_SetModelViewMatrix(view.world.modelViewMatrix);
+    GL_CheckErrors();
+}

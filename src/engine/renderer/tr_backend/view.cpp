@@ -1,0 +1,209 @@
+// Clearing a scene, and the order of the passes that draw a view.
+#include "renderer/tr_backend/view.h"
+
+#include "renderer/tr_backend/back_end.h"
+#include "renderer/tr_backend/debug_utils.h"
+#include "renderer/tr_backend/draw_2d.h"
+#include "renderer/tr_backend/draw_surfs.h"
+#include "renderer/tr_backend/gl_state.h"
+#include "renderer/tr_backend/interactions.h"
+#include "renderer/tr_backend/light_tiles.h"
+#include "renderer/tr_backend/screen_effects.h"
+#include "renderer/tr_backend/vis_queries.h"
+#include "renderer/tr_cmds/speeds.h"
+#include "renderer/tr_init/cvars.h"
+#include "renderer/tr_init/gl_debug.h"
+#include "renderer/tr_init/shadow_mode.h"
+#include "renderer/tr_main/tr.h"
+
+#include <algorithm>
+
+namespace {
+
+// Tilts the near plane into a plane of eye space, so that nothing between the camera and a portal is drawn.
+glm::mat4 WithNearPlane(glm::mat4 projection, const cplane_t& plane)
+{
+    const auto sign = [](float value) { return value < 0 ? -1.0f : 1.0f; };
+    const glm::vec4 clip(plane.normal, -plane.dist);
+    const glm::vec4 farCorner(sign(clip.x) / projection[0][0], sign(clip.y) / projection[1][1], -1,
+                              (1 + projection[2][2]) / projection[3][2]);
+
+    const glm::vec4 row = clip * (2 / glm::dot(clip, farCorner)) + glm::vec4(0, 0, 1, 0);
+    for (int column = 0; column < row.length(); ++column) {
+        projection[column][2] = row[column];
+    }
+    return projection;
+}
+
+// From the bound framebuffer to the same place in the image, as far as the image reaches.
+void CopyToImage(image_t& image, const ScreenRect& rect)
+{
+    const glm::ivec2 low = glm::max(glm::ivec2(rect.x, rect.y), 0);
+    const glm::ivec2 high = glm::min(glm::ivec2(rect.x + rect.width, rect.y + rect.height),
+                                     glm::ivec2(image.uploadWidth, image.uploadHeight));
+    if (low.x < high.x && low.y < high.y) {
+        GL_SelectTexture(0);
+        GL_BindForEditing(image);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, low.x, low.y, low.x, low.y, high.x - low.x, high.y - low.y);
+    }
+}
+
+// The whole viewport will be copied back, and a model in a menu must not wipe out what lies behind it.
+void TakeBackgroundFromWindow()
+{
+    R_BindNullFBO();
+    CopyToImage(*tr.currentRenderImage[backEnd.mainFramebufferIndex], backEnd.view.viewport);
+}
+
+void FinishOncePerFrame()
+{
+    if (r_finish->integer == 1 && !glState.finishDone) {
+        glFinish();
+    }
+    if (r_finish->integer == 0 || r_finish->integer == 1) {
+        glState.finishDone = true;
+    }
+}
+
+void SetUpDrawing()
+{
+    R_BindFBO(tr.mainFBO[backEnd.mainFramebufferIndex]);
+    SetViewportAndScissor();
+    RB_SetWorldOrientation();
+    GL_State(GLS_DEPTH_WRITE);
+    GL_CheckErrors();
+}
+
+void DrawHyperspace()
+{
+    const float grey = static_cast<float>(backEnd.scene.time & UINT8_MAX) / UINT8_MAX;
+    GL_SetClearColor(grey, grey, grey, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// The time once the GPU has caught up, when r_speeds asks for shading times; else 0.
+int ShadingClock()
+{
+    if (r_speeds->integer != SPEEDS_SHADING_TIMES) {
+        return 0;
+    }
+    glFinish();
+    return ri.Milliseconds();
+}
+
+void DrawDepthPass()
+{
+    RB_RenderDrawSurfaces(SS_DEPTH, SS_DEPTH, DRAWSURFACES_ALL);
+    if (backEnd.view.portalLevel == 0) {
+        RB_RunVisTests();
+    }
+    if (r_dynamicLight->integer > 0 && !(backEnd.scene.flags & RDF_NOWORLDMODEL)) {
+        RB_RenderPostDepthLightTile();
+    }
+}
+
+void DrawOpaqueSurfaces()
+{
+    const int startTime = ShadingClock();
+    if (backEnd.scene.blurVector == glm::vec3(0)) {
+        RB_RenderDrawSurfaces(SS_ENVIRONMENT_FOG, SS_OPAQUE, DRAWSURFACES_ALL);
+    } else {
+        // Near entities move with the camera, so they stay sharp.
+        RB_RenderDrawSurfaces(SS_ENVIRONMENT_FOG, SS_OPAQUE, DRAWSURFACES_ALL_FAR);
+        RB_RenderMotionBlur();
+        RB_RenderDrawSurfaces(SS_ENVIRONMENT_FOG, SS_OPAQUE, DRAWSURFACES_NEAR_ENTITIES);
+    }
+    if (r_ssao->integer && glConfig2.textureGather) {
+        RB_RenderSSAO();
+    }
+    backEnd.counters.ambientMsec += ShadingClock() - startTime;
+}
+
+void DrawMainPass()
+{
+    DrawOpaqueSurfaces();
+    if (r_shadows->integer >= SHADOWING_ESM16) {
+        RB_RenderInteractionsShadowMapped();
+    } else {
+        RB_RenderInteractions();
+    }
+    RB_RenderGlobalFog();
+    RB_RenderDrawSurfaces(SS_ENVIRONMENT_NOFOG, SS_POST_PROCESS, DRAWSURFACES_ALL);
+    RB_RenderBloom();
+    RB_RenderDebugUtils();
+
+    if (backEnd.view.portalLevel > 0) {
+        if (r_liquidMapping->integer) {
+            image_t& reflection = *tr.portalRenderImage;
+            CopyToImage(reflection, {0, 0, reflection.uploadWidth, reflection.uploadHeight});
+        }
+        ++backEnd.counters.portalViews;
+    }
+    ++backEnd.counters.views;
+}
+
+} // namespace
+
+void SetViewportAndScissor()
+{
+    const viewParms_t& view = backEnd.view;
+    GL_SetProjectionMatrix(view.portalLevel > 0 ? WithNearPlane(view.projectionMatrix, view.portalFrustum[FRUSTUM_NEAR])
+                                                : view.projectionMatrix);
+    GL_SetViewport(view.viewport.x, view.viewport.y, view.viewport.width, view.viewport.height);
+    GL_SetScissor(view.scissor.x, view.scissor.y, view.scissor.width, view.scissor.height);
+}
+
+void RB_SetWorldOrientation()
+{
+    backEnd.activeEntity = &tr.worldEntity;
+    backEnd.entityOrientation = backEnd.view.world;
+    GL_SetModelViewMatrix(backEnd.view.world.modelViewMatrix);
+}
+
+void RB_LoadView(const ViewCommand& command)
+{
+    RB_EndPictureBatch();
+    backEnd.in2DMode = false;
+    backEnd.scene = command.scene;
+    backEnd.view = command.view;
+}
+
+void RB_BeginView(const ViewCommand& command)
+{
+    RB_LoadView(command);
+    SetUpDrawing();
+}
+
+const RenderCommand* ClearBufferCommand::ExecuteSelf() const
+{
+    GLimp_LogComment("--- ClearBufferCommand::ExecuteSelf ---\n");
+    RB_LoadView(*this);
+    backEnd.numTiledLights = 0;
+    FinishOncePerFrame();
+    if (scene.flags & RDF_NOWORLDMODEL) {
+        TakeBackgroundFromWindow();
+    }
+    SetUpDrawing();
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | (r_clear->integer ? GL_COLOR_BUFFER_BIT : 0));
+    return CommandAfter(this);
+}
+
+const RenderCommand* DrawViewCommand::ExecuteSelf() const
+{
+    GLimp_LogComment("--- DrawViewCommand::ExecuteSelf ---\n");
+    GLimp_LogComment("--- RB_RenderView( %i surfaces, %i interactions ) ---\n", view.numDrawSurfs,
+                     view.numInteractions);
+    RB_BeginView(*this);
+    backEnd.counters.surfaces += view.numDrawSurfs;
+
+    backEnd.hyperspaceView = scene.flags & RDF_HYPERSPACE;
+    if (backEnd.hyperspaceView) {
+        DrawHyperspace();
+    } else if (depthPass) {
+        DrawDepthPass();
+    } else {
+        DrawMainPass();
+    }
+    GL_CheckErrors();
+    return CommandAfter(this);
+}

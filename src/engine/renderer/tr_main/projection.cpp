@@ -1,0 +1,258 @@
+// The matrices and planes that follow from a view's camera, and the tests against them.
+#include "renderer/tr_main/projection.h"
+
+#include "renderer/tr_init/cvars.h"
+#include "renderer/tr_init/globals.h"
+#include "renderer/tr_main/math/matrix.h"
+#include "renderer/tr_main/math/vector.h"
+#include "renderer/tr_main/tr.h"
+#include "renderer/tr_scene/scene_light.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr float FAR_DISTANCE_WITHOUT_WORLD = 2048;
+
+// Neighbouring shadow splits overlap a little, so that no pixel falls between them.
+constexpr float SPLIT_FAR_STRETCH = 1.005f;
+constexpr float SPLIT_NEAR_SHRINK = 0.995f;
+
+// From the game's forward, left and up to OpenGL's -Z, -X and +Y.
+const glm::mat4 CAMERA_TO_EYE({0, 0, -1, 0}, {-1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 1});
+
+glm::mat4 LocalToWorld(const glm::mat3& axis, const glm::vec3& origin)
+{
+    glm::mat4 matrix(axis);
+    matrix[3] = glm::vec4(origin, 1);
+    return matrix;
+}
+
+// The inverse of that, as long as the axes have unit length.
+glm::mat4 WorldToLocal(const glm::mat3& axis, const glm::vec3& origin)
+{
+    return LocalToWorld(glm::transpose(axis), -(origin * axis));
+}
+
+orientationr_t WorldOrientation(const glm::vec3& viewer, const glm::mat4& viewMatrix)
+{
+    orientationr_t world{};
+    world.axis = glm::mat3(1);
+    world.viewOrigin = viewer;
+    world.transformMatrix = glm::mat4(1);
+    world.viewMatrix = world.modelViewMatrix = viewMatrix;
+    return world;
+}
+
+void OrientModel(const trRefEntity_t& entity, const glm::vec3& viewer, const glm::mat4& viewMatrix, orientationr_t& out)
+{
+    out.origin = entity.origin;
+    out.axis = entity.axis;
+    out.transformMatrix = LocalToWorld(entity.axis, entity.origin);
+    out.viewMatrix = WorldToLocal(entity.axis, entity.origin);
+    out.modelViewMatrix = viewMatrix * out.transformMatrix;
+
+    out.viewOrigin = (viewer - entity.origin) * entity.axis;
+    if (entity.nonNormalizedAxes) {
+        const float length = VectorLength(entity.axis[0]);
+        out.viewOrigin *= length == 0 ? 0 : 1 / length;
+    }
+}
+
+// To the farthest corner of all that the view sees.
+float FarDistance(const viewParms_t& view)
+{
+    if (tr.refdef.flags & RDF_NOWORLDMODEL) {
+        return FAR_DISTANCE_WITHOUT_WORLD;
+    }
+    const glm::vec3& origin = view.orientation.origin;
+    return RadiusFromBounds({view.visBounds.mins - origin, view.visBounds.maxs - origin});
+}
+
+float ProjectionScale(float fieldOfView)
+{
+    return static_cast<float>(1 / std::tan(DegreesToRadians(fieldOfView * 0.5f)));
+}
+
+cplane_t PlaneThrough(const glm::vec3& point, const glm::vec3& normal)
+{
+    return GeneralPlane(normal, glm::dot(point, normal));
+}
+
+glm::vec3 PointAhead(const viewParms_t& view, float distance)
+{
+    return view.orientation.origin + distance * view.orientation.axis[0];
+}
+
+// Two opposite sides of the frustum, which lie along `across` from the line of sight.
+void SetSidePlanes(const orientationr_t& camera, float fieldOfView, const glm::vec3& across, cplane_t& one,
+                   cplane_t& other)
+{
+    const double halfAngle = DegreesToRadians(fieldOfView * 0.5f);
+    const glm::vec3 ahead = static_cast<float>(std::sin(halfAngle)) * camera.axis[0];
+    const glm::vec3 inwards = static_cast<float>(std::cos(halfAngle)) * across;
+    one = PlaneThrough(camera.origin, ahead + inwards);
+    other = PlaneThrough(camera.origin, ahead - inwards);
+}
+
+cplane_t EyePlaneToWorld(const cplane_t& plane, const glm::mat4& viewMatrix)
+{
+    const glm::mat3 eyeToWorld = glm::transpose(glm::mat3(viewMatrix));
+    const glm::vec3 normal = eyeToWorld * plane.normal;
+    const glm::vec3 camera = -(eyeToWorld * glm::vec3(viewMatrix[3]));
+    return GeneralPlane(normal, plane.dist + glm::dot(normal, camera));
+}
+
+// Between an even and a logarithmic division of the view's depth.
+float SplitDistance(const viewParms_t& view, float fraction)
+{
+    const float weight = r_parallelShadowSplitWeight->value;
+    const float even = (view.zFar - view.zNear) * fraction + view.zNear;
+    const float logarithmic = view.zNear * std::pow(view.zFar / view.zNear, fraction);
+    return even * (1 - weight) + weight * SPLIT_FAR_STRETCH * logarithmic;
+}
+
+} // namespace
+
+void R_SetupWorldOrientation()
+{
+    const orientationr_t& camera = tr.viewParms.orientation;
+    const glm::mat4 viewerMatrix = WorldToLocal(camera.axis, camera.origin);
+    tr.orientation = WorldOrientation(camera.origin, CAMERA_TO_EYE * viewerMatrix);
+    tr.orientation.viewerMatrix = viewerMatrix;
+    tr.viewParms.world = tr.orientation;
+}
+
+void R_SetupProjection(bool infinite)
+{
+    viewParms_t& view = tr.viewParms;
+    if (view.portalLevel == 0) {
+        view.zNear = r_znear->value;
+    }
+    if (r_zfar->value != 0) {
+        view.zFar = std::max(FarDistance(view), r_zfar->value);
+    } else {
+        view.zFar = infinite ? 0 : FarDistance(view);
+    }
+
+    glm::mat4 projection(0);
+    projection[0][0] = ProjectionScale(tr.refdef.fovX);
+    projection[1][1] = ProjectionScale(tr.refdef.fovY);
+    projection[2][3] = -1;
+    if (view.zFar > 0 && !infinite) {
+        projection[2][2] = view.zFar / (view.zNear - view.zFar);
+        projection[3][2] = view.zNear * view.zFar / (view.zNear - view.zFar);
+    } else {
+        projection[2][2] = -1;
+        projection[3][2] = -2 * view.zNear;
+    }
+    view.projectionMatrix = projection;
+}
+
+void R_SetupFrustum()
+{
+    viewParms_t& view = tr.viewParms;
+    frustum_t& frustum = view.frustums[0];
+    if (view.portalLevel > 0) {
+        for (int i = 0; i < VIEW_CULL_PLANES; ++i) {
+            frustum[i] = EyePlaneToWorld(view.portalFrustum[i], view.world.viewMatrix);
+        }
+        return;
+    }
+    const orientationr_t& camera = view.orientation;
+    SetSidePlanes(camera, view.fovX, camera.axis[1], frustum[FRUSTUM_LEFT], frustum[FRUSTUM_RIGHT]);
+    SetSidePlanes(camera, view.fovY, camera.axis[2], frustum[FRUSTUM_BOTTOM], frustum[FRUSTUM_TOP]);
+    frustum[FRUSTUM_NEAR] = PlaneThrough(PointAhead(view, r_znear->value), camera.axis[0]);
+}
+
+glm::mat4 R_UnprojectionMatrix(const glm::mat4& projection)
+{
+    glm::mat4 matrix = MatrixInverse(projection);
+    matrix[3] -= matrix[0] + matrix[1] + matrix[2];
+    matrix[0] *= 2.0f / static_cast<float>(glConfig.windowWidth);
+    matrix[1] *= 2.0f / static_cast<float>(glConfig.windowHeight);
+    matrix[2] *= 2.0f;
+    return matrix;
+}
+
+void R_SetupUnprojection()
+{
+    viewParms_t& view = tr.viewParms;
+    view.unprojectionMatrix = R_UnprojectionMatrix(view.projectionMatrix * view.world.viewMatrix);
+}
+
+void R_SetupSplitFrustums()
+{
+    viewParms_t& view = tr.viewParms;
+    const glm::vec3& forward = view.orientation.axis[0];
+
+    // The cvar's range is enforced only when the renderer starts.
+    const int splits = std::clamp(r_parallelShadowSplits->integer, 0, MAX_SHADOW_SPLITS - 1);
+
+    cplane_t nearPlane = view.frustums[0][FRUSTUM_NEAR];
+    for (int i = 1; i <= splits + 1; ++i) {
+        const float distance = SplitDistance(view, static_cast<float>(i) / static_cast<float>(splits + 1));
+        if (i <= splits) {
+            view.shadowSplitDistances[i - 1] = distance;
+        }
+        view.frustums[i] = view.frustums[0];
+        view.frustums[i][FRUSTUM_NEAR] = nearPlane;
+        view.frustums[i][FRUSTUM_FAR] = PlaneThrough(PointAhead(view, distance), -forward);
+        nearPlane = PlaneThrough(PointAhead(view, SPLIT_NEAR_SHRINK * distance), forward);
+    }
+}
+
+void R_SetupFrustum2(frustum_t& frustum, const glm::mat4& modelViewProjection)
+{
+    const glm::mat4 rows = glm::transpose(modelViewProjection);
+    for (int i = 0; i < FRUSTUM_PLANES; ++i) {
+        glm::vec4 plane = i % 2 == 0 ? rows[3] + rows[i / 2] : rows[3] - rows[i / 2];
+        if (const float length = VectorLength(plane); length != 0) {
+            plane /= length;
+        }
+        frustum[i] = GeneralPlane(plane, -plane.w);
+    }
+}
+
+cullResult_t R_CullBox(const Bounds& bounds)
+{
+    if (r_nocull->integer) {
+        return CULL_CLIP;
+    }
+    cullResult_t result = CULL_IN;
+    for (int i = 0; i < VIEW_CULL_PLANES; ++i) {
+        const planeSide_t side = BoxOnPlaneSide(bounds, tr.viewParms.frustums[0][i]);
+        if (side == SIDE_BACK) {
+            return CULL_OUT;
+        }
+        if (side == SIDE_CROSS) {
+            result = CULL_CLIP;
+        }
+    }
+    return result;
+}
+
+void R_TransformWorldToClip(const glm::vec3& point, const glm::mat4& cameraView, const glm::mat4& projection,
+                            glm::vec4& eye, glm::vec4& clip)
+{
+    eye = cameraView * glm::vec4(point, 1);
+    clip = projection * eye;
+}
+
+void R_RotateEntityForViewParms(const trRefEntity_t& entity, const viewParms_t& view, orientationr_t& out)
+{
+    if (entity.reType == RT_MODEL) {
+        OrientModel(entity, view.orientation.origin, view.world.viewMatrix, out);
+    } else {
+        out = view.world;
+    }
+}
+
+void R_RotateEntityForLight(const trRefEntity_t& entity, const trRefLight_t& light, orientationr_t& out)
+{
+    if (entity.reType == RT_MODEL) {
+        OrientModel(entity, light.origin, light.worldToLight, out);
+    } else {
+        out = WorldOrientation(light.origin, light.worldToLight);
+    }
+}

@@ -1,0 +1,123 @@
+// The sky's stage iterator. A sky surface is not drawn itself: it only tells which part of the box around the viewer
+// gets the material's cube map and clouds.
+#include "core/error.h"
+#include "core/scope_guard.h"
+#include "renderer/gl_shader/programs.h"
+#include "renderer/tr_init/gl_debug.h"
+#include "renderer/tr_main/tr.h"
+#include "renderer/tr_shade/iterators.h"
+#include "renderer/tr_shade/stage_steps.h"
+#include "renderer/tr_sky/sky_clip.h"
+
+namespace {
+
+constexpr int SKY_BOTTOM = SKY_SIDES - 1;
+constexpr uint32_t TRIANGLE_CORNERS = 3;
+
+static_assert(SKY_SIDES * SKY_GRID_POINTS * SKY_GRID_POINTS < TESS_MAX_VERTEXES, "the whole box fits in one batch");
+
+SkyCoverage CoverageOfBatch()
+{
+    const auto corner = [](uint32_t index) {
+        return tess.verts[tess.indexes[index]].xyz - backEnd.view.orientation.origin;
+    };
+    SkyCoverage coverage;
+    for (uint32_t i = 0; i + TRIANGLE_CORNERS <= tess.numIndexes; i += TRIANGLE_CORNERS) {
+        const glm::vec3 triangle[] = {corner(i), corner(i + 1), corner(i + 2)};
+        coverage.ClipSkyPolygon(triangle);
+    }
+    return coverage;
+}
+
+// The texture coordinates are those of the clouds; the cube map needs none.
+void FillCloudySkySide(int side, const SkyGridRange& cells)
+{
+    const viewParms_t& view = backEnd.view;
+    const uint32_t width = cells.last.s - cells.first.s + 1;
+    for (int t = cells.first.t; t <= cells.last.t; ++t) {
+        for (int s = cells.first.s; s <= cells.last.s; ++s) {
+            const uint32_t here = tess.numVertexes++;
+            const glm::vec2& texCoords = s_cloudTexCoords[side][t][s];
+
+            tessVertex_t vertex{};
+            vertex.xyz =
+                view.orientation.origin + MakeSkyVec(SkyGridCoordinate(s), SkyGridCoordinate(t), side, view.zFar);
+            vertex.color = glm::u8vec4(UINT8_MAX);
+            vertex.texCoords = floatToHalf(texCoords.s, texCoords.t, 0, 0);
+            tess.verts[here] = vertex;
+
+            if (s < cells.last.s && t < cells.last.t) {
+                for (const uint32_t offset : {0u, width, 1u, width, width + 1, 1u}) {
+                    tess.indexes[tess.numIndexes++] = here + offset;
+                }
+            }
+        }
+    }
+    tess.attribsWritten |= ATTRIB_POSITION | ATTRIB_TEXCOORD;
+}
+
+// Replaces the batch's geometry by what is covered of the first sides.
+void BuildSides(const SkyCoverage& coverage, int sideCount)
+{
+    Tess_Clear();
+    Tess_MapVBOs(false);
+    for (int side = 0; side < sideCount; ++side) {
+        if (const std::optional<SkyGridRange> cells = coverage.CoveredCells(side)) {
+            FillCloudySkySide(side, *cells);
+        }
+    }
+}
+
+void DrawSkyBox(const SkyCoverage& coverage, image_t* cubeMap)
+{
+    R_BindVBO(tess.dynamicVBO);
+    R_BindIBO(tess.dynamicIBO);
+    BuildSides(coverage, SKY_SIDES);
+    Tess_UpdateVBOs();
+
+    GLShader_skybox& program = *gl_skyboxShader;
+    program.BindProgram(0);
+    program.SetUniform_ViewOrigin(backEnd.view.orientation.origin);
+    SetTransformUniforms(program);
+    GL_BindToUnit(TextureUnit::Skybox::COLOR_MAP, cubeMap);
+    GL_State(GLS_DEPTH_WRITE);
+    DrawBatch(program);
+}
+
+void BuildCloudData(const SkyCoverage& coverage, const shader_t& material)
+{
+    const bool hasClouds = material.skyCloudHeight != 0 && material.numStages > 0;
+    BuildSides(coverage, hasClouds ? SKY_BOTTOM : 0);
+}
+
+} // namespace
+
+void Tess_StageIteratorSky()
+{
+    const shader_t& material = *tess.surfaceShader;
+    GLimp_LogComment("--- Tess_StageIteratorSky( %s, %i vertices, %i triangles ) ---\n", material.name,
+                     tess.numVertexes, tess.numIndexes / TRIANGLE_CORNERS);
+    if (r_fastsky->integer) {
+        return;
+    }
+    if (!tess.stageIteratorFunc2) {
+        Sys::Error("tess.stageIteratorFunc == NULL");
+    }
+    if (Tess_InStaticBuffers()) {
+        return;
+    }
+    const SkyCoverage coverage = CoverageOfBatch();
+
+    GL_Cull(CULL_TWO_SIDED);
+    const double depth = r_showSky->integer ? 0 : 1;
+    glDepthRange(depth, depth);
+    const Util::ScopeGuard restoreDepthRange([] { glDepthRange(0, 1); });
+
+    if (material.skyOuterBox && material.skyOuterBox != tr.blackCubeImage && gl_skyboxShader) {
+        DrawSkyBox(coverage, material.skyOuterBox);
+    }
+    BuildCloudData(coverage, material);
+    if (!tess.IsEmpty()) {
+        tess.stageIteratorFunc2();
+    }
+}
