@@ -2,6 +2,8 @@
 
 #include "network/rcon.h"
 
+#include "core/text/utf8.h"
+
 #include <nettle/aes.h>
 #include <nettle/base64.h>
 #include <nettle/sha2.h>
@@ -77,7 +79,7 @@ std::string Encrypt(std::string_view plaintext, std::string_view password)
 
 std::optional<std::string> Decrypt(std::string_view ciphertext, std::string_view password)
 {
-    if (ciphertext.size() % AES_BLOCK_SIZE != 0) {
+    if (ciphertext.empty() || ciphertext.size() % AES_BLOCK_SIZE != 0) {
         return std::nullopt;
     }
     std::string text(ciphertext);
@@ -85,8 +87,15 @@ std::optional<std::string> Decrypt(std::string_view ciphertext, std::string_view
     aes256_set_decrypt_key(&cipher, DeriveKey(password).data());
     aes256_decrypt(&cipher, text.size(), Bytes(text), Bytes(text));
 
-    const size_t padding = text.empty() ? 0 : static_cast<uint8_t>(text.back());
-    text.resize(text.size() - std::min(padding, text.size()));
+    // The format has no signature. That the result looks like padded text is the only sign that the sender knew the key.
+    const size_t padding = static_cast<uint8_t>(text.back());
+    if (padding < 1 || padding > AES_BLOCK_SIZE || !text.ends_with(std::string(padding, text.back()))) {
+        return std::nullopt;
+    }
+    text.resize(text.size() - padding);
+    if (!Str::IsValidUTF8(text) || text.find('\0') != std::string::npos) {
+        return std::nullopt;
+    }
     return text;
 }
 

@@ -31,7 +31,7 @@ struct Message {
 // AES-256 under the SHA-256 of the password, each block by itself, padded with n bytes of value n.
 std::string Encrypt(std::string_view plaintext, std::string_view password);
 
-// None when the length is not a whole number of blocks. A wrong password gives arbitrary bytes.
+// None unless the result is correctly padded UTF-8 without a zero byte, which a wrong password hardly ever gives.
 std::optional<std::string> Decrypt(std::string_view ciphertext, std::string_view password);
 
 std::string EncodeBase64(std::string_view bytes);

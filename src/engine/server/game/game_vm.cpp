@@ -1,0 +1,94 @@
+// The engine's calls to the server module.
+#include "server/game/game_vm.h"
+
+#include "core/clock.h"
+#include "core/command/command.h"
+#include "core/common.h"
+#include "core/error.h"
+#include "core/log/log.h"
+#include "core/scope_guard.h"
+#include "core/text/c_strings.h"
+#include "network/coding/delta.h"
+#include "server/game/game_data.h"
+#include "vm/messages/netcode.h"
+
+GameVM gvm;
+
+GameVM::GameVM() : VMBase("sgame", Cvar::NONE) {}
+
+void GameVM::Start()
+{
+    services.reset();
+    services = std::make_unique<VM::CommonVMServices>("SGame", VM::FILE_OWNER_SGAME, *this, Cmd::SGAME_VM);
+    Util::ScopeGuard nothingToServe([&] { services.reset(); });
+    const uint32_t version = Create();
+    nothingToServe.Dismiss();
+
+    if (version != VM::ABI_VERSION) {
+        Sys::Drop("SGame ABI mismatch, expected %d, got %d", VM::ABI_VERSION, version);
+    }
+    SendMsg<SGame::StartMsg>(Sys::Milliseconds());
+}
+
+void GameVM::GameInit(int levelTime, int randomSeed)
+{
+    constexpr bool INSIDE_CLIENT = true;
+    SendMsg<SGame::InitMsg>(levelTime, randomSeed, cvar_cheats.Get(), INSIDE_CLIENT);
+
+    NetcodeTable fields;
+    int playerStateBytes = 0;
+    SendMsg<VM::GetNetcodeTablesMsg>(fields, playerStateBytes);
+    MSG_InitNetcodeTables(std::move(fields), playerStateBytes);
+}
+
+void GameVM::GameShutdown(bool restart)
+{
+    try {
+        SendMsg<SGame::ShutdownMsg>(restart);
+    } catch (const Sys::DropErr& drop) {
+        Log::Notice("Error during sgame shutdown: %s", drop.message);
+    }
+    Free();
+    services.reset();
+    SV_ForgetGameData();
+    gameData = {};
+}
+
+std::optional<std::string> GameVM::GameClientConnect(int clientNum, bool firstTime, bool isBot)
+{
+    bool denied = false;
+    std::string reason;
+    SendMsg<SGame::ClientConnectMsg>(clientNum, firstTime, isBot ? 1 : 0, denied, reason);
+    if (!denied) {
+        return std::nullopt;
+    }
+    return reason.substr(0, std::min<size_t>(reason.find('\0'), MAX_STRING_CHARS - 1));
+}
+
+void GameVM::GameClientBegin(int clientNum)
+{
+    SendMsg<SGame::ClientBeginMsg>(clientNum);
+}
+
+void GameVM::GameRunFrame(int levelTime)
+{
+    SendMsg<SGame::RunFrameMsg>(levelTime);
+}
+
+void GameVM::GameSnapshotCallback(int, int)
+{
+    Sys::Drop("GameVM::GameSnapshotCallback not implemented");
+}
+
+void GameVM::Syscall(uint32_t id, Util::Reader reader, IPC::Channel& channel)
+{
+    const int major = IPC::MajorOf(id);
+    const int minor = IPC::MinorOf(id);
+    if (major == VM::MAJOR_GAME) {
+        GameSyscall(minor, reader, channel);
+    } else if (major <= VM::MAJOR_COMMAND_BUFFER) {
+        services->Syscall(major, minor, std::move(reader), channel);
+    } else {
+        Sys::Drop("Bad major game syscall number: %d", major);
+    }
+}
