@@ -150,7 +150,8 @@ void Player::RunCommand(std::string_view text)
     if (args.Argv(0) != "say") {
         PrintTo(clientNum, Str::Format("Unknown command %s", Printable(args.Argv(0), MAX_QUOTED_BYTES)));
     } else if (IsInGame()) {
-        PrintTo(SGame::TO_ALL_CLIENTS, Str::Format("%s^*: %s", Name(), Printable(args.ConcatArgs(1), MAX_QUOTED_BYTES)));
+        PrintTo(SGame::TO_ALL_CLIENTS,
+                Str::Format("%s^*: %s", Name(), Printable(args.ConcatArgs(1), MAX_QUOTED_BYTES)));
     }
 }
 

@@ -87,7 +87,8 @@ std::optional<std::string> Decrypt(std::string_view ciphertext, std::string_view
     aes256_set_decrypt_key(&cipher, DeriveKey(password).data());
     aes256_decrypt(&cipher, text.size(), Bytes(text), Bytes(text));
 
-    // The format has no signature. That the result looks like padded text is the only sign that the sender knew the key.
+    // The format has no signature. That the result looks like padded text is the only sign that the sender knew the
+    // key.
     const size_t padding = static_cast<uint8_t>(text.back());
     if (padding < 1 || padding > AES_BLOCK_SIZE || !text.ends_with(std::string(padding, text.back()))) {
         return std::nullopt;

@@ -48,7 +48,8 @@ RequestedPak OpenRequestedPak(std::string_view request)
         FS::File file = FS::RawPath::OpenRead(pak->path);
         const int64_t size = file.Length();
         if (size > std::numeric_limits<int32_t>::max()) {
-            result.error = Str::Format("Pak file '%s' size '%d' is larger than max client download size", pak->path, size);
+            result.error =
+                Str::Format("Pak file '%s' size '%d' is larger than max client download size", pak->path, size);
         } else {
             result.file = std::move(file);
             result.size = static_cast<int32_t>(size);

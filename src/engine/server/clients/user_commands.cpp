@@ -64,7 +64,8 @@ void SV_UserMove(client_t& client, msg_t& msg, bool delta)
 
     // Packets repeat recent commands, and one that is later than the last was made before a restart.
     for (const usercmd_t& command : commands) {
-        if (command.serverTime > client.lastUserCommand.serverTime && command.serverTime <= commands.back().serverTime) {
+        if (command.serverTime > client.lastUserCommand.serverTime &&
+            command.serverTime <= commands.back().serverTime) {
             SV_RunUserCommand(client, command);
         }
     }

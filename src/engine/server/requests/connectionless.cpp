@@ -41,8 +41,8 @@ void SVC_Status(const netadr_t& from, const Cmd::Args& args)
     std::string players;
     for (const client_t& client : svs.clients) {
         if (client.IsConnected()) {
-            players += Str::Format("%i %i \"%s\"\n", SV_PlayerState(SV_ClientNumber(client)).score, client.ping,
-                                   client.name);
+            players +=
+                Str::Format("%i %i \"%s\"\n", SV_PlayerState(SV_ClientNumber(client)).score, client.ping, client.name);
         }
     }
     SV_Reply(from, "statusResponse\n%s\n%s", InfoMapToString(info), players);

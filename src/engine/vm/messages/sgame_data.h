@@ -7,19 +7,19 @@
 
 // The bits of gameEntity_t::serverFlags.
 enum entityFlag_t : uint32_t {
-    ENTFLAG_HIDDEN = 0x1,            // never sent
-    ENTFLAG_MASKED = 0x2,            // sent only to the clients in its masks
-    ENTFLAG_DUMMY = 0x4,             // the entity otherEntityNum is sent in its place
-    ENTFLAG_BROADCAST = 0x20,        // always sent
-    ENTFLAG_PORTAL = 0x40,           // adds the view from origin2, to viewers within generic1 units unless that is 0
-    ENTFLAG_DUMMY_MULTIPLE = 0x400,  // the entities whose otherEntityNum names it are sent in its place
-    ENTFLAG_ONLY_TARGET = 0x800,     // sent only to targetClient
-    ENTFLAG_NO_SERVERINFO = 0x1000,  // a client's own: it is not told of changes to the server info
-    ENTFLAG_NOT_TARGET = 0x2000,     // sent to all but targetClient
-    ENTFLAG_ORIGIN_PVS = 0x4000,     // visible exactly when originCluster is
-    ENTFLAG_SELF_PORTAL = 0x8000,    // a client's own: it also sees from origin2
-    ENTFLAG_VIEW_ORIGIN2 = 0x10000,  // a client's own: it sees from origin2 instead
-    ENTFLAG_IN_RANGE = 0x40000,      // also sent to viewers within visibilityDistance
+    ENTFLAG_HIDDEN = 0x1,           // never sent
+    ENTFLAG_MASKED = 0x2,           // sent only to the clients in its masks
+    ENTFLAG_DUMMY = 0x4,            // the entity otherEntityNum is sent in its place
+    ENTFLAG_BROADCAST = 0x20,       // always sent
+    ENTFLAG_PORTAL = 0x40,          // adds the view from origin2, to viewers within generic1 units unless that is 0
+    ENTFLAG_DUMMY_MULTIPLE = 0x400, // the entities whose otherEntityNum names it are sent in its place
+    ENTFLAG_ONLY_TARGET = 0x800,    // sent only to targetClient
+    ENTFLAG_NO_SERVERINFO = 0x1000, // a client's own: it is not told of changes to the server info
+    ENTFLAG_NOT_TARGET = 0x2000,    // sent to all but targetClient
+    ENTFLAG_ORIGIN_PVS = 0x4000,    // visible exactly when originCluster is
+    ENTFLAG_SELF_PORTAL = 0x8000,   // a client's own: it also sees from origin2
+    ENTFLAG_VIEW_ORIGIN2 = 0x10000, // a client's own: it sees from origin2 instead
+    ENTFLAG_IN_RANGE = 0x40000,     // also sent to viewers within visibilityDistance
 };
 
 constexpr int MAX_ENTITY_CLUSTERS = 16;
