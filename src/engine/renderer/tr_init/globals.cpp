@@ -2,10 +2,17 @@
 #include "renderer/tr_init/globals.h"
 
 #include "core/error.h"
+#include "renderer/tr_init/hunk_usage.h"
 #include "renderer/tr_init/window_system.h"
 #include "renderer/tr_main/tr.h"
 
 #include <limits>
+
+namespace {
+
+int64_t hunkBytesAllocated = 0;
+
+} // namespace
 
 trGlobals_t tr;
 
@@ -16,5 +23,13 @@ void* R_HunkAllocBytes(size_t count, size_t elementSize)
     if (count > std::numeric_limits<int64_t>::max() / elementSize) {
         Sys::Drop("Hunk_Alloc failed on %i records of %i bytes", count, elementSize);
     }
-    return ri.Hunk_Alloc(static_cast<int64_t>(count * elementSize), ha_pref::h_low);
+    const auto size = static_cast<int64_t>(count * elementSize);
+    void* block = ri.Hunk_Alloc(size, ha_pref::h_low);
+    hunkBytesAllocated += size;
+    return block;
+}
+
+int64_t R_HunkBytesAllocated()
+{
+    return hunkBytesAllocated;
 }

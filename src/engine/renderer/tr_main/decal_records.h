@@ -42,9 +42,9 @@ struct srfDecal_t : Surface {
 // A decal that lies on a submodel until it has faded.
 struct worldDecal_t {
     bspSurface_t* parent;
-    shader_t* shader; // null in a free record
-    int fadeStartTime, fadeEndTime;
-    int fogIndex;
+    shader_t* shader;                 // null in a free record
+    float fadeStartTime, fadeEndTime; // in milliseconds of scene time
+    int16_t fogIndex;
     int numVerts;
     std::array<polyVert_t, MAX_DECAL_VERTS> verts;
 };

@@ -19,21 +19,10 @@ constexpr float COMPLETE_WEIGHT = 0.99f;
 // The ambient share at which ambient and directed light both equal the stored colour.
 constexpr float EVEN_SHARE = 127.5f;
 
-// A component of a direction is stored as 128 + 127 times its value.
-constexpr float DIRECTION_ZERO = 128;
-constexpr float DIRECTION_SCALE = 127;
-
 // The eight grid points around a position.
 struct GridCell {
     glm::ivec3 first;
     glm::vec3 fraction; // the weight of the second point on each axis
-};
-
-struct GridLight {
-    glm::vec3 ambient{0};
-    glm::vec3 directed{0};
-    glm::vec3 direction{0};
-    float weight = 0;
 };
 
 bool HasLightGrid()
@@ -61,7 +50,7 @@ GridCell CellAround(const world_t& world, const glm::vec3& point)
 void AddGridPoint(const world_t& world, const glm::ivec3& point, float weight, GridLight& sum)
 {
     const glm::ivec3& bounds = world.lightGridBounds;
-    if (point.x >= bounds.x || point.y >= bounds.y || point.z >= bounds.z) {
+    if (glm::clamp(point, glm::ivec3(0), bounds - 1) != point) {
         return;
     }
     const size_t index = point.x + bounds.x * (point.y + static_cast<size_t>(bounds.y) * point.z);
@@ -76,32 +65,33 @@ void AddGridPoint(const world_t& world, const glm::ivec3& point, float weight, G
     sum.ambient += color * (weight * ambientShare);
     sum.directed += color * (weight * (2 - ambientShare));
     sum.direction +=
-        weight * glm::max((glm::vec3(world.lightGridData2[index]) - DIRECTION_ZERO) / DIRECTION_SCALE, -1.0f);
+        weight * glm::max((glm::vec3(world.lightGridData2[index]) - GRID_DIRECTION_ZERO) / GRID_DIRECTION_SCALE, -1.0f);
     sum.weight += weight;
 }
 
-GridLight R_InterpolateLightGrid(const world_t& world, const GridCell& cell)
+} // namespace
+
+GridLight R_InterpolateLightGrid(const world_t& world, const glm::ivec3& from, std::span<const glm::vec3> weights)
 {
     GridLight sum;
-    for (const int x : {0, 1}) {
-        for (const int y : {0, 1}) {
-            for (const int z : {0, 1}) {
-                const glm::vec3 weights = glm::mix(1.0f - cell.fraction, cell.fraction, glm::bvec3(x, y, z));
-                AddGridPoint(world, cell.first + glm::ivec3(x, y, z), weights.x * weights.y * weights.z, sum);
+    for (size_t x = 0; x < weights.size(); x++) {
+        for (size_t y = 0; y < weights.size(); y++) {
+            for (size_t z = 0; z < weights.size(); z++) {
+                AddGridPoint(world, from + glm::ivec3(x, y, z), weights[x].x * weights[y].y * weights[z].z, sum);
             }
         }
     }
     return sum;
 }
 
-} // namespace
-
 int R_LightForPoint(const glm::vec3& point, glm::vec3& ambient, glm::vec3& directed, glm::vec3& direction)
 {
     if (!HasLightGrid()) {
         return 0;
     }
-    const GridLight light = R_InterpolateLightGrid(*tr.world, CellAround(*tr.world, point));
+    const GridCell cell = CellAround(*tr.world, point);
+    const GridLight light =
+        R_InterpolateLightGrid(*tr.world, cell.first, std::array{1.0f - cell.fraction, cell.fraction});
     const float divisor = light.weight > 0 && light.weight < COMPLETE_WEIGHT ? light.weight : 1;
     ambient = light.ambient / divisor;
     directed = light.directed / divisor;

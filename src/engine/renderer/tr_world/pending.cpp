@@ -1,16 +1,8 @@
 // Entry points of this folder that are called already but not built yet.
-#include "renderer/tr_world/entities.h"
-#include "renderer/tr_world/load.h"
+#include "renderer/tr_world/light_cache.h"
 #include "renderer/tr_world/probes.h"
 
-void RE_SetWorldVisData(const unsigned char*) {}
-
-void RE_LoadWorldMap(const char*) {}
-
-bool R_GetEntityToken(char*, int)
-{
-    return false;
-}
+void R_PrecacheWorldLights() {}
 
 void R_BuildCubeMaps() {}
 

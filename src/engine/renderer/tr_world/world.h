@@ -13,7 +13,6 @@
 
 #include <array>
 #include <span>
-#include <string_view>
 
 struct trRefLight_t;
 
@@ -110,8 +109,8 @@ struct world_t {
     std::span<const uint8_t> pvvsRows; // likewise: what can be seen from the clusters that can be seen
     std::span<const uint8_t> noVisRow; // all ones, with a bit for the cluster of every leaf
 
-    std::string_view entityString;
-    std::string_view entityReadPosition; // the rest of it, for R_GetEntityToken
+    const char* entityString;
+    const char* entityReadPosition; // the rest of it, for R_GetEntityToken
 
     std::span<bspNode_t> Leaves() const { return nodes.subspan(numInnerNodes); }
 };
