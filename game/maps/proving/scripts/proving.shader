@@ -2,84 +2,108 @@
 
 textures/proving/masonry
 {
-    diffuseMap textures/proving/masonry
-    normalMap textures/proving/masonry_normal
-    specularMap textures/proving/masonry_specular
+    {
+        diffuseMap textures/proving/masonry
+        normalMap textures/proving/masonry_normal
+        specularMap textures/proving/masonry_specular
+    }
 }
 
 textures/proving/paving
 {
-    diffuseMap textures/proving/paving
-    normalMap textures/proving/paving_normal
-    specularMap textures/proving/paving_specular
+    {
+        diffuseMap textures/proving/paving
+        normalMap textures/proving/paving_normal
+        specularMap textures/proving/paving_specular
+    }
 }
 
 textures/proving/slate
 {
-    diffuseMap textures/proving/slate
-    normalMap textures/proving/slate_normal
-    specularMap textures/proving/slate_specular
+    {
+        diffuseMap textures/proving/slate
+        normalMap textures/proving/slate_normal
+        specularMap textures/proving/slate_specular
+    }
 }
 
 textures/proving/marble
 {
-    diffuseMap textures/proving/marble
-    normalMap textures/proving/marble_normal
-    specularMap textures/proving/marble_specular
+    {
+        diffuseMap textures/proving/marble
+        normalMap textures/proving/marble_normal
+        specularMap textures/proving/marble_specular
+    }
 }
 
 textures/proving/panel
 {
-    diffuseMap textures/proving/panel
-    normalMap textures/proving/panel_normal
-    specularMap textures/proving/panel_specular
+    {
+        diffuseMap textures/proving/panel
+        normalMap textures/proving/panel_normal
+        specularMap textures/proving/panel_specular
+    }
 }
 
 textures/proving/plate
 {
-    diffuseMap textures/proving/plate
-    normalMap textures/proving/plate_normal
-    specularMap textures/proving/plate_specular
+    {
+        diffuseMap textures/proving/plate
+        normalMap textures/proving/plate_normal
+        specularMap textures/proving/plate_specular
+    }
 }
 
 textures/proving/lit_panel
 {
-    diffuseMap textures/proving/lit_panel
-    normalMap textures/proving/lit_panel_normal
-    specularMap textures/proving/lit_panel_specular
-    glowMap textures/proving/lit_panel_emission
+    {
+        diffuseMap textures/proving/lit_panel
+        normalMap textures/proving/lit_panel_normal
+        specularMap textures/proving/lit_panel_specular
+        glowMap textures/proving/lit_panel_emission
+    }
 }
 
 textures/proving/door
 {
-    diffuseMap textures/proving/door
-    normalMap textures/proving/door_normal
-    specularMap textures/proving/door_specular
-    glowMap textures/proving/door_emission
+    {
+        diffuseMap textures/proving/door
+        normalMap textures/proving/door_normal
+        specularMap textures/proving/door_specular
+        glowMap textures/proving/door_emission
+    }
 }
 
 textures/proving/crate
 {
-    diffuseMap textures/proving/crate
-    normalMap textures/proving/crate_normal
+    {
+        diffuseMap textures/proving/crate
+        normalMap textures/proving/crate_normal
+    }
 }
 
 textures/proving/turf
 {
-    diffuseMap textures/proving/turf
-    normalMap textures/proving/turf_normal
+    {
+        diffuseMap textures/proving/turf
+        normalMap textures/proving/turf_normal
+    }
 }
 
 textures/proving/lamp
 {
-    diffuseMap textures/proving/lamp
-    glowMap textures/proving/lamp_emission
+    {
+        diffuseMap textures/proving/lamp
+        glowMap textures/proving/lamp_emission
+    }
 }
 
 textures/proving/crystal
 {
-    diffuseMap textures/proving/crystal
-    glowMap textures/proving/crystal_emission
+    {
+        diffuseMap textures/proving/crystal
+        glowMap textures/proving/crystal_emission
+    }
 }
 
 textures/proving/grating
