@@ -49,9 +49,14 @@ constexpr WrapMode WRAP_MODES[] = {
     {GL_CLAMP_TO_BORDER, alphaZeroClampBorder},
 };
 
-// The cvar is latched, so a correction of it may still be waiting.
-float Anisotropy()
+float Anisotropy(const image_t& image)
 {
+    // Some drivers' anisotropic filters draw the edges of a cube map as lines across the sky.
+    if (image.type == GL_TEXTURE_CUBE_MAP) {
+        return 1.0f;
+    }
+
+    // The cvar is latched, so a correction of it may still be waiting.
     const float wanted = r_ext_texture_filter_anisotropic->value;
     return wanted >= 1.0f ? std::min(wanted, glConfig2.anisotropyMax) : 1.0f;
 }
@@ -96,7 +101,7 @@ void R_ApplyImageFilter(const image_t& image)
     switch (image.filterType) {
     case FILTER_MIPMAPPED:
         if (glConfig2.anisotropicFiltering) {
-            glTexParameterf(image.type, GL_TEXTURE_MAX_ANISOTROPY_EXT, Anisotropy());
+            glTexParameterf(image.type, GL_TEXTURE_MAX_ANISOTROPY_EXT, Anisotropy(image));
         }
         SetFilters(image, gl_filter_min, gl_filter_max);
         break;
