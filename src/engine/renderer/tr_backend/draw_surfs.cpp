@@ -2,7 +2,6 @@
 #include "renderer/tr_backend/draw_surfs.h"
 
 #include "renderer/tr_backend/back_end.h"
-#include "renderer/tr_backend/gl_attribs.h"
 #include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_init/gl_debug.h"
 #include "renderer/tr_main/draw_surf.h"
@@ -10,7 +9,6 @@
 #include "renderer/tr_main/tr.h"
 #include "renderer/tr_shade/batch.h"
 #include "renderer/tr_shade/iterators.h"
-#include "renderer/tr_shade_calc/autosprite.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_surface/surface.h"
 
@@ -63,15 +61,6 @@ void ActivateEntity(trRefEntity_t& entity)
 
 } // namespace
 
-void RB_EndSurfaceBatch()
-{
-    if (!Tess_InStaticBuffers() && !(tess.attribsWritten & ATTRIB_ORIENTATION)) {
-        Tess_AutospriteDeform(*tess.surfaceShader, 0, static_cast<int>(tess.numVertexes),
-                              static_cast<int>(tess.numIndexes));
-    }
-    Tess_End();
-}
-
 void RB_RenderDrawSurfaces(shaderSort_t fromSort, shaderSort_t toSort, renderDrawSurfaces_e filter)
 {
     GLimp_LogComment("--- RB_RenderDrawSurfaces ---\n");
@@ -88,10 +77,11 @@ void RB_RenderDrawSurfaces(shaderSort_t fromSort, shaderSort_t toSort, renderDra
         }
         if (!previous || !ShareBatch(*previous, drawSurf)) {
             if (previous) {
-                RB_EndSurfaceBatch();
+                Tess_End();
             }
             Tess_Begin(Tess_StageIteratorGeneric, nullptr, drawSurf.shader, nullptr, false, false,
                        drawSurf.LightmapNum(), drawSurf.FogNum(), drawSurf.bspSurface);
+            tess.deformAutosprites = true;
         }
         if (!previous || previous->entity != drawSurf.entity) {
             ActivateEntity(*drawSurf.entity);
@@ -101,7 +91,7 @@ void RB_RenderDrawSurfaces(shaderSort_t fromSort, shaderSort_t toSort, renderDra
         previous = &drawSurf;
     }
     if (previous) {
-        RB_EndSurfaceBatch();
+        Tess_End();
     }
     GL_SetModelViewMatrix(view.world.modelViewMatrix);
     GL_CheckErrors();

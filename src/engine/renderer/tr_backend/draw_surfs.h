@@ -18,6 +18,3 @@ constexpr double NEAR_ENTITY_DEPTH_RANGE = 0.3;
 // Both sorts are included. Leaves no batch open and the world's model-view matrix loaded; the active entity and its
 // orientation stay those of the last surface.
 void RB_RenderDrawSurfaces(shaderSort_t fromSort, shaderSort_t toSort, renderDrawSurfaces_e filter);
-
-// Ends a batch of draw surfaces, after turning its quads into sprites if the material asks for that.
-void RB_EndSurfaceBatch();

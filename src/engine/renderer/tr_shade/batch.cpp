@@ -9,6 +9,7 @@
 #include "renderer/tr_init/gl_debug.h"
 #include "renderer/tr_shade/batch_outline.h"
 #include "renderer/tr_shade/iterators.h"
+#include "renderer/tr_shade_calc/autosprite.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_vbo/buffers.h"
 
@@ -104,6 +105,12 @@ bool SkippedByDebugSort()
     return r_debugSort->integer && tess.surfaceShader && r_debugSort->integer < tess.surfaceShader->sort;
 }
 
+// Static buffers and sprite entities bring their orientations with them.
+bool NeedsAutospriteDeform()
+{
+    return tess.deformAutosprites && !Tess_InStaticBuffers() && !(tess.attribsWritten & ATTRIB_ORIENTATION);
+}
+
 void ResetBatch()
 {
     tess.gpuSkinning = false;
@@ -145,6 +152,7 @@ void Tess_Begin(stageIterator_t stageIterator, stageIterator_t stageIterator2, s
     tess.fogNum = static_cast<int16_t>(fogNum);
     tess.isWorldSurface = isWorldSurface;
     tess.twoSided = false;
+    tess.deformAutosprites = false;
 
     OpenBatch();
 }
@@ -221,6 +229,9 @@ void Tess_End()
     backEnd.counters.batches++;
     GL_CheckErrors();
 
+    if (NeedsAutospriteDeform()) {
+        Tess_AutospriteDeform(*tess.surfaceShader, 0, tess.numVertexes, tess.numIndexes);
+    }
     tess.stageIteratorFunc();
     Tess_DrawOutline();
 

@@ -64,7 +64,10 @@ struct TessBatch {
     int16_t lightmapNum;
     int16_t fogNum;
     bool isWorldSurface;
-    bool twoSided; // overrides the material's cull type; to be set after Tess_Begin
+
+    // To be set after Tess_Begin. They hold for the batches that follow when this one runs full, too.
+    bool twoSided;          // overrides the material's cull type
+    bool deformAutosprites; // the quads of an autosprite material are turned into sprites before they are drawn
 
     uint32_t numIndexes;
     uint32_t numVertexes;

@@ -20,9 +20,11 @@ struct LightSource {
     bool isMap; // laid over the surface; else it is one of the light grid's two images
 };
 
+// A file that could not be read has left a gap in the list.
 image_t* BatchImage(const std::vector<image_t*>& maps, image_t* fallback)
 {
-    return tess.lightmapNum >= 0 && tess.lightmapNum < std::ssize(maps) ? maps[tess.lightmapNum] : fallback;
+    image_t* image = tess.lightmapNum >= 0 && tess.lightmapNum < std::ssize(maps) ? maps[tess.lightmapNum] : nullptr;
+    return image ? image : fallback;
 }
 
 LightSource GridOr(image_t* grid, image_t* fallback)
