@@ -33,7 +33,7 @@ protected:
     // A closed room of those, from (-256, -256, 0) to (256, 256, 128), evenly lit.
     static Content::World Room(glm::vec3 light = glm::vec3(0.5f));
 
-    // Adds material definitions; before the renderer starts.
+    // Adds material definitions, before the renderer starts. An image's name takes the rest of its line.
     void AddScript(const std::string& text);
 
     // Starts the renderer, afresh if it was running, with this world as "maps/<MapName()>.bsp".
