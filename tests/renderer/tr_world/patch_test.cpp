@@ -1,0 +1,116 @@
+// Subdividing and stitching patches. No window is needed.
+#include "renderer/tr_world/stitch.h"
+
+#include <glm/geometric.hpp>
+#include <gmock/gmock.h>
+
+namespace {
+
+constexpr float TOLERANCE = 4;
+
+PatchGrid Subdivide(int width, const std::vector<glm::vec3>& positions, float tolerance = TOLERANCE)
+{
+    std::vector<srfVert_t> points(positions.size());
+    for (size_t i = 0; i < points.size(); i++) {
+        points[i].xyz = positions[i];
+    }
+    return R_SubdividePatchToGrid(width, static_cast<int>(points.size()) / width, points, tolerance);
+}
+
+// Three rows that run from x = 0 to 128, each with its middle control point raised.
+PatchGrid Arch(glm::vec3 rowYs, glm::vec3 heights, float tolerance = TOLERANCE)
+{
+    std::vector<glm::vec3> points;
+    for (int row = 0; row < 3; row++) {
+        points.insert(points.end(), {{0, rowYs[row], 0}, {64, rowYs[row], heights[row]}, {128, rowYs[row], 0}});
+    }
+    return Subdivide(3, points, tolerance);
+}
+
+// The x and z of the vertices at this y.
+std::vector<std::pair<float, float>> EdgeAt(const PatchGrid& grid, float y)
+{
+    std::vector<std::pair<float, float>> edge;
+    for (const srfVert_t& vertex : grid.verts) {
+        if (vertex.xyz.y == y) {
+            edge.emplace_back(vertex.xyz.x, vertex.xyz.z);
+        }
+    }
+    std::ranges::sort(edge);
+    return edge;
+}
+
+TEST(Patch, VerticesLieOnTheSurfaceAtEveryTolerance)
+{
+    for (const auto& [tolerance, width] : {std::pair(1000.0f, 3), {4.0f, 9}, {0.0f, 33}}) {
+        const PatchGrid grid = Arch({0, 32, 64}, {40, 200, 80}, tolerance);
+        EXPECT_GE(grid.width, width);
+        for (const srfVert_t& vertex : grid.verts) {
+            const float u = vertex.xyz.x / 128;
+            const float v = vertex.xyz.y / 64;
+            const float peak = (1 - v) * (1 - v) * 40 + 2 * v * (1 - v) * 200 + v * v * 80;
+            ASSERT_NEAR(vertex.xyz.z, 2 * u * (1 - u) * peak, 0.001f);
+        }
+    }
+}
+
+TEST(Patch, IsRefinedOnlyWhereItBends)
+{
+    const PatchGrid flat = Arch({0, 32, 64}, {0, 0, 0});
+    EXPECT_EQ(flat.verts.size(), 4U);
+
+    const PatchGrid bent = Subdivide(3, {{0, 0, 0}, {32, 0, 40}, {64, 0, 0}, {0, 32, 0}, {32, 32, 40}, {64, 32, 0},
+                                         {0, 64, 0}, {32, 64, 40}, {64, 64, 0}});
+    EXPECT_EQ(bent.height, 2);
+    const std::vector errors = {0.0f, 1.097f, 0.236f, 0.838f, 0.0f, 0.838f, 0.236f, 1.097f, 0.0f};
+    EXPECT_THAT(bent.columnErrors, testing::Pointwise(testing::FloatNear(0.001f), errors));
+}
+
+TEST(Patch, ACylinderFacesOutwardsAcrossItsSeamThoughItIsTurned)
+{
+    std::vector<glm::vec3> points;
+    for (const glm::vec2 corner : {glm::vec2(1, 0), {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}}) {
+        points.insert(points.end(), {{corner * 64.0f, 0}, {corner * 64.0f, 32}, {corner * 64.0f, 64}});
+    }
+    PatchGrid grid = Subdivide(3, points);
+    ASSERT_EQ(grid.height, 2);
+    MakeMeshNormals(grid);
+    for (const srfVert_t& vertex : grid.verts) {
+        EXPECT_GT(glm::dot(vertex.normal, glm::normalize(vertex.xyz * glm::vec3(1, 1, 0))), 0.99f);
+    }
+    EXPECT_LT(glm::distance(grid.At(0, 0).normal, grid.At(0, grid.width - 1).normal), 1e-5f);
+}
+
+TEST(Patch, StitchingGivesNeighboursOfOneGroupEqualEdges)
+{
+    const PatchGrid fine = Arch({0, 32, 64}, {6, 15, 24});
+    for (const glm::vec3 rowYs : {glm::vec3(-64, -32, 0), glm::vec3(0, -32, -64)}) {
+        std::vector grids{fine, Arch(rowYs, {6, 6, 6})};
+        ASSERT_NE(EdgeAt(grids[0], 0), EdgeAt(grids[1], 0));
+
+        grids[1].lodOrigin.z = 1;
+        EXPECT_EQ(R_StitchAllPatches(grids), 0);
+        grids[1].lodOrigin.z = 0;
+        EXPECT_EQ(R_StitchAllPatches(grids), 2);
+        EXPECT_EQ(EdgeAt(grids[1], 0), EdgeAt(fine, 0));
+
+        R_FixSharedVertexLodError(grids);
+        EXPECT_EQ(grids[1].columnErrors, fine.columnErrors);
+    }
+}
+
+TEST(Patch, AFullGridTakesNoMoreColumnsButStillRows)
+{
+    std::vector<glm::vec3> points;
+    for (const float y : {0, 32, 64}) {
+        points.insert(points.end(), {{0, y, 0}, {30000, y, 30000}, {60000, y, 0}});
+    }
+    PatchGrid grid = Subdivide(3, points);
+    ASSERT_EQ(grid.width, MAX_GRID_SIZE);
+    EXPECT_FALSE(R_GridInsertColumn(grid, 1, 0, {}, 0));
+    EXPECT_TRUE(R_GridInsertRow(grid, 1, 0, {1, 2, 3}, 0));
+    EXPECT_EQ(grid.At(1, 0).xyz, glm::vec3(1, 2, 3));
+    EXPECT_EQ(grid.At(1, MAX_GRID_SIZE - 1).xyz, glm::vec3(60000, 32, 0));
+}
+
+} // namespace
