@@ -184,9 +184,9 @@ TEST_F(WorldLoad, RefusesDamagedFiles)
     for (const int size : {-1, 1, 4, 65}) {
         table.emplace_back("ParseMesh: bad size", [size](Lumps& w) { w.surfaces[PATCH].patchWidth = size; });
     }
-    for (const Lump lump : {LUMP_MATERIALS, LUMP_PLANES, LUMP_SURFACES, LUMP_DRAW_VERTICES, LUMP_DRAW_INDEXES,
-                            LUMP_LEAF_SURFACES, LUMP_NODES, LUMP_LEAVES, LUMP_SUBMODELS, LUMP_FOGS, LUMP_BRUSHES,
-                            LUMP_BRUSH_SIDES}) {
+    for (const Lump lump :
+         {LUMP_MATERIALS, LUMP_PLANES, LUMP_SURFACES, LUMP_DRAW_VERTICES, LUMP_DRAW_INDEXES, LUMP_LEAF_SURFACES,
+          LUMP_NODES, LUMP_LEAVES, LUMP_SUBMODELS, LUMP_FOGS, LUMP_BRUSHES, LUMP_BRUSH_SIDES}) {
         table.emplace_back("LoadMap: funny lump size in maps/bad", lump, 1);
     }
     std::ranges::copy(Support::CommonWorldDamage(), std::back_inserter(table));

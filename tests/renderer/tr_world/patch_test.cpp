@@ -59,8 +59,15 @@ TEST(Patch, IsRefinedOnlyWhereItBends)
     const PatchGrid flat = Arch({0, 32, 64}, {0, 0, 0});
     EXPECT_EQ(flat.verts.size(), 4U);
 
-    const PatchGrid bent = Subdivide(3, {{0, 0, 0}, {32, 0, 40}, {64, 0, 0}, {0, 32, 0}, {32, 32, 40}, {64, 32, 0},
-                                         {0, 64, 0}, {32, 64, 40}, {64, 64, 0}});
+    const PatchGrid bent = Subdivide(3, {{0, 0, 0},
+                                         {32, 0, 40},
+                                         {64, 0, 0},
+                                         {0, 32, 0},
+                                         {32, 32, 40},
+                                         {64, 32, 0},
+                                         {0, 64, 0},
+                                         {32, 64, 40},
+                                         {64, 64, 0}});
     EXPECT_EQ(bent.height, 2);
     const std::vector errors = {0.0f, 1.097f, 0.236f, 0.838f, 0.0f, 0.838f, 0.236f, 1.097f, 0.0f};
     EXPECT_THAT(bent.columnErrors, testing::Pointwise(testing::FloatNear(0.001f), errors));
@@ -69,7 +76,8 @@ TEST(Patch, IsRefinedOnlyWhereItBends)
 TEST(Patch, ACylinderFacesOutwardsAcrossItsSeamThoughItIsTurned)
 {
     std::vector<glm::vec3> points;
-    for (const glm::vec2 corner : {glm::vec2(1, 0), {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}}) {
+    for (const glm::vec2 corner :
+         {glm::vec2(1, 0), {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}}) {
         points.insert(points.end(), {{corner * 64.0f, 0}, {corner * 64.0f, 32}, {corner * 64.0f, 64}});
     }
     PatchGrid grid = Subdivide(3, points);

@@ -1,0 +1,194 @@
+// The collision map of a world from the map writer, compared with what the writer was given.
+#include "content/world/shapes.h"
+#include "server/collision/queries.h"
+#include "support/drop.h"
+#include "support/log_capture.h"
+#include "support/scratch_file_system.h"
+#include "support/world_damage.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <set>
+
+namespace {
+
+using namespace WorldFile;
+using Support::DropMessage;
+using Lumps = Content::WorldLumps;
+
+constexpr int DOOR = 1;
+constexpr Content::Box DOORWAY{{528, 160, 0}, {544, 224, 96}};
+
+// The first two of the main model's surfaces.
+constexpr int PATCH = 0;
+constexpr int SOUP = 1;
+
+// Three rooms in a row, with a door between the last two.
+Content::World ThreeRooms()
+{
+    Content::World world;
+    world.materials["water"].contentFlags = Content::CONTENTS_WATER;
+    world.materials["fog"].contentFlags = Content::CONTENTS_FOG;
+    world.worldspawn.emplace_back("perPolyCollision", "1");
+    world.lightmapTexelSize = 64;
+    world.main.surfaces = {
+        Content::Cylinder("stone", {128, 128, 0}, 24, 64),
+        Content::Soup(std::array{Content::Panel("stone", {64, 64, 64}, {32, 0, 0}, {0, 0, -32})}),
+    };
+
+    const auto addCell = [&](Content::Box box, int cluster, int area) {
+        world.cells.push_back({box, cluster, area, "stone", "stone", "stone"});
+    };
+    addCell({{0, 0, 0}, {256, 256, 128}}, 0, 0);
+    addCell({{256, 32, 0}, {272, 96, 96}}, 1, 0);
+    addCell({{272, 0, 0}, {528, 256, 128}}, 1, 0);
+    addCell(DOORWAY, 2, 1);
+    addCell({{544, 0, 0}, {800, 256, 128}}, 2, 1);
+    world.visibleClusters = {{0, 1}, {0, 1, 2}, {1, 2}};
+    Content::EncloseCells(world);
+
+    Content::AddBlock(world.main, "water", {{200, 16, 0}, {320, 112, 40}});
+    Content::AddWedge(world.main, "stone", {{320, 128, 0}, {448, 192, 64}}, Content::EAST);
+    world.fogs = {{"fog", {{288, 0, 0}, {400, 160, 64}}}};
+    Content::AddBlock(world.submodels.emplace_back(), "stone", DOORWAY);
+    return world;
+}
+
+class CompiledWorld : public testing::Test {
+protected:
+    CompiledWorld()
+    {
+        fs.LoadPak("rooms", {{"maps/rooms.bsp", lumps.Bytes()}});
+        CM_LoadMap("rooms");
+    }
+
+    ~CompiledWorld() override { CM_ClearMap(); }
+
+    int ContentsAt(const Content::Model& model, glm::vec3 point) const
+    {
+        int contents = 0;
+        for (const Content::Brush& brush : model.brushes) {
+            contents |= brush.Contains(point) ? world.PropertiesOf(brush.material).contentFlags : 0;
+        }
+        return contents;
+    }
+
+    // Returns the world's contents there.
+    int CheckPoint(glm::vec3 point) const
+    {
+        SCOPED_TRACE(Content::ToText(point));
+        const auto cell = std::ranges::find_if(world.cells, [&](const auto& one) { return one.box.Contains(point); });
+        const bool open = cell != world.cells.end();
+        const int fog = world.fogs[0].box.Contains(point) ? Content::CONTENTS_FOG : 0;
+        const int contents = open ? ContentsAt(world.main, point) | fog : CONTENTS_SOLID;
+
+        const int leaf = CM_LeafOfPoint(point);
+        EXPECT_EQ(CM_ClusterOfLeaf(leaf), open ? cell->cluster : -1);
+        EXPECT_EQ(CM_LeafArea(leaf), open ? cell->area : NO_AREA);
+        EXPECT_TRUE(!open || Content::Box({lumps.leaves[leaf].mins, lumps.leaves[leaf].maxs}).Contains(point));
+        EXPECT_EQ(CM_PointContents(point, 0), contents);
+        EXPECT_EQ(CM_PointContents(point, DOOR), ContentsAt(world.submodels[0], point));
+        return contents;
+    }
+
+    const Support::LogCapture log;
+    const Support::ScratchFileSystem fs;
+    const Content::World world = ThreeRooms();
+    const Lumps lumps = Content::Compile(world);
+};
+
+TEST_F(CompiledWorld, AgreesWithTheLayoutOverALattice)
+{
+    std::set<int> contentsMet;
+    for (float x = -30.3f; x < 830; x += 11) {
+        for (float y = -30.3f; y < 290; y += 23) {
+            for (float z = -30.3f; z < 160 && !HasFailure(); z += 17) {
+                contentsMet.insert(CheckPoint({x, y, z}));
+            }
+        }
+    }
+    constexpr int FOG = Content::CONTENTS_FOG;
+    constexpr int WATER = Content::CONTENTS_WATER;
+    EXPECT_EQ(contentsMet, std::set({0, CONTENTS_SOLID, WATER, FOG, WATER | FOG, CONTENTS_SOLID | FOG}));
+
+    EXPECT_TRUE(CM_RowShowsCluster(CM_ClusterVisibility(0), 1));
+    EXPECT_FALSE(CM_RowShowsCluster(CM_ClusterVisibility(0), 2));
+}
+
+TEST_F(CompiledWorld, TheDoorJoinsAndPartsItsAreas)
+{
+    const int west = CM_LeafArea(CM_LeafOfPoint(DOORWAY.Center() - glm::vec3(32, 0, 0)));
+    const int east = CM_LeafArea(CM_LeafOfPoint(DOORWAY.Center() + glm::vec3(32, 0, 0)));
+    EXPECT_FALSE(CM_AreasLinked(west, east));
+    for (const bool open : {true, false, true}) {
+        CM_AdjustAreaPortalState(west, east, open);
+        std::array<uint8_t, MAX_AREA_MASK_BYTES> mask{};
+        CM_WriteAreaMask(mask, west);
+        EXPECT_EQ(mask[0], open ? 0b11 : 0b01);
+        EXPECT_EQ(CM_AreasLinked(east, west), open);
+    }
+
+    EXPECT_EQ(DropMessage([] { CM_LoadMap("none"); }), "Could not load maps/none.bsp");
+    EXPECT_TRUE(CM_AreasLinked(west, east));
+    CM_LoadMap("rooms");
+    EXPECT_FALSE(CM_AreasLinked(west, east));
+
+    EXPECT_EQ(DropMessage([] { CM_AreasLinked(0, 2); }), "area >= cm.numAreas");
+    EXPECT_EQ(DropMessage([] { CM_AdjustAreaPortalState(2, 0, true); }), "CM_AdjustAreaPortalState: bad area number");
+    EXPECT_EQ(DropMessage([] { CM_LeafArea(-1); }), "CM_LeafArea: bad number");
+}
+
+std::vector<Support::WorldDamage> CollisionDamage()
+{
+    std::vector<Support::WorldDamage> damage = {
+        {"CMod_LoadShaders: funny lump size", LUMP_MATERIALS, 1},
+        {"CMod_LoadSubmodels: funny lump size", LUMP_SUBMODELS, 1},
+        {"Map with no shaders", [](Lumps& w) { w.materials.clear(); }},
+        {"Map with no leafs", [](Lumps& w) { w.leaves.clear(); }},
+        {"Map with no planes", [](Lumps& w) { w.planes.clear(); }},
+        {"Map with no models", [](Lumps& w) { w.submodels.clear(); }},
+        {"Map has no nodes", [](Lumps& w) { w.nodes.clear(); }},
+        {"CMod_LoadBrushSides: bad shaderNum: 50", [](Lumps& w) { w.brushSides[0].material = 50; }},
+        {"CMod_LoadBrushes: bad shaderNum: -1", [](Lumps& w) { w.brushes[0].material = -1; }},
+        {"a brush has only 5 sides", [](Lumps& w) { w.brushes[0].sideCount = 5; }},
+        {"brush sides out of range", [](Lumps& w) { w.brushes[0].firstSide = INT32_MAX; }},
+        {"leaf brush out of range", [](Lumps& w) { w.leafBrushes[0] = -1; }},
+        {"leaf surface out of range", [](Lumps& w) { w.leafSurfaces[0] = -1; }},
+        {"submodel brushes out of range", [](Lumps& w) { w.submodels[DOOR].brushCount = 1000; }},
+        {"opposite plane out of range",
+         [](Lumps& w) {
+             w.brushSides[0].plane = static_cast<int32_t>(w.planes.size());
+             w.planes.push_back(w.planes[0]);
+         }},
+        {"surface material out of range", [](Lumps& w) { w.surfaces[PATCH].material = 50; }},
+        {"CMod_LoadSurfaces: MAX_PATCH_VERTS", [](Lumps& w) { w.surfaces[PATCH].patchWidth = INT32_MAX; }},
+        {"CM_GeneratePatchFacets: bad parameters: (1, ", [](Lumps& w) { w.surfaces[PATCH].patchWidth = 1; }},
+        {"even sizes are invalid for quadratic meshes", [](Lumps& w) { w.surfaces[PATCH].patchWidth = 4; }},
+        {"a point is not finite", [](Lumps& w) { w.vertices[w.surfaces[PATCH].firstVertex].position.x = NAN; }},
+        {"CMod_LoadSurfaces: Bad index in trisoup surface", [](Lumps& w) { w.surfaces[SOUP].vertexCount = 2; }},
+        {"CM_GenerateTriangleSoupCollide: bad parameters: (4, ", [](Lumps& w) { w.surfaces[SOUP].indexCount = 2; }},
+    };
+    for (const Lump lump : {LUMP_LEAF_BRUSHES, LUMP_LEAF_SURFACES, LUMP_LEAVES, LUMP_PLANES, LUMP_BRUSH_SIDES,
+                            LUMP_BRUSHES, LUMP_NODES}) {
+        damage.emplace_back("MOD_LoadBmodel: funny lump size", lump, 1);
+    }
+    for (const Lump lump : {LUMP_SURFACES, LUMP_DRAW_VERTICES, LUMP_DRAW_INDEXES}) {
+        damage.emplace_back("CMod_LoadSurfaces: funny lump size", lump, 1);
+    }
+    std::ranges::copy(Support::CommonWorldDamage(), std::back_inserter(damage));
+    return damage;
+}
+
+TEST_F(CompiledWorld, RefusesDamageInItsOwnWordsAndLoadsAGoodMapAfterwards)
+{
+    for (const Support::WorldDamage& damage : CollisionDamage()) {
+        const std::string file = damage.Apply(lumps);
+        EXPECT_THAT(DropMessage([&] { CM_LoadMapFromMemory("bad", Util::AsBytes(file)); }),
+                    testing::HasSubstr(damage.drop));
+    }
+    CM_LoadMap("rooms");
+    EXPECT_EQ(CheckPoint({210, 50, 20}), Content::CONTENTS_WATER);
+}
+
+} // namespace
