@@ -1,6 +1,7 @@
 // Writes the archived cvars and the key bindings.
 #include "app/config_files.h"
 
+#include "client/input/bind_commands.h"
 #include "client/input/bindings.h"
 #include "core/command/legacy_command.h"
 #include "core/common.h"
@@ -63,7 +64,7 @@ void Com_WriteChangedConfiguration()
         cvar_modifiedFlags &= ~ARCHIVE_BITS;
         WriteConfigFile("autogen.cfg", Cvar_WriteVariables);
     }
-    if (std::exchange(bindingsModified, false)) {
+    if (!Keyboard::HasDeferredBindCommands() && std::exchange(bindingsModified, false)) {
         WriteConfigFile("keybindings.cfg", Keyboard::WriteBindings);
     }
 }

@@ -3,6 +3,7 @@
 
 #include "app/config_files.h"
 #include "client/client.h"
+#include "client/services.h"
 #include "core/clock.h"
 #include "core/command/command.h"
 #include "core/command/legacy_command.h"
@@ -13,7 +14,6 @@
 #include "network/channel.h"
 #include "network/network.h"
 #include "server/server.h"
-#include "sys/sdl_input/input.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -56,7 +56,7 @@ void AddCommonCommands()
     }
     Cmd_AddCommand("writeconfig", Com_WriteConfig_f);
     Cmd_AddCommand("writebindings", Com_WriteBindings_f);
-    Cmd_AddCommand("in_restart", IN_Restart_f);
+    Cmd_AddCommand("in_restart", IN_Restart);
 }
 
 void InitClient()

@@ -14,5 +14,5 @@ void IN_Restart();
 void IN_SetMouseMode(MouseMode mode);
 
 // Discards the key and mouse input that piled up during a long load: all that is polled until the next frame's commands
-// run (sys/sdl_input).
+// run. The focus is then reported afresh, for the module that has just been loaded (sys/sdl_input).
 void IN_DropInputsForFrame();

@@ -16,6 +16,12 @@ bool IsSurrogate(char32_t codePoint)
     return codePoint >= 0xD800 && codePoint <= 0xDFFF;
 }
 
+// A C1 control character, or a byte-order mark in either order.
+bool IsForeign(char32_t codePoint)
+{
+    return (codePoint >= 0x80 && codePoint <= 0x9F) || codePoint == 0xFEFF || codePoint == 0xFFFE;
+}
+
 int EncodedWidth(char32_t codePoint)
 {
     return codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4;
@@ -127,4 +133,18 @@ char32_t Mv_UTF8_CodePoint(std::string_view s)
 char32_t Mv_UTF8_CodePoint(const char* s)
 {
     return s ? Mv_UTF8_CodePoint(std::string_view(s)) : 0;
+}
+
+std::string Com_ClearForeignCharacters(std::string_view text)
+{
+    std::string kept;
+    while (!text.empty()) {
+        const std::string_view character = text.substr(0, Str::UTF8Width(text.front()));
+        const bool keep = Str::IsValidUTF8(character) && !IsForeign(Mv_UTF8_CodePoint(character));
+        if (keep) {
+            kept += character;
+        }
+        text.remove_prefix(keep ? character.size() : 1);
+    }
+    return kept;
 }

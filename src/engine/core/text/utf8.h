@@ -24,3 +24,6 @@ int UTF8Width(char firstByte);
 // The code point that the text starts with, without any check of its form; 0 for an empty or null text.
 char32_t Mv_UTF8_CodePoint(std::string_view s);
 char32_t Mv_UTF8_CodePoint(const char* s);
+
+// The text without its malformed bytes, byte-order marks and C1 control characters.
+std::string Com_ClearForeignCharacters(std::string_view text);

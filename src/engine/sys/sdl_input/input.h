@@ -1,11 +1,8 @@
-// Turns SDL's events into the engine's.
+// Turns SDL's events into the engine's. The client starts and stops it through client/services.h. Main thread only.
 #pragma once
 
 // Polls SDL and queues the events; called several times per frame.
 void IN_Frame();
 
-// After the frame's last poll: input is no longer dropped, and binding commands that waited for SDL are buffered.
+// After the frame's last poll: input is no longer dropped.
 void IN_FrameEnd();
-
-// The command "in_restart".
-void IN_Restart_f();

@@ -1,0 +1,250 @@
+// The console commands that edit and show bindings.
+#include "client/input/bind_commands.h"
+
+#include "client/console/console.h"
+#include "client/input/bindings.h"
+#include "client/state.h"
+#include "core/command/command.h"
+#include "core/command/legacy_command.h"
+#include "core/text/utf8.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace Keyboard {
+namespace {
+
+constexpr std::array<std::string_view, MAX_BIND_TEAMS> teamName = {"default", "aliens", "humans", "spectators"};
+constexpr int NO_TEAM = -1;
+
+std::vector<std::string> deferredBindCommands;
+
+// True when the command has been put aside for later.
+bool DeferUntilVideoRuns(const Cmd::Args& args)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        return false;
+    }
+    deferredBindCommands.push_back(args.EscapedArgs(0));
+    return true;
+}
+
+// A team is given by its number or by a beginning of its name.
+int GetTeam(std::string_view name)
+{
+    if (std::all_of(name.begin(), name.end(), Str::IsDigit)) {
+        const std::optional<int> number = Str::ParseInt(name);
+        return number && *number < MAX_BIND_TEAMS ? *number : NO_TEAM;
+    }
+    for (int team = BIND_TEAM_DEFAULT; team < MAX_BIND_TEAMS; team++) {
+        if (Str::IsIPrefix(name, teamName[team])) {
+            return team;
+        }
+    }
+    return NO_TEAM;
+}
+
+void CompleteTeamName(std::string_view prefix, Cmd::CompletionResult& candidates)
+{
+    for (const std::string_view name : teamName) {
+        Cmd::AddToCompletion(candidates, prefix, {{std::string(name), ""}});
+    }
+}
+
+// What a command's first arguments, "[<team>] <key>", name.
+struct Target {
+    int team = EVERY_TEAM;
+    Key key;
+};
+
+// Prints what is wrong, if anything.
+std::optional<Target> ParseTarget(const Cmd::Args& args, bool hasTeam)
+{
+    Target target;
+    if (hasTeam) {
+        target.team = GetTeam(args.Argv(1));
+        if (target.team == NO_TEAM) {
+            Cmd::Print("\"%s\" is not a valid team", args.Argv(1));
+            return std::nullopt;
+        }
+    }
+    const std::string& keyName = args.Argv(hasTeam ? 2 : 1);
+    target.key = StringToKey(keyName);
+    if (!target.key.IsBindable()) {
+        Cmd::Print("\"%s\" is not a recognized key", keyName);
+        return std::nullopt;
+    }
+    return target;
+}
+
+// For the commands that take a target and nothing else.
+std::optional<Target> ParseSoleTarget(const Cmd::Args& args, std::string_view description)
+{
+    if (args.Argc() != 2 && args.Argc() != 3) {
+        Cmd::PrintUsage(args, "[<team>] <key>", description);
+        return std::nullopt;
+    }
+    return ParseTarget(args, args.Argc() == 3);
+}
+
+Cmd::CompletionResult CompleteSoleTarget(int argNum, const Cmd::Args& args, std::string_view prefix)
+{
+    Cmd::CompletionResult candidates;
+    if (argNum == 1) {
+        CompleteTeamName(prefix, candidates);
+    }
+    if (argNum == 1 || (argNum == 2 && GetTeam(args.Argv(1)) != NO_TEAM)) {
+        CompleteKeyName(candidates, prefix);
+    }
+    return candidates;
+}
+
+// The key's name, with what it types where that is not what a US keyboard types.
+std::string ExtraInfoKeyString(Key key)
+{
+    if (key.kind == Key::Kind::SCANCODE) {
+        if (const int32_t typed = GetCharForScancode(key.id); typed != ScancodeToAscii(key.id)) {
+            return Str::Format("%s (%s)", KeyToString(key), CharToString(typed));
+        }
+    }
+    return KeyToString(key);
+}
+
+class BindCmd final : public Cmd::StaticCmd {
+public:
+    BindCmd(std::string_view name, std::string description, bool hasTeam)
+        : StaticCmd(name, Cmd::KEY_BINDING, std::move(description)), hasTeam(hasTeam)
+    {
+    }
+
+    void Run(const Cmd::Args& args) const override
+    {
+        if (DeferUntilVideoRuns(args)) {
+            return;
+        }
+        if (args.Argc() < CommandIndex()) {
+            PrintUsage(args, hasTeam ? "<team> <key> [<command>]" : "<key> [<command>]", "attach a command to a key");
+            return;
+        }
+        const std::optional<Target> target = ParseTarget(args, hasTeam);
+        if (!target) {
+            return;
+        }
+        if (args.Argc() == CommandIndex()) {
+            ShowBind(target->key, target->team);
+        } else {
+            SetBinding(target->key, target->team, args.ConcatArgs(CommandIndex()));
+        }
+    }
+
+    Cmd::CompletionResult Complete(int argNum, const Cmd::Args& args, std::string_view prefix) const override
+    {
+        if (argNum >= CommandIndex()) {
+            return Cmd::CompleteArgument(args.From(CommandIndex()), argNum - CommandIndex());
+        }
+        Cmd::CompletionResult candidates;
+        if (hasTeam && argNum == 1) {
+            CompleteTeamName(prefix, candidates);
+        } else {
+            CompleteKeyName(candidates, prefix);
+        }
+        return candidates;
+    }
+
+private:
+    // The argument at which the bound command starts.
+    int CommandIndex() const { return hasTeam ? 3 : 2; }
+
+    static void ShowBind(Key key, int teamFilter)
+    {
+        bool shown = false;
+        for (int team = BIND_TEAM_DEFAULT; team < MAX_BIND_TEAMS; team++) {
+            const std::optional<std::string> binding = GetBinding(key, team, false);
+            if (binding && (teamFilter == EVERY_TEAM || teamFilter == team)) {
+                Print("%s [%s] → %s", ExtraInfoKeyString(key), teamName[team], Cmd_QuoteString(*binding));
+                shown = true;
+            }
+        }
+        if (!shown) {
+            Print("%s is not bound", ExtraInfoKeyString(key));
+        }
+    }
+
+    const bool hasTeam;
+};
+
+void Unbind(const Cmd::Args& args)
+{
+    if (DeferUntilVideoRuns(args)) {
+        return;
+    }
+    if (const std::optional<Target> target = ParseSoleTarget(args, "remove commands from a key")) {
+        SetBinding(target->key, target->team, "");
+    }
+}
+
+void UnbindAll(const Cmd::Args& args)
+{
+    if (!DeferUntilVideoRuns(args)) {
+        ClearAllBindings();
+    }
+}
+
+void EditBind(const Cmd::Args& args)
+{
+    const std::optional<Target> target = ParseSoleTarget(args, "");
+    if (!target) {
+        return;
+    }
+    const bool hasTeam = target->team != EVERY_TEAM;
+    std::string line = hasTeam ? Str::Format("/teambind %s ", teamName[target->team]) : "/bind ";
+    line += Cmd::Escape(KeyToString(target->key)) + " ";
+    if (const auto binding = GetBinding(target->key, hasTeam ? target->team : BIND_TEAM_DEFAULT, false)) {
+        line += Cmd::Escape(*binding);
+    }
+    cls.keyCatchers |= KEYCATCH_CONSOLE;
+    g_consoleField.SetText(Str::UTF8To32(line));
+}
+
+void BindList(const Cmd::Args&)
+{
+    for (const auto& [key, state] : keys) {
+        const bool hasTeamBinding = std::any_of(state.binding.begin() + BIND_TEAM_ALIENS, state.binding.end(),
+                                                [](const auto& binding) { return binding.has_value(); });
+        for (int team = BIND_TEAM_DEFAULT; team < MAX_BIND_TEAMS; team++) {
+            if (!state.binding[team]) {
+                continue;
+            }
+            if (hasTeamBinding) {
+                Cmd::Print("%s [%s] → %s", ExtraInfoKeyString(key), teamName[team], *state.binding[team]);
+            } else {
+                Cmd::Print("%s → %s", ExtraInfoKeyString(key), *state.binding[team]);
+            }
+        }
+    }
+}
+
+const BindCmd bindCmd("bind", "Set or view command to be executed when a key is pressed", false);
+const BindCmd teamBindCmd("teambind", "Set key binding for a specific team", true);
+const Cmd::FunctionCmd unbindCmd("unbind", Cmd::KEY_BINDING, "Removes a key binding", Unbind, CompleteSoleTarget);
+const Cmd::FunctionCmd unbindAllCmd("unbindall", Cmd::KEY_BINDING, "Removes all key bindings", UnbindAll);
+const Cmd::FunctionCmd editBindCmd("editbind", Cmd::KEY_BINDING, "Puts a key binding in the text field for editing",
+                                   EditBind, CompleteSoleTarget);
+const Cmd::FunctionCmd bindListCmd("bindlist", Cmd::KEY_BINDING, "Lists all key bindings", BindList);
+
+} // namespace
+
+void RunDeferredBindCommands()
+{
+    for (const std::string& command : std::exchange(deferredBindCommands, {})) {
+        Cmd::ExecuteCommand(command);
+    }
+}
+
+bool HasDeferredBindCommands()
+{
+    return !deferredBindCommands.empty();
+}
+
+} // namespace Keyboard

@@ -1,0 +1,12 @@
+// The commands that change bindings wait for SDL video, because a key name such as "w" depends on the keyboard layout.
+#pragma once
+
+namespace Keyboard {
+
+// Runs the waiting commands in their order. Called as soon as SDL video runs.
+void RunDeferredBindCommands();
+
+// While there are any, the table is not yet the user's and must not be saved.
+bool HasDeferredBindCommands();
+
+} // namespace Keyboard

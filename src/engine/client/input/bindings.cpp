@@ -1,0 +1,135 @@
+// The bindings of the key table, the binding team, the console keys and the text of the bindings file.
+#include "client/input/bindings.h"
+
+#include "core/command/args.h"
+#include "core/cvar/cvar.h"
+#include "core/log/log.h"
+#include "core/text/color.h"
+#include "core/text/script_tokens.h"
+#include "core/text/strings.h"
+
+#include <algorithm>
+
+bool bindingsModified = false;
+
+namespace Keyboard {
+
+BindTeam bindTeam = BIND_TEAM_SPECTATORS;
+
+namespace {
+
+Cvar::Modified<Cvar::Cvar<std::string>> cl_consoleKeys("cl_consoleKeys", "Keys to open or close the console",
+                                                       Cvar::ARCHIVE, "hw:`");
+
+std::vector<Key> ParseKeyList(const std::string& names)
+{
+    std::vector<Key> list;
+    for (const char* cursor = names.c_str(); cursor;) {
+        if (const Key key = StringToKey(COM_ParseExt(&cursor, true)); key.IsBindable()) {
+            list.push_back(key);
+        }
+    }
+    return list;
+}
+
+std::string BindingLine(Key key, int team, std::string_view command)
+{
+    const std::string name = Cmd::Escape(KeyToString(key));
+    return team == BIND_TEAM_DEFAULT ? Str::Format("bind       %s %s\n", name, Cmd::Escape(command))
+                                     : Str::Format("teambind %d %s %s\n", team, name, Cmd::Escape(command));
+}
+
+} // namespace
+
+void SetTeam(int team)
+{
+    const bool isGameTeam = team > BIND_TEAM_DEFAULT && team < MAX_BIND_TEAMS;
+    const BindTeam selected = isGameTeam ? static_cast<BindTeam>(team) : BIND_TEAM_SPECTATORS;
+    if (selected != bindTeam) {
+        Log::Debug("%sSetting binding team index to %d", Color::ToString(Color::ToBytes(Color::Green)), int{selected});
+    }
+    bindTeam = selected;
+}
+
+void SetBinding(Key key, int team, std::string_view text)
+{
+    if (!key.IsBindable()) {
+        return;
+    }
+    auto& binding = keys[key].binding;
+    if (team == EVERY_TEAM) {
+        binding = {};
+    }
+    binding[std::clamp<int>(team, BIND_TEAM_DEFAULT, BIND_TEAM_SPECTATORS)] =
+        text.empty() ? std::nullopt : std::optional<std::string>(text);
+    bindingsModified = true;
+}
+
+std::optional<std::string> GetBinding(Key key, int team, bool useDefault)
+{
+    const auto entry = keys.find(key);
+    if (team < BIND_TEAM_DEFAULT || team >= MAX_BIND_TEAMS || entry == keys.end()) {
+        return std::nullopt;
+    }
+    const auto& binding = entry->second.binding;
+    return binding[team] || !useDefault ? binding[team] : binding[BIND_TEAM_DEFAULT];
+}
+
+std::vector<Key> GetKeysBoundTo(int team, std::string_view command)
+{
+    std::vector<Key> bound;
+    for (const auto& [key, state] : keys) {
+        if (const auto binding = GetBinding(key, team, true); binding && Str::IsIEqual(*binding, command)) {
+            bound.push_back(key);
+        }
+    }
+    return bound;
+}
+
+void ClearAllBindings()
+{
+    for (const auto& [key, state] : keys) {
+        SetBinding(key, EVERY_TEAM, "");
+    }
+}
+
+void WriteBindings(fileHandle_t file)
+{
+    std::vector<std::string> lines;
+    for (const auto& [key, state] : keys) {
+        for (int team = BIND_TEAM_DEFAULT; team < MAX_BIND_TEAMS; team++) {
+            if (state.binding[team]) {
+                lines.push_back(BindingLine(key, team, *state.binding[team]));
+            }
+        }
+    }
+    // This also puts every "bind", which removes a key's team bindings, before every "teambind".
+    std::sort(lines.begin(), lines.end());
+
+    FS_Printf(file, "unbindall\n");
+    for (const std::string& line : lines) {
+        FS_Write(line.data(), static_cast<int>(line.size()), file);
+    }
+}
+
+const std::vector<Key>& GetConsoleKeys()
+{
+    static std::vector<Key> consoleKeys;
+    if (const std::optional<std::string> names = cl_consoleKeys.GetModifiedValue()) {
+        consoleKeys = ParseKeyList(*names);
+    }
+    return consoleKeys;
+}
+
+void SetConsoleKeys(std::span<const Key> consoleKeys)
+{
+    std::string names;
+    for (const Key key : consoleKeys) {
+        if (key.IsBindable()) {
+            names += (names.empty() ? "" : " ") + Cmd::Escape(KeyToString(key));
+        }
+    }
+    cl_consoleKeys.Set(names);
+}
+
+} // namespace Keyboard
