@@ -187,7 +187,8 @@ Key ParseHexPosition(std::string_view name)
 Key ParseNamedPosition(std::string_view name)
 {
     const int32_t modifier = ValueOf(leftRightFunctionKeys, name);
-    return Key::FromScancode(modifier ? modifier : AsciiToScancode(ParseCharacter(name.substr(POSITION_PREFIX.size()))));
+    return Key::FromScancode(modifier ? modifier
+                                      : AsciiToScancode(ParseCharacter(name.substr(POSITION_PREFIX.size()))));
 }
 
 std::string PositionName(int32_t scancode)

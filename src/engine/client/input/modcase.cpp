@@ -122,8 +122,8 @@ void Modcase(const Cmd::Args& args)
     }
 }
 
-const Cmd::FunctionCmd modcaseCmd("modcase", Cmd::KEY_BINDING, "Conditionally performs an action based on modifier keys",
-                                  Modcase);
+const Cmd::FunctionCmd modcaseCmd("modcase", Cmd::KEY_BINDING,
+                                  "Conditionally performs an action based on modifier keys", Modcase);
 
 } // namespace
 } // namespace Keyboard

@@ -80,18 +80,10 @@ struct ModifierName {
 };
 
 constexpr ModifierName MODIFIER_NAMES[] = {
-    {KMOD_LSHIFT, "KMOD_LSHIFT"},
-    {KMOD_RSHIFT, "KMOD_RSHIFT"},
-    {KMOD_LCTRL, "KMOD_LCTRL"},
-    {KMOD_RCTRL, "KMOD_RCTRL"},
-    {KMOD_LALT, "KMOD_LALT"},
-    {KMOD_RALT, "KMOD_RALT"},
-    {KMOD_LGUI, "KMOD_LGUI"},
-    {KMOD_RGUI, "KMOD_RGUI"},
-    {KMOD_NUM, "KMOD_NUM"},
-    {KMOD_CAPS, "KMOD_CAPS"},
-    {KMOD_MODE, "KMOD_MODE"},
-    {KMOD_RESERVED, "KMOD_RESERVED"},
+    {KMOD_LSHIFT, "KMOD_LSHIFT"}, {KMOD_RSHIFT, "KMOD_RSHIFT"}, {KMOD_LCTRL, "KMOD_LCTRL"},
+    {KMOD_RCTRL, "KMOD_RCTRL"},   {KMOD_LALT, "KMOD_LALT"},     {KMOD_RALT, "KMOD_RALT"},
+    {KMOD_LGUI, "KMOD_LGUI"},     {KMOD_RGUI, "KMOD_RGUI"},     {KMOD_NUM, "KMOD_NUM"},
+    {KMOD_CAPS, "KMOD_CAPS"},     {KMOD_MODE, "KMOD_MODE"},     {KMOD_RESERVED, "KMOD_RESERVED"},
 };
 
 Key TranslateKeycode(SDL_Keycode keycode)
