@@ -46,6 +46,9 @@ bool Level::IsAnyPlayerNear(const Door& door)
 void Level::RunFrame(int32_t levelTime)
 {
     time = levelTime;
+    for (int clientNum = 0; clientNum < MAX_PLAYERS; clientNum++) {
+        Player(*this, clientNum).AnnounceNameIfDue();
+    }
     for (Door& door : doors) {
         door.Run(time, IsAnyPlayerNear(door));
     }

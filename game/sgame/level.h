@@ -13,6 +13,12 @@ struct SpawnPoint {
     float yaw;
 };
 
+// What the engine need not know of a player.
+struct PlayerPrivate {
+    int32_t announcementsPaidAt = 0; // the level time at which all its announcements so far are forgotten
+    bool nameChanged = false;        // and the others have not been told yet
+};
+
 struct Level {
     Level(const WorldFile::Reader& map, int32_t time);
 
@@ -29,6 +35,7 @@ struct Level {
     BrushWorld world;
     Linker linker;
     SharedData data;
+    std::array<PlayerPrivate, MAX_PLAYERS> players;
 
 private:
     void AddDoor(const MapEntity& description);

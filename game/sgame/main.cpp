@@ -73,7 +73,7 @@ void Module::HandleMessage(uint32_t id, Util::Reader& reader)
     case ClientBeginMsg::id:
         return Handle<ClientBeginMsg>(reader, [](int client) { PlayerOf(client).Spawn(); });
     case ClientUserinfoChangedMsg::id:
-        return Handle<ClientUserinfoChangedMsg>(reader, [](int client) { PlayerOf(client).UpdateName(); });
+        return Handle<ClientUserinfoChangedMsg>(reader, [](int client) { PlayerOf(client).UserinfoChanged(); });
     case ClientDisconnectMsg::id:
         return Handle<ClientDisconnectMsg>(reader, [](int client) { PlayerOf(client).Disconnect(); });
     case ClientCommandMsg::id:

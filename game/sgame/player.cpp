@@ -22,6 +22,10 @@ constexpr size_t MAX_QUOTED_BYTES = 200; // of a client's own text, so that the 
 constexpr int32_t MAX_COMMAND_LEAD_MSEC = 200;
 constexpr int32_t MAX_COMMAND_LAG_MSEC = 1000;
 
+// Chat and new names go to everyone as reliable commands, and whoever falls too far behind with those is dropped.
+constexpr int32_t ANNOUNCEMENT_MSEC = 500;
+constexpr int32_t ANNOUNCEMENT_BURST = 6;
+
 // A player this far below the map has fallen out of it.
 constexpr float FALL_LIMIT = 1024;
 
@@ -65,7 +69,7 @@ void PrintTo(int target, const std::string& line)
 
 Player::Player(Level& level, int clientNum)
     : level(level), clientNum(Checked(clientNum)), entity(level.data.Entity(clientNum)),
-      state(level.data.State(clientNum))
+      state(level.data.State(clientNum)), own(level.players[clientNum])
 {
 }
 
@@ -84,12 +88,13 @@ void Player::Clear()
 void Player::Connect()
 {
     Clear();
-    UpdateName();
+    AnnounceName();
 }
 
 void Player::Disconnect()
 {
     Clear();
+    own.nameChanged = false;
     Module::Send<SGame::SetConfigstringMsg>(CONFIGSTRING_PLAYERS + clientNum, "");
 }
 
@@ -99,8 +104,31 @@ std::string Player::Name() const
     return name.empty() ? Str::Format("Player %d", clientNum) : name;
 }
 
-void Player::UpdateName()
+bool Player::MayAnnounce()
 {
+    const int32_t paidAt = std::max(own.announcementsPaidAt, level.time) + ANNOUNCEMENT_MSEC;
+    if (paidAt - level.time > ANNOUNCEMENT_BURST * ANNOUNCEMENT_MSEC) {
+        return false;
+    }
+    own.announcementsPaidAt = paidAt;
+    return true;
+}
+
+void Player::UserinfoChanged()
+{
+    own.nameChanged = true;
+}
+
+void Player::AnnounceNameIfDue()
+{
+    if (own.nameChanged && MayAnnounce()) {
+        AnnounceName();
+    }
+}
+
+void Player::AnnounceName()
+{
+    own.nameChanged = false;
     Module::Send<SGame::SetConfigstringMsg>(CONFIGSTRING_PLAYERS + clientNum, Name());
 }
 
@@ -145,11 +173,10 @@ void Player::UpdateEntity()
 
 void Player::RunCommand(std::string_view text)
 {
-    // The engine's console sends a line that is not a command as "say".
     const Cmd::Args args(text);
     if (args.Argv(0) != "say") {
         PrintTo(clientNum, Str::Format("Unknown command %s", Printable(args.Argv(0), MAX_QUOTED_BYTES)));
-    } else if (IsInGame()) {
+    } else if (IsInGame() && MayAnnounce()) {
         PrintTo(SGame::TO_ALL_CLIENTS,
                 Str::Format("%s^*: %s", Name(), Printable(args.ConcatArgs(1), MAX_QUOTED_BYTES)));
     }

@@ -1,4 +1,4 @@
-// One client's player. The object is only a view: all state lies in the level's shared records.
+// One client's player. The object is only a view: all state lies in the level.
 #pragma once
 
 #include "sgame/level.h"
@@ -15,7 +15,8 @@ public:
     Bounds Box() const;
 
     void Connect();
-    void UpdateName();
+    void UserinfoChanged();
+    void AnnounceNameIfDue();
     void Spawn();
     void Disconnect();
 
@@ -26,6 +27,8 @@ public:
 
 private:
     void Clear();
+    bool MayAnnounce();
+    void AnnounceName();
     void UpdateEntity();
     std::string Name() const;
 
@@ -33,6 +36,7 @@ private:
     int clientNum;
     gameEntity_t& entity;
     PlayerState& state;
+    PlayerPrivate& own;
 };
 
 } // namespace Game
