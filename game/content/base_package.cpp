@@ -1,7 +1,8 @@
-// The images that the engine itself asks for.
+// The images that the engine itself asks for, and the sounds.
 #include "content/base_package.h"
 
 #include "content/image/image.h"
+#include "content/sound/sounds.h"
 #include "core/error.h"
 #include "core/scope_guard.h"
 
@@ -74,6 +75,12 @@ Files BasePackageFiles(const std::string& fontPath)
     return {
         {"gfx/2d/bigchars.png", CharacterGrid(fontPath).Png()},
         {"lights/squarelight1a.png", Image::Paint({128, 128}, SoftSpot).Png()},
+        {"sound/null.wav", SilenceSound()},
+        {"sound/footstep1.wav", FootstepSound(1)},
+        {"sound/footstep2.wav", FootstepSound(2)},
+        {"sound/footstep3.wav", FootstepSound(3)},
+        {"sound/footstep4.wav", FootstepSound(4)},
+        {"sound/hum.wav", HumSound()},
     };
 }
 
