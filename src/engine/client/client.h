@@ -9,6 +9,9 @@
 void Con_Prepare();
 void CL_Prepare();
 
+// From the end of start-up to CL_Shutdown, as "cl_running" tells.
+bool CL_IsRunning();
+
 // The renderer, audio and the client game module: all that lives on the hunk.
 void CL_StartHunkUsers();
 void CL_ShutdownAll();

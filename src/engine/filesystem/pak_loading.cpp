@@ -226,6 +226,36 @@ void InternalLoadPak(const PakInfo& pak, std::optional<uint32_t> expectedChecksu
     }
 }
 
+void VerifyZipPak(const PakInfo& pak, std::error_code& err)
+{
+    Reporting(err, [&] {
+        LoadedPakInfo record;
+        static_cast<PakInfo&>(record) = pak;
+        const File file = RawPath::OpenRead(pak.path);
+        ZipArchive archive(fileno(file.GetHandle()));
+
+        std::vector<int64_t> offsets;
+        record.realChecksum = 0;
+        archive.ForEachEntry([&](const ZipEntry& entry) {
+            if (TakesEntry(record, entry.name)) {
+                record.realChecksum = AddToChecksum(*record.realChecksum, entry);
+                offsets.push_back(entry.offset);
+            }
+            return true;
+        });
+        if (!MeetsChecksum(record, pak.checksum)) {
+            throw std::system_error(filesystem_error::wrong_pak_checksum);
+        }
+
+        // The checksum vouches for the stored CRCs; only reading shows that the data matches them.
+        const File discard(std::fopen("/dev/null", "wb"));
+        ReportHostCall(throw_err, static_cast<bool>(discard));
+        for (const int64_t offset : offsets) {
+            archive.CopyTo(offset, discard);
+        }
+    });
+}
+
 void ClearPaks()
 {
     fsLogs.Verbose("^5Unloading all paks");

@@ -41,6 +41,9 @@ extern FileMap fileMap;
 void InternalLoadPak(const PakInfo& pak, std::optional<uint32_t> expectedChecksum, std::string_view pathPrefix,
                      std::error_code& err = throw_err);
 
+// Without loading it, checks that a zip has the checksum that `pak` names and that all its files are intact.
+void VerifyZipPak(const PakInfo& pak, std::error_code& err = throw_err);
+
 // Unloads everything and scans the search paths again.
 void ClearPaks();
 

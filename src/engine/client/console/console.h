@@ -51,6 +51,12 @@ void Con_SetFieldWidth(int characters);
 // Computes the layout from the cvars, the font and openFraction.
 void Con_UpdateConsoleState();
 
+// Within a frame. Cvars that leave no room for text are reset.
+void Con_DrawConsole();
+
+// Passes the lines logged since the last call, on any thread, to the scrollback and the client game module.
+void Con_TakeLogLines();
+
 // Advances opening, closing and scrolling by one frame.
 void Con_AnimateConsole();
 

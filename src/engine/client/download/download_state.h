@@ -20,20 +20,18 @@ struct downloadProgress_t {
 
     fileHandle_t downloadFile = 0; // receives the blocks
     int32_t downloadBlock = 0;     // the next one expected
-    int32_t downloadCount = 0;     // bytes received
+    int64_t downloadCount = 0;     // bytes received
     int32_t downloadSize = 0;      // bytes announced
 
     bool wwwDownload = false;         // the current file was redirected to HTTP
     bool wwwDownloadAborting = false; // that failed, and the server is to start over
 
-    // Remote names.
-    std::set<std::string> redirectedList;  // fetched by HTTP since the last game state
-    std::set<std::string> badChecksumList; // found corrupt after that; their redirects are refused
+    // The remote names of files that HTTP delivered corrupt; their redirects are refused.
+    std::set<std::string> badChecksumList;
 };
 
 struct downloadNames_t {
-    std::string downloadName;      // the local path, or the URL during a redirect
-    std::string downloadTempName;  // not empty exactly while a file is requested
-    std::string savedDownloadName; // the local path during a redirect
-    bool downloadRestart = false;  // something was fetched, so the packages have to be loaded again
+    std::string downloadName;     // the local path, or the URL during a redirect
+    std::string downloadTempName; // not empty exactly while a file is requested
+    bool downloadRestart = false; // something was fetched, so the packages have to be loaded again
 };

@@ -1,0 +1,93 @@
+// The way off a server, or out of a demo, and back to the menu.
+#include "client/cgame/host.h"
+#include "client/cgame/voice_link.h"
+#include "client/client.h"
+#include "client/connection/connection.h"
+#include "client/connection/reliable.h"
+#include "client/connection/send.h"
+#include "client/cvars.h"
+#include "client/demo/demo.h"
+#include "client/download/download.h"
+#include "client/input/bindings.h"
+#include "client/state.h"
+#include "client/video/capture.h"
+#include "core/command/command.h"
+#include "core/cvar/registry.h"
+#include "core/error.h"
+#include "filesystem/pak_path.h"
+
+#include <utility>
+
+namespace {
+
+constexpr int DEFAULT_TEAM = 0;
+
+// Nothing will be sent again, so the farewell has to survive the loss of a packet or two.
+constexpr int FAREWELL_PACKETS = 3;
+
+void SayFarewell()
+{
+    CL_AddFinalReliableCommand("disconnect");
+    CL_WritePackets(FAREWELL_PACKETS);
+}
+
+// The module came from the server's packages; the menus belong to the one in the base package.
+void RestartModule()
+{
+    CL_ShutdownCGame();
+    cgvm.Start();
+    cgvm.CGameRocketInit();
+}
+
+} // namespace
+
+void CL_Disconnect(bool forceCheats)
+{
+    if (!CL_IsRunning()) {
+        return;
+    }
+    if (cls.state >= CONNSTATE_CONNECTED) {
+        SayFarewell();
+    }
+    CL_CloseVoiceLink();
+    CL_AbandonDownloads();
+    CL_EndVideoCapture();
+    CL_StopRecord();
+    FS_FCloseFile(clc.demoFile);
+    if (forceCheats) {
+        Cvar::SetValueForce("sv_cheats", "1");
+    }
+    CL_ClearState();
+    CL_ClearConnection();
+
+    FS::PakPath::ClearPaks();
+    FS_LoadBasePak();
+
+    const connectionState_t oldState = std::exchange(cls.state, CONNSTATE_DISCONNECTED);
+    if (cgvm.IsRunning() && oldState >= CONNSTATE_CONNECTING) {
+        RestartModule();
+    }
+    CL_ChangeTeam(DEFAULT_TEAM);
+}
+
+// The application's handling of the drop does the work, so the command may run in any context.
+void CL_Disconnect_f()
+{
+    throw Sys::DropErr{false, "Disconnecting."};
+}
+
+void CL_DropConnection(std::string_view reason)
+{
+    Cvar_Set("com_errorMessage", reason);
+    Sys::Drop(reason);
+}
+
+void CL_ChangeTeam(int team)
+{
+    if (p_team->integer == team && p_team->modificationCount > 0) {
+        return;
+    }
+    Cvar_Set("p_team", std::to_string(team));
+    Keyboard::SetTeam(team);
+    Cmd::BufferCommandText("exec -f teamconfig.cfg");
+}

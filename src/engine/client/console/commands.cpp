@@ -1,0 +1,120 @@
+// The console's own commands.
+#include "client/client.h"
+#include "client/console/console.h"
+#include "client/console/cvars.h"
+#include "client/state.h"
+#include "core/command/command.h"
+#include "core/command/legacy_command.h"
+#include "core/log/log.h"
+#include "core/text/color.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace {
+
+void Con_Clear_f()
+{
+    consoleState.lines.clear();
+    consoleState.scrollTarget = consoleState.LastLine();
+    consoleState.shownBottom = static_cast<float>(consoleState.scrollTarget);
+}
+
+std::string TimeStampedName()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local;
+    localtime_r(&now, &local);
+    char name[64];
+    return {name, std::strftime(name, sizeof(name), "%Y%m%d-%H%M%S%z.txt", &local)};
+}
+
+void Con_Dump_f()
+{
+    if (Cmd_Argc() > 2) {
+        Cmd_PrintUsage("[<filename>]");
+        return;
+    }
+    const std::string path = "condump/" + (Cmd_Argc() == 2 ? Cmd_Argv(1) : TimeStampedName());
+    const fileHandle_t file = FS_FOpenFileWrite(path);
+    if (!file) {
+        Log::Warn("couldn't open.");
+        return;
+    }
+    for (const std::string& line : consoleState.lines) {
+        const std::string text = Color::StripColors(line) + '\n';
+        FS_Write(text.data(), static_cast<int>(text.size()), file);
+    }
+    if (FS_FCloseFile(file) == 0) {
+        Log::Notice("Dumped console text to %s.\n", path);
+    } else {
+        Log::Warn("Couldn't write %s.", path);
+    }
+}
+
+bool ContainsAny(std::string_view line, const Cmd::Args& terms)
+{
+    const std::string text = Color::StripColors(line);
+    return std::any_of(terms.begin(), terms.end(),
+                       [&](const std::string& term) { return text.find(term) != text.npos; });
+}
+
+void Con_Search_f()
+{
+    if (Cmd_Argc() < 2) {
+        Cmd_PrintUsage("<string>…");
+        return;
+    }
+    console_t& con = consoleState;
+    const Cmd::Args terms = Cmd::GetCurrentArgs().From(1);
+    const int step = Cmd::GetCurrentArgs().Argv(0) == "searchDown" ? 1 : -1;
+    for (int index = con.scrollTarget + step; index >= 0 && index <= con.LastLine(); index += step) {
+        if (ContainsAny(con.lines[index], terms)) {
+            con.scrollTarget = index;
+            return;
+        }
+    }
+}
+
+void Con_Grep_f()
+{
+    if (Cmd_Argc() != 2) {
+        Cmd_PrintUsage("<string>");
+        return;
+    }
+    const Cmd::Args term = Cmd::GetCurrentArgs().From(1);
+    for (const std::string& line : consoleState.lines) {
+        if (ContainsAny(line, term)) {
+            Log::defaultLogger.WithoutSuppression().Notice("%s", line);
+        }
+    }
+}
+
+} // namespace
+
+void Con_ToggleConsole_f()
+{
+    if (con_autoclear->integer) {
+        g_consoleField.Clear();
+    }
+    Con_SetFieldWidth(g_console_field_width);
+    if (consoleState.consoleOpen) {
+        cls.keyCatchers &= ~KEYCATCH_CONSOLE;
+    } else {
+        cls.keyCatchers |= KEYCATCH_CONSOLE;
+    }
+}
+
+void Con_Prepare()
+{
+    Con_CreateCvars();
+    g_consoleField.Clear();
+    Con_SetFieldWidth(g_console_field_width);
+
+    Cmd_AddCommand("toggleConsole", Con_ToggleConsole_f);
+    Cmd_AddCommand("clear", Con_Clear_f);
+    Cmd_AddCommand("condump", Con_Dump_f);
+    Cmd_AddCommand("search", Con_Search_f);
+    Cmd_AddCommand("searchDown", Con_Search_f);
+    Cmd_AddCommand("grep", Con_Grep_f);
+}

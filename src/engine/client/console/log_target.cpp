@@ -1,0 +1,78 @@
+// The way from the log, which any thread writes, to the console on the main thread.
+#include "client/cgame/host.h"
+#include "client/console/console.h"
+#include "client/cvars.h"
+#include "client/state.h"
+#include "core/log/target.h"
+
+#include <mutex>
+#include <utility>
+
+namespace {
+
+// Lines that the client game module is not to repeat on the screen. The first prefix is not shown either.
+constexpr std::string_view SKIP_NOTIFY_PREFIX = "[skipnotify]";
+constexpr std::string_view EXCLUSIVE_PREFIX = "EXCL: ";
+
+std::mutex cl_bufferedLinesLock;
+std::vector<std::string> cl_consoleBufferedLines;
+
+bool PrintingIsOff()
+{
+    return cl_noprint && cl_noprint->integer;
+}
+
+class GraphicalTarget final : public Log::Target {
+public:
+    GraphicalTarget() { Log::RegisterTarget(Log::TargetSlot::GraphicalConsole, this); }
+    ~GraphicalTarget() override { Log::RegisterTarget(Log::TargetSlot::GraphicalConsole, nullptr); }
+
+    bool Process(const std::vector<Log::Event>& events) override
+    {
+        if (PrintingIsOff()) {
+            return true;
+        }
+        // Without a width nothing can be wrapped; the log keeps the events until then.
+        if (cls.glconfig.windowWidth == 0) {
+            return false;
+        }
+        const std::lock_guard lock(cl_bufferedLinesLock);
+        for (const Log::Event& event : events) {
+            cl_consoleBufferedLines.push_back(event.text);
+        }
+        return true;
+    }
+} graphicalTarget;
+
+std::vector<std::string> TakeBufferedLines()
+{
+    const std::lock_guard lock(cl_bufferedLinesLock);
+    return std::exchange(cl_consoleBufferedLines, {});
+}
+
+void ShowLine(std::string_view line)
+{
+    if (line.starts_with(SKIP_NOTIFY_PREFIX)) {
+        line.remove_prefix(SKIP_NOTIFY_PREFIX.size());
+    } else if (!consoleState.consoleOpen && !line.starts_with(EXCLUSIVE_PREFIX) && cgvm.IsRunning()) {
+        cgvm.CGameConsoleLine(line);
+    }
+    Con_AppendLogLine(line);
+}
+
+} // namespace
+
+void Con_TakeLogLines()
+{
+    for (const std::string& line : TakeBufferedLines()) {
+        if (PrintingIsOff() || cls.glconfig.windowWidth == 0) {
+            continue;
+        }
+        if (!consoleState.initialized) {
+            // With the margins known from the start, the first lines are not cut again when the console opens.
+            Con_UpdateConsoleState();
+            consoleState.initialized = Con_CheckResize();
+        }
+        ShowLine(line);
+    }
+}
