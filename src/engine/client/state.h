@@ -19,10 +19,6 @@
 
 struct fontInfo_t;
 
-// The bits of cls.keyCatchers. The client game module may store others.
-constexpr int KEYCATCH_CONSOLE = 0x1;
-constexpr int KEYCATCH_CGAME = 0x2;
-
 constexpr int CMD_BACKUP = 64;
 constexpr int CMD_MASK = CMD_BACKUP - 1;
 constexpr int MAX_JOYSTICK_AXIS = 6;

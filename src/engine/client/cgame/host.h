@@ -1,16 +1,27 @@
-// The host of the client game module, as the rest of the client drives it.
+// The host of the client game module, as the rest of the client drives it. Main thread only.
+//
+// Every message waits for the module's reply and serves its requests meanwhile, so any of them can drop.
 #pragma once
 
 #include "client/input/key.h"
+#include "vm/command_buffer_host.h"
 #include "vm/messages/client_state.h"
+#include "vm/services/common_services.h"
+#include "vm/vm_base.h"
 
-#include <string_view>
-
-class CGameVM {
+class CGameVM final : public VM::VMBase {
 public:
-    bool IsRunning() const;
+    CGameVM();
+
+    // Starts a module from the packages that are loaded now. CGameRocketInit follows.
     void Start();
+
+    // Tells the module to shut down and ends it, whatever it answers. Never drops.
+    void Stop();
+
+    // These do nothing while no module runs.
     void CGameRocketInit();
+    void CGameDrawActiveFrame(int serverTime, bool demoPlaying);
     void CGameUiFrame(const cgClientState_t& state);
     void CGameConsoleLine(std::string_view line);
     void CGameKeyEvent(Keyboard::Key key, bool down);
@@ -18,6 +29,24 @@ public:
     void CGameMousePosEvent(int x, int y);
     void CGameTextInputEvent(int character);
     void CGameFocusEvent(bool focused);
+
+private:
+    class CmdBuffer final : public IPC::CommandBufferHost {
+    public:
+        using CommandBufferHost::CommandBufferHost;
+
+    private:
+        void HandleCommandBufferSyscall(int major, int minor, Util::Reader& reader) override;
+    };
+
+    void Syscall(uint32_t id, Util::Reader reader, IPC::Channel& channel) override;
+    static void MvVMSyscall(int minor, Util::Reader& reader, IPC::Channel& channel);
+
+    template <typename Msg, typename... Arguments>
+    void SendIfRunning(const Arguments&... arguments);
+
+    std::unique_ptr<VM::CommonVMServices> services;
+    CmdBuffer cmdBuffer;
 };
 
 extern CGameVM cgvm;

@@ -68,6 +68,8 @@ struct cSurface_t {
 
 // Its records point into its own arrays, so it can be moved but not copied.
 struct collisionMap_t {
+    std::string path; // of the file; empty for a map from memory
+
     std::vector<WorldFile::Material> shaders;
     std::vector<cplane_t> planes;
     std::vector<cBrushSide_t> brushSides;

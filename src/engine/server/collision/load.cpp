@@ -236,6 +236,7 @@ void CM_LoadMap(std::string_view name)
         Sys::Drop("Could not load %s", path);
     }
     CM_LoadMapFromMemory(name, Util::AsBytes(bytes));
+    cm.path = path;
 }
 
 void CM_LoadMapFromMemory(std::string_view name, Util::ByteSpan bytes)

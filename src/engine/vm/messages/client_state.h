@@ -16,6 +16,10 @@ enum connectionState_t : int32_t {
     CONNSTATE_ACTIVE,
 };
 
+// Who receives the keys. The client game module may store other bits beside these.
+constexpr int KEYCATCH_CONSOLE = 0x1;
+constexpr int KEYCATCH_CGAME = 0x2;
+
 // Sent with every frame of the user interface.
 struct cgClientState_t {
     connectionState_t connectionState;
