@@ -195,6 +195,8 @@ void FurnishHall(World& world)
         AddLamp(world, position + vec3(0, 0, HALL.maxs.z), {1.25f, 1.15f, 1.0f}, 560);
     }
     AddMirror(world);
+    world.entities.push_back(
+        {{"classname", "misc_wisp"}, {"origin", "640 0 56"}, {"radius", "190"}, {"_color", "1 0.6 0.25"}});
 
     // A beam of energy behind a grating.
     const Box cage{{336, -304, 16}, {416, -224, 208}};

@@ -160,7 +160,8 @@ bool PingVisibleServers(int source)
 void ReportPing(ping_t& slot)
 {
     const bool answered = slot.time != PING_UNANSWERED;
-    CL_SetServerInfoByAddress(slot.adr, answered ? std::optional<std::string_view>(slot.info) : std::nullopt, slot.time);
+    CL_SetServerInfoByAddress(slot.adr, answered ? std::optional<std::string_view>(slot.info) : std::nullopt,
+                              slot.time);
     if (answered || Sys::Milliseconds() - slot.start >= std::max(cl_maxPing->integer, MIN_PING_TIMEOUT)) {
         slot.adr.port = 0;
     }

@@ -59,9 +59,8 @@ void AddSceneRecords(RecordTable& table)
 void Add2DRecords(RecordTable& table)
 {
     table.Add<SetColorMsg>([](const Color::Color& color) { re.RE_SetColor(color); });
-    table.Add<StretchPicMsg>([](const Picture& p) {
-        re.RE_StretchPic(p.x, p.y, p.width, p.height, p.s1, p.t1, p.s2, p.t2, p.material);
-    });
+    table.Add<StretchPicMsg>(
+        [](const Picture& p) { re.RE_StretchPic(p.x, p.y, p.width, p.height, p.s1, p.t1, p.s2, p.t2, p.material); });
     table.Add<RotatedPicMsg>([](const Picture& p, float angle) {
         re.RE_RotatedPic(p.x, p.y, p.width, p.height, p.s1, p.t1, p.s2, p.t2, p.material, angle);
     });

@@ -78,7 +78,8 @@ void AddMaterialRequests(RequestTable& table)
     table.Add<GenerateTextureMsg>(GenerateTexture);
     table.Add<GetTextureSizeMsg>(
         [](int material, int& width, int& height) { re.RE_GetTextureSize(material, &width, &height); });
-    table.Add<GetShaderNameMsg>([](int material, std::string& name) { name = re.RE_GetShaderNameFromHandle(material); });
+    table.Add<GetShaderNameMsg>(
+        [](int material, std::string& name) { name = re.RE_GetShaderNameFromHandle(material); });
     table.Add<RemapShaderMsg>([](const std::string& oldName, const std::string& newName, const std::string& offset) {
         re.R_RemapShader(oldName.c_str(), newName.c_str(), offset.c_str());
     });

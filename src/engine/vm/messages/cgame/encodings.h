@@ -24,7 +24,8 @@ template <>
 struct Util::SerializeTraits<cgSnapshot_t>
     : Util::SerializeMembers<cgSnapshot_t, &cgSnapshot_t::snapFlags, &cgSnapshot_t::ping, &cgSnapshot_t::serverTime,
                              &cgSnapshot_t::areaMask, &cgSnapshot_t::playerState, &cgSnapshot_t::entities,
-                             &cgSnapshot_t::serverCommands> {};
+                             &cgSnapshot_t::serverCommands> {
+};
 
 // Only the bones in use travel. Those beyond them arrive as zeros.
 template <>

@@ -32,7 +32,7 @@ using ConfigStrings = std::array<std::string, MAX_CONFIGSTRINGS>;
 
 // A run of the module opens with these two, and closes with CGameShutdownMsg. Every disconnect, map change and video
 // restart begins a new run.
-using CGameStartMsg = Event<EVENT_START, int>;                  // (the engine's milliseconds)
+using CGameStartMsg = Event<EVENT_START, int>;                   // (the engine's milliseconds)
 using CGameRocketInitMsg = Event<EVENT_ROCKET_INIT, glconfig_t>; // the user interface may load its resources
 using CGameShutdownMsg = Event<EVENT_SHUTDOWN>;
 

@@ -102,7 +102,8 @@ using StretchPicMsg = Record<STRETCH_PIC, Picture>;
 // (picture, angle)
 using RotatedPicMsg = Record<ROTATED_PIC, Picture, float>;
 // (vertices, their count, indexes, their count, x offset, y offset, material)
-using DrawPolysIndexedMsg = Record<DRAW_POLYS_INDEXED, std::vector<polyVert_t>, int, std::vector<int>, int, int, int, int>;
+using DrawPolysIndexedMsg =
+    Record<DRAW_POLYS_INDEXED, std::vector<polyVert_t>, int, std::vector<int>, int, int, int, int>;
 using SetClipRegionMsg = Record<SET_CLIP_REGION, glm::vec4>;
 using ResetClipRegionMsg = Record<RESET_CLIP_REGION>;
 using ScissorEnableMsg = Record<SCISSOR_ENABLE, bool>;

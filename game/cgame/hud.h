@@ -1,0 +1,21 @@
+// What stays on the screen during a game: a line of help and the frame rate.
+#pragma once
+
+#include "cgame/canvas.h"
+
+namespace CGame {
+
+class Hud {
+public:
+    // Once per frame.
+    void Draw(const Canvas& canvas);
+
+private:
+    void CountFrame();
+
+    int countStart = 0; // in Sys::Milliseconds
+    int frames = 0;
+    std::string rateText;
+};
+
+} // namespace CGame
