@@ -1,0 +1,95 @@
+// Packages that arrive in blocks from a server that may lie about their names and contents.
+#include "client/client_fixture.h"
+#include "filesystem/home_path.h"
+#include "filesystem/pak_path.h"
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+class Download : public ClientTest {
+protected:
+    Download()
+    {
+        fs.LoadPak("extra", {{"file.txt", std::string(5000, 'x')}});
+        reference = FS::MakePakName("extra", "1", FS::PakPath::loadedPaks.back().realChecksum);
+        bytes = Installed();
+        FS::HomePath::DeleteFile(PATH);
+        Connect();
+    }
+
+    static std::string Installed() { return FS::HomePath::OpenMode(PATH, FS::openMode_t::MODE_READ).ReadAll(); }
+
+    static void ExpectNoNewFile()
+    {
+        for (const std::string& name : FS::HomePath::ListFilesRecursive("pkg")) {
+            EXPECT_EQ(name, "vostrel_1.hpk");
+        }
+    }
+
+    std::string SendBlock(int block, std::string_view chunk)
+    {
+        return Send([&](msg_t& msg) {
+            MSG_WriteByte(msg, svc_download);
+            MSG_WriteShort(msg, block);
+            if (block == 0) {
+                MSG_WriteLong(msg, static_cast<int>(bytes.size()));
+            }
+            MSG_WriteShort(msg, static_cast<int>(chunk.size()));
+            MSG_WriteData(msg, chunk.data(), static_cast<int>(chunk.size()));
+        });
+    }
+
+    static constexpr const char* PATH = "pkg/extra_1.hpk";
+    std::string reference;
+    std::string bytes;
+};
+
+TEST_F(Download, ArrivesWholePastRepeatsAndTheSixteenBitLimit)
+{
+    SendGamestate("\\sv_paks\\" + reference);
+    SendBlock(0, bytes.substr(0, 10));
+    SendBlock(0, bytes.substr(0, 10));
+    clc.downloadBlock = 65535;
+    SendBlock(65535, bytes.substr(10, 10));
+    SendBlock(65536, bytes.substr(20));
+    EXPECT_EQ(SendBlock(65537, ""), "");
+    EXPECT_EQ(Installed(), bytes);
+    EXPECT_THAT(ReliableCommands(), ElementsAre("download " + reference, "nextdl 0", "nextdl 65535", "nextdl 65536",
+                                                "nextdl 65537", "donedl"));
+}
+
+TEST_F(Download, DamagedDataBehindAnIntactDirectoryIsRefused)
+{
+    SendGamestate("\\sv_paks\\" + reference);
+    bytes[bytes.find("file.txt") + 12] ^= 0x55;
+    SendBlock(0, bytes);
+    EXPECT_THAT(SendBlock(1, ""), HasSubstr("failed"));
+    ExpectNoNewFile();
+}
+
+TEST_F(Download, AnotherPackageOrAnUnfinishedOneLeavesNoFile)
+{
+    SendGamestate("\\sv_paks\\extra_1_00000000.hpk");
+    SendBlock(0, bytes);
+    EXPECT_THAT(SendBlock(1, ""), HasSubstr("failed"));
+    ExpectNoNewFile();
+
+    SendGamestate("\\sv_paks\\" + reference);
+    SendBlock(0, "half");
+    CL_Disconnect(true);
+    ExpectNoNewFile();
+}
+
+TEST_F(Download, NamesCannotLeaveThePackageDirectory)
+{
+    for (const char* name : {"a@config/autoexec.cfg@b", "../a", "/a", "a.hpkdir/b", "a.LPKDIR/b"}) {
+        EXPECT_THAT(SendGamestate(Str::Format("\\sv_paks\\%s_1_00000000.hpk", name)),
+                    HasSubstr("Invalid pak reference from server"))
+            << name;
+    }
+    EXPECT_THAT(ReliableCommands(), ElementsAre());
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+"""The client without a game: the graphical console, and the remote console against a scripted server."""
+import hashlib
+import shlex
+import socket
+import subprocess
+
+import pytest
+
+from harness import TIMEOUT
+
+OOB = b"\xff\xff\xff\xff"
+
+
+@pytest.fixture
+def peer():
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as udp:
+        udp.bind(("127.0.0.1", 0))
+        udp.settimeout(TIMEOUT)
+        yield udp
+
+
+def test_the_console_wraps_between_words_and_dumps_without_colours(start, home):
+    engine = start(cvars={"cl_consoleFont": "fonts/none.ttf"})
+    engine.run("toggleConsole", frames=2)
+    engine.run("clear; echo ^1" + "abcdefghi " * 20, frames=2)
+    engine.run("condump out.txt")
+    lines = [line for line in (home / "condump/out.txt").read_text().splitlines() if "abc" in line]
+    assert [line.split() for line in lines] == [["abcdefghi"] * count for count in (7, 7, 6)]
+
+
+def test_openssl_decrypts_a_command_at_the_level_that_only_the_server_can_set(start, peer):
+    engine = start(cvars={"rcon.client.password": "secret", "rcon.client.destination": "%s:%d" % peer.getsockname()})
+    engine.send("rconDiscover")
+    request, client = peer.recvfrom(2048)
+    assert request == OOB + b"rconinfo"
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as stranger:
+        stranger.sendto(OOB + b"rconInfoResponse\n\\secure\\1\n", client)
+    for level in b"2", b"0":
+        peer.sendto(OOB + b"rconInfoResponse\n\\secure\\" + level + b"\n", client)
+    engine.wait_frames(2)
+    assert engine.cvar("rcon.client.secure") == "2"
+
+    engine.send("rcon status now")
+    assert peer.recv(2048) == OOB + b"getchallenge"
+    peer.sendto(OOB + b"challengeResponse c0ffee", client)
+    word, method, ciphertext = shlex.split(peer.recv(2048).removeprefix(OOB).decode())
+    plaintext = subprocess.check_output(
+        ["openssl", "enc", "-d", "-aes-256-ecb", "-a", "-A", "-K", hashlib.sha256(b"secret").hexdigest()],
+        input=ciphertext.replace("\\", ""), text=True)
+    assert (word, method, plaintext) == ("srcon", "CHALLENGE", "c0ffee status now")

@@ -1,0 +1,109 @@
+"""Two engines over UDP, package downloads, demos and videos."""
+import functools
+import http.server
+import re
+import subprocess
+import threading
+import zipfile
+
+import pytest
+
+from harness import WINDOW_SIZE, wait_until
+
+ACTIVE = 8
+PACKAGE = "pkg/extra_1.hpk"
+
+
+def state(engine):
+    return int(re.search(r"^state: (\d)", engine.run("clientinfo"), re.M)[1])
+
+
+def wait_until_active(engine):
+    wait_until(lambda: state(engine) == ACTIVE, "the game to begin")
+
+
+@pytest.fixture
+def host(start, tmp_path):
+    """host(**cvars) gives a running server that has one package more than its clients."""
+    def start_host(**cvars):
+        home = tmp_path / "host"
+        (home / "pkg").mkdir(parents=True)
+        with zipfile.ZipFile(home / PACKAGE, "w") as package:
+            package.writestr("extra.bin", bytes(range(256)) * 100)
+        engine = start("+devmap", "proving", home=home, cvars={"fs_extrapaks": "extra", "net_ip": "127.0.0.1", **cvars})
+        wait_until_active(engine)
+        return engine
+    return start_host
+
+
+@pytest.fixture
+def web(tmp_path):
+    """A web server for the directory `root`."""
+    root = tmp_path / "web"
+    root.mkdir()
+    handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=root)
+    with http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler) as server:
+        server.root = root
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        yield server
+        server.shutdown()
+
+
+def join(start, server):
+    client = start("+connect", "127.0.0.1:" + server.cvar("net_currentPort"),
+                   cvars={"logs.logLevel.client.pakDownload": "debug"})
+    wait_until_active(client)
+    assert (client.home / PACKAGE).read_bytes() == (server.home / PACKAGE).read_bytes()
+    assert [path.name for path in (client.home / "pkg").iterdir()] == ["extra_1.hpk"]
+    return client
+
+
+def test_a_client_stays_through_a_restart_a_map_change_and_loss(start, host):
+    server = host()
+    client = join(start, server)
+    client.run("com_dropsim 0.2")
+    server.run("map_restart", frames=30)
+    assert state(client) == ACTIVE
+    loads = client.log.count("Calling GetRefAPI")
+    server.run("devmap proving")
+    wait_until(lambda: client.log.count("Calling GetRefAPI") > loads, "the new game state")
+    wait_until_active(client)
+    client.wait_frames(30)
+    assert state(client) == ACTIVE
+
+
+@pytest.mark.parametrize("marker, damage, outcome", [
+    ("ALLOW_UNRESTRICTED_DOWNLOAD\n", False, "Finished WWW download"),
+    ("", False, "failed PAKSERVER check"),
+    ("ALLOW_UNRESTRICTED_DOWNLOAD", True, "has wrong checksum"),
+])
+def test_a_package_comes_by_http_or_else_in_blocks(start, host, web, marker, damage, outcome):
+    server = host(sv_wwwDownload=1, sv_wwwBaseURL=f"http://127.0.0.1:{web.server_port}")
+    (web.root / "PAKSERVER").write_text(marker)
+    content = (server.home / PACKAGE).read_bytes()
+    (web.root / "extra_1.hpk").write_bytes(content.replace(b"abc", b"cba") if damage else content)
+    client = join(start, server)
+    assert outcome in client.log
+    assert ("Received EOF" in client.log) == (damage or not marker)
+
+
+def test_a_demo_plays_to_its_end_and_makes_videos(host):
+    engine = host()
+    engine.run("demo_record walk", frames=60)
+    engine.run("demo_record_stop")
+    demo = engine.home / "demos/walk.dm_86"
+    assert demo.read_bytes().endswith(b"\xff" * 8)
+
+    for motion_jpeg, codec in (1, "mjpeg"), (0, "rawvideo"):
+        engine.send(f"cl_aviMotionJpeg {motion_jpeg}; demo_play walk; demo_video {codec}")
+        frames = engine.wait_for(r"Wrote (\d+):0 frames")[1]
+        probed = subprocess.check_output(
+            ["ffprobe", "-v", "error", "-count_frames", "-of", "csv=p=0", "-show_entries",
+             "stream=codec_name,width,height,nb_read_frames", engine.home / f"videos/{codec}.avi"], text=True)
+        assert int(frames) > 5 and probed.strip() == "%s,%d,%d,%s" % (codec, *WINDOW_SIZE, frames)
+    assert sorted(path.name for path in (engine.home / "videos").iterdir()) == ["mjpeg.avi", "rawvideo.avi"]
+
+    demo.with_stem("cut").write_bytes(demo.read_bytes()[:-10])
+    engine.send("demo_play cut; demo.timedemo on")
+    engine.wait_for(r"Demo file was truncated.\n\d+ frames, .* fps\nDemo completed")
+    assert state(engine) == 1
