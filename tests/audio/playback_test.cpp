@@ -1,0 +1,337 @@
+// The running audio system, heard through OpenAL Soft's wave writer. Every OpenAL call is checked throughout.
+#include "audio/al/presets.h"
+#include "audio/source_pool.h"
+#include "audio/tones.h"
+#include "core/byte_reader.h"
+#include "core/clock.h"
+#include "core/common.h"
+#include "support/scratch_file_system.h"
+#include "support/script.h"
+
+#include <AL/al.h>
+#include <gmock/gmock.h>
+
+#include <functional>
+
+using namespace Audio;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+constexpr int OUTPUT_RATE = 48000;
+constexpr int LISTENER = 0;
+const std::array<glm::vec3, 3> FACING_X = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+
+// One output channel, without the silence at either end.
+struct Track {
+    std::vector<int> samples;
+
+    void TrimSilence()
+    {
+        const auto isAudible = [](int sample) { return std::abs(sample) > 20; };
+        samples.erase(std::find_if(samples.rbegin(), samples.rend(), isAudible).base(), samples.end());
+        samples.erase(samples.begin(), std::find_if(samples.begin(), samples.end(), isAudible));
+    }
+
+    double Seconds() const { return static_cast<double>(samples.size()) / OUTPUT_RATE; }
+
+    // Both are measured over a tenth of a second in the middle.
+    double Level() const
+    {
+        double sum = 0;
+        for (const int sample : Middle()) {
+            sum += static_cast<double>(sample) * sample;
+        }
+        return std::sqrt(sum / WINDOW);
+    }
+
+    int Hertz() const
+    {
+        int rises = 0;
+        int previous = 0;
+        for (const int sample : Middle()) {
+            rises += std::exchange(previous, sample) < 0 && sample >= 0;
+        }
+        return rises * OUTPUT_RATE / WINDOW;
+    }
+
+private:
+    static constexpr int WINDOW = OUTPUT_RATE / 10;
+
+    std::span<const int> Middle() const
+    {
+        return samples.size() < WINDOW ? std::span<const int>()
+                                       : std::span(samples).subspan((samples.size() - WINDOW) / 2, WINDOW);
+    }
+};
+
+struct Recording {
+    Track left;
+    Track right;
+};
+
+// OpenAL Soft reads its configuration once per process.
+const Support::ScratchDirectory& OutputDirectory()
+{
+    static const Support::ScratchDirectory directory;
+    directory.Write("conf", Str::Format("[general]\nfrequency=%d\nchannels=stereo\nsample-type=int16\nhrtf=false\n"
+                                        "dither=false\noutput-limiter=false\n[wave]\nfile=%s\n",
+                                        OUTPUT_RATE, directory.Path("out.wav")));
+    setenv("ALSOFT_CONF", directory.Path("conf").c_str(), true);
+    setenv("ALSOFT_DRIVERS", "wave", true);
+    return directory;
+}
+
+class Playback : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        static const std::vector<Support::PakFile> files = {
+            {"sound/null.wav", Tone{.hertz = 0, .seconds = 0.01}.Wav()},
+            {"low.wav", Tone{.hertz = 440}.Wav()},
+            {"coarse.wav", Tone{.hertz = 440, .bits = 8}.Wav()},
+            {"middle.ogg", Tone{.hertz = 660}.Ogg()},
+            {"high.opus", Tone{.hertz = 880}.Opus()},
+            {"broken.wav", "not a sound"},
+        };
+        fs.LoadPak("base", files);
+        Com_CreateCommonCvars();
+        Support::RunScript("set audio.al.checkAllCalls 1; set audio.volume.master 1; set audio.volume.effects 1");
+        ASSERT_TRUE(Init());
+        log.Take();
+    }
+
+    void TearDown() override
+    {
+        Shutdown();
+        EXPECT_THAT(log.Text(), Not(HasSubstr("OpenAL error")));
+    }
+
+    static void RunFor(
+        int milliseconds, const std::function<void()>& eachFrame = [] {})
+    {
+        for (const int end = Sys::Milliseconds() + milliseconds; Sys::Milliseconds() < end; Sys::SleepFor(5)) {
+            eachFrame();
+            RunFrame();
+        }
+    }
+
+    // What has been heard since the system was started; it is then started again.
+    Recording Finish()
+    {
+        Shutdown();
+        const std::string file = output.Read("out.wav");
+        Util::ByteReader frames = Util::ByteReader(file).From(static_cast<int64_t>(file.find("data") + 8));
+        Recording recording;
+        while (!frames.AtEnd()) {
+            recording.left.samples.push_back(frames.Read<int16_t>());
+            recording.right.samples.push_back(frames.Read<int16_t>());
+        }
+        recording.left.TrimSilence();
+        recording.right.TrimSilence();
+        EXPECT_TRUE(Init());
+        return recording;
+    }
+
+    Track Play(std::string_view name)
+    {
+        StartLocalSound(RegisterSFX(name));
+        RunFor(700);
+        return Finish().left;
+    }
+
+    static std::shared_ptr<LoopingSound> StartLoop()
+    {
+        auto sound = std::make_shared<LoopingSound>(RegisterSample("low"), nullptr, effectsVolume);
+        AddSound(GetLocalEmitter(), sound);
+        return sound;
+    }
+
+    const Support::ScratchDirectory& output = OutputDirectory();
+    Support::ScratchFileSystem fs;
+    Support::LogCapture log;
+};
+
+TEST_F(Playback, EveryFormatHasItsPitchLengthAndGain)
+{
+    const double fullLevel = Play("low").Level();
+    EXPECT_GT(fullLevel, 5000);
+
+    Support::RunScript("set audio.volume.master 0.8; set audio.volume.effects 0.8");
+    const std::pair<std::string_view, int> tones[] = {{"low", 440}, {"coarse", 440}, {"middle", 660}, {"high", 880}};
+    for (const auto& [name, hertz] : tones) {
+        SCOPED_TRACE(name);
+        RunFrame();
+        const Track track = Play(name);
+        EXPECT_NEAR(track.Hertz(), hertz, 10);
+        EXPECT_NEAR(track.Seconds(), 0.3, 0.02);
+        EXPECT_NEAR(track.Level() / fullLevel, 0.549 * 0.440, 0.015);
+    }
+}
+
+TEST_F(Playback, ASourceIsLouderOnItsSideAndReverbLeavesATail)
+{
+    constexpr int ENTITY = 5;
+    const auto playAt = [this](bool originGiven, std::string_view preset) {
+        UpdateListener(LISTENER, FACING_X);
+        UpdateEntityPosition(ENTITY, {0, -100, 0});
+        for (int slot = 0; slot < NUM_REVERB_SLOTS; slot++) {
+            UpdateReverbSlot(slot, slot == 2 ? preset : "none", 1);
+        }
+        RunFor(100);
+        StartSound(originGiven, {0, 100, 0}, ENTITY, RegisterSFX("low"));
+        RunFor(1000);
+        return Finish();
+    };
+
+    const Recording atOrigin = playAt(true, "none");
+    EXPECT_GT(atOrigin.left.Level(), 2 * atOrigin.right.Level());
+    EXPECT_NEAR(atOrigin.left.Seconds(), 0.3, 0.02);
+
+    const Recording atEntity = playAt(false, "none");
+    EXPECT_GT(atEntity.right.Level(), 2 * atEntity.left.Level());
+
+    EXPECT_GT(playAt(true, "hangar").left.Seconds(), 0.6);
+}
+
+TEST_F(Playback, ALoopLastsWhileItIsRequested)
+{
+    const sfxHandle_t sfx = RegisterSFX("low");
+    UpdateListener(LISTENER, FACING_X);
+    RunFor(700, [sfx] { AddEntityLoopingSound(LISTENER, sfx); });
+    for (int frame = 0; frame < 52; frame++) {
+        RunFrame();
+    }
+    EXPECT_EQ(Sample::FromHandle(sfx).use_count(), 2) << "held by the cache and by this expression only";
+    EXPECT_GT(Finish().left.Seconds(), 0.5);
+}
+
+TEST_F(Playback, MusicStartedInsideARegistrationWindowPlaysAfterIt)
+{
+    BeginRegistration();
+    StartMusic("low", "high");
+    StartLocalSound(RegisterSFX("high"));
+    EndRegistration();
+    RunFor(700);
+    const Track track = Finish().left;
+    EXPECT_NEAR(track.Hertz(), 880, 10);
+    EXPECT_GT(track.Seconds(), 0.5);
+}
+
+TEST_F(Playback, StreamedBlocksPlayOnceEachDespiteAnEarlierError)
+{
+    const AudioData block{16000, 2, 1, std::vector<uint8_t>(3200, 0x20)};
+    Support::RunScript("set audio.al.checkAllCalls 0");
+    alSourcePlay(~0u);
+    StreamData(CAPTURE_STREAM, block, 1);
+    Support::RunScript("set audio.al.checkAllCalls 1");
+    Sys::SleepFor(400);
+    StreamData(CAPTURE_STREAM, block, 1);
+    RunFor(500);
+    const std::vector<int> samples = Finish().left.samples;
+    const auto audible = std::count_if(samples.begin(), samples.end(), [](int sample) { return sample > 1000; });
+    EXPECT_NEAR(static_cast<double>(audible) / OUTPUT_RATE, 0.2, 0.03);
+}
+
+TEST_F(Playback, AFullPoolGivesUpItsFirstSoundForGood)
+{
+    for (int restart = 0; restart < 2; restart++) {
+        std::vector<std::shared_ptr<LoopingSound>> sounds(NUM_SOURCES + 1);
+        std::generate(sounds.begin(), sounds.end(), StartLoop);
+        EXPECT_FALSE(sounds[0]->IsPlaying());
+        EXPECT_TRUE(sounds[1]->IsPlaying());
+
+        sounds[0]->Stop();
+        RunFrame();
+        EXPECT_FALSE(sounds.back()->GetSource().IsStopped());
+        sounds.clear();
+        Finish();
+    }
+}
+
+TEST_F(Playback, HandlesFollowTheirSamples)
+{
+    EXPECT_EQ(RegisterSFX("broken"), 0);
+    EXPECT_THAT(log.Text(), HasSubstr("broken.wav"));
+    const sfxHandle_t dropped = RegisterSFX("low");
+    const sfxHandle_t kept = RegisterSFX("middle");
+    StartLocalSound(dropped);
+    StopAllSounds();
+    RunFrame();
+
+    BeginRegistration();
+    EXPECT_EQ(RegisterSFX("middle"), kept);
+    const sfxHandle_t failed = RegisterSFX("broken");
+    EndRegistration();
+    EXPECT_EQ(Support::RunScript("listAudioSamples"), "middle\nsound/null\n2 samples\n");
+    EXPECT_EQ(RegisterSFX("high"), dropped);
+    EXPECT_GT(RegisterSFX("coarse"), failed);
+
+    StartLocalSound(failed);
+    Finish();
+    EXPECT_EQ(Sample::FromHandle(kept), nullptr);
+}
+
+TEST_F(Playback, HostileRequestsAreIgnored)
+{
+    const sfxHandle_t sfx = RegisterSFX("low");
+    for (const int number : {-1, MAX_SOUND_ENTITIES, INT_MAX}) {
+        StartSound(false, {NAN, 0, 0}, number, sfx);
+        StartLocalSound(number);
+        AddEntityLoopingSound(number, sfx);
+        AddEntityLoopingSound(1, number);
+        ClearLoopingSoundsForEntity(number);
+        UpdateEntityPosition(number, {});
+        UpdateListener(number, FACING_X);
+        UpdateReverbSlot(number, "cave", 1);
+    }
+    UpdateReverbSlot(0, "cave", NAN);
+    RunFor(150);
+    EXPECT_EQ(Finish().left.Seconds(), 0);
+}
+
+TEST_F(Playback, EveryPresetIsAcceptedAndUnknownOnesAreNamed)
+{
+    EXPECT_EQ(AL::presets.size(), 113u);
+    for (const auto& [name, preset] : AL::presets) {
+        UpdateReverbSlot(1, name, 0.5f);
+    }
+    EXPECT_EQ(Support::RunScript("testReverb Cave"), "Reverb preset 'Cave' doesn't exist.\n");
+
+    // A request made during a test is looked at when the test ends.
+    Support::RunScript("testReverb cave");
+    UpdateReverbSlot(0, "nowhere", 1);
+    EXPECT_EQ(log.Text(), "");
+    EXPECT_EQ(Support::RunScript("testReverb stop"), "^3Warn: Reverb preset 'nowhere' doesn't exist.\n");
+}
+
+TEST_F(Playback, MutingFollowsTheFocus)
+{
+    const auto gainAfter = [](std::string_view settings) {
+        Support::RunScript(settings);
+        RunFrame();
+        float gain = -1;
+        alGetListenerf(AL_GAIN, &gain);
+        return gain;
+    };
+    Cvar_Set("com_unfocused", "1");
+    EXPECT_EQ(gainAfter("set audio.muteWhenUnfocused 1"), 0);
+    EXPECT_EQ(gainAfter("set audio.muteWhenUnfocused 0"), 1);
+}
+
+TEST_F(Playback, MissingDevicesAreWarnings)
+{
+    EXPECT_EQ(Support::RunScript("set logs.logLevel.audio notice; startSoundCaptureTest; stopSoundCaptureTest; "
+                                 "set logs.logLevel.audio warning"),
+              "Starting the sound capture test\n^3Warn: Could not open an OpenAL capture device.\n"
+              "Stopping the sound capture test\n");
+
+    deviceName.Set("nothing");
+    Finish();
+    deviceName.Set("");
+    EXPECT_EQ(log.Text(), "^3Warn: Could not open OpenAL device 'nothing', trying the default device.\n");
+    EXPECT_THAT(Support::RunScript("printALInfo"), HasSubstr(" - Using Device: Wave File Writer\n"));
+}
+
+} // namespace

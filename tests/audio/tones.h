@@ -1,0 +1,26 @@
+// Sine tones at half of full scale, made by independent encoders.
+#pragma once
+
+#include "core/text/format.h"
+#include "support/scratch_directory.h"
+#include "support/shell.h"
+
+struct Tone {
+    int hertz = 440;
+    double seconds = 0.3;
+    int channels = 1;
+    int bits = 16;
+
+    std::string Wav() const { return Encode("cat tone.wav"); }
+    std::string Ogg() const { return Encode(Str::Format("oggenc -Q -s %d -o - tone.wav", hertz)); }
+    std::string Opus() const { return Encode(Str::Format("opusenc --quiet --serial %d tone.wav -", hertz)); }
+
+private:
+    std::string Encode(std::string_view encoder) const
+    {
+        const Support::ScratchDirectory directory;
+        return Support::Shell(
+            Str::Format("cd %s && sox -R -n -r 44100 -b %d -c %d tone.wav synth %f sine %d vol 0.5 && %s",
+                        directory.Path(), bits, channels, seconds, hertz, encoder));
+    }
+};
