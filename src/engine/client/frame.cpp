@@ -63,7 +63,6 @@ void CL_Frame(int msec)
     }
     const bool capturing = CapturesVideo(msec);
     if (capturing) {
-        CL_TakeVideoFrame();
         msec = VideoFrameMsec();
     }
     cls.realFrameTime = msec;
@@ -79,7 +78,7 @@ void CL_Frame(int msec)
     CL_CheckForResend();
     CL_SetCGameTime();
 
-    SCR_UpdateScreen();
+    SCR_DrawFrame(capturing);
     Audio::RunFrame();
     CL_UpdateVoiceLink();
     Con_AnimateConsole();

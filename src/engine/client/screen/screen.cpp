@@ -6,6 +6,7 @@
 #include "client/hunk_users.h"
 #include "client/screen/text.h"
 #include "client/state.h"
+#include "client/video/capture.h"
 #include "core/common.h"
 #include "core/error.h"
 #include "core/scope_guard.h"
@@ -60,6 +61,11 @@ bool ConsoleIsVisible()
 
 void SCR_UpdateScreen()
 {
+    SCR_DrawFrame(false);
+}
+
+void SCR_DrawFrame(bool captureVideo)
+{
     static bool drawing = false;
     if (!scr_initialized || drawing || !cls.rendererStarted || !cgvm.IsRunning()) {
         return;
@@ -70,6 +76,10 @@ void SCR_UpdateScreen()
     SCR_DrawScreenField();
     if (ConsoleIsVisible()) {
         Con_DrawConsole();
+    }
+    // Only now: after the swap, the content of the back buffer is undefined.
+    if (captureVideo && CL_VideoRecording()) {
+        CL_TakeVideoFrame();
     }
     if (com_speeds->integer) {
         re.RE_EndFrame(&time_frontend, &time_backend);

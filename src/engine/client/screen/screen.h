@@ -5,3 +5,6 @@ extern bool scr_initialized;
 
 // Draws nothing while the client game module is not running, or when called from within a frame.
 void SCR_UpdateScreen();
+
+// The same; the picture can also become the next frame of the video being recorded.
+void SCR_DrawFrame(bool captureVideo);

@@ -10,7 +10,7 @@ void CL_OpenAVIForWriting(std::string_view filename);
 void CL_CloseAVI();
 void CL_EndVideoCapture();
 
-// Has the renderer capture the frame that is about to be drawn.
+// Has the renderer capture what has been drawn in this frame.
 void CL_TakeVideoFrame();
 
 // For the renderer, which calls them on the thread that draws.
