@@ -107,3 +107,40 @@ def test_a_demo_plays_to_its_end_and_makes_videos(host):
     engine.send("demo_play cut; demo.timedemo on")
     engine.wait_for(r"Demo file was truncated.\n\d+ frames, .* fps\nDemo completed")
     assert state(engine) == 1
+
+
+def positions(log):
+    """The player's position in each frame of a game, as the voice link traces it."""
+    traced = re.findall(r"^(\S+ \S+ \S+), \S+ \S+ \S+, \S+ \S+ \S+$", log, re.M)
+    return [position for position in traced if any(map(float, position.split()))]
+
+
+def test_a_demo_replays_a_walk_across_a_renderer_restart(host):
+    engine = host(cl_useMumble=2)
+    engine.run("vid_restart")
+    wait_until_active(engine)
+
+    def come_to_rest():
+        wait_until(lambda: len(set(positions(engine.run("", frames=20)))) == 1, "the player to stand still")
+        return positions(engine.log)[-1]
+
+    origin = come_to_rest()
+    engine.run("demo_record walk", frames=20)
+    windows = subprocess.check_output(["xwininfo", "-root", "-children"], text=True)
+    window = re.search(r"(0x[0-9a-f]+).* %dx%d" % WINDOW_SIZE, windows)[1]
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+    engine.wait_frames(5)
+    subprocess.run(["xdotool", "keydown", "w"], check=True)
+    try:
+        wait_until(lambda: positions(engine.log)[-1] != origin, "the player to move")
+    finally:
+        subprocess.run(["xdotool", "keyup", "w"], check=True)
+    destination = come_to_rest()
+    engine.run("demo_record_stop; disconnect", frames=2)
+
+    for timed in "off", "on":
+        start = len(engine.log)
+        engine.send(f"demo_play walk; demo.timedemo {timed}")
+        engine.wait_for("Demo completed")
+        replayed = positions(engine.log[start:])
+        assert (replayed[0], replayed[-1]) == (origin, destination)
