@@ -48,7 +48,7 @@ void Report(int report, const FrontEndCounters& front, const BackEndCounters& ba
     case SPEEDS_CULLING:
         return ReportCulling(front);
     case SPEEDS_VIEWCLUSTER:
-        return Log::Notice("viewcluster: %i", tr.visClusters[tr.visIndex].value_or(NO_CLUSTER));
+        return Log::Notice("viewcluster: %i", tr.visCacheClusters[tr.visCacheSlot].value_or(NO_CLUSTER));
     case SPEEDS_LIGHTS:
         return ReportLights(front);
     case SPEEDS_SHADOWCUBE_CULLING:

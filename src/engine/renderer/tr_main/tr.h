@@ -63,9 +63,9 @@ struct trGlobals_t : trImages_t,
     int lightVisitStamp;  // grows with every dynamic light's walk of the world
     int frameRecordIndex; // the entry of backEndData being filled
 
-    int visIndex; // the slot of the current view
-    std::array<int, MAX_VISCOUNTS> visCounts;
-    std::array<std::optional<int>, MAX_VISCOUNTS> visClusters; // the cluster whose marks each slot holds
+    int visCacheSlot; // the slot of the current view
+    std::array<int, MAX_VISCOUNTS> visCacheStamps;
+    std::array<std::optional<int>, MAX_VISCOUNTS> visCacheClusters; // the cluster whose marks each slot holds
 
     world_t* world; // null until one is loaded
     trRefEntity_t worldEntity;

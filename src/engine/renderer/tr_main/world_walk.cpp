@@ -101,20 +101,20 @@ void AddLeaf(const bspNode_t& leaf, int planeBits, uint32_t decalBits)
 
 void Mark(bspNode_t& node)
 {
-    node.visCounts[tr.visIndex] = tr.visCounts[tr.visIndex];
+    node.visMarks[tr.visCacheSlot] = tr.visCacheStamps[tr.visCacheSlot];
 }
 
 // Makes the slot that holds the marks of the leaf's cluster current, if there is one.
 bool ReuseSlot(const bspNode_t& viewLeaf)
 {
     for (int slot = 0; slot < MAX_VISCOUNTS; ++slot) {
-        if (tr.visClusters[slot] != viewLeaf.cluster) {
+        if (tr.visCacheClusters[slot] != viewLeaf.cluster) {
             continue;
         }
-        if (r_showcluster->integer && tr.visClusters[slot] != tr.visClusters[tr.visIndex]) {
+        if (r_showcluster->integer && tr.visCacheClusters[slot] != tr.visCacheClusters[tr.visCacheSlot]) {
             Log::Notice("found cluster:%i  area:%i  index:%i", viewLeaf.cluster, viewLeaf.area, slot);
         }
-        tr.visIndex = slot;
+        tr.visCacheSlot = slot;
         return true;
     }
     return false;
@@ -123,9 +123,9 @@ bool ReuseSlot(const bspNode_t& viewLeaf)
 // Makes the slot current, with no node marked.
 void ClaimSlot(int slot, const bspNode_t& viewLeaf)
 {
-    tr.visIndex = slot;
-    tr.visClusters[slot] = viewLeaf.cluster;
-    ++tr.visCounts[slot];
+    tr.visCacheSlot = slot;
+    tr.visCacheClusters[slot] = viewLeaf.cluster;
+    ++tr.visCacheStamps[slot];
 
     r_showcluster->modified = false;
     if (r_showcluster->integer) {
@@ -164,10 +164,10 @@ void R_MarkLeaves()
 
     const bool areasChanged = std::exchange(tr.refdef.areaMaskModified, false);
     if (std::exchange(r_novis->modified, false) || areasChanged) {
-        tr.visClusters = {};
+        tr.visCacheClusters = {};
         ClaimSlot(0, viewLeaf);
     } else if (r_showcluster->modified || !ReuseSlot(viewLeaf)) {
-        ClaimSlot((tr.visIndex + 1) % MAX_VISCOUNTS, viewLeaf);
+        ClaimSlot((tr.visCacheSlot + 1) % MAX_VISCOUNTS, viewLeaf);
     } else {
         return;
     }
@@ -177,7 +177,7 @@ void R_MarkLeaves()
             Mark(node);
         }
     } else if (tr.refdef.flags & RDF_FIXED_LEAVES) {
-        tr.visClusters[tr.visIndex].reset();
+        tr.visCacheClusters[tr.visCacheSlot].reset();
         AddAndFixVisibleLeaves(viewLeaf.cluster);
     } else {
         MarkVisibleLeaves(viewLeaf.cluster);
@@ -276,7 +276,7 @@ bool R_inPVVS(const glm::vec3& one, const glm::vec3& other)
 
 bool R_IsNodeMarked(const bspNode_t& node)
 {
-    return node.visCounts[tr.visIndex] == tr.visCounts[tr.visIndex];
+    return node.visMarks[tr.visCacheSlot] == tr.visCacheStamps[tr.visCacheSlot];
 }
 
 bool R_AddWorldSurface(bspSurface_t& surface, int fogNum, int planeBits)

@@ -69,5 +69,5 @@ struct trRefLight_t : refLight_t {
     IBO_t* volumeIndexBuffer;
     uint16_t volumeVertexCount, volumeIndexCount;
     StaticLightCache* cache; // the leaves, interactions and meshes found at load time
-    std::array<int, MAX_VISCOUNTS> visCounts;
+    std::array<int, MAX_VISCOUNTS> visMarks;
 };

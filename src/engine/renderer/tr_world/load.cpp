@@ -52,7 +52,7 @@ void ResetViewStamps(world_t& world)
         surface.viewVisitStamp = -1;
     }
     for (bspNode_t& node : world.nodes) {
-        node.visCounts[0] = -1;
+        node.visMarks[0] = -1;
     }
 }
 

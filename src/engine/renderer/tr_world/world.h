@@ -24,7 +24,7 @@ inline constexpr int CONTENTS_NODE = -1; // a decision node; every leaf has 0
 // A decision node or a leaf. A walk down from the first node ends in a leaf, and a walk up ends in null.
 struct bspNode_t {
     int contents;
-    std::array<int, MAX_VISCOUNTS> visCounts; // the node is marked for a slot when this equals the slot's count
+    std::array<int, MAX_VISCOUNTS> visMarks; // the node is marked for a slot when this equals the slot's count
     Bounds bounds;
     bspNode_t* parent;
 
