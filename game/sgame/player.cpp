@@ -174,7 +174,10 @@ void Player::UpdateEntity()
 void Player::RunCommand(std::string_view text)
 {
     const Cmd::Args args(text);
-    if (args.Argv(0) != "say") {
+    if (args.Argv(0) == "where") {
+        PrintTo(clientNum, Str::Format("position %.1f %.1f %.1f, pitch %.1f, yaw %.1f", state.origin.x, state.origin.y,
+                                       state.origin.z, state.viewAngles.x, state.viewAngles.y));
+    } else if (args.Argv(0) != "say") {
         PrintTo(clientNum, Str::Format("Unknown command %s", Printable(args.Argv(0), MAX_QUOTED_BYTES)));
     } else if (IsInGame() && MayAnnounce()) {
         PrintTo(SGame::TO_ALL_CLIENTS,
