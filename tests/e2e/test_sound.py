@@ -14,4 +14,4 @@ def test_the_game_has_its_sounds_again_after_a_restart_and_openal_reports_nothin
         engine.send(command)
     assert engine.wait_for_exit() == 0
     assert engine.log.count("OpenAL System Info:") == 2
-    assert not re.search("OpenAL error|Sound file .* not found|ALSOFT", engine.log)
+    assert not re.findall(r".*(?:OpenAL error|Sound file .* not found|AL lib:|\[ALSOFT\]).*", engine.log)
