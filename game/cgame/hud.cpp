@@ -18,8 +18,10 @@ void Hud::CountFrame()
 {
     frames++;
     const int now = Sys::Milliseconds();
-    if (now - countStart >= COUNT_MSEC) {
-        rateText = Str::Format("%.0f fps", frames * 1000.0 / (now - countStart));
+    if (!countStart) {
+        countStart = now;
+    } else if (now - *countStart >= COUNT_MSEC) {
+        rateText = Str::Format("%.0f fps", frames * 1000.0 / (now - *countStart));
         countStart = now;
         frames = 0;
     }

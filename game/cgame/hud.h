@@ -3,6 +3,8 @@
 
 #include "cgame/canvas.h"
 
+#include <optional>
+
 namespace CGame {
 
 class Hud {
@@ -13,7 +15,7 @@ public:
 private:
     void CountFrame();
 
-    int countStart = 0; // in Sys::Milliseconds
+    std::optional<int> countStart; // in Sys::Milliseconds
     int frames = 0;
     std::string rateText;
 };

@@ -69,8 +69,10 @@ void Menu::SetConnectionState(connectionState_t newState)
     }
 }
 
-void Menu::ClaimInput() const
+void Menu::ClaimInput()
 {
+    pointedItem.reset();
+    lastPointer.reset();
     Module::Send<SetKeyCatcherMsg>(IsOpen() ? KEYCATCH_CGAME : 0);
     Module::Send<SetMouseModeMsg>(IsOpen() ? MouseMode::SystemCursor : MouseMode::Deltas);
 }
@@ -111,7 +113,10 @@ void Menu::OnKey(Keyboard::Key key, bool down)
         Toggle();
     } else if (key == K_UPARROW || key == K_DOWNARROW) {
         MoveSelection(key == K_UPARROW ? -1 : 1);
-    } else if (key == K_ENTER || key == K_KP_ENTER || (key == K_MOUSE1 && pointerOnItem)) {
+    } else if (key == K_ENTER || key == K_KP_ENTER) {
+        Activate();
+    } else if (key == K_MOUSE1 && pointedItem) {
+        selection = *pointedItem;
         Activate();
     }
 }
@@ -119,10 +124,13 @@ void Menu::OnKey(Keyboard::Key key, bool down)
 void Menu::OnPointer(glm::vec2 position)
 {
     const glm::ivec2 slot = glm::floor((position - firstItemCorner) / itemSize);
-    pointerOnItem = slot.x == 0 && IsEnabled(slot.y);
-    if (pointerOnItem) {
-        selection = slot.y;
+    pointedItem = slot.x == 0 && IsEnabled(slot.y) ? std::optional(slot.y) : std::nullopt;
+
+    // Where the pointer happens to reappear is no choice of the player's.
+    if (pointedItem && lastPointer && *lastPointer != position) {
+        selection = *pointedItem;
     }
+    lastPointer = position;
 }
 
 void Menu::Draw(const Canvas& canvas, const Status& status)

@@ -24,7 +24,7 @@ public:
 private:
     enum Item { PLAY, DISCONNECT, QUIT, ITEM_COUNT };
 
-    void ClaimInput() const;
+    void ClaimInput();
     bool IsEnabled(int item) const;
     void MoveSelection(int step);
     void Activate();
@@ -32,7 +32,8 @@ private:
     connectionState_t state = CONNSTATE_UNINITIALIZED;
     bool openedInGame = false;
     int selection = PLAY;
-    bool pointerOnItem = false;
+    std::optional<int> pointedItem;
+    std::optional<glm::vec2> lastPointer;
 
     // As drawn last.
     glm::vec2 firstItemCorner{};

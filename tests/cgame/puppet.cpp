@@ -8,6 +8,7 @@
 #include "vm/messages/command_buffer.h"
 #include "vm/messages/netcode.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {

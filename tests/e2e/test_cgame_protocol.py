@@ -51,7 +51,7 @@ def test_messages_snapshots_and_commands(puppet):
         assert puppet.ask(4, number) == bytes(1 + 12 + 32 + 600 + 8)
 
     # A client command goes to the server, whose answer comes with a snapshot, and only with one.
-    puppet.ask(0, r'  userinfo "\name\Marionette"')
+    puppet.ask(0, r'  userinfo "\\name\\Marionette"')
     wait_until(lambda: b"cs 2 " in (reply := fetch_newest()) and b"Marionette" in reply, "the new name")
     assert b"Marionette" not in fetch_newest()
 
@@ -180,7 +180,7 @@ def test_records_draw_while_the_ring_wraps(puppet):
 
     record(42, white, wall(0, b"\xff\0\0\xff"))
     record(43, white, wall(30, b"\0\xff\0\xff") + wall(-30, b"\0\0\xff\xff"), 4, 2)
-    record(41, entity(kind=1, origin=vec(-200, 0, 80), material=white))
+    record(41, entity(kind=1, origin=vec(-200, 0, 80), material=puppet.number(38, "white", 8)))
     for handle in (-1, 99999):
         record(41, entity(model=handle, frame=handle, material=handle, origin=HALL, bones=1, bone_data=b"\x7f" * 48))
     record(44, HALL, 100.0, 1.0, vec(1, 1, 1), -7, 0)
