@@ -37,9 +37,9 @@ def test_every_kind_of_module_shows_the_world(start, command, kind):
 def test_camera_and_frozen_time_repeat_a_picture(start):
     engine = start(cvars={"cg_drawHud": 0})
     enter_game(engine)
-    engine.run("camera 340 0 60 0 0; freezetime 4000")
+    engine.run("camera 60 -140 100 0 0; freezetime 4000")
     first = screenshot(engine, "first")
-    engine.run("freezetime 5000")
+    engine.run("freezetime 4700")
     assert ImageChops.difference(first, screenshot(engine, "later")).getbbox()
     engine.run("freezetime 4000")
     assert max(ImageStat.Stat(ImageChops.difference(first, screenshot(engine, "again"))).mean) < 0.1

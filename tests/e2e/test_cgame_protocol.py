@@ -2,6 +2,7 @@
 import math
 import socket
 import struct
+import subprocess
 
 import pytest
 from PIL import Image
@@ -56,16 +57,42 @@ def test_messages_snapshots_and_commands(puppet):
     assert b"Marionette" not in fetch_newest()
 
     puppet.tell(7, 0x1AB, 0xCD, 1.0)
-    puppet.tell(9, ",fire,forward")
-    puppet.engine.run("+fire", frames=3)
-    command = puppet.ask(6, puppet.number(5))
-    assert command[0] == 1 and command[21:] == b"\xab\xcd\x02\x00"
-    puppet.tell(78)
-    puppet.tell(9, "")
-    puppet.engine.run("+forward", frames=3)
-    command = puppet.ask(6, puppet.number(5))
-    assert command[17] > 0 and command[23:] == bytes(2), "the built-in button must outlive the module's"
+    puppet.engine.wait_frames(2)
+    assert newest_command(puppet)[20:22] == b"\xab\xcd"
     assert puppet.ask(6, puppet.number(5) - 64) == puppet.ask(6, INT_MIN) == bytes(25)
+
+
+def newest_command(puppet):
+    return puppet.ask(6, puppet.number(5))[1:]
+
+
+def test_buttons_and_input_events(puppet):
+    def xdotool(*arguments):
+        subprocess.run(["xdotool", *arguments], check=True)
+        puppet.engine.wait_frames(4)
+
+    puppet.enter_game()
+    xdotool("mousemove", "960", "540")
+    puppet.tell(9, ",fire,forward")
+    puppet.tell(76, KEY_F1, 0, "+fire")
+    xdotool("keydown", "F1")
+    assert newest_command(puppet)[22] == 0b10 and puppet.ask(79, [KEY_F1]) == encode([True])
+    puppet.tell(78)
+    puppet.engine.wait_frames(2)
+    assert newest_command(puppet)[22] == 0
+    xdotool("keyup", "F1")
+
+    # The built-in button outlives the module's button of the same name.
+    puppet.tell(9, "")
+    xdotool("keydown", "w")
+    assert newest_command(puppet)[16] > 0 and puppet.event(7) == encode(ord("w"))
+    xdotool("keyup", "w")
+
+    puppet.tell(71, 2)
+    xdotool("key", "Escape")
+    assert puppet.event(4) in (encode((2, 27), False), encode((3, 41), False))
+    puppet.engine.run("echo heard", frames=2)
+    assert b"marker" in puppet.event(10)
 
 
 def test_keys_and_texts(puppet):
