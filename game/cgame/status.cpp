@@ -25,22 +25,25 @@ void Status::OnConsoleLine(std::string_view line)
     }
 }
 
-void Status::OnStateChange()
+// The engine has a cvar for the failures of the network. Any other error is the last warning that it logged, and log
+// lines arrive only after the frame.
+void Status::FindEndReason(connectionState_t newState)
 {
-    // The engine has a cvar for the failures of the network. Any other error is the last warning that it logged.
-    if (state == CONNSTATE_DISCONNECTED && Module::GetCvar(WAS_CONNECTED) == "1") {
+    if (std::exchange(gameJustEnded, false)) {
         const std::string networkError = Module::GetCvar("com_errorMessage");
         endReason = networkError.empty() ? lastWarning : networkError;
     }
+    if (newState != state) {
+        gameJustEnded = newState == CONNSTATE_DISCONNECTED && Module::GetCvar(WAS_CONNECTED) == "1";
+        Module::SetCvar(WAS_CONNECTED, newState > CONNSTATE_DISCONNECTED ? "1" : "0");
+    }
     lastWarning.clear();
-    Module::SetCvar(WAS_CONNECTED, state > CONNSTATE_DISCONNECTED ? "1" : "0");
 }
 
 void Status::Update(const cgClientState_t& client)
 {
-    if (std::exchange(state, client.connectionState) != client.connectionState) {
-        OnStateChange();
-    }
+    FindEndReason(client.connectionState);
+    state = client.connectionState;
 
     detail.clear();
     progress.reset();

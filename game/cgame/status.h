@@ -21,10 +21,11 @@ public:
     std::optional<float> progress; // of a download, from 0 to 1
 
 private:
-    void OnStateChange();
+    void FindEndReason(connectionState_t newState);
     void DescribeDownload();
 
     connectionState_t state = CONNSTATE_UNINITIALIZED;
+    bool gameJustEnded = false;
     std::string lastWarning;
     std::string endReason;
 };

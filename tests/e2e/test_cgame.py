@@ -63,22 +63,42 @@ def test_the_menu_disconnects_and_plays_again(start):
     engine.wait_for("^playing again")
 
 
+def children(engine):
+    return Path(f"/proc/{engine.process.pid}/task/{engine.process.pid}/children").read_text().split()
+
+
+def kill_module(engine, name):
+    os.kill(next(int(pid) for pid in children(engine) if name in Path(f"/proc/{pid}/cmdline").read_bytes()), 9)
+    engine.wait_for("Server Shutdown")
+
+
+def test_the_menu_says_why_a_game_ended(start):
+    def shows_a_reason(name):
+        return any(red > blue + 60 for red, _, blue in screenshot(engine, name).getdata())
+
+    engine = start()
+    assert not shows_a_reason("start")
+    enter_game(engine)
+    kill_module(engine, b"sgame-x86")
+    assert shows_a_reason("crash")
+    enter_game(engine)
+    engine.run("disconnect")
+    assert not shows_a_reason("disconnect")
+
+
 def test_nothing_is_left_over(start):
     engine = start()
-    process = Path(f"/proc/{engine.process.pid}")
 
     def resources():
         engine.run("disconnect", frames=3)
-        return len(list((process / "fd").iterdir())), len((process / f"task/{process.name}/children").read_text().split())
+        return len(os.listdir(f"/proc/{engine.process.pid}/fd")), len(children(engine))
 
     enter_game(engine)
     before = resources()
     for ending in ("disconnect", "vid_restart", "kill", "kill"):
         enter_game(engine)
         if ending == "kill":
-            children = (process / f"task/{process.name}/children").read_text().split()
-            os.kill(next(int(pid) for pid in children if b"cgame" in Path(f"/proc/{pid}/cmdline").read_bytes()), 9)
-            engine.wait_for("Server Shutdown")
+            kill_module(engine, b"cgame-x86")
         elif ending == "vid_restart":
             enter_game(engine, ending)
         assert resources() == before and before[1] == 1, ending

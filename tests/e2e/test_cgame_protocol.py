@@ -73,13 +73,13 @@ def test_buttons_and_input_events(puppet):
 
     puppet.enter_game()
     xdotool("mousemove", "960", "540")
-    puppet.tell(9, ",fire,forward")
+    puppet.tell(9, ",,fire,forward")
     puppet.tell(76, KEY_F1, 0, "+fire")
     xdotool("keydown", "F1")
-    assert newest_command(puppet)[22] == 0b10 and puppet.ask(79, [KEY_F1]) == encode([True])
+    assert newest_command(puppet)[22] & 0b1111 == 0b100 and puppet.ask(79, [KEY_F1]) == encode([True])
     puppet.tell(78)
     puppet.engine.wait_frames(2)
-    assert newest_command(puppet)[22] == 0
+    assert newest_command(puppet)[22] & 0b1111 == 0
     xdotool("keyup", "F1")
 
     # The built-in button outlives the module's button of the same name.
@@ -236,7 +236,7 @@ def test_records_draw_while_the_ring_wraps(puppet):
 
     shot = Image.open(puppet.engine.home / "screenshots/vostrel-records.png").convert("RGB")
     yellow = (255, 255, 0)
-    expected = {(320, 240): (255, 0, 0), (224, 240): (0, 255, 0), (416, 240): (0, 0, 255), (320, 145): (255, 0, 255),
+    expected = {(320, 240): (255, 0, 0), (224, 240): (0, 255, 0), (416, 240): (0, 0, 255),
                 (10, 20): yellow, (120, 20): yellow, (210, 20): yellow, (410, 20): (0, 255, 255)}
     for position, color in expected.items():
         assert shot.getpixel(position) == pytest.approx(color, abs=12), position

@@ -79,11 +79,13 @@ void CL_OpenVoiceLink()
         return;
     }
     lm = MapLink();
-    if (lm) {
-        *lm = {};
-        std::copy(LINK_NAME.begin(), LINK_NAME.end(), lm->name);
+    if (!lm) {
+        Log::Notice("Mumble: Linking to Mumble application failed");
+        return;
     }
-    Log::Notice("Mumble: Linking to Mumble application %s", lm ? "okay" : "failed");
+    *lm = {};
+    std::copy(LINK_NAME.begin(), LINK_NAME.end(), lm->name);
+    Log::Notice("Mumble: Linking to Mumble application okay");
 }
 
 void CL_UpdateVoiceLink()
