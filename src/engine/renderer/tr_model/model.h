@@ -10,6 +10,7 @@ struct bspModel_t;
 struct IQModel_t;
 struct md5Model_t;
 struct mdvModel_t;
+struct skeletalModel_t;
 
 inline constexpr size_t MAX_MODELS = 1024;
 inline constexpr size_t MODEL_NAME_SIZE = 64;
@@ -34,7 +35,10 @@ struct model_t {
         md5Model_t* md5;
         IQModel_t* iqm;
     };
-    int numLods; // of a frame-animated model
+    int numLods; // of a frame-animated model; every slot below it holds a level
+
+    // Null unless it is an MD5 or IQM model.
+    const skeletalModel_t* Skeletal() const;
 };
 
 // The models' share of tr.

@@ -1,0 +1,55 @@
+// The records of skeletal animations, and the table of them. Everything lies on the hunk.
+#pragma once
+
+#include "core/geometry/bounds.h"
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+struct IQAnim_t;
+
+// One joint of an MD5 animation.
+struct md5AnimChannel_t {
+    static constexpr int VALUE_COUNT = 6;
+
+    const char* name;
+    int16_t parent;         // negative for a root
+    uint8_t componentBits;  // bit i: value i is animated, and takes the next of a frame's components
+    uint16_t firstComponent;
+    float baseValues[VALUE_COUNT]; // position x, y, z, then rotation x, y, z
+};
+
+struct md5AnimFrame_t {
+    Bounds bounds;
+    std::span<const float> components; // enough for every channel
+};
+
+struct md5Anim_t {
+    std::span<const md5AnimFrame_t> frames;
+    std::span<const md5AnimChannel_t> channels;
+    int frameRate;
+};
+
+// At most one of the two is set; neither when it failed to load.
+struct animation_t {
+    const char* name;
+    int index; // its handle
+    const md5Anim_t* md5;
+    const IQAnim_t* iqm;
+};
+
+// The animations' share of tr.
+struct AnimationGlobals {
+    std::vector<animation_t*> animations; // by handle; animation 0 is empty
+};
+
+// Warns about a bad handle and gives animation 0.
+const animation_t& R_GetAnimationByHandle(int handle);
+
+// Does nothing when the name is taken.
+void RE_RegisterAnimationIQM(std::string_view name, const IQAnim_t* animation);
+
+// `text` is terminated. Throws BadModelFile; drops on a bad parent.
+const md5Anim_t* R_LoadMD5Anim(const char* text, std::string_view name);
