@@ -1,6 +1,8 @@
 // The files that the content writer makes.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <span>
 #include <string>
@@ -11,18 +13,34 @@ namespace Content {
 // Contents by path within a package.
 using Files = std::map<std::string, std::string>;
 
-// Appends records as they lie in memory.
+// The offset of what is appended next.
+inline int32_t EndOf(const std::string& file)
+{
+    return static_cast<int32_t>(file.size());
+}
+
+// Appends records as they lie in memory, and returns their offset.
 template <typename Record>
-void AppendRecords(std::string& file, std::span<const Record> records)
+int32_t AppendRecords(std::string& file, std::span<Record> records)
 {
     static_assert(std::is_trivially_copyable_v<Record>);
+    const int32_t offset = EndOf(file);
     file.append(reinterpret_cast<const char*>(records.data()), records.size_bytes());
+    return offset;
 }
 
 template <typename Record>
-void AppendRecord(std::string& file, const Record& record)
+int32_t AppendRecord(std::string& file, const Record& record)
 {
-    AppendRecords(file, std::span(&record, 1));
+    return AppendRecords(file, std::span<const Record>(&record, 1));
+}
+
+// Writes the header into the room left for it, now that its offsets are known.
+template <typename Header>
+std::string WithHeader(std::string file, const Header& header)
+{
+    std::memcpy(file.data(), &header, sizeof(header));
+    return file;
 }
 
 } // namespace Content

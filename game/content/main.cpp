@@ -1,5 +1,6 @@
 // Writes the generated files of the stand-in game's packages: make_content DIRECTORY FONT
 #include "content/base_package.h"
+#include "content/model/game_models.h"
 #include "content/proving/proving.h"
 #include "content/world/compile.h"
 #include "core/error.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     // Baking the light takes about as long as all the rest.
     auto map = std::async(std::launch::async, [] { return Content::Compile(Content::ProvingWorld()).Bytes(); });
     Write(base, Content::BasePackageFiles(argv[2]));
+    Write(base, Content::GameModelFiles());
     Write(proving, Content::ProvingTextures());
     Write(proving, Content::ProvingSky());
     Write(proving, {{"maps/proving.bsp", map.get()}});

@@ -7,7 +7,7 @@
 #include "core/byte_reader.h"
 
 #include <algorithm>
-#include <cstring>
+#include <tuple>
 
 namespace Content {
 namespace {
@@ -211,8 +211,7 @@ std::string WorldLumps::Bytes() const
     std::apply([&](const auto&... lump) { (append(lump), ...); },
                std::tie(entities, materials, planes, nodes, leaves, leafSurfaces, leafBrushes, submodels, brushes,
                         brushSides, vertices, indexes, fogs, surfaces, lightmaps, lightGrid, visibility));
-    std::memcpy(file.data(), &header, sizeof(header));
-    return file;
+    return WithHeader(std::move(file), header);
 }
 
 WorldLumps Compile(World world)

@@ -15,8 +15,8 @@ struct md5AnimChannel_t {
     static constexpr int VALUE_COUNT = 6;
 
     const char* name;
-    int16_t parent;         // negative for a root
-    uint8_t componentBits;  // bit i: value i is animated, and takes the next of a frame's components
+    int16_t parent;        // negative for a root
+    uint8_t componentBits; // bit i: value i is animated, and takes the next of a frame's components
     uint16_t firstComponent;
     float baseValues[VALUE_COUNT]; // position x, y, z, then rotation x, y, z
 };

@@ -3,6 +3,8 @@
 
 #include "renderer/public/skeleton.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 inline const boneTransform_t IDENTITY_BONE{{1, 0, 0, 0}, {0, 0, 0}, 1};
 
 inline glm::vec3 TransformPoint(const boneTransform_t& bone, const glm::vec3& point)

@@ -5,8 +5,8 @@
 #include "renderer/tr_model/loading.h"
 #include "renderer/tr_model/md5_text.h"
 
-#include <bit>
 #include <array>
+#include <bit>
 #include <utility>
 
 namespace {
@@ -14,7 +14,8 @@ namespace {
 template <typename Field>
 Field Narrow(const Md5Text& text, int value, std::string_view what)
 {
-    RequireOfModel(std::in_range<Field>(value), "RE_RegisterAnimation: '%s' has a %s out of range (%i)", text.FileName(), what, value);
+    RequireOfModel(std::in_range<Field>(value), "RE_RegisterAnimation: '%s' has a %s out of range (%i)",
+                   text.FileName(), what, value);
     return static_cast<Field>(value);
 }
 
@@ -35,12 +36,14 @@ void ReadHierarchy(Md5Text& text, std::span<md5AnimChannel_t> channels, uint32_t
                       text.FileName(), channel.name, parent, channels.size());
         }
         channel.parent = Narrow<int16_t>(text, parent, "parent index");
-        channel.componentBits = Narrow<uint8_t>(text, text.Integer(), "component mask") % (1 << md5AnimChannel_t::VALUE_COUNT);
+        channel.componentBits =
+            Narrow<uint8_t>(text, text.Integer(), "component mask") % (1 << md5AnimChannel_t::VALUE_COUNT);
         channel.firstComponent = Narrow<uint16_t>(text, text.Integer(), "first component");
 
         const uint32_t used = std::popcount(channel.componentBits);
         RequireOfModel(used == 0 || channel.firstComponent + used <= componentCount,
-                       "RE_RegisterAnimation: '%s' has channel '%s' with components outside the frame", text.FileName(), channel.name);
+                       "RE_RegisterAnimation: '%s' has channel '%s' with components outside the frame", text.FileName(),
+                       channel.name);
     }
     text.CloseBlock();
 }
@@ -86,7 +89,8 @@ const md5Anim_t* R_LoadMD5Anim(const char* fileText, std::string_view name)
 {
     Md5Text text(fileText, "RE_RegisterAnimation", name);
     const int version = text.Version();
-    RequireOfModel(version == MD5_VERSION, "RE_RegisterAnimation: '%s' has wrong version (%i should be %i)", name, version, MD5_VERSION);
+    RequireOfModel(version == MD5_VERSION, "RE_RegisterAnimation: '%s' has wrong version (%i should be %i)", name,
+                   version, MD5_VERSION);
     text.SkipCommandLine();
 
     const auto frames = R_HunkArray<md5AnimFrame_t>(ReadSetting<uint16_t>(text, "numFrames"));

@@ -49,7 +49,8 @@ boneTransform_t Blend(const boneTransform_t& from, const boneTransform_t& to, fl
 {
     const glm::quat first = from.rotation * (1 - fraction);
     const glm::quat rotation = first + to.rotation * (glm::dot(first, to.rotation) < 0 ? -fraction : fraction);
-    return {NormalizedUnlessZero(rotation), glm::mix(from.translation, to.translation, fraction), glm::mix(from.scale, to.scale, fraction)};
+    return {NormalizedUnlessZero(rotation), glm::mix(from.translation, to.translation, fraction),
+            glm::mix(from.scale, to.scale, fraction)};
 }
 
 boneTransform_t ChannelInFrame(const md5AnimChannel_t& channel, const md5AnimFrame_t& frame)
@@ -66,7 +67,8 @@ int ClampFrame(int frame, size_t count)
     return std::clamp(frame, 0, static_cast<int>(count) - 1);
 }
 
-void BuildFromMD5(refSkeleton_t& skeleton, const md5Anim_t& animation, int startFrame, int endFrame, float fraction, bool clearOrigin)
+void BuildFromMD5(refSkeleton_t& skeleton, const md5Anim_t& animation, int startFrame, int endFrame, float fraction,
+                  bool clearOrigin)
 {
     const md5AnimFrame_t& start = animation.frames[ClampFrame(startFrame, animation.frames.size())];
     const md5AnimFrame_t& end = animation.frames[ClampFrame(endFrame, animation.frames.size())];
@@ -80,7 +82,8 @@ void BuildFromMD5(refSkeleton_t& skeleton, const md5Anim_t& animation, int start
             skeleton.bounds = {skeleton.bounds.mins - position, skeleton.bounds.maxs - position};
             position = glm::vec3(0);
         }
-        skeleton.bones[skeleton.numBones++] = {channel.parent, {Slerp(from.rotation, to.rotation, fraction), position, 1}};
+        skeleton.bones[skeleton.numBones++] = {channel.parent,
+                                               {Slerp(from.rotation, to.rotation, fraction), position, 1}};
     }
 }
 
@@ -97,7 +100,8 @@ void BuildFromIQM(refSkeleton_t& skeleton, const IQAnim_t& animation, int startF
     }
     const size_t count = animation.joints.size();
     for (size_t i = 0; i < count; i++) {
-        skeleton.bones[i] = {animation.joints[i].parent, Blend(animation.poses[start * count + i], animation.poses[end * count + i], fraction)};
+        skeleton.bones[i] = {animation.joints[i].parent,
+                             Blend(animation.poses[start * count + i], animation.poses[end * count + i], fraction)};
     }
     skeleton.numBones = static_cast<uint16_t>(count);
 }
@@ -123,8 +127,8 @@ bool CheckMD5(refSkeleton_t& skeleton, const model_t& model, const animation_t& 
         return false;
     }
     if (joints.size() != animation.md5->channels.size()) {
-        Log::Warn("RE_CheckSkeleton: model '%s' has different number of bones than animation '%s': %d != %d", model.name,
-                  animation.name, joints.size(), animation.md5->channels.size());
+        Log::Warn("RE_CheckSkeleton: model '%s' has different number of bones than animation '%s': %d != %d",
+                  model.name, animation.name, joints.size(), animation.md5->channels.size());
         return false;
     }
     return MatchJoints(skeleton, joints, animation.md5->channels);
@@ -142,8 +146,8 @@ bool CheckIQM(refSkeleton_t& skeleton, const model_t& model, const IQAnim_t* ani
         return false;
     }
     if (joints.size() != animation->joints.size()) {
-        Log::Warn("R_IQMCheckSkeleton: model '%s' has different number of bones than animation '%s': %d != %d", model.name,
-                  animation->name, joints.size(), animation->joints.size());
+        Log::Warn("R_IQMCheckSkeleton: model '%s' has different number of bones than animation '%s': %d != %d",
+                  model.name, animation->name, joints.size(), animation->joints.size());
         return false;
     }
     return MatchJoints(skeleton, joints, animation->joints);
@@ -159,10 +163,12 @@ bool RE_CheckSkeleton(refSkeleton_t* skeleton, int modelHandle, int animationHan
         Log::Warn("RE_CheckSkeleton: '%s' is not a skeletal model", model.name);
         return false;
     }
-    return model.type == MOD_MD5 ? CheckMD5(*skeleton, model, animation, animationHandle) : CheckIQM(*skeleton, model, animation.iqm);
+    return model.type == MOD_MD5 ? CheckMD5(*skeleton, model, animation, animationHandle)
+                                 : CheckIQM(*skeleton, model, animation.iqm);
 }
 
-bool RE_BuildSkeleton(refSkeleton_t* skeleton, int handle, int startFrame, int endFrame, float fraction, bool clearOrigin)
+bool RE_BuildSkeleton(refSkeleton_t* skeleton, int handle, int startFrame, int endFrame, float fraction,
+                      bool clearOrigin)
 {
     const animation_t& animation = R_GetAnimationByHandle(handle);
     if (animation.md5 && !animation.md5->frames.empty()) {
@@ -192,7 +198,9 @@ bool RE_BlendSkeleton(refSkeleton_t* skeleton, const refSkeleton_t* blend, float
 int RE_AnimNumFrames(int handle)
 {
     const animation_t& animation = R_GetAnimationByHandle(handle);
-    return animation.md5 ? static_cast<int>(animation.md5->frames.size()) : animation.iqm ? animation.iqm->frameCount : 0;
+    return animation.md5   ? static_cast<int>(animation.md5->frames.size())
+           : animation.iqm ? animation.iqm->frameCount
+                           : 0;
 }
 
 int RE_AnimFrameRate(int handle)

@@ -111,7 +111,8 @@ void CheckFrames(trRefEntity_t& entity, const model_t& model, const mdvModel_t& 
 {
     const ptrdiff_t count = std::ssize(level.frames);
     if (std::min(entity.frame, entity.oldFrame) < 0 || std::max(entity.frame, entity.oldFrame) >= count) {
-        Log::Debug("R_AddMDVSurfaces: no such frame %d to %d for '%s' (%d)", entity.oldFrame, entity.frame, model.name, count);
+        Log::Debug("R_AddMDVSurfaces: no such frame %d to %d for '%s' (%d)", entity.oldFrame, entity.frame, model.name,
+                   count);
         entity.frame = entity.oldFrame = 0;
     }
 }
@@ -136,7 +137,8 @@ int ComputeLod(const trRefEntity_t& entity, const model_t& model)
     const float size = ProjectedRadius(entity, RadiusFromBounds(model.mdv[0]->frames[entity.frame].bounds));
     const float coarseness = size == 0 ? 0 : 1 - std::min(r_lodScale->value, MAX_LOD_SCALE) * size;
     const int last = model.numLods - 1;
-    const int level = coarseness > 0 ? static_cast<int>(std::min(coarseness, 1.0f) * static_cast<float>(model.numLods)) : 0;
+    const int level =
+        coarseness > 0 ? static_cast<int>(std::min(coarseness, 1.0f) * static_cast<float>(model.numLods)) : 0;
     return static_cast<int>(std::clamp<int64_t>(int64_t{std::min(level, last)} + r_lodBias->integer, 0, last));
 }
 
@@ -222,7 +224,8 @@ void R_AddIQMSurfaces(trRefEntity_t& entity, const IQModel_t& model)
     SetBounds(entity, Scaled(bounds, entity.skeleton.scale));
     CullByBox(entity, tr.counters.md5BoxCull);
     if (entity.cull != CULL_OUT || (entity.renderFlags & RF_FIRST_PERSON)) {
-        AddModelSurfaces(entity, model.surfaces, [&](int index) { return GetIQMSurfaceShader(entity, model.surfaces[index], index); });
+        AddModelSurfaces(entity, model.surfaces,
+                         [&](int index) { return GetIQMSurfaceShader(entity, model.surfaces[index], index); });
     }
 }
 
@@ -269,7 +272,7 @@ bool R_UsesMD5Batches(const md5Model_t& model)
 void R_AddEntitySurfaces()
 {
     const bool isPortalView = tr.viewParms.portalLevel > 0 || tr.viewParms.isMirror;
-    for (trRefEntity_t& entity : tr.refdef.entities) {
+    for (trRefEntity_t& entity : std::span(tr.refdef.entities, tr.refdef.numEntities)) {
         tr.currentEntity = &entity;
         if ((entity.renderFlags & RF_FIRST_PERSON) && isPortalView) {
             continue;

@@ -1,6 +1,5 @@
 // Entry points of this folder that are called already but not built yet.
 #include "renderer/tr_main/decals.h"
-#include "renderer/tr_main/entities.h"
 #include "renderer/tr_main/interactions.h"
 #include "renderer/tr_main/light_setup.h"
 #include "renderer/tr_main/marks.h"
@@ -23,8 +22,6 @@ bool R_RenderPortalView()
 {
     return false;
 }
-
-void R_AddEntitySurfaces() {}
 
 void R_AddLightBoundsToVisBounds() {}
 

@@ -4,6 +4,7 @@
 // registries; the rest belongs to the main thread.
 #pragma once
 
+#include "renderer/tr_animation/animation.h"
 #include "renderer/tr_fbo.h"
 #include "renderer/tr_image/registry.h"
 #include "renderer/tr_init/wave_tables.h"
@@ -51,6 +52,7 @@ struct trGlobals_t : trImages_t,
                      MaterialGlobals,
                      SkinGlobals,
                      ModelGlobals,
+                     AnimationGlobals,
                      WorldGlobals,
                      WaveTables {
     bool registered; // between RE_BeginRegistration and RE_Shutdown

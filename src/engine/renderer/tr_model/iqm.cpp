@@ -79,7 +79,8 @@ private:
                     channels[k] += static_cast<float>(*nextValue++) * pose.scales[k];
                 }
             }
-            RequireOfModel(IqmFile::HasUniformScale(channels), "R_LoadIQM: file %s contains an invalid scale.", file.name);
+            RequireOfModel(IqmFile::HasUniformScale(channels), "R_LoadIQM: file %s contains an invalid scale.",
+                           file.name);
             poses[i] = ToTransform(channels);
         }
         return poses;
@@ -88,7 +89,8 @@ private:
     void BuildAnimations(std::span<const boneTransform_t> poses)
     {
         const auto bounds = R_HunkArray<Bounds>(file.frameBounds.size());
-        std::transform(file.frameBounds.begin(), file.frameBounds.end(), bounds.begin(), [](const Iqm::FrameBounds& frame) { return frame.bounds; });
+        std::transform(file.frameBounds.begin(), file.frameBounds.end(), bounds.begin(),
+                       [](const Iqm::FrameBounds& frame) { return frame.bounds; });
 
         std::vector<IQAnim_t> animations;
         for (const Iqm::Animation& stored : file.animations) {
@@ -118,20 +120,26 @@ private:
     {
         switch (array.type) {
         case ArrayType::Position:
-            return ForEachVertex<glm::vec3>(array, [](skinnedVertex_t& vertex, glm::vec3 position) { vertex.position = position; });
+            return ForEachVertex<glm::vec3>(
+                array, [](skinnedVertex_t& vertex, glm::vec3 position) { vertex.position = position; });
         case ArrayType::TexCoord:
-            return ForEachVertex<glm::vec2>(array, [](skinnedVertex_t& vertex, glm::vec2 st) { vertex.texCoords = {floatToHalf(st.s), floatToHalf(st.t)}; });
+            return ForEachVertex<glm::vec2>(array, [](skinnedVertex_t& vertex, glm::vec2 st) {
+                vertex.texCoords = {floatToHalf(st.s), floatToHalf(st.t)};
+            });
         case ArrayType::Normal:
-            return ForEachVertex<glm::vec3>(array, [](skinnedVertex_t& vertex, glm::vec3 normal) { vertex.normal = normal; });
+            return ForEachVertex<glm::vec3>(array,
+                                            [](skinnedVertex_t& vertex, glm::vec3 normal) { vertex.normal = normal; });
         case ArrayType::Tangent:
             return ForEachVertex<glm::vec4>(array, [](skinnedVertex_t& vertex, glm::vec4 tangent) {
                 vertex.tangent = tangent;
                 vertex.binormal = glm::cross(vertex.normal, vertex.tangent) * tangent.w;
             });
         case ArrayType::JointIndexes:
-            return ForEachVertex<glm::u8vec4>(array, [this](skinnedVertex_t& vertex, glm::u8vec4 joints) { vertex.joints = CheckJoints(joints); });
+            return ForEachVertex<glm::u8vec4>(
+                array, [this](skinnedVertex_t& vertex, glm::u8vec4 joints) { vertex.joints = CheckJoints(joints); });
         case ArrayType::JointWeights:
-            return ForEachVertex<glm::u8vec4>(array, [](skinnedVertex_t& vertex, glm::u8vec4 weights) { vertex.weights = ToWeights(weights); });
+            return ForEachVertex<glm::u8vec4>(
+                array, [](skinnedVertex_t& vertex, glm::u8vec4 weights) { vertex.weights = ToWeights(weights); });
         case ArrayType::Color:
             colors = file.Elements<glm::u8vec4>(array);
             return;
@@ -170,7 +178,8 @@ private:
 
     void CreateBuffers()
     {
-        if (r_vboModels->integer && glConfig2.gpuSkinning && std::ssize(model.joints) <= glConfig2.gpuSkinningBonesMax) {
+        if (r_vboModels->integer && glConfig2.gpuSkinning &&
+            std::ssize(model.joints) <= glConfig2.gpuSkinningBonesMax) {
             model.vbo = R_CreateSkinnedVBO("IQM surface VBO", vertices, {}, colors);
             model.ibo = R_CreateStaticIBO2("IQM surface IBO", model.triangles);
         }
@@ -181,8 +190,14 @@ private:
         std::vector<srfIQModel_t> surfaces;
         for (const Iqm::Mesh& mesh : file.meshes) {
             shader_t* const shader = R_FindShader(text + mesh.material, shaderType_t::Model);
-            surfaces.push_back({{SF_IQM}, &model, mesh.name ? text + mesh.name : "", shader->defaulted ? tr.defaultShader : shader,
-                                mesh.firstVertex, mesh.vertexCount, mesh.firstTriangle, mesh.triangleCount});
+            surfaces.push_back({{SF_IQM},
+                                &model,
+                                mesh.name ? text + mesh.name : "",
+                                shader->defaulted ? tr.defaultShader : shader,
+                                mesh.firstVertex,
+                                mesh.vertexCount,
+                                mesh.firstTriangle,
+                                mesh.triangleCount});
         }
         model.surfaces = R_HunkCopy(surfaces);
     }
@@ -205,7 +220,8 @@ IQModel_t* R_LoadIQModel(Util::ByteSpan bytes, std::string_view name)
         RE_RegisterAnimationIQM(name, &model->animations.front());
     }
     for (const IQAnim_t& animation : model->animations) {
-        RE_RegisterAnimationIQM(Str::Format("%s:%.*s", name, MODEL_NAME_SIZE, animation.name).substr(0, MODEL_NAME_SIZE - 1), &animation);
+        RE_RegisterAnimationIQM(
+            Str::Format("%s:%.*s", name, MODEL_NAME_SIZE, animation.name).substr(0, MODEL_NAME_SIZE - 1), &animation);
     }
     return model;
 }

@@ -5,6 +5,7 @@
 #include "renderer/tr_model/loading.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -12,7 +13,7 @@ using Iqm::Format;
 
 // By array type; further types are not used.
 constexpr std::pair<Format, uint32_t> REQUIRED_LAYOUTS[] = {
-    {Format::Float, 3}, {Format::Float, 2}, {Format::Float, 3}, {Format::Float, 4},
+    {Format::Float, 3},        {Format::Float, 2},        {Format::Float, 3},        {Format::Float, 4},
     {Format::UnsignedByte, 4}, {Format::UnsignedByte, 4}, {Format::UnsignedByte, 4},
 };
 
@@ -53,8 +54,10 @@ void IqmFile::IQM_CheckRange(int64_t offset, int64_t count, int64_t size, std::s
     const int64_t end = offset + count * size;
     RequireOfModel(count > 0, "R_LoadIQM: %s has a negative count in the %s section (%d).", name, section, count);
     RequireOfModel(offset >= 0, "R_LoadIQM: %s has a negative offset to the %s section (%d).", name, section, offset);
-    RequireOfModel(offset <= header.fileSize, "R_LoadIQM: %s has an offset behind the end of file to the %s section (%d).", name, section, offset);
-    RequireOfModel(end <= header.fileSize, "R_LoadIQM: %s has the section %s exceeding the end of file (%d).", name, section, end);
+    RequireOfModel(offset <= header.fileSize,
+                   "R_LoadIQM: %s has an offset behind the end of file to the %s section (%d).", name, section, offset);
+    RequireOfModel(end <= header.fileSize, "R_LoadIQM: %s has the section %s exceeding the end of file (%d).", name,
+                   section, end);
 }
 
 template <typename Record>
@@ -68,9 +71,13 @@ void IqmFile::ReadHeader()
 {
     RequireOfModel(bytes.Contains<Iqm::iqmheader>(0, 1), "R_LoadIQModel: file size of %s is too small.", name);
     header = bytes.At<Iqm::iqmheader>(0);
-    RequireOfModel(Util::FieldText(header.identifier) == Iqm::IDENTIFIER, "R_LoadIQModel: file %s doesn't contain an IQM header.", name);
-    RequireOfModel(header.version == Iqm::VERSION, "R_LoadIQM: %s is a unsupported IQM version (%d), only version %d is supported.", name, header.version, Iqm::VERSION);
-    RequireOfModel(header.fileSize <= bytes.Size() && header.fileSize <= Iqm::MAX_FILE_SIZE, "R_LoadIQM: %s has an invalid file size %d.", name, header.fileSize);
+    RequireOfModel(Util::FieldText(header.identifier) == Iqm::IDENTIFIER,
+                   "R_LoadIQModel: file %s doesn't contain an IQM header.", name);
+    RequireOfModel(header.version == Iqm::VERSION,
+                   "R_LoadIQM: %s is a unsupported IQM version (%d), only version %d is supported.", name,
+                   header.version, Iqm::VERSION);
+    RequireOfModel(header.fileSize <= bytes.Size() && header.fileSize <= Iqm::MAX_FILE_SIZE,
+                   "R_LoadIQM: %s has an invalid file size %d.", name, header.fileSize);
 }
 
 void IqmFile::ReadVertexArrays()
@@ -80,9 +87,12 @@ void IqmFile::ReadVertexArrays()
     for (const Iqm::VertexArray& array : vertexArrays) {
         RequireOfModel(array.size >= 1 && array.size <= 4, "R_LoadIQM: %s contains an invalid vertexarray size.", name);
         RequireOfModel(ElementSize(array.format) > 0, BAD_FORMAT, name);
-        IQM_CheckRange(array.offset, int64_t{array.size} * header.vertexCount, ElementSize(array.format), "vertexarray");
+        IQM_CheckRange(array.offset, int64_t{array.size} * header.vertexCount, ElementSize(array.format),
+                       "vertexarray");
         const auto type = static_cast<size_t>(array.type);
-        RequireOfModel(type >= std::size(REQUIRED_LAYOUTS) || REQUIRED_LAYOUTS[type] == std::pair(array.format, array.size), BAD_FORMAT, name);
+        RequireOfModel(type >= std::size(REQUIRED_LAYOUTS) ||
+                           REQUIRED_LAYOUTS[type] == std::pair(array.format, array.size),
+                       BAD_FORMAT, name);
     }
 }
 
@@ -108,11 +118,14 @@ void IqmFile::ReadJoints()
     if (header.jointCount != 0) {
         joints = Section<Iqm::Joint>(header.jointsOffset, header.jointCount, "joint");
     }
-    RequireOfModel(header.jointCount <= MAX_BONES, "R_LoadIQM: %s has more than %i joints (%i).", name, MAX_BONES, header.jointCount);
+    RequireOfModel(header.jointCount <= MAX_BONES, "R_LoadIQM: %s has more than %i joints (%i).", name, MAX_BONES,
+                   header.jointCount);
     for (int i = 0; i < header.jointCount; i++) {
         const Iqm::Joint& joint = joints[i];
-        RequireOfModel(joint.parent >= -1 && joint.parent < header.jointCount && joint.name < text.size(), "R_LoadIQM: file %s contains an invalid joint.", name);
-        RequireOfModel(HasUniformScale(joint.transform), "R_LoadIQM: file %s contains an invalid scale: %f %f %f", name, joint.transform[7], joint.transform[8], joint.transform[9]);
+        RequireOfModel(joint.parent >= -1 && joint.parent < header.jointCount && joint.name < text.size(),
+                       "R_LoadIQM: file %s contains an invalid joint.", name);
+        RequireOfModel(HasUniformScale(joint.transform), "R_LoadIQM: file %s contains an invalid scale: %f %f %f", name,
+                       joint.transform[7], joint.transform[8], joint.transform[9]);
         RequireOfModel(joint.parent < i, "R_LoadIQModel: file %s contains an invalid parent joint number.", name);
     }
 }
@@ -121,7 +134,8 @@ void IqmFile::ReadFrames()
 {
     if (header.posesOffset != 0) {
         poses = Section<Iqm::Pose>(header.posesOffset, header.poseCount, "pose");
-        RequireOfModel(poses.size() == joints.size(), "R_LoadIQM: %s has %d poses for %d joints.", name, poses.size(), joints.size());
+        RequireOfModel(poses.size() == joints.size(), "R_LoadIQM: %s has %d poses for %d joints.", name, poses.size(),
+                       joints.size());
     }
     if (header.boundsOffset != 0) {
         frameBounds = Section<Iqm::FrameBounds>(header.boundsOffset, header.frameCount, "bounds");
@@ -129,7 +143,8 @@ void IqmFile::ReadFrames()
 
     // Channels that do not move take no room, so the file's size is no limit on the number of frames.
     const int64_t decodedSize = int64_t{header.frameCount} * std::ssize(poses) * int64_t{sizeof(boneTransform_t)};
-    RequireOfModel(header.frameCount >= 0 && decodedSize <= INT32_MAX, "R_LoadIQM: %s has an invalid frame count (%d).", name, header.frameCount);
+    RequireOfModel(header.frameCount >= 0 && decodedSize <= INT32_MAX, "R_LoadIQM: %s has an invalid frame count (%d).",
+                   name, header.frameCount);
 
     int64_t valueCount = 0;
     for (const Iqm::Pose& pose : poses) {
@@ -146,7 +161,8 @@ void IqmFile::ReadAnimations()
         animations = Section<Iqm::Animation>(header.animationsOffset, header.animationCount, "animation");
     }
     for (const Iqm::Animation& animation : animations) {
-        RequireOfModel(animation.name < text.size() && int64_t{animation.firstFrame} + animation.frameCount <= header.frameCount,
+        RequireOfModel(animation.name < text.size() &&
+                           int64_t{animation.firstFrame} + animation.frameCount <= header.frameCount,
                        "R_LoadIQM: file %s contains an invalid animation.", name);
     }
 }

@@ -1,4 +1,5 @@
-// The records of an IQM file, a skeletal model with its animations, as they lie on disk. Names are offsets into the text.
+// The records of an IQM file, a skeletal model with its animations, as they lie on disk. Names are offsets into the
+// text.
 #pragma once
 
 #include "core/geometry/bounds.h"

@@ -59,7 +59,8 @@ shader_t* Choose(const refEntity_t& entity, shader_t* own, SkinLookup fromSkin)
 
 shader_t* GetMDVSurfaceShader(const refEntity_t& entity, const mdvSurface_t& surface)
 {
-    return Choose(entity, surface.shader, [&](const skin_t& skin) { return Checked(ByName(skin, surface.name), skin, surface.name); });
+    return Choose(entity, surface.shader,
+                  [&](const skin_t& skin) { return Checked(ByName(skin, surface.name), skin, surface.name); });
 }
 
 shader_t* GetMD5SurfaceShader(const refEntity_t& entity, const md5Model_t& model, int surfaceIndex)

@@ -1,4 +1,5 @@
-// The material with which an entity shows a surface of its model: its custom material, its skin's, or the surface's own.
+// The material with which an entity shows a surface of its model: its custom material, its skin's, or the surface's
+// own.
 #pragma once
 
 struct md5Model_t;

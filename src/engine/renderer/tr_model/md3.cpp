@@ -43,15 +43,19 @@ void LoadTags(const Util::ByteReader& file, const Md3::Header& header, mdvModel_
     const auto records = file.Array<Md3::Tag>(header.tagsOffset, int64_t{header.frameCount} * header.tagCount);
     const auto tags = R_HunkArray<orientation_t>(records.size());
     const auto names = R_HunkArray<const char*>(header.tagCount);
-    std::transform(records.begin(), records.end(), tags.begin(), [](const Md3::Tag& tag) { return orientation_t{tag.origin, tag.axis}; });
-    std::transform(records.begin(), records.begin() + header.tagCount, names.begin(), [](const Md3::Tag& tag) { return R_HunkText(NameOf(tag.name)); });
+    std::transform(records.begin(), records.end(), tags.begin(), [](const Md3::Tag& tag) {
+        return orientation_t{tag.origin, tag.axis};
+    });
+    std::transform(records.begin(), records.begin() + header.tagCount, names.begin(),
+                   [](const Md3::Tag& tag) { return R_HunkText(NameOf(tag.name)); });
     model.tags = tags;
     model.tagNames = names;
 }
 
 void LoadVertices(const Util::ByteReader& block, const Md3::SurfaceHeader& header, mdvSurface_t& surface)
 {
-    const auto records = block.Array<Md3::Vertex>(header.verticesOffset, int64_t{header.frameCount} * header.vertexCount);
+    const auto records =
+        block.Array<Md3::Vertex>(header.verticesOffset, int64_t{header.frameCount} * header.vertexCount);
     const auto positions = R_HunkArray<glm::vec3>(records.size());
     const auto normals = R_HunkArray<glm::vec3>(records.size());
     for (size_t i = 0; i < records.size(); i++) {
@@ -77,13 +81,17 @@ mdvSurface_t LoadSurface(const Util::ByteReader& block, int frameCount, std::str
 {
     const auto header = block.At<Md3::SurfaceHeader>(0);
     if (header.vertexCount > MAX_SURFACE_VERTEXES) {
-        Sys::Drop("R_LoadMD3: %s has more than %i verts on a surface (%i)", name, MAX_SURFACE_VERTEXES, header.vertexCount);
+        Sys::Drop("R_LoadMD3: %s has more than %i verts on a surface (%i)", name, MAX_SURFACE_VERTEXES,
+                  header.vertexCount);
     }
     if (header.triangleCount > MAX_SURFACE_TRIANGLES) {
-        Sys::Drop("R_LoadMD3: %s has more than %i triangles on a surface (%i)", name, MAX_SURFACE_TRIANGLES, header.triangleCount);
+        Sys::Drop("R_LoadMD3: %s has more than %i triangles on a surface (%i)", name, MAX_SURFACE_TRIANGLES,
+                  header.triangleCount);
     }
-    RequireOfModel(header.frameCount == frameCount, "R_LoadMD3: %s has a surface with %i frames instead of %i", name, header.frameCount, frameCount);
-    RequireOfModel(header.materialCount >= 0 && header.endOffset >= int32_t{sizeof(header)}, "R_LoadMD3: %s has a bad surface header", name);
+    RequireOfModel(header.frameCount == frameCount, "R_LoadMD3: %s has a surface with %i frames instead of %i", name,
+                   header.frameCount, frameCount);
+    RequireOfModel(header.materialCount >= 0 && header.endOffset >= int32_t{sizeof(header)},
+                   "R_LoadMD3: %s has a bad surface header", name);
 
     mdvSurface_t surface{};
     surface.surfaceType = SF_MDV;
@@ -91,7 +99,8 @@ mdvSurface_t LoadSurface(const Util::ByteReader& block, int frameCount, std::str
     surface.shader = LoadMaterial(block, header);
     surface.triangles = R_HunkCopy(block.Array<modelTriangle_t>(header.trianglesOffset, header.triangleCount));
     LoadVertices(block, header, surface);
-    RequireOfModel(R_TrianglesFit(surface.triangles, surface.texCoords.size()), "R_LoadMD3: %s has a triangle with a bad vertex index", name);
+    RequireOfModel(R_TrianglesFit(surface.triangles, surface.texCoords.size()),
+                   "R_LoadMD3: %s has a triangle with a bad vertex index", name);
     return surface;
 }
 
@@ -120,7 +129,11 @@ srfVBOMDVMesh_t CreateBuffers(const mdvSurface_t& surface, int frameCount)
         texCoords.push_back({floatToHalf(st.s), floatToHalf(st.t)});
     }
 
-    const vboData_t data{.xyz = surface.positions, .qtangent = qtangents, .st = texCoords, .numFrames = frameCount, .numVerts = static_cast<int>(texCoords.size())};
+    const vboData_t data{.xyz = surface.positions,
+                         .qtangent = qtangents,
+                         .st = texCoords,
+                         .numFrames = frameCount,
+                         .numVerts = static_cast<int>(texCoords.size())};
     mesh.vbo = R_CreateStaticVBO(BufferName("staticMD3Mesh_VBO '%s'", surface), data, VBO_LAYOUT_MORPH);
     mesh.ibo = R_CreateStaticIBO2(BufferName("staticMD3Mesh_IBO %s", surface), surface.triangles);
     return mesh;
@@ -129,7 +142,8 @@ srfVBOMDVMesh_t CreateBuffers(const mdvSurface_t& surface, int frameCount)
 mdvModel_t* LoadLevel(const Util::ByteReader& file, std::string_view name)
 {
     const auto header = file.At<Md3::Header>(0);
-    RequireOfModel(header.version == Md3::VERSION, "R_LoadMD3: %s has wrong version (%i should be %i)", name, header.version, Md3::VERSION);
+    RequireOfModel(header.version == Md3::VERSION, "R_LoadMD3: %s has wrong version (%i should be %i)", name,
+                   header.version, Md3::VERSION);
     RequireOfModel(header.frameCount > 0, "R_LoadMD3: %s has no frames", name);
     RequireOfModel(header.surfaceCount >= 0, "R_LoadMD3: %s has a negative number of surfaces", name);
 

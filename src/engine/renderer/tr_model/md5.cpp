@@ -46,7 +46,8 @@ std::vector<md5Bone_t> ReadJoints(Md5Text& text, int count)
         bone.name = text.Name(Md5Text::ANY_LINE);
         bone.parent = std::max(text.Integer(), -1);
         if (bone.parent >= count) {
-            Sys::Drop("R_LoadMD5: '%s' has bone '%s' with bad parent index %i while numBones is %i", text.FileName(), bone.name, bone.parent, count);
+            Sys::Drop("R_LoadMD5: '%s' has bone '%s' with bad parent index %i while numBones is %i", text.FileName(),
+                      bone.name, bone.parent, count);
         }
         bone.bindPose.translation = text.Vector();
         bone.bindPose.rotation = Md5Rotation(text.Vector());
@@ -67,7 +68,8 @@ void ReadVertices(Md5Text& text, size_t meshNumber, Mesh& mesh)
 {
     const int count = ReadCount(text, "numVerts");
     if (count > MAX_SURFACE_VERTEXES) {
-        Sys::Drop("R_LoadMD5: '%s' has more than %i verts on a surface (%i)", text.FileName(), MAX_SURFACE_VERTEXES, count);
+        Sys::Drop("R_LoadMD5: '%s' has more than %i verts on a surface (%i)", text.FileName(), MAX_SURFACE_VERTEXES,
+                  count);
     }
     for (int i = 0; i < count; i++) {
         md5Vertex_t& vertex = mesh.vertices.emplace_back();
@@ -78,7 +80,8 @@ void ReadVertices(Md5Text& text, size_t meshNumber, Mesh& mesh)
         vertex.firstWeight = text.Integer();
         vertex.weightCount = text.Integer();
         if (vertex.weightCount > MAX_VERTEX_WEIGHTS) {
-            Sys::Drop("R_LoadMD5: vertex %i requires more than %i weights on surface (%i) in model '%s'", i, MAX_VERTEX_WEIGHTS, meshNumber, text.FileName());
+            Sys::Drop("R_LoadMD5: vertex %i requires more than %i weights on surface (%i) in model '%s'", i,
+                      MAX_VERTEX_WEIGHTS, meshNumber, text.FileName());
         }
     }
 }
@@ -87,7 +90,8 @@ void ReadTriangles(Md5Text& text, Mesh& mesh)
 {
     const int count = ReadCount(text, "numTris");
     if (count > MAX_SURFACE_TRIANGLES) {
-        Sys::Drop("R_LoadMD5: '%s' has more than %i triangles on a surface (%i)", text.FileName(), MAX_SURFACE_TRIANGLES, count);
+        Sys::Drop("R_LoadMD5: '%s' has more than %i triangles on a surface (%i)", text.FileName(),
+                  MAX_SURFACE_TRIANGLES, count);
     }
     mesh.triangles.resize(count);
     for (modelTriangle_t& triangle : mesh.triangles) {
@@ -106,13 +110,17 @@ void ReadWeights(Md5Text& text, Mesh& mesh)
 
 void CheckReferences(const Mesh& mesh, int jointCount, std::string_view name)
 {
-    RequireOfModel(R_TrianglesFit(mesh.triangles, mesh.vertices.size()), "R_LoadMD5: '%s' has a triangle with a bad vertex index", name);
+    RequireOfModel(R_TrianglesFit(mesh.triangles, mesh.vertices.size()),
+                   "R_LoadMD5: '%s' has a triangle with a bad vertex index", name);
     for (const md5Vertex_t& vertex : mesh.vertices) {
-        const bool fits = vertex.weightCount > 0 && vertex.firstWeight >= 0 && vertex.firstWeight <= std::ssize(mesh.weights) - vertex.weightCount;
-        RequireOfModel(fits || vertex.weightCount == 0, "R_LoadMD5: '%s' has a vertex with a bad range of weights", name);
+        const bool fits = vertex.weightCount > 0 && vertex.firstWeight >= 0 &&
+                          vertex.firstWeight <= std::ssize(mesh.weights) - vertex.weightCount;
+        RequireOfModel(fits || vertex.weightCount == 0, "R_LoadMD5: '%s' has a vertex with a bad range of weights",
+                       name);
     }
     for (const md5Weight_t& weight : mesh.weights) {
-        RequireOfModel(weight.joint >= 0 && weight.joint < jointCount, "R_LoadMD5: '%s' has a weight with bad joint index %i", name, weight.joint);
+        RequireOfModel(weight.joint >= 0 && weight.joint < jointCount,
+                       "R_LoadMD5: '%s' has a weight with bad joint index %i", name, weight.joint);
     }
 }
 
@@ -179,7 +187,8 @@ void BuildSurfaces(md5Model_t& model, std::span<const md5Bone_t> bones, std::spa
     for (size_t i = 0; i < surfaces.size(); i++) {
         model.Normalize(poses[i]);
         shader_t* const shader = R_FindShader(meshes[i].material, shaderType_t::Model);
-        surfaces[i] = {{SF_MD5}, &model, shader->defaulted ? tr.defaultShader : shader, poses[i], R_HunkCopy(meshes[i].triangles)};
+        surfaces[i] = {
+            {SF_MD5}, &model, shader->defaulted ? tr.defaultShader : shader, poses[i], R_HunkCopy(meshes[i].triangles)};
     }
     model.surfaces = surfaces;
 }
@@ -190,8 +199,12 @@ srfVBOMD5Mesh_t CreateBuffers(const md5Model_t& model, int surfaceIndex, const S
     for (size_t i = 0; i < batch.joints.size(); i++) {
         jointNumbers[batch.joints[i]] = static_cast<uint8_t>(i);
     }
-    return {{SF_VBO_MD5MESH}, &model, surfaceIndex, R_HunkCopy(batch.joints),
-            R_CreateSkinnedVBO(Str::Format("staticMD5Mesh_VBO %i", number), model.surfaces[surfaceIndex].vertices, jointNumbers),
+    return {{SF_VBO_MD5MESH},
+            &model,
+            surfaceIndex,
+            R_HunkCopy(batch.joints),
+            R_CreateSkinnedVBO(Str::Format("staticMD5Mesh_VBO %i", number), model.surfaces[surfaceIndex].vertices,
+                               jointNumbers),
             R_CreateStaticIBO2(Str::Format("staticMD5Mesh_IBO %i", number), batch.triangles)};
 }
 
@@ -206,7 +219,8 @@ void BuildBatches(md5Model_t& model, std::span<const Mesh> meshes, std::string_v
         }
 
         size_t taken = 0;
-        for (const SkinningBatch& batch : R_CutSkinningBatches(vertices, surface.triangles, glConfig2.gpuSkinningBonesMax)) {
+        for (const SkinningBatch& batch :
+             R_CutSkinningBatches(vertices, surface.triangles, glConfig2.gpuSkinningBonesMax)) {
             batches.push_back(CreateBuffers(model, index, batch, batches.size() + 1));
             taken += batch.triangles.size();
         }
@@ -223,7 +237,8 @@ md5Model_t* R_LoadMD5(const char* fileText, std::string_view name)
 {
     Md5Text text(fileText, "R_LoadMD5", name);
     const int version = text.Version();
-    RequireOfModel(version == MD5_VERSION, "R_LoadMD5: %s has wrong version (%i should be %i)", name, version, MD5_VERSION);
+    RequireOfModel(version == MD5_VERSION, "R_LoadMD5: %s has wrong version (%i should be %i)", name, version,
+                   MD5_VERSION);
     text.SkipCommandLine();
 
     const int jointCount = text.Setting("numJoints");

@@ -46,4 +46,5 @@ struct SkinningBatch {
 };
 
 // Greedy, in the order of the triangles. One without any weight, or with too many joints for a batch, is left out.
-std::vector<SkinningBatch> R_CutSkinningBatches(std::span<const VertexJoints> vertices, std::span<const modelTriangle_t> triangles, int jointLimit);
+std::vector<SkinningBatch> R_CutSkinningBatches(std::span<const VertexJoints> vertices,
+                                                std::span<const modelTriangle_t> triangles, int jointLimit);

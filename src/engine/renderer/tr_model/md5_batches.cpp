@@ -28,7 +28,8 @@ bool TryToAdd(const modelTriangle_t& triangle, std::span<const VertexJoints> ver
 
 } // namespace
 
-std::vector<SkinningBatch> R_CutSkinningBatches(std::span<const VertexJoints> vertices, std::span<const modelTriangle_t> triangles, int jointLimit)
+std::vector<SkinningBatch> R_CutSkinningBatches(std::span<const VertexJoints> vertices,
+                                                std::span<const modelTriangle_t> triangles, int jointLimit)
 {
     std::vector<SkinningBatch> batches;
     for (std::vector<modelTriangle_t> untaken(triangles.begin(), triangles.end()); !untaken.empty();) {

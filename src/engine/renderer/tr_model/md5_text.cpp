@@ -30,7 +30,8 @@ void Md5Text::SkipCommandLine()
 void Md5Text::Expect(std::string_view expected, Line line)
 {
     const char* const token = Token(line);
-    RequireOfModel(Str::IsIEqual(token, expected), "%s: expected '%s' found '%s' in model '%s'", function, expected, token, fileName);
+    RequireOfModel(Str::IsIEqual(token, expected), "%s: expected '%s' found '%s' in model '%s'", function, expected,
+                   token, fileName);
 }
 
 void Md5Text::OpenBlock(std::string_view keyword)

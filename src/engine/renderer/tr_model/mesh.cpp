@@ -15,7 +15,8 @@ void R_SmoothTangents(std::span<const glm::vec3> positions, std::span<const glm:
 {
     std::fill(tangents.begin(), tangents.end(), TriangleTangents{glm::vec3(0), glm::vec3(0)});
     for (const auto& [a, b, c] : triangles) {
-        const TriangleTangents face = R_CalcTangents({positions[a], positions[b], positions[c]}, {texCoords[a], texCoords[b], texCoords[c]});
+        const TriangleTangents face =
+            R_CalcTangents({positions[a], positions[b], positions[c]}, {texCoords[a], texCoords[b], texCoords[c]});
         for (const uint32_t vertex : {a, b, c}) {
             tangents[vertex].tangent += face.tangent;
             tangents[vertex].binormal += face.binormal;

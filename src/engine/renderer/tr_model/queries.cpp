@@ -9,6 +9,8 @@
 #include "renderer/tr_model/skeletal.h"
 #include "renderer/tr_world/world.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 #include <algorithm>
 
 namespace {
@@ -33,21 +35,26 @@ int JointTag(orientation_t& tag, const skeletalModel_t& model, const refSkeleton
     return index;
 }
 
-int FrameTag(orientation_t& tag, const mdvModel_t& model, const refEntity_t& entity, std::string_view name, int startIndex)
+int FrameTag(orientation_t& tag, const mdvModel_t& model, const refEntity_t& entity, std::string_view name,
+             int startIndex)
 {
     const auto names = model.tagNames;
-    const auto found = std::find(names.begin() + std::clamp<ptrdiff_t>(startIndex, 0, std::ssize(names)), names.end(), name);
+    const auto found =
+        std::find(names.begin() + std::clamp<ptrdiff_t>(startIndex, 0, std::ssize(names)), names.end(), name);
     if (found == names.end()) {
         tag = {glm::vec3(0), glm::mat3(1)};
         return -1;
     }
 
     const ptrdiff_t index = found - names.begin();
-    const auto inFrame = [&](int frame) { return model.tags[std::clamp<ptrdiff_t>(frame, 0, std::ssize(model.frames) - 1) * names.size() + index]; };
+    const auto inFrame = [&](int frame) {
+        return model.tags[std::clamp<ptrdiff_t>(frame, 0, std::ssize(model.frames) - 1) * names.size() + index];
+    };
     const orientation_t start = inFrame(entity.oldFrame);
     const orientation_t end = inFrame(entity.frame);
     const glm::mat3 axes = start.axis * entity.backLerp + end.axis * (1 - entity.backLerp);
-    tag = {start.origin * entity.backLerp + end.origin * (1 - entity.backLerp), NormalizedAxes(axes[0], axes[1], axes[2])};
+    tag = {start.origin * entity.backLerp + end.origin * (1 - entity.backLerp),
+           NormalizedAxes(axes[0], axes[1], axes[2])};
     return static_cast<int>(index);
 }
 
@@ -56,7 +63,9 @@ Bounds BoundsOf(const model_t& model)
     if (const skeletalModel_t* skeletal = model.Skeletal()) {
         return skeletal->bounds;
     }
-    return model.type == MOD_BSP ? model.bsp->bounds : model.type == MOD_MESH ? model.mdv[0]->frames[0].bounds : Bounds{};
+    return model.type == MOD_BSP    ? model.bsp->bounds
+           : model.type == MOD_MESH ? model.mdv[0]->frames[0].bounds
+                                    : Bounds{};
 }
 
 std::string Megabytes(int64_t size)

@@ -43,7 +43,8 @@ bool LoadSkeletalModel(model_t& model)
     if (Str::IsIPrefix(MD5_IDENTIFIER, text) && (model.md5 = TryToLoad([&] { return R_LoadMD5(text.data(), name); }))) {
         model.type = MOD_MD5;
         model.dataSize = sizeof(md5Model_t);
-    } else if (Str::IsIPrefix(Iqm::IDENTIFIER, text) && (model.iqm = TryToLoad([&] { return R_LoadIQModel(file.Bytes(), name); }))) {
+    } else if (Str::IsIPrefix(Iqm::IDENTIFIER, text) &&
+               (model.iqm = TryToLoad([&] { return R_LoadIQModel(file.Bytes(), name); }))) {
         model.type = MOD_IQM;
     }
     return model.type != MOD_BAD;
@@ -52,7 +53,8 @@ bool LoadSkeletalModel(model_t& model)
 // "box.md3", "box_1.md3" and so on. Whatever the name's last character, that of an MD3 file is '3'.
 std::string LevelFileName(std::string_view name, int level)
 {
-    std::string fileName = level == 0 ? std::string(name) : Str::Format("%s_%d.md3", name.substr(0, name.rfind('.')), level);
+    std::string fileName =
+        level == 0 ? std::string(name) : Str::Format("%s_%d.md3", name.substr(0, name.rfind('.')), level);
     fileName.back() = '3';
     return fileName;
 }

@@ -9,7 +9,8 @@
 
 int skeletalModel_t::FindJoint(std::string_view name) const
 {
-    const auto found = std::find_if(joints.begin(), joints.end(), [name](const modelJoint_t& joint) { return Str::IsIEqual(joint.name, name); });
+    const auto found = std::find_if(joints.begin(), joints.end(),
+                                    [name](const modelJoint_t& joint) { return Str::IsIEqual(joint.name, name); });
     return found == joints.end() ? -1 : static_cast<int>(found - joints.begin());
 }
 
@@ -44,7 +45,12 @@ VBO_t* R_CreateSkinnedVBO(std::string_view name, std::span<const skinnedVertex_t
             numbers[i] = jointNumbers[numbers[i]];
         }
     }
-    const vboData_t data{.xyz = positions, .qtangent = qtangents, .color = colors, .st = texCoords, .boneIndexes = joints,
-                         .boneWeights = weights, .numVerts = static_cast<int>(vertices.size())};
+    const vboData_t data{.xyz = positions,
+                         .qtangent = qtangents,
+                         .color = colors,
+                         .st = texCoords,
+                         .boneIndexes = joints,
+                         .boneWeights = weights,
+                         .numVerts = static_cast<int>(vertices.size())};
     return R_CreateStaticVBO(name, data, VBO_LAYOUT_SKINNED);
 }

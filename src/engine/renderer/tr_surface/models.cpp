@@ -23,9 +23,11 @@ std::array<TriangleTangents, MAX_SURFACE_VERTEXES> lerpedTangents;
 // From a stored position to the current entity's space. A joint that the skeleton does not pose keeps its bind pose.
 boneTransform_t PosedBone(const skeletalModel_t& model, size_t joint)
 {
-    const refSkeleton_t& skeleton = backEnd.currentEntity->skeleton;
-    const bool isPosed = skeleton.type == SK_ABSOLUTE && joint < std::min<size_t>(skeleton.numBones, model.joints.size());
-    boneTransform_t bone = isPosed ? skeleton.bones[joint].transform * model.joints[joint].inverseBindPose : IDENTITY_BONE;
+    const refSkeleton_t& skeleton = backEnd.activeEntity->skeleton;
+    const bool isPosed =
+        skeleton.type == SK_ABSOLUTE && joint < std::min<size_t>(skeleton.numBones, model.joints.size());
+    boneTransform_t bone =
+        isPosed ? skeleton.bones[joint].transform * model.joints[joint].inverseBindPose : IDENTITY_BONE;
     bone.translation *= skeleton.scale;
     bone.scale *= skeleton.scale * model.internalScale;
     return bone;
@@ -75,7 +77,8 @@ void AddTriangles(std::span<const modelTriangle_t> triangles, uint32_t firstVert
 void AddVertex(const glm::vec3& position, const qtangent_t& qtangent, const half2_t& st)
 {
     const half_t noLightmap = floatToHalf(NO_LIGHTMAP_COORDINATE);
-    tess.verts[tess.numVertexes++] = {position, glm::u8vec4(UINT8_MAX), {qtangent}, {st[0], st[1], noLightmap, noLightmap}};
+    tess.verts[tess.numVertexes++] = {
+        position, glm::u8vec4(UINT8_MAX), {qtangent}, {st[0], st[1], noLightmap, noLightmap}};
 }
 
 void AddSkinnedVertices(const skeletalModel_t& model, std::span<const skinnedVertex_t> vertices)
@@ -97,7 +100,11 @@ void AddSkinnedVertices(const skeletalModel_t& model, std::span<const skinnedVer
                 normal += weight * (bone.rotation * vertex.normal);
             }
         }
-        AddVertex(position, tess.skipTangentSpaces ? qtangent_t(0) : R_TBNtoQtangents(Normalized(tangent), Normalized(binormal), Normalized(normal)), vertex.texCoords);
+        AddVertex(position,
+                  tess.skipTangentSpaces
+                      ? qtangent_t(0)
+                      : R_TBNtoQtangents(Normalized(tangent), Normalized(binormal), Normalized(normal)),
+                  vertex.texCoords);
     }
 }
 
@@ -107,10 +114,11 @@ void Tess_SurfaceMDV(const Surface* base)
 {
     GLimp_LogComment("--- Tess_SurfaceMDV ---\n");
     const auto& surface = static_cast<const mdvSurface_t&>(*base);
-    const refEntity_t& entity = *backEnd.currentEntity;
+    const refEntity_t& entity = *backEnd.activeEntity;
     const float backLerp = entity.frame == entity.oldFrame ? 0 : entity.backLerp;
     const auto lerp = [&](std::span<const glm::vec3> frames, size_t vertex) {
-        return glm::mix(surface.OfFrame(frames, entity.frame)[vertex], surface.OfFrame(frames, entity.oldFrame)[vertex], backLerp);
+        return glm::mix(surface.OfFrame(frames, entity.frame)[vertex], surface.OfFrame(frames, entity.oldFrame)[vertex],
+                        backLerp);
     };
 
     const size_t count = surface.texCoords.size();
@@ -123,7 +131,9 @@ void Tess_SurfaceMDV(const Surface* base)
     }
     for (size_t i = 0; i < count; i++) {
         const auto& [tangent, binormal] = lerpedTangents[i];
-        AddVertex(lerpedPositions[i], tess.skipTangentSpaces ? qtangent_t(0) : R_TBNtoQtangents(tangent, binormal, Normalized(lerp(surface.normals, i))),
+        AddVertex(lerpedPositions[i],
+                  tess.skipTangentSpaces ? qtangent_t(0)
+                                         : R_TBNtoQtangents(tangent, binormal, Normalized(lerp(surface.normals, i))),
                   {floatToHalf(surface.texCoords[i].s), floatToHalf(surface.texCoords[i].t)});
     }
 }
@@ -142,7 +152,8 @@ void Tess_SurfaceIQM(const Surface* base)
     const auto& surface = static_cast<const srfIQModel_t&>(*base);
     const IQModel_t& model = *surface.model;
     if (!model.vbo || !model.ibo) {
-        AddTriangles(model.triangles.subspan(surface.firstTriangle, surface.triangleCount), surface.firstVertex, surface.vertexCount);
+        AddTriangles(model.triangles.subspan(surface.firstTriangle, surface.triangleCount), surface.firstVertex,
+                     surface.vertexCount);
         AddSkinnedVertices(model, model.vertices.subspan(surface.firstVertex, surface.vertexCount));
         return;
     }
@@ -177,7 +188,7 @@ void Tess_SurfaceVBOMDVMesh(const Surface* base)
     if (!mesh.vbo || !mesh.ibo) {
         return;
     }
-    const refEntity_t& entity = *backEnd.currentEntity;
+    const refEntity_t& entity = *backEnd.activeEntity;
     BeginStaticBatch(mesh.vbo, mesh.ibo);
     tess.gpuVertexAnimation = true;
     glState.frameLerp = entity.frame == entity.oldFrame ? 0 : 1 - entity.backLerp;
