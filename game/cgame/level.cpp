@@ -1,7 +1,7 @@
 // The steps of loading a game and of each of its frames.
 #include "cgame/level.h"
 
-#include "cgame/camera.h"
+#include "cgame/scene/camera.h"
 #include "module/module.h"
 #include "vm/messages/cgame/requests.h"
 

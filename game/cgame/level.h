@@ -2,7 +2,7 @@
 #pragma once
 
 #include "cgame/prediction.h"
-#include "cgame/scene.h"
+#include "cgame/scene/scene.h"
 #include "cgame/sounds.h"
 #include "shared/map_file.h"
 

@@ -1,8 +1,8 @@
 // The stand-in client module: what it does at each message of the engine.
-#include "cgame/hud.h"
 #include "cgame/level.h"
-#include "cgame/menu.h"
-#include "cgame/status.h"
+#include "cgame/ui/hud.h"
+#include "cgame/ui/menu.h"
+#include "cgame/ui/status.h"
 #include "core/text/strings.h"
 #include "module/command_ring.h"
 #include "module/console.h"

@@ -86,6 +86,18 @@ void AddLamp(World& world, vec3 ceiling, vec3 color, float range)
     world.lights.push_back({center - vec3(0, 0, 40), color, range, 20});
 }
 
+// The pedestal is part of the world; the client module draws the arm on it.
+void AddArm(World& world, vec3 floor, int angle, const char* model, const char* animation)
+{
+    const Box pedestal{floor - vec3(24, 24, 0), floor + vec3(24, 24, 24)};
+    AddBlock(world.main, Material("plate"), pedestal);
+    world.entities.push_back({{"classname", "misc_model"},
+                              {"origin", ToText(pedestal.Flattened(TOP).Center())},
+                              {"angle", std::to_string(angle)},
+                              {"model", model},
+                              {"animation", animation}});
+}
+
 // Two patches that share an edge. The first bends more and is cut more finely, so the renderer has to stitch them.
 void AddMound(World& world)
 {
@@ -156,6 +168,8 @@ void FurnishCourtyard(World& world)
          {Box{{176, 24, 0}, {240, 88, 64}}, Box{{184, 32, 64}, {232, 80, 112}}, Box{{128, 56, 0}, {160, 88, 32}}}) {
         AddBlock(world.main, Material("crate"), crate, 0);
     }
+    AddArm(world, {48, 96, 0}, 300, "models/arm.iqm", "models/arm.iqm:work");
+    world.entities.push_back({{"classname", "misc_drone"}, {"origin", "-140 20 130"}, {"radius", "110"}});
     AddMound(world);
     AddGrass(world);
     AddBanner(world, -64);
@@ -195,6 +209,7 @@ void FurnishHall(World& world)
         AddLamp(world, position + vec3(0, 0, HALL.maxs.z), {1.25f, 1.15f, 1.0f}, 560);
     }
     AddMirror(world);
+    AddArm(world, {896, 64, 0}, 180, "models/arm.md5mesh", "models/arm_work.md5anim");
     world.entities.push_back(
         {{"classname", "misc_wisp"}, {"origin", "640 0 56"}, {"radius", "190"}, {"_color", "1 0.6 0.25"}});
 
@@ -257,6 +272,10 @@ void FurnishVault(World& world)
     for (const vec3 base : {vec3(1160, 340, 0), vec3(1592, 340, 0), vec3(1160, 32, 0), vec3(1592, 32, 0)}) {
         AddColumn(world, base, VAULT.maxs.z);
     }
+    world.entities.push_back({{"classname", "misc_drone"},
+                              {"origin", "1376 192 110"},
+                              {"radius", "80"},
+                              {"skin", "models/drone_blue.skin"}});
     AddLamp(world, {1376, 192, VAULT.maxs.z}, {1.3f, 1.3f, 1.25f}, 620);
     AddLamp(world, {1120, -224, VAULT.maxs.z}, {1.3f, 1.0f, 0.65f}, 520);
     world.entities.push_back({{"classname", "light"},

@@ -2,20 +2,26 @@
 
 models/paint
 {
-    diffuseMap models/paint
-    specularMap models/paint_specular
+    {
+        diffuseMap models/paint
+        specularMap models/paint_specular
+    }
 }
 
 models/paint_blue
 {
-    diffuseMap models/paint_blue
-    specularMap models/paint_blue_specular
+    {
+        diffuseMap models/paint_blue
+        specularMap models/paint_blue_specular
+    }
 }
 
 models/steel
 {
-    diffuseMap models/steel
-    specularMap models/steel_specular
+    {
+        diffuseMap models/steel
+        specularMap models/steel_specular
+    }
 }
 
 models/glow

@@ -1,5 +1,5 @@
 // 2D drawing with the base package's grid of characters.
-#include "cgame/canvas.h"
+#include "cgame/ui/canvas.h"
 
 #include "module/command_ring.h"
 #include "module/module.h"

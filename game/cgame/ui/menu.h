@@ -1,8 +1,8 @@
 // The menu. Escape opens it during a game; outside a game it is always open.
 #pragma once
 
-#include "cgame/canvas.h"
-#include "cgame/status.h"
+#include "cgame/ui/canvas.h"
+#include "cgame/ui/status.h"
 #include "client/input/key.h"
 
 namespace CGame {

@@ -1,5 +1,5 @@
 // The menu's input and its look.
-#include "cgame/menu.h"
+#include "cgame/ui/menu.h"
 
 #include "module/console.h"
 #include "module/module.h"

@@ -1,7 +1,7 @@
 // What stays on the screen during a game: a line of help and the frame rate.
 #pragma once
 
-#include "cgame/canvas.h"
+#include "cgame/ui/canvas.h"
 
 #include <optional>
 

@@ -1,5 +1,5 @@
 // The view, and the two commands that make pictures repeatable.
-#include "cgame/camera.h"
+#include "cgame/scene/camera.h"
 
 #include "core/geometry/angles.h"
 #include "core/text/strings.h"

@@ -1,5 +1,5 @@
 // The help line and the frame counter.
-#include "cgame/hud.h"
+#include "cgame/ui/hud.h"
 
 #include "core/clock.h"
 #include "module/console.h"

@@ -1,5 +1,5 @@
 // Puts the state of the connection into words.
-#include "cgame/status.h"
+#include "cgame/ui/status.h"
 
 #include "core/text/color.h"
 #include "core/text/strings.h"
