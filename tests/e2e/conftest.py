@@ -1,22 +1,17 @@
 """The fixtures of the tests that drive the real program."""
 import os
-import subprocess
 
 import pytest
 
-from harness import FORBIDDEN_LINES, Engine
+from harness import FORBIDDEN_LINES, Engine, x_server
 
 
 @pytest.fixture(scope="session")
 def display():
     """An X server for this test process, so that tests running side by side do not share a keyboard or a focus."""
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"],
-        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    os.environ.update(DISPLAY=f":{int(server.stdout.readline())}", SDL_VIDEODRIVER="x11", LIBGL_ALWAYS_SOFTWARE="1")
-    yield os.environ["DISPLAY"]
-    server.terminate()
-    server.wait()
+    with x_server() as name:
+        os.environ.update(DISPLAY=name, SDL_VIDEODRIVER="x11", LIBGL_ALWAYS_SOFTWARE="1")
+        yield name
 
 
 @pytest.fixture

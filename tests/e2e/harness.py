@@ -1,4 +1,5 @@
 """Starts the real program with a scratch home path, types commands into it and reads its log."""
+import contextlib
 import hashlib
 import itertools
 import os
@@ -36,6 +37,17 @@ def wait_until(condition, what, timeout=TIMEOUT):
         assert time.monotonic() < deadline, f"timed out waiting for {what}"
         time.sleep(0.02)
     return value
+
+
+@contextlib.contextmanager
+def x_server():
+    """Gives the name of a new display."""
+    with subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"],
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True) as server:
+        try:
+            yield f":{int(server.stdout.readline())}"
+        finally:
+            server.terminate()
 
 
 def engine_environment(**overrides):
