@@ -36,6 +36,7 @@ TEST(CommandLine, PasswordsAreNotLogged)
         {{"+set", "password", "x", "y", "+password", "x", "+echo", "z"},
          " +set password *** *** +password *** +echo z"},
         {{"+seta rcon.client.password x"}, " +seta rcon.client.password ***"},
+        {{"+echo a;password x", "+set \"password\" x"}, " +echo a;password *** +set \"password\" ***"},
         {{"-connect", "x@y@host"}, " -connect ***@host"},
         {{"+connect", "-4", "x@host", "+echo", "a@b"}, " +connect -4 ***@host +echo a@b"},
     };

@@ -75,6 +75,14 @@ std::string ReadCommands(ArgumentList arguments)
     return commands;
 }
 
+// The name that a word ends with: without an option's or command's sign, quotes, or an earlier command's last word.
+std::string_view NameAtEnd(std::string_view word)
+{
+    word = word.substr(0, word.find_last_not_of('"') + 1);
+    word.remove_prefix(word.find_last_of(";\"\t\n") + 1);
+    return word.substr(word.starts_with('+') || word.starts_with('-'));
+}
+
 // Walks the words of a command line and hides those that are secret.
 class SecretFilter {
 public:
@@ -112,7 +120,7 @@ private:
         if (const size_t at = word.rfind('@'); current == Hidden::AddressPassword && at != std::string_view::npos) {
             return Str::Format("***%s", word.substr(at));
         }
-        const std::string_view name = word.substr(word.starts_with('+') || word.starts_with('-'));
+        const std::string_view name = NameAtEnd(word);
         if (Str::IsIEqual(name, "connect")) {
             hidden = Hidden::AddressPassword;
         } else if (std::all_of(name.begin(), name.end(), Str::IsNameChar) &&
