@@ -18,7 +18,8 @@ namespace {
 constexpr int SPEEDS_OF_PACKETS = 3; // the value of "com_speeds" that times each one
 
 // Packets are handled as they are read, in one buffer, and so never wait in the queue. The buffer has room for a whole
-// message because the channel reassembles fragments into it.
+// message because the channel reassembles fragments into it. A handler that runs the event loop again must first copy
+// what it still needs.
 struct PacketEvent {
     netadr_t adr{};
     msg_t msg{};
