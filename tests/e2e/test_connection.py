@@ -5,6 +5,7 @@ import re
 import subprocess
 import threading
 import zipfile
+import zlib
 
 import pytest
 
@@ -30,6 +31,7 @@ def host(start, tmp_path):
         (home / "pkg").mkdir(parents=True)
         with zipfile.ZipFile(home / PACKAGE, "w") as package:
             package.writestr("extra.bin", bytes(range(256)) * 100)
+            package.writestr("extra.cfg", "echo from-the-server")
         engine = start("+devmap", "proving", home=home, cvars={"fs_extrapaks": "extra", "net_ip": "127.0.0.1", **cvars})
         wait_until_active(engine)
         return engine
@@ -85,6 +87,25 @@ def test_a_package_comes_by_http_or_else_in_blocks(start, host, web, marker, dam
     client = join(start, server)
     assert outcome in client.log
     assert ("Received EOF" in client.log) == (damage or not marker)
+
+
+def test_a_package_is_used_only_with_the_checksum_that_the_server_expects(start, host, home):
+    server = host()
+    with zipfile.ZipFile(server.home / PACKAGE) as package:
+        checksum = zlib.crc32(b"".join(entry.CRC.to_bytes(4, "little") for entry in package.infolist()))
+    (home / "pkg").mkdir()
+    with zipfile.ZipFile(home / PACKAGE, "w") as package:
+        package.writestr("extra.cfg", "echo from-the-impostor")
+        package.writestr("impostor.cfg", "")
+    (home / "config/mine.cfg").write_text("preset extra.cfg")
+    client = start(cvars={"fs_extrapaks": "extra"})
+    assert "from-the-impostor" in client.run("exec mine.cfg")
+
+    client.run("connect 127.0.0.1:" + server.cvar("net_currentPort"))
+    wait_until_active(client)
+    assert "from-the-server" in client.run("exec mine.cfg")
+    assert f"/extra_1_{checksum:08x}.hpk" in client.run("which extra.cfg")
+    assert "File not found" in client.run("which impostor.cfg")
 
 
 def test_a_demo_plays_to_its_end_and_makes_videos(host):
