@@ -14,26 +14,6 @@
 
 namespace {
 
-// Shortens the depth range for near entities, until the scope ends at the latest.
-class DepthHack {
-public:
-    DepthHack() = default;
-    DepthHack(const DepthHack&) = delete;
-    DepthHack& operator=(const DepthHack&) = delete;
-    ~DepthHack() { Set(false); }
-
-    void Set(bool wanted)
-    {
-        if (wanted != on) {
-            glDepthRange(0, wanted ? NEAR_ENTITY_DEPTH_RANGE : 1);
-            on = wanted;
-        }
-    }
-
-private:
-    bool on = false;
-};
-
 renderDrawSurfaces_e KindOf(const trRefEntity_t& entity)
 {
     if (&entity == &tr.worldEntity) {
@@ -48,7 +28,17 @@ bool ShareBatch(const drawSurf_t& a, const drawSurf_t& b)
            (a.entity == b.entity || a.shader->entityMergable);
 }
 
-void ActivateEntity(trRefEntity_t& entity)
+} // namespace
+
+void DepthHack::Set(bool wanted)
+{
+    if (wanted != on) {
+        glDepthRange(0, wanted ? NEAR_ENTITY_DEPTH_RANGE : 1);
+        on = wanted;
+    }
+}
+
+void RB_ActivateEntity(trRefEntity_t& entity)
 {
     backEnd.activeEntity = &entity;
     if (&entity == &tr.worldEntity) {
@@ -58,8 +48,6 @@ void ActivateEntity(trRefEntity_t& entity)
     }
     GL_SetModelViewMatrix(backEnd.entityOrientation.modelViewMatrix);
 }
-
-} // namespace
 
 void RB_RenderDrawSurfaces(shaderSort_t fromSort, shaderSort_t toSort, renderDrawSurfaces_e filter)
 {
@@ -84,7 +72,7 @@ void RB_RenderDrawSurfaces(shaderSort_t fromSort, shaderSort_t toSort, renderDra
             tess.deformAutosprites = true;
         }
         if (!previous || previous->entity != drawSurf.entity) {
-            ActivateEntity(*drawSurf.entity);
+            RB_ActivateEntity(*drawSurf.entity);
             depthHack.Set(kind == DRAWSURFACES_NEAR_ENTITIES);
         }
         rb_surfaceTable[drawSurf.surface->surfaceType](drawSurf.surface);

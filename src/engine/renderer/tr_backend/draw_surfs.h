@@ -3,6 +3,8 @@
 
 #include "renderer/tr_shader/sort.h"
 
+struct trRefEntity_t;
+
 // A bit set. A near entity is one with RF_DEPTHHACK.
 enum renderDrawSurfaces_e {
     DRAWSURFACES_WORLD = 0x1,
@@ -14,6 +16,23 @@ enum renderDrawSurfaces_e {
 
 // The end of the depth range in which near entities are drawn.
 constexpr double NEAR_ENTITY_DEPTH_RANGE = 0.3;
+
+// Shortens the depth range for near entities, until the scope ends at the latest.
+class DepthHack {
+public:
+    DepthHack() = default;
+    DepthHack(const DepthHack&) = delete;
+    DepthHack& operator=(const DepthHack&) = delete;
+    ~DepthHack() { Set(false); }
+
+    void Set(bool wanted);
+
+private:
+    bool on = false;
+};
+
+// Makes it the active entity, and loads its model-view matrix for the back end's view.
+void RB_ActivateEntity(trRefEntity_t& entity);
 
 // Both sorts are included. Leaves no batch open and the world's model-view matrix loaded; the active entity and its
 // orientation stay those of the last surface.

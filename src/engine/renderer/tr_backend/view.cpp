@@ -6,8 +6,8 @@
 #include "renderer/tr_backend/draw_2d.h"
 #include "renderer/tr_backend/draw_surfs.h"
 #include "renderer/tr_backend/gl_state.h"
-#include "renderer/tr_backend/interactions.h"
-#include "renderer/tr_backend/light_tiles.h"
+#include "renderer/tr_backend/lights/interactions.h"
+#include "renderer/tr_backend/lights/tiles.h"
 #include "renderer/tr_backend/screen_effects.h"
 #include "renderer/tr_backend/vis_queries.h"
 #include "renderer/tr_cmds/speeds.h"
@@ -81,14 +81,11 @@ void DrawHyperspace()
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-// The time once the GPU has caught up, when r_speeds asks for shading times; else 0.
-int ShadingClock()
+void UpdateLightTiles()
 {
-    if (r_speeds->integer != SPEEDS_SHADING_TIMES) {
-        return 0;
+    if (r_dynamicLight->integer > 0 && !(backEnd.scene.flags & RDF_NOWORLDMODEL)) {
+        RB_RenderPostDepthLightTile();
     }
-    glFinish();
-    return ri.Milliseconds();
 }
 
 void DrawDepthPass()
@@ -97,14 +94,12 @@ void DrawDepthPass()
     if (backEnd.view.portalLevel == 0) {
         RB_RunVisTests();
     }
-    if (r_dynamicLight->integer > 0 && !(backEnd.scene.flags & RDF_NOWORLDMODEL)) {
-        RB_RenderPostDepthLightTile();
-    }
+    UpdateLightTiles();
 }
 
 void DrawOpaqueSurfaces()
 {
-    const int startTime = ShadingClock();
+    const int startTime = RB_ShadingClock();
     if (backEnd.scene.blurVector == glm::vec3(0)) {
         RB_RenderDrawSurfaces(SS_ENVIRONMENT_FOG, SS_OPAQUE, DRAWSURFACES_ALL);
     } else {
@@ -116,11 +111,12 @@ void DrawOpaqueSurfaces()
     if (r_ssao->integer && glConfig2.textureGather) {
         RB_RenderSSAO();
     }
-    backEnd.counters.ambientMsec += ShadingClock() - startTime;
+    backEnd.counters.ambientMsec += RB_ShadingClock() - startTime;
 }
 
 void DrawMainPass()
 {
+    UpdateLightTiles();
     DrawOpaqueSurfaces();
     if (r_shadows->integer >= SHADOWING_ESM16) {
         RB_RenderInteractionsShadowMapped();
@@ -158,6 +154,15 @@ void RB_SetWorldOrientation()
     backEnd.activeEntity = &tr.worldEntity;
     backEnd.entityOrientation = backEnd.view.world;
     GL_SetModelViewMatrix(backEnd.view.world.modelViewMatrix);
+}
+
+int RB_ShadingClock()
+{
+    if (r_speeds->integer != SPEEDS_SHADING_TIMES) {
+        return 0;
+    }
+    glFinish();
+    return ri.Milliseconds();
 }
 
 void RB_LoadView(const ViewCommand& command)

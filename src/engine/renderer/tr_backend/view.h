@@ -33,3 +33,6 @@ void SetViewportAndScissor();
 
 // Makes the world the active entity and loads its model-view matrix.
 void RB_SetWorldOrientation();
+
+// The time once the GPU has caught up, when r_speeds asks for shading times; else 0.
+int RB_ShadingClock();

@@ -27,6 +27,10 @@ struct interaction_t {
     shader_t* shader;
     int32_t shaderSortedIndex;
     uint8_t cubeSideBits; // bit s: the surface reaches side s of an omni light's shadow cube
+
+    // The light's values in this interaction's view.
+    uint8_t shadowDetail;
     int16_t scissorX, scissorY, scissorWidth, scissorHeight;
+
     interaction_t* next; // of the same light
 };

@@ -1,7 +1,5 @@
 // Entry points of this folder that are called already but not built yet.
 #include "renderer/tr_main/decals.h"
-#include "renderer/tr_main/interactions.h"
-#include "renderer/tr_main/light_setup.h"
 #include "renderer/tr_main/marks.h"
 #include "renderer/tr_main/portals.h"
 
@@ -22,7 +20,3 @@ bool R_RenderPortalView()
 {
     return false;
 }
-
-void R_AddLightBoundsToVisBounds() {}
-
-void R_AddLightInteractions() {}

@@ -232,6 +232,23 @@ cullResult_t R_CullBox(const Bounds& bounds)
     return result;
 }
 
+bool R_ClipBoxToView(const Bounds& bounds, int& planeBits)
+{
+    for (int i = 0; i < VIEW_CULL_PLANES; ++i) {
+        if (!(planeBits & (1 << i))) {
+            continue;
+        }
+        const planeSide_t side = BoxOnPlaneSide(bounds, tr.viewParms.frustums[0][i]);
+        if (side == SIDE_BACK) {
+            return false;
+        }
+        if (side == SIDE_FRONT) {
+            planeBits &= ~(1 << i);
+        }
+    }
+    return true;
+}
+
 void R_TransformWorldToClip(const glm::vec3& point, const glm::mat4& cameraView, const glm::mat4& projection,
                             glm::vec4& eye, glm::vec4& clip)
 {
@@ -250,7 +267,7 @@ void R_RotateEntityForViewParms(const trRefEntity_t& entity, const viewParms_t& 
 
 void R_RotateEntityForLight(const trRefEntity_t& entity, const trRefLight_t& light, orientationr_t& out)
 {
-    if (entity.reType == RT_MODEL) {
+    if (entity.reType == RT_MODEL && &entity != &tr.worldEntity) {
         OrientModel(entity, light.origin, light.worldToLight, out);
     } else {
         out = WorldOrientation(light.origin, light.worldToLight);

@@ -26,6 +26,9 @@ void R_SetupFrustum2(frustum_t& frustum, const glm::mat4& modelViewProjection);
 // A box in world space against the current view. With r_nocull every box counts as clipped.
 cullResult_t R_CullBox(const Bounds& bounds);
 
+// Tests only the planes in planeBits, and clears those that the box lies wholly in front of. False when it is outside.
+bool R_ClipBoxToView(const Bounds& bounds, int& planeBits);
+
 void R_TransformWorldToClip(const glm::vec3& point, const glm::mat4& cameraView, const glm::mat4& projection,
                             glm::vec4& eye, glm::vec4& clip);
 

@@ -52,9 +52,7 @@ bool IsPotentiallyVisible(const bspNode_t& leaf, int viewCluster)
 
 bool FacesAway(const srfSurfaceFace_t& face, cullType_t cullType)
 {
-    const float distance = PlaneDistance(face.plane, tr.orientation.viewOrigin);
-    const bool away = (cullType == CULL_FRONT_SIDED && distance < -FACE_CULL_MARGIN) ||
-                      (cullType == CULL_BACK_SIDED && distance > FACE_CULL_MARGIN);
+    const bool away = R_FaceLooksAway(face, cullType, tr.orientation.viewOrigin);
     ++(away ? tr.counters.planeCullOut : tr.counters.planeCullIn);
     return away;
 }
@@ -191,24 +189,6 @@ struct Subtree {
     uint32_t decalBits;
 };
 
-// False when the node lies outside the view. Otherwise drops the planes that it lies wholly in front of.
-bool ClipToFrustum(Subtree& subtree)
-{
-    for (int i = 0; i < VIEW_CULL_PLANES; ++i) {
-        if (!(subtree.planeBits & (1 << i))) {
-            continue;
-        }
-        const planeSide_t side = BoxOnPlaneSide(subtree.node->bounds, tr.viewParms.frustums[0][i]);
-        if (side == SIDE_BACK) {
-            return false;
-        }
-        if (side == SIDE_FRONT) {
-            subtree.planeBits &= ~(1 << i);
-        }
-    }
-    return true;
-}
-
 void RecordVisit(bspNode_t* node)
 {
     // A leaf that hangs from several nodes is visited more than once.
@@ -232,7 +212,7 @@ void R_RecursiveWorldNode(bspNode_t* root, int planeBits, uint32_t decalBits)
         if (!R_IsNodeMarked(node) || (node.IsLeaf() && node.numMarkSurfaces == 0)) {
             continue;
         }
-        if (!r_nocull->integer && !ClipToFrustum(subtree)) {
+        if (!r_nocull->integer && !R_ClipBoxToView(node.bounds, subtree.planeBits)) {
             continue;
         }
         RecordVisit(subtree.node);
@@ -277,6 +257,13 @@ bool R_inPVVS(const glm::vec3& one, const glm::vec3& other)
 bool R_IsNodeMarked(const bspNode_t& node)
 {
     return node.visMarks[tr.visCacheSlot] == tr.visCacheStamps[tr.visCacheSlot];
+}
+
+bool R_FaceLooksAway(const srfSurfaceFace_t& face, cullType_t cullType, const glm::vec3& point)
+{
+    const float distance = PlaneDistance(face.plane, point);
+    return (cullType == CULL_FRONT_SIDED && distance < -FACE_CULL_MARGIN) ||
+           (cullType == CULL_BACK_SIDED && distance > FACE_CULL_MARGIN);
 }
 
 bool R_AddWorldSurface(bspSurface_t& surface, int fogNum, int planeBits)

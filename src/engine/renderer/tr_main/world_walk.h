@@ -1,10 +1,13 @@
 // Walking the world's tree and its visibility data.
 #pragma once
 
+#include "renderer/tr_backend/state_bits.h"
+
 #include <glm/fwd.hpp>
 
 struct bspNode_t;
 struct bspSurface_t;
+struct srfSurfaceFace_t;
 
 // Drops when no world is loaded.
 bspNode_t& R_PointInLeaf(const glm::vec3& point);
@@ -15,6 +18,9 @@ bool R_inPVVS(const glm::vec3& one, const glm::vec3& other);
 
 // Whether the node is potentially visible from the current view.
 bool R_IsNodeMarked(const bspNode_t& node);
+
+// Whether the point lies well on that side of the face which is not drawn.
+bool R_FaceLooksAway(const srfSurfaceFace_t& face, cullType_t cullType, const glm::vec3& point);
 
 // Adds all that the current view sees of the world, and makes its visible bounds those of the leaves reached.
 void R_AddWorldSurfaces();

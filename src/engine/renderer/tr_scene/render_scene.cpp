@@ -1,6 +1,6 @@
 // Turns the collected scene into its commands: the clear, the light set-up, the views and post-processing.
 #include "core/error.h"
-#include "renderer/tr_backend/light_tiles.h"
+#include "renderer/tr_backend/lights/tiles.h"
 #include "renderer/tr_backend/post_process.h"
 #include "renderer/tr_cmds/frame_data.h"
 #include "renderer/tr_init/cvars.h"

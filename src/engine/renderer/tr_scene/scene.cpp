@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int NO_ENTITY = -1;
 constexpr int FEWEST_POLY_VERTS = 3;
 
 int SceneEntityCount()
@@ -30,7 +29,7 @@ trRefLight_t& AppendLight(const refLight_t& description)
     trRefLight_t& light = R_CurrentFrameData().lights[r_numLights++];
     light = {};
     static_cast<refLight_t&>(light) = description;
-    light.restrictFirstEntity = light.restrictLastEntity = NO_ENTITY;
+    light.restrictFirstEntity = light.restrictLastEntity = NO_ENTITY_RANGE;
     if (!r_dynamicLightCastShadows->integer && !light.inverseShadows) {
         light.noShadows = true;
     }
@@ -42,7 +41,7 @@ void CloseEntityRange()
 {
     if (r_numLights > r_firstSceneLight) {
         trRefLight_t& last = R_CurrentFrameData().lights[r_numLights - 1];
-        if (last.restrictFirstEntity != NO_ENTITY) {
+        if (last.HasEntityRange()) {
             last.restrictLastEntity = SceneEntityCount() - 1;
         }
     }

@@ -3,7 +3,6 @@
 
 #include "renderer/public/ref_light.h"
 #include "renderer/tr_main/math/planes.h"
-#include "renderer/tr_main/vis_slots.h"
 
 #include <glm/mat4x4.hpp>
 
@@ -11,7 +10,6 @@
 #include <cstdint>
 
 struct IBO_t;
-struct interaction_t;
 struct shader_t;
 struct StaticLightCache;
 struct VBO_t;
@@ -19,6 +17,7 @@ struct VBO_t;
 constexpr int MAX_REF_LIGHTS = 1024; // for each frame
 constexpr int MAX_SHADOW_SPLITS = 5;
 constexpr uint8_t NO_SHADOW_DETAIL = 255;
+constexpr int NO_ENTITY_RANGE = -1;
 
 // In pixels from the window's bottom left.
 struct LightScissor {
@@ -29,7 +28,7 @@ struct trRefLight_t : refLight_t {
     bool fromWorld;   // a static light, set up once when the world is loaded
     bool noRadiosity; // not part of the lightmaps
 
-    // The scene's entities to which the light is restricted; the first is -1 when it is not.
+    // The scene's entities to which the light is restricted; the first is NO_ENTITY_RANGE when it is not.
     int restrictFirstEntity, restrictLastEntity;
 
     // Written by the light's set-up.
@@ -45,17 +44,14 @@ struct trRefLight_t : refLight_t {
     frustum_t worldPlanes;
     std::array<glm::vec4, FRUSTUM_PLANES> lightPlanes;
 
-    // Written for each view, when the interactions are collected.
+    // Written for each view, when the interactions are collected. What the back end needs goes into those.
     cullResult_t viewCull;
     uint8_t shadowDetail; // 0 is the finest
     LightScissor scissor;
     shader_t* shader;
-    interaction_t* firstInteraction;
-    interaction_t* lastInteraction;
     int numInteractions;
     int numShadowOnlyInteractions;
     int numLightOnlyInteractions;
-    bool noSort; // the interactions wrap round the end of the frame's array
 
     // Written by the back end.
     glm::vec3 transformedOrigin; // in the space of the entity being drawn
@@ -69,5 +65,6 @@ struct trRefLight_t : refLight_t {
     IBO_t* volumeIndexBuffer;
     uint16_t volumeVertexCount, volumeIndexCount;
     StaticLightCache* cache; // the leaves, interactions and meshes found at load time
-    std::array<int, MAX_VISCOUNTS> visMarks;
+
+    bool HasEntityRange() const { return restrictFirstEntity != NO_ENTITY_RANGE; }
 };

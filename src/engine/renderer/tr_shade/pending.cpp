@@ -1,12 +1,5 @@
 // Functions of this folder that are called already but not built yet.
-#include "renderer/tr_shade/iterators.h"
 #include "renderer/tr_shade/stage_renderers.h"
-
-void Tess_StageIteratorShadowFill() {}
-
-void Tess_StageIteratorDebug() {}
-
-void Tess_StageIteratorLighting() {}
 
 void Render_reflection_CB(const shaderStage_t&) {}
 

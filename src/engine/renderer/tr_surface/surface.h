@@ -1,6 +1,8 @@
 // What all drawable surfaces share: the kind that each record starts with, and the table that appends it to the batch.
 #pragma once
 
+#include "core/geometry/bounds.h"
+
 #include <glm/vec3.hpp>
 
 #include <array>
@@ -38,6 +40,8 @@ struct BoundedSurface : Surface {
     std::array<glm::vec3, 2> bounds; // mins, maxs
     glm::vec3 origin;                // with radius: the sphere round the bounds
     float radius;
+
+    Bounds Box() const { return {bounds[0], bounds[1]}; }
 };
 
 // Null for the kinds without that head.

@@ -1,8 +1,5 @@
 // Entry points of this folder that are called already but not built yet.
-#include "renderer/tr_world/light_cache.h"
 #include "renderer/tr_world/probes.h"
-
-void R_PrecacheWorldLights() {}
 
 void R_BuildCubeMaps() {}
 

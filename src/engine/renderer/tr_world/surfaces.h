@@ -97,7 +97,7 @@ struct srfVBOMesh_t : BoundedSurface {
 struct bspSurface_t {
     int viewVisitStamp;  // of the last view that considered it
     int lightVisitStamp; // of the last light that did
-    int lightSideBits;   // the sides of that light's shadow map that have been dealt with
+    int interactionBits; // the kinds of interaction with that light that have been dealt with
     shader_t* shader;
     int16_t lightmapNum; // negative for none; it comes from the file, and may name a lightmap that does not exist
     int16_t fogIndex;    // a valid index into the world's fogs; 0 for none

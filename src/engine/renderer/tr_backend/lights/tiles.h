@@ -11,5 +11,6 @@ struct SetupLightsCommand final : RenderCommand {
     const RenderCommand* ExecuteSelf() const override;
 };
 
-// Builds the tiles from the depth of the back end's view, and sets backEnd.numTiledLights.
+// Builds the tiles from the depth of the back end's view, and sets backEnd.numTiledLights. Does nothing while they are
+// still that view's: all views share one set, so a portal's view takes it from its parent.
 void RB_RenderPostDepthLightTile();

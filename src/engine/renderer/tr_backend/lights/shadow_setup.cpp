@@ -1,0 +1,133 @@
+// The targets and matrices with which a light's shadow maps are drawn, and the matrices with which they are read.
+#include "renderer/tr_backend/lights/shadow_setup.h"
+
+#include "renderer/tr_backend/back_end.h"
+#include "renderer/tr_backend/gl_state.h"
+#include "renderer/tr_backend/lights/sun_projection.h"
+#include "renderer/tr_init/cvars.h"
+#include "renderer/tr_init/gl_debug.h"
+#include "renderer/tr_main/lights/setup.h"
+#include "renderer/tr_main/tr.h"
+
+#include <algorithm>
+
+namespace {
+
+// A cube's sides begin at a distance of 1, and must end beyond that.
+constexpr float NEAREST_CUBE_FAR_PLANE = 2;
+
+void BeginMap(FBO_t* framebuffer, const image_t* image, int side = 0)
+{
+    RB_DrawIntoShadowMap(framebuffer, *image, side);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// 90 degrees wide and high. The odd sides are upside down.
+glm::mat4 CubeSideProjection(int side, float radius)
+{
+    const float zFar = std::max(radius, NEAREST_CUBE_FAR_PLANE);
+    glm::mat4 projection(0);
+    projection[0][0] = projection[1][1] = side % 2 == 0 ? 1 : -1;
+    projection[2][2] = projection[3][2] = zFar / (1 - zFar);
+    projection[2][3] = -1;
+    return projection;
+}
+
+void SetUpCubeSide(trRefLight_t& light, int side, bool shadowClip)
+{
+    GLimp_LogComment("----- Rendering shadowCube side: %i -----\n", side);
+    const auto& images = shadowClip ? tr.shadowClipCubeImage : tr.shadowCubeImage;
+    BeginMap(tr.shadowMapFBO[light.shadowDetail], images[light.shadowDetail], side);
+    light.worldToLight = R_CubeSideViewMatrix(light.worldOrigin, side);
+    light.lightProjection = CubeSideProjection(side, light.boundingRadius);
+}
+
+void SetUpProjectiveMap(const trRefLight_t& light, bool shadowClip)
+{
+    GLimp_LogComment("--- Rendering projective shadowMap ---\n");
+    const auto& images = shadowClip ? tr.shadowClipMapImage : tr.shadowMapImage;
+    BeginMap(tr.shadowMapFBO[light.shadowDetail], images[light.shadowDetail]);
+}
+
+void SetUpSunSplit(trRefLight_t& light, LightInteractions interactions, int split, bool shadowClip)
+{
+    GLimp_LogComment("--- Rendering directional shadowMap ---\n");
+    const auto& images = shadowClip ? tr.sunShadowClipMapImage : tr.sunShadowMapImage;
+    BeginMap(tr.sunShadowMapFBO[split], images[split]);
+    light.worldToLight = RB_SunViewMatrix();
+    light.lightProjection = RB_CountShadowMaps(light) == 1
+                                ? RB_SunProjectionForBounds(light.worldToLight, light.worldSpaceBounds)
+                                : RB_SunProjectionForSplit(light.worldToLight, split, interactions);
+}
+
+glm::mat4 AttenuationBias(const trRefLight_t& light)
+{
+    glm::mat4 bias = TEXTURE_BIAS;
+    if (light.rlType == RL_PROJ) {
+        bias[2][2] = light.falloffDistance > 0 ? 1 / std::min(light.falloffDistance, 1.0f) : 1;
+        bias[3][2] = 0;
+    }
+    return bias;
+}
+
+} // namespace
+
+int RB_InteractionIndex(const interaction_t& interaction)
+{
+    return static_cast<int>(&interaction - backEnd.view.interactions);
+}
+
+bool RB_HasShadowMaps(const trRefLight_t& light)
+{
+    return R_LightCastsShadows(light) && light.shadowDetail != NO_SHADOW_DETAIL && tr.shadowMapFBO[0];
+}
+
+int RB_CountShadowMaps(const trRefLight_t& light)
+{
+    if (light.rlType == RL_DIRECTIONAL) {
+        return std::clamp(r_parallelShadowSplits->integer, 0, MAX_SHADOW_SPLITS - 1) + 1;
+    }
+    return light.rlType == RL_OMNI ? CUBE_FACES : 1;
+}
+
+void RB_DrawIntoShadowMap(FBO_t* framebuffer, const image_t& image, int side)
+{
+    R_BindFBO(framebuffer);
+    const GLenum target = image.type == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + side : GL_TEXTURE_2D;
+    R_AttachFBOTexture2D(target, image.glTextureName, 0);
+    if (!r_ignoreGLErrors->integer) {
+        R_CheckFBO(framebuffer);
+    }
+    GL_SetViewport(0, 0, framebuffer->width, framebuffer->height);
+    GL_SetScissor(0, 0, framebuffer->width, framebuffer->height);
+}
+
+void RB_SetupLightForShadowing(trRefLight_t& light, LightInteractions interactions, int side, bool shadowClip)
+{
+    GL_BindNullProgram();
+    GL_State(GLS_DEPTH_WRITE);
+    GL_BindToUnit(0, tr.whiteImage);
+
+    if (light.rlType == RL_OMNI) {
+        SetUpCubeSide(light, side, shadowClip);
+    } else if (light.rlType == RL_PROJ) {
+        SetUpProjectiveMap(light, shadowClip);
+    } else {
+        SetUpSunSplit(light, interactions, side, shadowClip);
+    }
+    GL_SetProjectionMatrix(light.lightProjection);
+    GLimp_LogComment("----- First Shadow Interaction: %i -----\n", RB_InteractionIndex(interactions.front()));
+}
+
+void RB_SetupLightAttenuationForEntity(trRefLight_t& light, const trRefEntity_t& entity)
+{
+    const orientationr_t& orientation = backEnd.entityOrientation;
+    light.transformedOrigin =
+        &entity == &tr.worldEntity ? light.worldOrigin : (light.worldOrigin - orientation.origin) * orientation.axis;
+
+    light.attenuationMatrix =
+        AttenuationBias(light) * light.lightProjection * light.worldToLight * orientation.transformMatrix;
+    if (light.rlType != RL_DIRECTIONAL) {
+        light.shadowMatrices[0] = glm::transpose(light.attenuationMatrix);
+    }
+}

@@ -1,0 +1,24 @@
+// Finding the surfaces that each light reaches.
+#pragma once
+
+#include "renderer/tr_main/interaction.h"
+
+struct Bounds;
+
+// Appends the current view's interactions to the frame's, those of each light side by side and in drawing order.
+void R_AddLightInteractions();
+
+// Its two sources, for a light that has been set up.
+void R_AddWorldInteractions(trRefLight_t& light);
+void R_AddEntityInteractions(trRefLight_t& light);
+
+// Records that the light meets a surface of tr.currentEntity; the type is a set of interactionType_t. Nothing is
+// recorded for a material that ignores lights, or once the frame is full.
+void R_AddLightInteraction(trRefLight_t& light, const Surface* surface, shader_t* material, uint8_t cubeSideBits,
+                           int type);
+
+// Whether the material can be lit or cast a shadow.
+bool R_MaterialMeetsLights(const shader_t* material);
+
+// Whether a box in world space lies within the light's reach.
+bool R_LightReachesBounds(const trRefLight_t& light, const Bounds& bounds);

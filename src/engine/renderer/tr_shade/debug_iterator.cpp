@@ -1,0 +1,17 @@
+// Draws a batch's bare geometry, for the debug overlays.
+#include "renderer/tr_backend/gl_attribs.h"
+#include "renderer/tr_init/gl_debug.h"
+#include "renderer/tr_shade/batch.h"
+#include "renderer/tr_shade/iterators.h"
+
+void Tess_StageIteratorDebug()
+{
+    GLimp_LogComment("--- Tess_StageIteratorDebug( %i vertices, %i triangles ) ---\n", tess.numVertexes,
+                     tess.numIndexes / 3);
+    GL_CheckErrors();
+    if (!Tess_InStaticBuffers()) {
+        Tess_UpdateVBOs();
+        GL_VertexAttribsState(tess.attribsWritten);
+    }
+    Tess_DrawElements();
+}
