@@ -38,6 +38,12 @@ constexpr stampCorners_t WHOLE_TARGET = {{{-1, -1, 0, 1}, {1, -1, 0, 1}, {1, 1, 
 int numBufferedLights;
 std::optional<int> tiledView; // its number within the scene
 
+// The programs need a direction for all but a point light, and a map's "parallel" lights come without one.
+bool CanBeTiled(const trRefLight_t& light)
+{
+    return !light.inverseShadows && (light.rlType == RL_OMNI || light.projTarget != glm::vec3(0));
+}
+
 LightRecord RecordOf(const trRefLight_t& light)
 {
     LightRecord record{};
@@ -178,7 +184,7 @@ const RenderCommand* SetupLightsCommand::ExecuteSelf() const
 
     std::array<LightRecord, MAX_REF_LIGHTS> records;
     for (const trRefLight_t& light : std::span(scene.lights, scene.numLights)) {
-        if (!light.inverseShadows) {
+        if (CanBeTiled(light)) {
             records[numBufferedLights++] = RecordOf(light);
         }
     }
