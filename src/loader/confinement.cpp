@@ -1,13 +1,18 @@
 // Confines the process with a system-call filter. A module can use the descriptors it is given and get no others.
 #include "confinement.h"
 
+#include <elf.h>
 #include <fcntl.h>
 #include <seccomp.h>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/sendfile.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -15,7 +20,7 @@
 namespace Loader {
 namespace {
 
-// Think twice before adding a row. A module must never be able to name a path (open, stat), reach another process
+// Think twice before adding a row. A module must never be able to name a path (open, stat, exec), reach another process
 // (socket, clone, kill, ptrace), reconfigure a descriptor that it shares with the engine (ioctl, fcntl), or shrink
 // memory that the engine has mapped (ftruncate, fallocate).
 constexpr int ALLOWED_SYSCALLS[] = {
@@ -26,8 +31,8 @@ constexpr int ALLOWED_SYSCALLS[] = {
     // What the C library needs.
     SCMP_SYS(futex), SCMP_SYS(clock_gettime), SCMP_SYS(getrandom), SCMP_SYS(arch_prctl), SCMP_SYS(set_tid_address),
     SCMP_SYS(rt_sigaction), SCMP_SYS(rt_sigprocmask), SCMP_SYS(rt_sigreturn),
-    // Its start and its end. Whatever execveat starts keeps the filter.
-    SCMP_SYS(execveat), SCMP_SYS(exit), SCMP_SYS(exit_group)};
+    // Its end.
+    SCMP_SYS(exit), SCMP_SYS(exit_group)};
 
 constexpr size_t COPY_STEP = 16 << 20;
 constexpr unsigned LAST_DESCRIPTOR = ~0U;
@@ -59,6 +64,42 @@ void ReplaceWithNullDevice(int descriptor)
     }
 }
 
+// The kernel would open the interpreter that a script or a dynamic executable names, which may be any host path.
+bool IsStaticExecutable(int image)
+{
+    Elf64_Ehdr header;
+    if (pread(image, &header, sizeof(header), 0) != sizeof(header) ||
+        std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64 ||
+        header.e_machine != EM_X86_64 || header.e_phentsize != sizeof(Elf64_Phdr)) {
+        return false;
+    }
+    for (size_t i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr segment;
+        const auto offset = static_cast<off_t>(header.e_phoff + i * sizeof(segment));
+        if (pread(image, &segment, sizeof(segment), offset) != sizeof(segment) || segment.p_type == PT_INTERP) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Lets execveat pass only with `ticket` as its sixth argument, which the call itself ignores.
+void InstallSyscallFilter(uint64_t ticket)
+{
+    // The filter covers the native architecture alone, so the 32-bit entry points are refused as a whole.
+    const std::unique_ptr<void, decltype(&seccomp_release)> filter(seccomp_init(SCMP_ACT_ERRNO(EPERM)),
+                                                                   &seccomp_release);
+    CheckFilter(filter ? 0 : -ENOMEM);
+    CheckFilter(seccomp_attr_set(filter.get(), SCMP_FLTATR_ACT_BADARCH, SCMP_ACT_ERRNO(EPERM)));
+    CheckFilter(seccomp_attr_set(filter.get(), SCMP_FLTATR_CTL_NNP, 1));
+    for (const int syscall : ALLOWED_SYSCALLS) {
+        CheckFilter(seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, syscall, 0));
+    }
+    const scmp_arg_cmp showsTicket{.arg = 5, .op = SCMP_CMP_EQ, .datum_a = ticket, .datum_b = 0};
+    CheckFilter(seccomp_rule_add_array(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(execveat), 1, &showsTicket));
+    CheckFilter(seccomp_load(filter.get()));
+}
+
 } // namespace
 
 void ArrangeDescriptors(int inheritedSocket, int moduleSocket)
@@ -86,21 +127,23 @@ int CopyToExecutableMemory(const char* path)
     while (Check(sendfile(copy, file, nullptr, COPY_STEP), failure.c_str()) != 0) {
     }
     close(file);
+    if (!IsStaticExecutable(copy)) {
+        throw std::system_error(ENOEXEC, std::generic_category(), failure);
+    }
     return copy;
 }
 
-void InstallSyscallFilter()
+void ExecuteConfined(int image, char* const* arguments)
 {
-    // The filter covers the native architecture alone, so the 32-bit entry points are refused as a whole.
-    const std::unique_ptr<void, decltype(&seccomp_release)> filter(seccomp_init(SCMP_ACT_ERRNO(EPERM)),
-                                                                   &seccomp_release);
-    CheckFilter(filter ? 0 : -ENOMEM);
-    CheckFilter(seccomp_attr_set(filter.get(), SCMP_FLTATR_ACT_BADARCH, SCMP_ACT_ERRNO(EPERM)));
-    CheckFilter(seccomp_attr_set(filter.get(), SCMP_FLTATR_CTL_NNP, 1));
-    for (const int syscall : ALLOWED_SYSCALLS) {
-        CheckFilter(seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, syscall, 0));
-    }
-    CheckFilter(seccomp_load(filter.get()));
+    // The ticket is good for this one call: executing wipes the memory and the registers that hold it, and a process
+    // cannot read its own filter. A module that could call execveat would learn from the errors which paths exist.
+    uint64_t ticket = 0;
+    Check(getrandom(&ticket, sizeof(ticket), 0), "cannot draw a random number");
+    InstallSyscallFilter(ticket);
+
+    char* const environment[] = {nullptr};
+    syscall(SYS_execveat, long{image}, "", arguments, environment, long{AT_EMPTY_PATH}, ticket);
+    throw std::system_error(errno, std::generic_category(), "cannot execute the module");
 }
 
 } // namespace Loader

@@ -8,9 +8,10 @@ namespace Loader {
 void ArrangeDescriptors(int inheritedSocket, int moduleSocket);
 
 // Returns a close-on-exec descriptor of an executable copy of the file, which itself may lack the execute bit.
+// The file must be a static x86-64 executable.
 int CopyToExecutableMemory(const char* path);
 
-// From here on, in this process and in whatever it executes, all but a few harmless system calls fail with EPERM.
-void InstallSyscallFilter();
+// Replaces this process with `image`, in which all but a few harmless system calls fail with EPERM.
+[[noreturn]] void ExecuteConfined(int image, char* const* arguments);
 
 } // namespace Loader

@@ -5,10 +5,9 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <system_error>
+#include <exception>
 
 namespace Loader {
 namespace {
@@ -27,10 +26,7 @@ namespace {
         std::fprintf(stderr, "nacl_loader: there is no debug stub; attach a debugger to process %d\n", getpid());
     }
 
-    InstallSyscallFilter();
-    char* const environment[] = {nullptr};
-    fexecve(image, options.moduleArguments.data(), environment);
-    throw std::system_error(errno, std::generic_category(), "cannot execute the module");
+    ExecuteConfined(image, options.moduleArguments.data());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -80,12 +81,25 @@ TEST(Loader, RunsNothingWhenAnythingIsAmiss)
         {"-i", "100:51", "--", GUEST_PATH},
         {"-unconfined", "-i", "100:50", "--", GUEST_PATH},
         {"-i", "100:50", "--", "/no/such/module"},
+        {"-i", "100:50", "--", "/bin/true"},
         {"-i", "100:50", "--", HALVANE_BIN_DIR "/irt_core-x86_64.nexe"},
     };
     for (const auto& arguments : cases) {
         EXPECT_THAT(RunLoader(arguments), Pair(1, "")) << testing::PrintToString(arguments);
     }
     EXPECT_THAT(RunLoader({"-i", "100:50", "--", GUEST_PATH}, RefuseFurtherFilters), Pair(1, ""));
+}
+
+TEST(Loader, HidesWhichHostPathsExist)
+{
+    for (const char* path : {"/", "/no/such/path", GUEST_PATH}) {
+        EXPECT_THAT(RunLoader({"-i", "100:50", "--", GUEST_PATH, "100", path}), Pair(0, "refused")) << path;
+    }
+
+    const Support::ScratchDirectory directory;
+    const std::string script = directory.Path("script.nexe");
+    std::ofstream(script) << "#!" GUEST_PATH "\n";
+    EXPECT_THAT(RunLoader({"-i", "100:50", "--", script.c_str()}), Pair(1, ""));
 }
 
 TEST(Loader, KeepsTheTerminalFromTheModule)
