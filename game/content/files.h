@@ -39,7 +39,7 @@ int32_t AppendRecord(std::string& file, const Record& record)
 template <typename Header>
 std::string WithHeader(std::string file, const Header& header)
 {
-    std::memcpy(file.data(), &header, sizeof(header));
+    file.replace(0, sizeof(header), reinterpret_cast<const char*>(&header), sizeof(header));
     return file;
 }
 
