@@ -16,7 +16,10 @@ BIN_DIR = Path(os.environ.get("HALVANE_BIN_DIR", Path(__file__).parents[2] / "bu
 TIMEOUT = int(os.environ.get("HALVANE_TEST_TIMEOUT", 90))
 
 WINDOW_SIZE = (640, 480)
+# IPv4 without multicast, on a port of the system's choice, so that engines run side by side and out of reach.
+ON_LOOPBACK = {"net_enabled": 9, "net_ip": "127.0.0.1", "net_port": 0}
 DEFAULT_CVARS = {
+    **ON_LOOPBACK,
     "logs.suppression.enabled": "off",
     "r_fullscreen": 0,
     "r_mode": -1,
@@ -58,9 +61,12 @@ def engine_environment(**overrides):
     return {name: str(value) for name, value in env.items() if value is not None}
 
 
+def set_options(cvars):
+    return [str(word) for name, value in cvars.items() if value is not None for word in ("-set", name, value)]
+
+
 def engine_command_line(home, arguments=(), cvars=None):
-    settings = {**DEFAULT_CVARS, **(cvars or {})}
-    options = [word for name, value in settings.items() if value is not None for word in ("-set", name, value)]
+    options = set_options({**DEFAULT_CVARS, **(cvars or {})})
     return [str(word) for word in (BIN_DIR / "halvane", "-homepath", home, *options, *arguments)]
 
 

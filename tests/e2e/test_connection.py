@@ -32,7 +32,7 @@ def host(start, tmp_path):
         with zipfile.ZipFile(home / PACKAGE, "w") as package:
             package.writestr("extra.bin", bytes(range(256)) * 100)
             package.writestr("extra.cfg", "echo from-the-server")
-        engine = start("+devmap", "proving", home=home, cvars={"fs_extrapaks": "extra", "net_ip": "127.0.0.1", **cvars})
+        engine = start("+devmap", "proving", home=home, cvars={"fs_extrapaks": "extra", **cvars})
         wait_until_active(engine)
         return engine
     return start_host

@@ -21,7 +21,7 @@ def where(engine):
 
 @pytest.fixture
 def game(start):
-    engine = start("+devmap", "proving", cvars={"net_ip": "127.0.0.1"})
+    engine = start("+devmap", "proving")
     wait_until(lambda: re.search(r"^state: 8", engine.run("clientinfo"), re.M), "the game to begin")
     engine.wait_frames(3)
     yield engine

@@ -6,7 +6,8 @@ from pathlib import Path
 
 from PIL import Image, ImageStat
 
-from harness import BIN_DIR, FORBIDDEN_LINES, TIMEOUT, engine_environment, wait_until, x_server
+from harness import (BIN_DIR, FORBIDDEN_LINES, ON_LOOPBACK, TIMEOUT, engine_environment, set_options, wait_until,
+                     x_server)
 from test_cgame import enter_game, screenshot
 from test_input import where
 
@@ -19,7 +20,8 @@ def warnings(log):
 
 
 def test_run_without_a_display_plays_and_leaves_a_screenshot(home):
-    result = subprocess.run([RUN, "-homepath", home], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+    result = subprocess.run([RUN, "-homepath", home, *set_options(ON_LOOPBACK)],
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                             env=engine_environment(DISPLAY=None, WAYLAND_DISPLAY=None, HALVANE_BIN_DIR=BIN_DIR),
                             timeout=4 * TIMEOUT)
     assert result.returncode == 0, result.stdout[-3000:]
@@ -57,7 +59,7 @@ def walk(player, display):
 
 
 def test_two_players_see_each_other_walk(start, display, tmp_path):
-    settings = {"net_ip": "127.0.0.1", "language": "en"}
+    settings = {"language": "en"}
     with x_server() as guest_display:
         host = start(cvars=settings)
         enter_game(host, "map proving")

@@ -5,7 +5,6 @@ import socket
 from harness import TIMEOUT, wait_until
 
 MARKER = b"\xff\xff\xff\xff"
-ON_LOOPBACK = {"net_enabled": 9, "net_ip": "127.0.0.1", "net_port": 0}
 
 
 def ask(engine, request):
@@ -17,7 +16,7 @@ def ask(engine, request):
 
 
 def test_server_starts_answers_stops_and_starts_again(start):
-    engine = start("+devmap", "proving", cvars={**ON_LOOPBACK, "rcon.server.password": "secret"})
+    engine = start("+devmap", "proving", cvars={"rcon.server.password": "secret"})
     wait_until(lambda: engine.cvar("sv_running") == "1", "the server")
     assert engine.cvar("sv_cheats") == "1"
     assert ask(engine, "getchallenge").startswith("challengeResponse ")

@@ -6,7 +6,7 @@ from harness import wait_until
 
 def test_the_game_has_its_sounds_again_after_a_restart_and_openal_reports_nothing(start):
     engine = start("+devmap", "proving",
-                   cvars={"net_ip": "127.0.0.1", "audio.al.checkAllCalls": 1, "logs.logLevel.audio": "notice"})
+                   cvars={"audio.al.checkAllCalls": 1, "logs.logLevel.audio": "notice"})
     for command in "snd_restart", "quit":
         wait_until(lambda: re.search(r"^state: 8", engine.run("clientinfo"), re.M), "the game to begin")
         engine.run("playSound" + " sound/hum" * 200, frames=10)

@@ -156,7 +156,8 @@ TEST_F(WorldLoad, HandsOutEntityTokensOnlyWhileTheWorldIsCurrent)
     LoadWorld(lumps);
     const auto next = [] {
         char token[6] = "stale";
-        return (R_GetEntityToken(token, sizeof(token)) ? "+" : "-") + std::string(token);
+        const bool found = R_GetEntityToken(token, sizeof(token));
+        return (found ? "+" : "-") + std::string(token);
     };
     for (const char* expected : {"+{", "+class", "+world", "+}", "-", "+{"}) {
         EXPECT_EQ(next(), expected);

@@ -134,8 +134,8 @@ glm::vec2 AccelerateLinearly(glm::vec2 motion)
 glm::vec2 AccelerateByPower(glm::vec2 motion)
 {
     const float offset = cl_mouseAccelOffset->value;
-    glm::vec2 rate;
-    glm::vec2 power;
+    glm::vec2 rate(0);
+    glm::vec2 power(0);
     for (const int axis : {0, 1}) {
         rate[axis] = std::abs(motion[axis]) / static_cast<float>(frameInterval);
         power[axis] = std::pow(rate[axis] / offset, cl_mouseAccel->value);
