@@ -1,26 +1,28 @@
 // The materials of the models that game/content/model/ shapes.
+//
+// Forward lights reach a stage only when diffuseMap is its last map, and it casts shadows only with a specularMap.
 
 models/paint
 {
     {
-        diffuseMap models/paint
         specularMap models/paint_specular
+        diffuseMap models/paint
     }
 }
 
 models/paint_blue
 {
     {
-        diffuseMap models/paint_blue
         specularMap models/paint_blue_specular
+        diffuseMap models/paint_blue
     }
 }
 
 models/steel
 {
     {
-        diffuseMap models/steel
         specularMap models/steel_specular
+        diffuseMap models/steel
     }
 }
 

@@ -9,11 +9,11 @@ class LightTest : public Support::SceneTest {
 protected:
     static constexpr Content::Box PILLAR{{-20, -20, 0}, {20, 20, 80}};
 
-    static Content::World Hall(std::vector<Content::Entity> entities = {})
+    static Content::World Hall(std::vector<Content::Entity> entities = {}, const char* floor = "floor")
     {
         Content::World world;
         world.cells = {
-            {.box = {{-256, -256, 0}, {256, 256, 320}}, .floor = "floor", .walls = "wall", .ceiling = "ceiling"}};
+            {.box = {{-256, -256, 0}, {256, 256, 320}}, .floor = floor, .walls = "wall", .ceiling = "ceiling"}};
         world.ambient = glm::vec3(0.2f);
         world.lightmapTexelSize = 64;
         world.entities = std::move(entities);

@@ -130,6 +130,19 @@ TEST_F(Shadows, DoNotDependOnMeshesOrOnAProjectionsHandedness)
     }
 }
 
+// Whichever of them is drawn first or last, and although one of them casts no shadow at all.
+TEST_F(Shadows, DoNotDependOnTheOrderOfMaterials)
+{
+    AddScript("no_caster { { diffuseMap $whiteimage \n } }\n"
+              "caster { { specularMap $blackimage \n diffuseMap $whiteimage \n } }");
+    for (const auto& [floor, pillar] : {std::pair{"no_caster", "caster"}, {"caster", "wall"}, {"floor", "caster"}}) {
+        Content::World world = Hall({StaticLight(LAMP, OMNI.keys)}, floor);
+        Content::AddBlock(world.main, pillar, PILLAR);
+        LoadWorld(world);
+        ExpectPillarShadow({floor, {}});
+    }
+}
+
 TEST_F(Shadows, TheSunWorksWithAnyNumberOfSplitsAndWithPostProcessedMaps)
 {
     camera = Camera({-200, -90, 150}, {1, 0.4f, -0.7f});
@@ -156,6 +169,7 @@ TEST_F(Shadows, SoftShadowsWidenTheEdge)
 
     Set("r_softShadows", "0");
     Set("cg_shadows", "5");
+    Set("r_shadowMapSizeUltra", "256");
     const int unblurred = CountHalfShadow(SPOT);
     Set("r_softShadowsPP", "1");
     EXPECT_GT(CountHalfShadow(SPOT), unblurred + 200);

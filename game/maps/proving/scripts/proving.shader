@@ -1,108 +1,111 @@
 // The materials of the map "proving". Their images are painted by game/content/proving/.
+//
+// Forward lights reach a stage only when diffuseMap is its last map, and it casts shadows only with a specularMap.
 
 textures/proving/masonry
 {
     {
-        diffuseMap textures/proving/masonry
         normalMap textures/proving/masonry_normal
         specularMap textures/proving/masonry_specular
+        diffuseMap textures/proving/masonry
     }
 }
 
 textures/proving/paving
 {
     {
-        diffuseMap textures/proving/paving
         normalMap textures/proving/paving_normal
         specularMap textures/proving/paving_specular
+        diffuseMap textures/proving/paving
     }
 }
 
 textures/proving/slate
 {
     {
-        diffuseMap textures/proving/slate
         normalMap textures/proving/slate_normal
         specularMap textures/proving/slate_specular
+        diffuseMap textures/proving/slate
     }
 }
 
 textures/proving/marble
 {
     {
-        diffuseMap textures/proving/marble
         normalMap textures/proving/marble_normal
         specularMap textures/proving/marble_specular
+        diffuseMap textures/proving/marble
     }
 }
 
 textures/proving/panel
 {
     {
-        diffuseMap textures/proving/panel
         normalMap textures/proving/panel_normal
         specularMap textures/proving/panel_specular
+        diffuseMap textures/proving/panel
     }
 }
 
 textures/proving/plate
 {
     {
-        diffuseMap textures/proving/plate
         normalMap textures/proving/plate_normal
         specularMap textures/proving/plate_specular
+        diffuseMap textures/proving/plate
     }
 }
 
 textures/proving/lit_panel
 {
     {
-        diffuseMap textures/proving/lit_panel
         normalMap textures/proving/lit_panel_normal
         specularMap textures/proving/lit_panel_specular
         glowMap textures/proving/lit_panel_emission
+        diffuseMap textures/proving/lit_panel
     }
 }
 
 textures/proving/door
 {
     {
-        diffuseMap textures/proving/door
         normalMap textures/proving/door_normal
         specularMap textures/proving/door_specular
         glowMap textures/proving/door_emission
+        diffuseMap textures/proving/door
     }
 }
 
 textures/proving/crate
 {
     {
-        diffuseMap textures/proving/crate
         normalMap textures/proving/crate_normal
+        specularMap $blackimage
+        diffuseMap textures/proving/crate
     }
 }
 
 textures/proving/turf
 {
     {
-        diffuseMap textures/proving/turf
         normalMap textures/proving/turf_normal
+        diffuseMap textures/proving/turf
     }
 }
 
 textures/proving/lamp
 {
     {
-        diffuseMap textures/proving/lamp
         glowMap textures/proving/lamp_emission
+        diffuseMap textures/proving/lamp
     }
 }
 
 textures/proving/crystal
 {
     {
-        diffuseMap textures/proving/crystal
         glowMap textures/proving/crystal_emission
+        diffuseMap textures/proving/crystal
     }
 }
 
@@ -110,6 +113,7 @@ textures/proving/grating
 {
     cull none
     {
+        specularMap $blackimage
         diffuseMap textures/proving/grating
         alphaFunc GE128
     }
@@ -130,6 +134,7 @@ textures/proving/banner
     cull none
     deformVertexes wave 90 sin 0 3 0 0.4
     {
+        specularMap $blackimage
         diffuseMap textures/proving/banner
         alphaFunc GE128
     }
