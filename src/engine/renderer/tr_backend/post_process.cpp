@@ -1,36 +1,21 @@
 // Brings a scene's picture from the main framebuffer into the window.
 #include "renderer/tr_backend/post_process.h"
 
-#include "core/scope_guard.h"
 #include "renderer/gl_shader/programs.h"
 #include "renderer/tr_backend/back_end.h"
 #include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_backend/plain_program.h"
+#include "renderer/tr_backend/screen_space.h"
 #include "renderer/tr_init/cvars.h"
 #include "renderer/tr_init/gl_debug.h"
-#include "renderer/tr_main/math/matrix.h"
 #include "renderer/tr_main/tr.h"
 #include "renderer/tr_surface/stamps.h"
 
 namespace {
 
-constexpr float SCREEN_DEPTH = 99999;
-constexpr ScreenRect CLIP_SPACE{-1, -1, 2, 2};
-
 image_t* CurrentImage()
 {
     return tr.currentRenderImage[backEnd.mainFramebufferIndex];
-}
-
-// Until the guard ends, positions are the window's pixels.
-auto PushPixelProjection()
-{
-    const auto& corners = backEnd.view.viewportCorners;
-    GL_PushMatrix();
-    GL_SetProjectionMatrix(MatrixOrthogonalProjection(corners[0].x, corners[2].x, corners[0].y, corners[2].y,
-                                                      -SCREEN_DEPTH, SCREEN_DEPTH));
-    GL_SetModelViewMatrix(glm::mat4(1));
-    return Util::ScopeGuard(GL_PopMatrix);
 }
 
 void RB_FXAA()
@@ -52,7 +37,7 @@ void RB_CameraPostFX()
     if (!gl_cameraEffectsShader) {
         return;
     }
-    const auto projection = PushPixelProjection();
+    const ScopedMatrices pixels = RB_PushPixelProjection();
     GLShader_cameraEffects& program = *gl_cameraEffectsShader;
     program.BindProgram(0);
     program.SetUniform_ColorModulate(backEnd.view.gradingWeights);
@@ -68,7 +53,7 @@ void RB_CameraPostFX()
 // The quad is as large as the image, and the viewport cuts the scene out of it.
 void CopyToWindow()
 {
-    const auto projection = PushPixelProjection();
+    const ScopedMatrices pixels = RB_PushPixelProjection();
     R_BindNullFBO();
     if (RB_BindPlainProgram(CurrentImage())) {
         Tess_InstantQuad(ScreenRect{0, 0, glConfig.windowWidth, glConfig.windowHeight}.Corners());

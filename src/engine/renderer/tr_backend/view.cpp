@@ -140,11 +140,17 @@ void DrawMainPass()
 
 } // namespace
 
+glm::mat4 RB_ViewProjection()
+{
+    const viewParms_t& view = backEnd.view;
+    return view.portalLevel > 0 ? WithNearPlane(view.projectionMatrix, view.portalFrustum[FRUSTUM_NEAR])
+                                : view.projectionMatrix;
+}
+
 void SetViewportAndScissor()
 {
     const viewParms_t& view = backEnd.view;
-    GL_SetProjectionMatrix(view.portalLevel > 0 ? WithNearPlane(view.projectionMatrix, view.portalFrustum[FRUSTUM_NEAR])
-                                                : view.projectionMatrix);
+    GL_SetProjectionMatrix(RB_ViewProjection());
     GL_SetViewport(view.viewport.x, view.viewport.y, view.viewport.width, view.viewport.height);
     GL_SetScissor(view.scissor.x, view.scissor.y, view.scissor.width, view.scissor.height);
 }
@@ -187,6 +193,10 @@ const RenderCommand* ClearBufferCommand::ExecuteSelf() const
     FinishOncePerFrame();
     if (scene.flags & RDF_NOWORLDMODEL) {
         TakeBackgroundFromWindow();
+    }
+    // A list that ran full, or a drop, may have left a portal open.
+    if (!r_measureOverdraw->integer) {
+        glDisable(GL_STENCIL_TEST);
     }
     SetUpDrawing();
     glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | (r_clear->integer ? GL_COLOR_BUFFER_BIT : 0));

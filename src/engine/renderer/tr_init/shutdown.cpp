@@ -1,5 +1,6 @@
 // Taking apart what the renderer's start made.
 #include "renderer/tr_init/lifecycle.h"
+#include "renderer/tr_world/probes.h"
 
 #include "core/error.h"
 #include "renderer/tr_backend/back_end.h"
@@ -36,6 +37,7 @@ void DeleteVisTestQueries()
 void ReleaseResources()
 {
     GL_DisableVertexAttribs();
+    R_ShutdownCubeProbes();
     R_ShutdownImages();
     R_ShutdownVBOs();
     R_ShutdownFBOs();

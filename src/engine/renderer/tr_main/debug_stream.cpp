@@ -5,7 +5,7 @@
 #include "core/error.h"
 #include "core/log/log.h"
 #include "core/scope_guard.h"
-#include "renderer/tr_backend/debug_draw.h"
+#include "renderer/tr_backend/debug/debug_draw.h"
 #include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_cmds/render_command.h"
 #include "renderer/tr_main/tr.h"

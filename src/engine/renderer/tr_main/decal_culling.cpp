@@ -15,9 +15,6 @@
 
 namespace {
 
-// A face that is edge-on to the projector, within rounding, still gets its decal.
-constexpr double LEAST_FACING = -0.0001;
-
 template <typename Visitor>
 void ForEachProjector(uint32_t decalBits, Visitor visit)
 {
@@ -25,19 +22,6 @@ void ForEachProjector(uint32_t decalBits, Visitor visit)
         const int index = std::countr_zero(decalBits);
         visit(tr.refdef.decalProjectors[index], 1u << index);
     }
-}
-
-bool IsOutsideView(const decalProjector_t& projector)
-{
-    const frustum_t& frustum = tr.viewParms.frustums[0];
-    return std::any_of(frustum.begin(), frustum.begin() + VIEW_CULL_PLANES, [&](const cplane_t& plane) {
-        return PlaneDistance(plane, projector.center) < -projector.radius;
-    });
-}
-
-bool TakesDecals(const shader_t& material)
-{
-    return !(material.surfaceFlags & (SURF_NOIMPACT | SURF_NOMARKS)) && !(material.contentFlags & CONTENTS_FOG);
 }
 
 bool Reaches(const decalProjector_t& projector, const WorldMesh& mesh)
@@ -49,8 +33,9 @@ bool Reaches(const decalProjector_t& projector, const WorldMesh& mesh)
         return true;
     }
     const cplane_t& plane = static_cast<const srfSurfaceFace_t&>(mesh).plane;
-    return plane.normal == glm::vec3(0) || (glm::dot(plane.normal, glm::vec3(projector.planes[0])) >= LEAST_FACING &&
-                                            std::abs(PlaneDistance(plane, projector.center)) < projector.radius);
+    return plane.normal == glm::vec3(0) ||
+           (glm::dot(plane.normal, glm::vec3(projector.planes[0])) >= LEAST_DECAL_FACING &&
+            std::abs(PlaneDistance(plane, projector.center)) < projector.radius);
 }
 
 void ProjectOntoTriangles(const decalProjector_t& projector, bspSurface_t& surface, const WorldMesh& mesh)
@@ -79,13 +64,27 @@ void ProjectOntoTriangles(const decalProjector_t& projector, bspSurface_t& surfa
 
 } // namespace
 
+bool R_TakesMarks(const shader_t& material)
+{
+    return !(material.surfaceFlags & (SURF_NOIMPACT | SURF_NOMARKS)) && !(material.contentFlags & CONTENTS_FOG);
+}
+
+bool R_CullDecalProjector(const decalProjector_t& projector)
+{
+    const frustum_t& frustum = tr.viewParms.frustums[0];
+    return !r_nocull->integer &&
+           std::any_of(frustum.begin(), frustum.begin() + VIEW_CULL_PLANES, [&](const cplane_t& plane) {
+               return PlaneDistance(plane, projector.center) < -projector.radius;
+           });
+}
+
 void R_CullDecalProjectors()
 {
     trRefdef_t& scene = tr.refdef;
     scene.decalBits = 0;
     for (int i = 0; i < std::min(scene.numDecalProjectors, MAX_DECAL_PROJECTORS); ++i) {
         decalProjector_t& projector = scene.decalProjectors[i];
-        if (!r_nocull->integer && IsOutsideView(projector)) {
+        if (R_CullDecalProjector(projector)) {
             projector.shader = nullptr;
         }
         if (projector.shader) {
@@ -110,7 +109,7 @@ uint32_t R_DecalProjectorsInBounds(uint32_t decalBits, const Bounds& bounds)
 
 void R_ProjectDecalsOntoSurface(uint32_t decalBits, bspSurface_t& surface)
 {
-    if (!TakesDecals(*surface.shader)) {
+    if (!R_TakesMarks(*surface.shader)) {
         return;
     }
     const WorldMesh* mesh = AsWorldMesh(*surface.data);

@@ -5,6 +5,14 @@
 
 struct Bounds;
 struct bspSurface_t;
+struct decalProjector_t;
+struct shader_t;
+
+// Whether decals and marks stick to the material.
+bool R_TakesMarks(const shader_t& material);
+
+// Whether the projector lies outside the current view, or between views the last one. Never with r_nocull.
+bool R_CullDecalProjector(const decalProjector_t& projector);
 
 // Drops the scene's projectors that lie outside the current view, and sets its decalBits to the others.
 void R_CullDecalProjectors();

@@ -18,6 +18,9 @@ constexpr int MAX_WORLD_DECALS = 1024;
 constexpr int MAX_SUBMODEL_DECALS = 128;
 constexpr int MAX_DECAL_VERTS = 10;
 
+// A face that is edge-on to a projector, within rounding, still gets its decal.
+constexpr double LEAST_DECAL_FACING = -0.0001;
+
 // A request to project a material onto the world.
 struct decalProjector_t {
     shader_t* shader;

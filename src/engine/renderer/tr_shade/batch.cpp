@@ -85,15 +85,15 @@ void DrawRanges(BackEndCounters& counters)
     counters.indexes += numIndexes;
 }
 
-void DrawIndexes(BackEndCounters& counters)
+void DrawIndexes(GLenum primitive, BackEndCounters& counters)
 {
     if (BuffersBound()) {
         const uint32_t first = glState.currentIndexBuffer == tess.dynamicIBO ? tess.indexDrawBase : 0;
-        glDrawRangeElements(GL_TRIANGLES, 0, tess.numVertexes, tess.numIndexes, GL_UNSIGNED_INT, IndexOffset(first));
+        glDrawRangeElements(primitive, 0, tess.numVertexes, tess.numIndexes, GL_UNSIGNED_INT, IndexOffset(first));
         counters.vboVertexes += tess.numVertexes;
         counters.vboIndexes += tess.numIndexes;
     } else {
-        glDrawElements(GL_TRIANGLES, tess.numIndexes, GL_UNSIGNED_INT, tess.indexes);
+        glDrawElements(primitive, tess.numIndexes, GL_UNSIGNED_INT, tess.indexes);
     }
     counters.drawCalls++;
     counters.vertexes += tess.numVertexes;
@@ -207,7 +207,7 @@ bool Tess_SurfaceVBO(VBO_t* vbo, IBO_t* ibo, int numIndexes, int firstIndex)
     return true;
 }
 
-void Tess_DrawElements()
+void Tess_DrawElements(GLenum primitive)
 {
     if (tess.IsEmpty()) {
         return;
@@ -215,7 +215,7 @@ void Tess_DrawElements()
     if (tess.multiDrawCount > 0 && BuffersBound()) {
         DrawRanges(backEnd.counters);
     } else {
-        DrawIndexes(backEnd.counters);
+        DrawIndexes(primitive, backEnd.counters);
     }
 }
 

@@ -125,5 +125,5 @@ void Tess_SwitchBuffers(VBO_t* vbo, IBO_t* ibo);
 // Forgets the batch's geometry without drawing it.
 void Tess_Clear();
 
-// One draw of the batch with the current program and state.
-void Tess_DrawElements();
+// One draw of the batch with the current program and state. Queued ranges are always triangles.
+void Tess_DrawElements(GLenum primitive = GL_TRIANGLES);

@@ -143,8 +143,7 @@ float ProbeInterpolation(const NearestCubeProbes& probes, const glm::vec3& posit
 
 void SetUpReflections(GLShader_lightMapping& program)
 {
-    const trRefEntity_t* entity = backEnd.activeEntity;
-    const glm::vec3& position = entity && entity != &tr.worldEntity ? entity->origin : backEnd.view.orientation.origin;
+    const glm::vec3 position = ReflectionPosition();
     const NearestCubeProbes probes = R_FindTwoNearestCubeMaps(position);
 
     const auto cubeOf = [](const cubemapProbe_t* probe) { return probe ? probe->cubemap : tr.whiteCubeImage; };

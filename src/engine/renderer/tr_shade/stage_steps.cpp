@@ -6,6 +6,7 @@
 #include "renderer/gl_shader/base.h"
 #include "renderer/tr_backend/gl_attribs.h"
 #include "renderer/tr_init/gl_debug.h"
+#include "renderer/tr_main/tr.h"
 
 namespace {
 
@@ -60,6 +61,12 @@ image_t* AnimatedImage(const textureBundle_t& bundle)
 float DeformTime()
 {
     return backEnd.scene.floatTime - (backEnd.activeEntity ? backEnd.activeEntity->shaderTime : 0);
+}
+
+glm::vec3 ReflectionPosition()
+{
+    const trRefEntity_t* entity = backEnd.activeEntity;
+    return entity && entity != &tr.worldEntity ? entity->origin : backEnd.view.orientation.origin;
 }
 
 bool UsesVertexSkinning()

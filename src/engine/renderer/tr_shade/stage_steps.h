@@ -35,6 +35,9 @@ image_t* AnimatedImage(const textureBundle_t& bundle);
 // For u_Time: the scene's time, counted from the active entity's material time.
 float DeformTime();
 
+// Where probes are looked up for the batch: at the active entity, or at the viewer for the world.
+glm::vec3 ReflectionPosition();
+
 // Whether the batch is skinned by the vertex program.
 bool UsesVertexSkinning();
 

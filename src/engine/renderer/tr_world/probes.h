@@ -1,13 +1,19 @@
-// The cube maps that reflections are drawn with.
+// The cube maps that reflections are drawn with. They change only while the render thread is idle.
+//
+// Probes are filed by a hash of their position and a lookup searches one bucket, so in practice a probe is found only
+// from its own origin.
 #pragma once
 
 #include <glm/vec3.hpp>
 
+#include <span>
+
 struct image_t;
+struct world_t;
 
 struct cubemapProbe_t {
     glm::vec3 origin;
-    image_t* cubemap;
+    image_t* cubemap; // null until it has been rendered; no lookup finds it before
 };
 
 // Either may be null.
@@ -19,7 +25,20 @@ struct NearestCubeProbes {
 // The console command "buildcubemaps".
 void R_BuildCubeMaps();
 
-// Whether that command has made its table of probes.
+// Replaces all probes with new ones in the world's leaves, at least one, for the caller to render.
+std::span<cubemapProbe_t> R_PlaceCubeProbes(const world_t& world);
+
+// Their images go with all the others.
+void R_ShutdownCubeProbes();
+
+// Whether probes have been placed.
 bool R_HasCubeProbes();
 
+// In the order of their creation.
+std::span<const cubemapProbe_t> R_CubeProbes();
+
 NearestCubeProbes R_FindTwoNearestCubeMaps(const glm::vec3& position);
+
+// Makes the nearest probe's cube, or the white one, tr.autoCubeImage and binds it to the selected unit. Binds nothing
+// without probes or without r_reflectionMapping.
+void GL_BindNearestCubeMap(const glm::vec3& position);

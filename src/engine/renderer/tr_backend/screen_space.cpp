@@ -1,0 +1,41 @@
+// Drawing over the back end's view in flat coordinates.
+#include "renderer/tr_backend/screen_space.h"
+
+#include "renderer/tr_backend/back_end.h"
+#include "renderer/tr_backend/gl_state.h"
+#include "renderer/tr_backend/view.h"
+#include "renderer/tr_main/math/matrix.h"
+#include "renderer/tr_main/projection.h"
+
+namespace {
+
+constexpr float SCREEN_DEPTH = 99999;
+
+} // namespace
+
+ScopedMatrices::ScopedMatrices(const glm::mat4& projection, const glm::mat4& modelView)
+{
+    GL_PushMatrix();
+    GL_SetProjectionMatrix(projection);
+    GL_SetModelViewMatrix(modelView);
+}
+
+ScopedMatrices::~ScopedMatrices()
+{
+    GL_PopMatrix();
+}
+
+ScopedMatrices RB_PushPixelProjection()
+{
+    const auto& corners = backEnd.view.viewportCorners;
+    return {
+        MatrixOrthogonalProjection(corners[0].x, corners[2].x, corners[0].y, corners[2].y, -SCREEN_DEPTH, SCREEN_DEPTH),
+        glm::mat4(1)};
+}
+
+glm::mat4 RB_UnprojectionMatrix()
+{
+    const viewParms_t& view = backEnd.view;
+    return view.portalLevel > 0 ? R_UnprojectionMatrix(RB_ViewProjection() * view.world.viewMatrix)
+                                : view.unprojectionMatrix;
+}

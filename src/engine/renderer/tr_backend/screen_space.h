@@ -1,0 +1,23 @@
+// Drawing over the back end's view in flat coordinates.
+#pragma once
+
+#include "renderer/tr_main/view_parms.h"
+
+// The whole viewport, for the programs that apply no matrix.
+inline constexpr ScreenRect CLIP_SPACE{-1, -1, 2, 2};
+
+// Pushes a level of the matrix stack and loads these matrices, until the scope ends.
+class [[nodiscard]] ScopedMatrices {
+public:
+    ScopedMatrices(const glm::mat4& projection, const glm::mat4& modelView);
+    ScopedMatrices(const ScopedMatrices&) = delete;
+    ScopedMatrices& operator=(const ScopedMatrices&) = delete;
+    ~ScopedMatrices();
+};
+
+// Until the result ends, positions are the window's pixels.
+ScopedMatrices RB_PushPixelProjection();
+
+// From a pixel and its depth to world space, under the projection that the view is really drawn with: that of a portal
+// view has a tilted near plane.
+glm::mat4 RB_UnprojectionMatrix();
