@@ -128,3 +128,15 @@ def test_voice_link(start):
         assert "Unlinking from Mumble application" in engine.run("disconnect", frames=2)
     finally:
         link.unlink()
+
+
+def test_the_mirror_shows_the_hall(start):
+    engine = start(cvars={"cg_drawHud": 0})
+    enter_game(engine)
+    engine.run("camera 640 200 76 0 90; freezetime 4000; r_clear 1")
+    mirrored = screenshot(engine, "mirrored").crop((220, 160, 420, 320))
+    engine.run("r_noportals 1")
+    blind = screenshot(engine, "blind").crop((220, 160, 420, 320))
+    assert max(ImageStat.Stat(blind).stddev) < 5
+    assert min(ImageStat.Stat(mirrored).stddev) > 20
+    engine.quit()

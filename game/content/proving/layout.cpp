@@ -152,6 +152,17 @@ void AddBanner(World& world, float y)
     world.main.surfaces.push_back(Soup(strips, WorldFile::SurfaceKind::Face));
 }
 
+// A polished drum in the open, with the sky to reflect.
+void AddDrum(World& world, vec3 floor)
+{
+    constexpr float RADIUS = 24;
+    constexpr float HEIGHT = 56;
+    const Box body{floor - vec3(RADIUS, RADIUS, 0), floor + vec3(RADIUS, RADIUS, HEIGHT)};
+    world.main.surfaces.push_back(Cylinder(Material("chrome"), floor, RADIUS, HEIGHT));
+    world.main.brushes.push_back({Material("chrome"), body.Grown(-8)});
+    AddBlock(world.main, Material("slate"), {body.mins + vec3(0, 0, HEIGHT), body.maxs + vec3(0, 0, 6)});
+}
+
 void FurnishCourtyard(World& world)
 {
     // A colonnade along the north wall.
@@ -170,6 +181,7 @@ void FurnishCourtyard(World& world)
     }
     AddArm(world, {48, 96, 0}, 300, "models/arm.iqm", "models/arm.iqm:work");
     world.entities.push_back({{"classname", "misc_drone"}, {"origin", "-140 20 130"}, {"radius", "110"}});
+    AddDrum(world, {-240, 208, 0});
     AddMound(world);
     AddGrass(world);
     AddBanner(world, -64);
@@ -218,6 +230,7 @@ void FurnishHall(World& world)
     AddBlock(world.main, Material("lit_panel"), {{328, -312, 0}, {424, -216, cage.mins.z}});
     AddBlock(world.main, Material("lit_panel"), {{328, -312, cage.maxs.z}, {424, -216, HALL.maxs.z}});
     world.main.surfaces.push_back(Cylinder(Material("energy"), cage.Flattened(BOTTOM).Center(), 24, cage.Size().z));
+    world.main.surfaces.push_back(Cylinder(Material("haze"), cage.Flattened(BOTTOM).Center(), 34, cage.Size().z));
     for (const Side side : {WEST, EAST, SOUTH, NORTH}) {
         world.main.surfaces.push_back(ProjectTexture(BoxSide(Material("grating"), cage, side)));
     }

@@ -179,6 +179,16 @@ textures/proving/water
     surfaceParm water
     surfaceParm trans
     surfaceParm nolightmap
+    // Drawn only with r_liquidMapping. It never blends, but a "blendFunc" before "stage" turns depth writes off.
+    {
+        blendFunc blend
+        stage liquidMap
+        map textures/proving/ripples_normal
+        rgbGen const ( 0.10 0.32 0.42 )
+        fogDensity 0.01
+        fresnelScale 0.2
+        tcMod scroll 0.02 0.01
+    }
     {
         map textures/proving/ripples
         blendFunc blend
@@ -188,16 +198,46 @@ textures/proving/water
     }
 }
 
-// The stage tints what the mirror shows.
+textures/proving/haze
+{
+    cull none
+    surfaceParm nolightmap
+    sort nearest
+    {
+        blendFunc blend // before "stage", or it would not turn depth writes off
+        stage heathazeMap
+        map textures/proving/ripples_normal
+        deformMagnitude 3
+        tcMod scroll 0.02 0.35
+    }
+}
+
+textures/proving/chrome
+{
+    {
+        diffuseMap textures/proving/plate
+    }
+    {
+        map textures/proving/clouds
+        blendFunc GL_SRC_ALPHA GL_ONE
+        rgbGen const ( 0.3 0.33 0.38 )
+        tcGen environment
+    }
+    // Drawn only with r_reflectionMapping. Without it "reflectionMap" loads nothing, so "cubeMap" supplies the image.
+    {
+        cubeMap env/proving
+        reflectionMap env/proving
+        blendFunc GL_DST_COLOR GL_SRC_COLOR
+    }
+}
+
+// The stage is never seen: it gives the shape of the opening.
 textures/proving/mirror
 {
     portal 2048
     surfaceParm nolightmap
     {
         map $whiteimage
-        blendFunc filter
-        rgbGen const ( 0.85 0.92 0.95 )
-        depthWrite
     }
 }
 

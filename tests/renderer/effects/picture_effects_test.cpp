@@ -1,0 +1,196 @@
+// Each effect changes a picture where it should, and nowhere else.
+#include "support/scene_test.h"
+
+using namespace Support;
+
+namespace {
+
+constexpr glm::vec3 ON_PANEL(100, 0, 64);
+constexpr float PANEL_HALF_SIDE = 20;
+
+class PictureEffects : public SceneTest {
+protected:
+    PictureEffects()
+    {
+        const auto stripes = [](int x, int) { return x % 8 < 4 ? Pixel{200, 200, 0} : Pixel{0, 0, 200}; };
+        AddFiles({{"stripes.tga", Picture::Paint(64, 64, stripes).Tga()},
+                  {"tilted.tga", Picture::Filled(4, 4, {230, 128, 200}).Tga()},
+                  {"green.tga", Picture::Filled(4, 4, GREEN).Tga()}});
+        for (const char* side : {"rt", "lf", "bk", "ft", "up", "dn"}) {
+            const Pixel color = side == std::string("lf") ? RED : BLUE;
+            AddFiles({{std::string("env/box_") + side + ".tga", Picture::Filled(8, 8, color).Tga()}});
+        }
+        AddScript(R"(
+            flat { { map $whiteimage
+                     rgbGen vertex } }
+            mist { fogParms ( 1 0 0 ) 400 }
+            mirror { portal 256
+                     { map $whiteimage
+                     } }
+            haze { { blendFunc blend
+                     stage heathazeMap
+                     map tilted
+                     deformMagnitude 2
+                   } }
+            liquid { { blendFunc blend
+                       stage liquidMap
+                       map tilted
+                       rgbGen const ( 0 1 0 )
+                       fogDensity 0.01
+                     } }
+            chrome { { blendFunc blend
+                       cubeMap env/box
+                       reflectionMap env/box
+                     } }
+            window { { stage skyboxMap
+                       cubeMap env/box } }
+            screen { { blendFunc blend
+                       stage screenMap
+                       map green
+                       rgbGen const ( 1 0.5 1 ) } }
+            fading { portal 200
+                     sort additive
+                     { stage portalMap
+                       map green
+                     } })");
+    }
+
+    static Content::World StripedRoom()
+    {
+        Content::World world = Room();
+        world.main.surfaces.push_back(Content::Panel("stripes", {250, 128, 128}, {0, -256, 0}, {0, 0, -128}));
+        return world;
+    }
+
+    static Content::World WithPanel(Content::World world, const std::string& material)
+    {
+        constexpr float SIDE = 2 * PANEL_HALF_SIDE;
+        world.main.surfaces.push_back(
+            Content::Panel(material, ON_PANEL + (NORTH + UP) * PANEL_HALF_SIDE, -NORTH * SIDE, -UP * SIDE));
+        return world;
+    }
+
+    // The pixels that differ farther than `margin` from the panel's.
+    int ChangesOutsidePanel(const Picture& before, Picture after, int margin = 1) const
+    {
+        const glm::ivec2 low = Project(camera, ON_PANEL + (NORTH + UP) * PANEL_HALF_SIDE) - margin;
+        const glm::ivec2 high = Project(camera, ON_PANEL - (NORTH + UP) * PANEL_HALF_SIDE) + margin;
+        return Picture::Paint(WIDTH, HEIGHT, [&](int x, int y) {
+                   return x >= low.x && x <= high.x && y >= low.y && y <= high.y ? before.At(x, y) : after.At(x, y);
+               }).CountDifferences(before);
+    }
+
+    refdef_t camera = Camera();
+};
+
+TEST_F(PictureEffects, BloomSpreadsOnlyWhatIsBright)
+{
+    Set("r_bloom", "1");
+    LoadWorld(Room());
+    const auto draw = [&](int flags) {
+        camera.flags = flags;
+        return DrawScene(camera, [&] { AddQuad("flat", ON_PANEL, PANEL_HALF_SIDE); });
+    };
+    for (const int x : {0, WIDTH / 2}) {
+        camera.x = x;
+        camera.width = WIDTH - x;
+        const Picture plain = draw(RDF_NOBLOOM);
+        const Picture bloomed = draw(0);
+        for (const glm::vec3 side : {NORTH, -NORTH, UP, -UP}) {
+            const glm::vec3 beside = ON_PANEL + side * (PANEL_HALF_SIDE + 3);
+            EXPECT_GT(Seen(bloomed, camera, beside).red, Seen(plain, camera, beside).red + 20) << x;
+        }
+        EXPECT_EQ(ChangesOutsidePanel(plain, bloomed, 24), 0) << x;
+    }
+}
+
+TEST_F(PictureEffects, AmbientOcclusionDarkensOnlyCreases)
+{
+    Set("r_ssao", "1");
+    LoadWorld(Room());
+    if (!config2.textureGather) {
+        return;
+    }
+    const Picture picture = DrawScene(camera);
+    const Pixel wall = Seen(picture, camera, {256, 0, 64});
+    EXPECT_THAT(wall, IsNear({126, 126, 126}, 3));
+    EXPECT_THAT(Seen(picture, camera, {130, 0, 0}), IsNear(wall, 3));
+    EXPECT_LT(Seen(picture, camera, {256, 0, 1}).red, wall.red - 8);
+}
+
+TEST_F(PictureEffects, MotionBlurSmearsAlongTheMotion)
+{
+    LoadWorld(StripedRoom());
+    const Picture still = DrawScene(camera);
+    const glm::ivec2 center(WIDTH / 2, HEIGHT / 2);
+    const auto changesAcrossStripes = [&](glm::vec3 motion) {
+        camera.blurVector = motion;
+        const Picture moving = DrawScene(camera);
+        int changes = 0;
+        for (int x = center.x - 50; x < center.x + 50; ++x) {
+            changes += Difference(moving.At(x, center.y), still.At(x, center.y)) > 2;
+        }
+        return changes;
+    };
+    EXPECT_GT(changesAcrossStripes(NORTH * 16.0f), 30);
+    EXPECT_EQ(changesAcrossStripes(UP * 16.0f), 0);
+}
+
+TEST_F(PictureEffects, GlobalFogGrowsWithDistanceAlsoInAMirror)
+{
+    Content::WorldLumps lumps = Content::Compile(WithPanel(Room(), "mirror"));
+    lumps.fogs.push_back({"mist", -1, -1});
+    LoadWorld(lumps);
+    const refEntity_t mirror = Entity(RT_PORTALSURFACE, ON_PANEL);
+    const auto draw = [&] { return DrawScene(camera, [&] { re.RE_AddRefEntityToScene(&mirror); }); };
+
+    const Picture picture = draw();
+    const Pixel nearFloor = Seen(picture, camera, {100, 50, 0});
+    const Pixel farWall = Seen(picture, camera, {256, 100, 64});
+    EXPECT_GT(nearFloor.red, nearFloor.green + 20);
+    EXPECT_LT(farWall.green, nearFloor.green - 20);
+    EXPECT_THAT(Seen(picture, camera, ON_PANEL), IsNear(RED, 5)) << "the wall behind the camera is beyond the fog's depth";
+
+    Set("r_noFog", "1");
+    EXPECT_EQ(draw().Count({126, 126, 126}, 3), WIDTH * HEIGHT);
+}
+
+TEST_F(PictureEffects, EffectStagesChangeOnlyTheirSurfaceAndNeedTheirSetting)
+{
+    const struct {
+        const char* material;
+        const char* setting;
+        std::optional<Pixel> color;
+    } cases[] = {
+        {"haze", "r_heatHaze", {}},  {"liquid", "r_liquidMapping", {}},    {"chrome", "r_reflectionMapping", RED},
+        {"window", nullptr, BLUE},   {"screen", "r_bloom", {{0, 127, 0}}}, {"fading", nullptr, {{0, 127, 0}}},
+    };
+    camera.flags = RDF_NOBLOOM;
+    LoadWorld(StripedRoom());
+    const Picture plain = DrawScene(camera);
+
+    for (const auto& [material, setting, color] : cases) {
+        SCOPED_TRACE(material);
+        const auto drawWith = [&, name = material, cvar = setting](const char* value) {
+            if (cvar) {
+                Set(cvar, value);
+            }
+            LoadWorld(WithPanel(StripedRoom(), name));
+            return DrawScene(camera);
+        };
+        const Picture changed = drawWith("1");
+        EXPECT_GT(changed.CountDifferences(plain), 500);
+        EXPECT_EQ(ChangesOutsidePanel(plain, changed), 0);
+        if (color) {
+            EXPECT_THAT(Seen(changed, camera, ON_PANEL), IsNear(*color));
+        }
+        if (material == std::string("haze")) {
+            EXPECT_EQ(changed.Count(BLACK), 0) << "it only moves the stripes";
+        }
+        if (setting) {
+            EXPECT_EQ(drawWith("0").CountDifferences(plain), 0);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,93 @@
+// "buildcubemaps", and the reflections that its probes give.
+#include "renderer/tr_world/probes.h"
+#include "support/scene_test.h"
+
+using namespace Support;
+
+namespace {
+
+const struct {
+    const char* name;
+    Content::Side side;
+    glm::vec3 outwards;
+    Pixel color;
+} WALLS[] = {
+    {"east", Content::EAST, {1, 0, 0}, {200, 0, 0}},    {"west", Content::WEST, {-1, 0, 0}, {0, 200, 0}},
+    {"north", Content::NORTH, {0, 1, 0}, {0, 0, 200}},  {"south", Content::SOUTH, {0, -1, 0}, {200, 200, 0}},
+    {"top", Content::TOP, {0, 0, 1}, {0, 200, 200}},    {"bottom", Content::BOTTOM, {0, 0, -1}, {200, 0, 200}},
+};
+
+class Probes : public SceneTest {
+protected:
+    Probes()
+    {
+        Set("r_reflectionMapping", "1");
+        AddScript("chrome { cull none \n { reflectionMap $whiteimage \n } }");
+    }
+
+    // A cube whose six walls differ, each with a white patch off its centre that tells how it is turned.
+    Content::World ColouredCube()
+    {
+        Content::World world;
+        world.cells = {{.box = {glm::vec3(-136), glm::vec3(136)}, .floor = "floor", .walls = "wall", .ceiling = "wall"}};
+        Content::EncloseCells(world);
+        for (const auto& wall : WALLS) {
+            const auto paint = [&](int x, int y) { return x < 6 && y < 6 ? WHITE : wall.color; };
+            AddFiles({{std::string(wall.name) + ".tga", Picture::Paint(16, 16, paint).Tga()}});
+            AddScript(std::string(wall.name) + " { cull none \n { clampMap " + wall.name + " \n } }");
+            world.main.surfaces.push_back(Content::BoxSide(wall.name, {glm::vec3(-128), glm::vec3(128)}, wall.side));
+        }
+        return world;
+    }
+};
+
+TEST_F(Probes, ReflectEachWallAsItLies)
+{
+    Start();
+    EXPECT_EQ(Execute("buildcubemaps"), "") << "no world";
+
+    const Content::World world = ColouredCube();
+    for (const char* renderThread : {"0", "1"}) {
+        Set("r_smp", renderThread);
+        Restart();
+        LoadWorld(world);
+        EXPECT_FALSE(R_HasCubeProbes());
+        EXPECT_THAT(Execute("buildcubemaps"), testing::HasSubstr("cubemap probes pre-rendering time of 1 cubes"));
+        ASSERT_EQ(R_CubeProbes().size(), 1u);
+        const glm::vec3 origin = R_CubeProbes()[0].origin;
+        EXPECT_EQ(R_FindTwoNearestCubeMaps(origin).nearest, &R_CubeProbes()[0]);
+        EXPECT_EQ(R_FindTwoNearestCubeMaps(origin).second, nullptr);
+
+        for (const auto& wall : WALLS) {
+            SCOPED_TRACE(testing::Message() << wall.name << ", r_smp " << renderThread);
+            const refdef_t towards = Camera(origin, wall.outwards);
+            const Picture direct = DrawScene(towards);
+
+            // The probe's own box, seen from the wall's side, mirrors that wall.
+            Set("r_showCubeProbes", "1");
+            const refdef_t back = Camera(origin + 16.0f * wall.outwards, -wall.outwards);
+            const Picture reflected = DrawScene(back);
+            Set("r_showCubeProbes", "0");
+
+            for (const glm::vec2 at : {glm::vec2(1, 1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(-1, -1)}) {
+                const glm::vec3 ray = towards.viewAxis * glm::vec3(1, 0.6f * at);
+                EXPECT_THAT(Seen(reflected, back, origin + 8.0f * ray), IsNear(Seen(direct, towards, origin + ray), 4));
+            }
+        }
+    }
+}
+
+TEST_F(Probes, AreFoundByAReflectiveSurfaceFromTheirOrigin)
+{
+    Content::World world = ColouredCube();
+    world.main.surfaces.push_back(Content::Panel("chrome", {64, 8, 8}, {0, -16, 0}, {0, 0, -16}));
+    LoadWorld(world);
+    Execute("buildcubemaps");
+    ASSERT_FALSE(R_CubeProbes().empty());
+    const glm::vec3 origin = R_CubeProbes()[0].origin;
+
+    EXPECT_THAT(DrawScene(Camera(origin)).At(WIDTH / 2, HEIGHT / 2), IsNear(WALLS[1].color));
+    EXPECT_THAT(DrawScene(Camera(origin + EAST)).At(WIDTH / 2, HEIGHT / 2), IsNear(WHITE));
+}
+
+} // namespace
