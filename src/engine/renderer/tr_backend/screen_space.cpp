@@ -4,6 +4,7 @@
 #include "renderer/tr_backend/back_end.h"
 #include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_backend/view.h"
+#include "renderer/tr_image/image.h"
 #include "renderer/tr_main/math/matrix.h"
 #include "renderer/tr_main/projection.h"
 
@@ -38,4 +39,16 @@ glm::mat4 RB_UnprojectionMatrix()
     const viewParms_t& view = backEnd.view;
     return view.portalLevel > 0 ? R_UnprojectionMatrix(RB_ViewProjection() * view.world.viewMatrix)
                                 : view.unprojectionMatrix;
+}
+
+void RB_CopyToImage(image_t& image, const ScreenRect& rect)
+{
+    const glm::ivec2 low = glm::max(glm::ivec2(rect.x, rect.y), 0);
+    const glm::ivec2 high = glm::min(glm::ivec2(rect.x + rect.width, rect.y + rect.height),
+                                     glm::ivec2(image.uploadWidth, image.uploadHeight));
+    if (low.x < high.x && low.y < high.y) {
+        GL_SelectTexture(0);
+        GL_BindForEditing(image);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, low.x, low.y, low.x, low.y, high.x - low.x, high.y - low.y);
+    }
 }

@@ -3,6 +3,8 @@
 
 #include "renderer/tr_main/view_parms.h"
 
+struct image_t;
+
 // The whole viewport, for the programs that apply no matrix.
 inline constexpr ScreenRect CLIP_SPACE{-1, -1, 2, 2};
 
@@ -21,3 +23,6 @@ ScopedMatrices RB_PushPixelProjection();
 // From a pixel and its depth to world space, under the projection that the view is really drawn with: that of a portal
 // view has a tilted near plane.
 glm::mat4 RB_UnprojectionMatrix();
+
+// From the bound framebuffer to the same place in the image, as far as the image reaches. Uses unit 0.
+void RB_CopyToImage(image_t& image, const ScreenRect& rect);

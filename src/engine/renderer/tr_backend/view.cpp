@@ -9,6 +9,7 @@
 #include "renderer/tr_backend/lights/interactions.h"
 #include "renderer/tr_backend/lights/tiles.h"
 #include "renderer/tr_backend/screen_effects.h"
+#include "renderer/tr_backend/screen_space.h"
 #include "renderer/tr_backend/vis_queries.h"
 #include "renderer/tr_cmds/speeds.h"
 #include "renderer/tr_init/cvars.h"
@@ -35,24 +36,11 @@ glm::mat4 WithNearPlane(glm::mat4 projection, const cplane_t& plane)
     return projection;
 }
 
-// From the bound framebuffer to the same place in the image, as far as the image reaches.
-void CopyToImage(image_t& image, const ScreenRect& rect)
-{
-    const glm::ivec2 low = glm::max(glm::ivec2(rect.x, rect.y), 0);
-    const glm::ivec2 high = glm::min(glm::ivec2(rect.x + rect.width, rect.y + rect.height),
-                                     glm::ivec2(image.uploadWidth, image.uploadHeight));
-    if (low.x < high.x && low.y < high.y) {
-        GL_SelectTexture(0);
-        GL_BindForEditing(image);
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, low.x, low.y, low.x, low.y, high.x - low.x, high.y - low.y);
-    }
-}
-
 // The whole viewport will be copied back, and a model in a menu must not wipe out what lies behind it.
 void TakeBackgroundFromWindow()
 {
     R_BindNullFBO();
-    CopyToImage(*tr.currentRenderImage[backEnd.mainFramebufferIndex], backEnd.view.viewport);
+    RB_CopyToImage(*tr.currentRenderImage[backEnd.mainFramebufferIndex], backEnd.view.viewport);
 }
 
 void FinishOncePerFrame()
@@ -131,7 +119,7 @@ void DrawMainPass()
     if (backEnd.view.portalLevel > 0) {
         if (r_liquidMapping->integer) {
             image_t& reflection = *tr.portalRenderImage;
-            CopyToImage(reflection, {0, 0, reflection.uploadWidth, reflection.uploadHeight});
+            RB_CopyToImage(reflection, {0, 0, reflection.uploadWidth, reflection.uploadHeight});
         }
         ++backEnd.counters.portalViews;
     }

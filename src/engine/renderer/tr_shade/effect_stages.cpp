@@ -51,6 +51,15 @@ void DrawHazeInto(int framebufferIndex, GLShader_heatHaze& program, float magnit
     DrawBatch(program);
 }
 
+// What has been drawn so far, in the other main framebuffer's image: a draw that read its own target would pick up the
+// pixels it has just written.
+image_t* CopyOfPicture()
+{
+    image_t* copy = tr.currentRenderImage[1 - backEnd.mainFramebufferIndex];
+    RB_CopyToImage(*copy, backEnd.view.viewport);
+    return copy;
+}
+
 void SetLiquidOptics(GLShader_liquid& program, const shaderStage_t& stage)
 {
     program.SetUniform_RefractionIndex(RB_EvalExpression(stage.refractionIndexExp, DEFAULT_REFRACTION_INDEX));
@@ -195,7 +204,7 @@ void Render_liquid(const shaderStage_t& stage)
     SetLiquidOptics(program, stage);
     SetLiquidHighlight(program, stage);
 
-    GL_BindToUnit(Unit::CURRENT_MAP, tr.currentRenderImage[backEnd.mainFramebufferIndex]);
+    GL_BindToUnit(Unit::CURRENT_MAP, CopyOfPicture());
     GL_BindToUnit(Unit::PORTAL_MAP, tr.portalRenderImage);
     GL_BindToUnit(Unit::DEPTH_MAP, tr.currentDepthImage);
     SetUpNormalMap(program, stage, Unit::NORMAL_MAP);
