@@ -44,7 +44,9 @@ TEST_F(Marks, CoverTheProjectedAreaOfEachSurfaceThatTakesThem)
 {
     AddScript("clean { surfaceParm nomarks \n { map $whiteimage \n } }");
     Content::World world = Room();
-    const auto shelf = [](const char* material) { return Content::Panel(material, {0, 32, 4}, {32, 0, 0}, {0, -64, 0}); };
+    const auto shelf = [](const char* material) {
+        return Content::Panel(material, {0, 32, 4}, {32, 0, 0}, {0, -64, 0});
+    };
     world.main.surfaces.push_back(shelf("clean"));
     world.main.surfaces.push_back(Content::Panel("wall", {8, 32, 32}, {0, -64, 0}, {0, 0, -32}));
     world.main.surfaces.push_back(Content::Soup(std::vector{shelf("wall")}));

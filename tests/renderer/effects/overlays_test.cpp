@@ -42,7 +42,8 @@ TEST_F(Overlays, EachDrawsAndLeavesNothingBehind)
     Set("r_dynamicLight", "-1");
     Set("r_staticLight", "1");
     Content::World world = Room();
-    world.entities.push_back({{"classname", "light"}, {"origin", "200 -80 64"}, {"light_radius", "90 90 90"}, {"noradiosity", "1"}});
+    world.entities.push_back(
+        {{"classname", "light"}, {"origin", "200 -80 64"}, {"light_radius", "90 90 90"}, {"noradiosity", "1"}});
     LoadWorld(world);
     DrawEverything(Camera());
     const Picture plain = DrawEverything(Camera());

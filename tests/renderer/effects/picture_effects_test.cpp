@@ -75,9 +75,12 @@ protected:
     {
         const glm::ivec2 low = Project(camera, ON_PANEL + (NORTH + UP) * PANEL_HALF_SIDE) - margin;
         const glm::ivec2 high = Project(camera, ON_PANEL - (NORTH + UP) * PANEL_HALF_SIDE) + margin;
-        return Picture::Paint(WIDTH, HEIGHT, [&](int x, int y) {
-                   return x >= low.x && x <= high.x && y >= low.y && y <= high.y ? before.At(x, y) : after.At(x, y);
-               }).CountDifferences(before);
+        return Picture::Paint(WIDTH, HEIGHT,
+                              [&](int x, int y) {
+                                  return x >= low.x && x <= high.x && y >= low.y && y <= high.y ? before.At(x, y)
+                                                                                                : after.At(x, y);
+                              })
+            .CountDifferences(before);
     }
 
     refdef_t camera = Camera();
@@ -149,7 +152,8 @@ TEST_F(PictureEffects, GlobalFogGrowsWithDistanceAlsoInAMirror)
     const Pixel farWall = Seen(picture, camera, {256, 100, 64});
     EXPECT_GT(nearFloor.red, nearFloor.green + 20);
     EXPECT_LT(farWall.green, nearFloor.green - 20);
-    EXPECT_THAT(Seen(picture, camera, ON_PANEL), IsNear(RED, 5)) << "the wall behind the camera is beyond the fog's depth";
+    EXPECT_THAT(Seen(picture, camera, ON_PANEL), IsNear(RED, 5))
+        << "the wall behind the camera is beyond the fog's depth";
 
     Set("r_noFog", "1");
     EXPECT_EQ(draw().Count({126, 126, 126}, 3), WIDTH * HEIGHT);
@@ -162,8 +166,8 @@ TEST_F(PictureEffects, EffectStagesChangeOnlyTheirSurfaceAndNeedTheirSetting)
         const char* setting;
         std::optional<Pixel> color;
     } cases[] = {
-        {"haze", "r_heatHaze", {}},  {"liquid", "r_liquidMapping", {}},    {"chrome", "r_reflectionMapping", RED},
-        {"window", nullptr, BLUE},   {"screen", "r_bloom", {{0, 127, 0}}}, {"fading", nullptr, {{0, 127, 0}}},
+        {"haze", "r_heatHaze", {}}, {"liquid", "r_liquidMapping", {}},    {"chrome", "r_reflectionMapping", RED},
+        {"window", nullptr, BLUE},  {"screen", "r_bloom", {{0, 127, 0}}}, {"fading", nullptr, {{0, 127, 0}}},
     };
     camera.flags = RDF_NOBLOOM;
     LoadWorld(StripedRoom());

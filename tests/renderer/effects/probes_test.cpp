@@ -12,9 +12,9 @@ const struct {
     glm::vec3 outwards;
     Pixel color;
 } WALLS[] = {
-    {"east", Content::EAST, {1, 0, 0}, {200, 0, 0}},    {"west", Content::WEST, {-1, 0, 0}, {0, 200, 0}},
-    {"north", Content::NORTH, {0, 1, 0}, {0, 0, 200}},  {"south", Content::SOUTH, {0, -1, 0}, {200, 200, 0}},
-    {"top", Content::TOP, {0, 0, 1}, {0, 200, 200}},    {"bottom", Content::BOTTOM, {0, 0, -1}, {200, 0, 200}},
+    {"east", Content::EAST, {1, 0, 0}, {200, 0, 0}},   {"west", Content::WEST, {-1, 0, 0}, {0, 200, 0}},
+    {"north", Content::NORTH, {0, 1, 0}, {0, 0, 200}}, {"south", Content::SOUTH, {0, -1, 0}, {200, 200, 0}},
+    {"top", Content::TOP, {0, 0, 1}, {0, 200, 200}},   {"bottom", Content::BOTTOM, {0, 0, -1}, {200, 0, 200}},
 };
 
 class Probes : public SceneTest {
@@ -29,7 +29,8 @@ protected:
     Content::World ColouredCube()
     {
         Content::World world;
-        world.cells = {{.box = {glm::vec3(-136), glm::vec3(136)}, .floor = "floor", .walls = "wall", .ceiling = "wall"}};
+        world.cells = {
+            {.box = {glm::vec3(-136), glm::vec3(136)}, .floor = "floor", .walls = "wall", .ceiling = "wall"}};
         Content::EncloseCells(world);
         for (const auto& wall : WALLS) {
             const auto paint = [&](int x, int y) { return x < 6 && y < 6 ? WHITE : wall.color; };

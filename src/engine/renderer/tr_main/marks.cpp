@@ -78,7 +78,7 @@ const WorldMesh* MarkableMesh(const bspSurface_t& surface, const MarkVolume& vol
 
 // Fills the list with the candidates in the leaves that the volume's box touches, front leaves first. Returns their
 // number.
-size_t R_BoxSurfaces(const world_t& world, const MarkVolume& volume, std::span<const WorldMesh*> list)
+size_t R_BoxSurfaces_r(const world_t& world, const MarkVolume& volume, std::span<const WorldMesh*> list)
 {
     // A map chooses its tree's depth, so the walk cannot use the call stack.
     static std::vector<const bspNode_t*> pending;
@@ -177,7 +177,7 @@ int R_MarkFragments(int pointCount, const glm::vec3* points, const glm::vec3& pr
     ++tr.viewVisitStamp;
     const MarkVolume volume(std::span(points, pointCount), projection);
     std::array<const WorldMesh*, MAX_MARK_SURFACES> candidates;
-    const size_t numCandidates = R_BoxSurfaces(*tr.world, volume, candidates);
+    const size_t numCandidates = R_BoxSurfaces_r(*tr.world, volume, candidates);
 
     MarkOutput output{std::span(pointBuffer, maxPoints), std::span(fragments, maxFragments)};
     for (const WorldMesh* mesh : std::span(candidates).first(numCandidates)) {
