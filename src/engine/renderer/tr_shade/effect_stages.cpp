@@ -162,7 +162,6 @@ void Render_heatHaze(const shaderStage_t& stage)
     }
     GLShader_heatHaze& program = *gl_heatHazeShader;
     tess.gpuVertexSprite = UsesVertexSprites();
-    GL_State(stage.stateBits & ~(GLS_DEPTH_WRITE | GLS_ALPHA_TEST_MASK));
     SetVertexMotionMacros(program);
     program.SetVertexSprite(tess.gpuVertexSprite);
     program.BindProgram(stage.deformIndex);
@@ -180,8 +179,12 @@ void Render_heatHaze(const shaderStage_t& stage)
     SetUpNormalMap(program, stage, TextureUnit::HeatHaze::NORMAL_MAP);
 
     // No draw may read the image it writes, so the distorted pixels go to the other framebuffer and are copied back.
+    // Only the way back blends: the other framebuffer holds leftovers of earlier frames.
     const int current = backEnd.mainFramebufferIndex;
+    const uint32_t stateBits = stage.stateBits & ~(GLS_DEPTH_WRITE | GLS_ALPHA_TEST_MASK);
+    GL_State(stateBits & ~GLS_BLEND_MASK);
     DrawHazeInto(1 - current, program, RB_EvalExpression(stage.deformMagnitudeExp, DEFAULT_DEFORM_MAGNITUDE));
+    GL_State(stateBits);
     DrawHazeInto(current, program, 0);
 }
 
