@@ -82,6 +82,14 @@ TEST_F(Download, AnotherPackageOrAnUnfinishedOneLeavesNoFile)
     ExpectNoNewFile();
 }
 
+TEST_F(Download, TheLargestBlockIsAccepted)
+{
+    SendGamestate("\\sv_paks\\" + reference);
+    EXPECT_EQ(SendBlock(0, std::string(MAX_MSGLEN, '\0')), "");
+    EXPECT_EQ(clc.downloadCount, MAX_MSGLEN);
+    EXPECT_THAT(SendBlock(1, std::string(MAX_MSGLEN + 1, '\0')), HasSubstr("Invalid size 32769"));
+}
+
 TEST_F(Download, NamesCannotLeaveThePackageDirectory)
 {
     for (const char* name : {"a@config/autoexec.cfg@b", "../a", "/a", "a.hpkdir/b", "a.LPKDIR/b"}) {

@@ -33,11 +33,10 @@ Redirect ReadRedirect(msg_t& msg)
 Util::ByteSpan ReadChunk(msg_t& msg)
 {
     static uint8_t data[MAX_MSGLEN];
-    const int size = MSG_ReadShort(msg);
-    if (size < 0) {
+    const int size = static_cast<uint16_t>(MSG_ReadShort(msg));
+    if (size > MAX_MSGLEN) {
         Sys::Drop("CL_ParseDownload: Invalid size %d for download chunk.", size);
     }
-    static_assert(INT16_MAX <= sizeof(data));
     MSG_ReadData(msg, data, size);
     return {data, static_cast<size_t>(size)};
 }

@@ -35,6 +35,9 @@ constexpr size_t MAX_BUTTON_NAME_LENGTH = 98;
 // The client game module's, without "+" or "-"; empty for a slot that is not used.
 std::array<std::string, USERCMD_BUTTONS> registeredButtonCommands;
 
+// The commands that were created for them.
+std::vector<std::string> addedCommands;
+
 // The commands to run when a key is released.
 std::unordered_map<Key, std::vector<std::string>, Key::hash> keyup;
 
@@ -67,14 +70,22 @@ void AddButtonCommands(std::string_view name)
     Cmd_AddCommand(Str::Format("+%s", name).c_str(), IN_BuiltinButtonCommand);
 }
 
+// A command that exists already stays its owner's: the engine's, the module's own, or the player's as an alias.
+void AddModuleButtonCommands(std::string_view name)
+{
+    for (const char* sign : {"-", "+"}) {
+        if (std::string command = Str::Format("%s%s", sign, name); !Cmd::CommandExists(command)) {
+            Cmd_AddCommand(command.c_str(), IN_BuiltinButtonCommand);
+            addedCommands.push_back(std::move(command));
+        }
+    }
+}
+
 void UnregisterButtons()
 {
-    for (std::string& slot : registeredButtonCommands) {
-        const std::string name = std::exchange(slot, {});
-        if (!name.empty() && !FindButton(name)) {
-            Cmd_RemoveCommand(("+" + name).c_str());
-            Cmd_RemoveCommand(("-" + name).c_str());
-        }
+    registeredButtonCommands = {};
+    for (const std::string& command : std::exchange(addedCommands, {})) {
+        Cmd_RemoveCommand(command.c_str());
     }
 }
 
@@ -154,7 +165,7 @@ void CL_RegisterButtonCommands(std::string_view names)
         const size_t comma = names.find(',');
         slot = names.substr(0, std::min(comma, MAX_BUTTON_NAME_LENGTH));
         if (!slot.empty()) {
-            AddButtonCommands(slot);
+            AddModuleButtonCommands(slot);
         }
         if (comma == names.npos) {
             return;
