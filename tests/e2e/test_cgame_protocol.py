@@ -82,8 +82,12 @@ def test_buttons_and_input_events(puppet):
     assert newest_command(puppet)[22] & 0b1111 == 0
     xdotool("keyup", "F1")
 
-    # The built-in button outlives the module's button of the same name.
+    # A built-in button and an alias outlive the module's buttons of the same names.
+    puppet.engine.run('alias +wave "echo waving"')
+    puppet.tell(9, "forward,wave")
     puppet.tell(9, "")
+    assert "\nwaving" in "\n" + puppet.engine.run("+wave", frames=2)
+    assert 'Unknown command "+fire"' in puppet.engine.run("+fire")
     xdotool("keydown", "w")
     assert newest_command(puppet)[16] > 0 and puppet.event(7) == encode(ord("w"))
     xdotool("keyup", "w")
@@ -167,6 +171,11 @@ def test_renderer_queries(puppet):
     square = [vec(x, y, 4) for x, y in ((-310, -10), (-310, 10), (-290, 10), (-290, -10))]
     marks = puppet.ask(2, square, vec(0, 0, -20), 100, 10)
     assert words(marks)[0] == 100 and len(marks) == 4 + 1200 + 4 + 8 * words(marks)[301]
+    assert words(marks)[301] > 0
+    x, y, z = struct.unpack_from("<3f", marks, 4)
+    assert abs(x + 300) < 11 and abs(y) < 11 and abs(z) < 2
+    for polygon, most in (([], 100), (square * 100, 100), (square, 2), ([vec(math.nan, 0, 0)] * 4, 100)):
+        assert words(puppet.ask(2, polygon, vec(0, 0, -20), most, 1))[0] == most
 
     texture = puppet.number(69, 24, bytes(24), 3, 2)
     assert words(puppet.ask(68, texture)) == (3, 2)
@@ -184,6 +193,48 @@ def test_renderer_queries(puppet):
         assert puppet.number(60, handle, "bone") == -1
         assert words(puppet.ask(54, entity(model=handle, frame=handle), "tag", handle))[12] == -1
         assert len(puppet.ask(59, handle, handle, INT_MAX, 0.5, True)) == 36 + 4
+
+
+def test_tags_bones_and_animations_of_the_games_models(puppet):
+    def tag(holder, name):
+        *place, index = struct.unpack("<12fi", puppet.ask(54, holder, name, 0))
+        return place[:3], place[3:], index
+
+    puppet.enter_game()
+    drone = puppet.number(36, "models/drone.md3")
+    bounds = struct.unpack("<6f", puppet.ask(53, drone))
+    assert (bounds[2], bounds[3], bounds[5]) == pytest.approx((-8, 25, 14), abs=0.5)
+
+    # A quarter into the loop, the hook has swung by 14 degrees about y.
+    origin, axes, index = tag(entity(model=drone, frame=6), "tag_hook")
+    assert index == 0 and origin == pytest.approx([0, 0, -8], abs=0.01)
+    assert axes[:3] == pytest.approx([math.cos(math.radians(14)), 0, -math.sin(math.radians(14))], abs=0.01)
+    assert tag(entity(model=drone), "missing")[2] == -1
+    for frame in (-1, INT_MIN, INT_MAX):
+        tag(entity(model=drone, frame=frame), "tag_hook")
+
+    for model_name, animation_name in (("models/arm.md5mesh", "models/arm_work.md5anim"),
+                                       ("models/arm.iqm", "models/arm.iqm:work")):
+        arm = puppet.number(36, model_name)
+        work = puppet.number(58, animation_name)
+        assert [puppet.number(60, arm, name) for name in ("base", "hand", "tail")] == [0, 3, -1]
+        assert (puppet.number(61, work), puppet.number(62, work)) == (24, 5)
+
+        reply = puppet.ask(59, work, 0, 0, 0.0, False)
+        assert words(reply)[:2] == (1, 4) and len(reply) == 36 + 4 * 48 + 4 and words(reply)[-1] == 1
+        bones = reply[36:-4]
+        assert [struct.unpack_from("<h", bones, 48 * bone)[0] for bone in range(4)] == [-1, 0, 1, 2]
+
+        # The upper arm stands 16 above the base, and leans by 35 degrees about y.
+        upper = struct.unpack_from("<7f", bones, 48 + 16)
+        assert abs(upper[1]) == pytest.approx(math.sin(math.radians(35 / 2)), abs=0.01)
+        assert upper[4:] == pytest.approx((0, 0, 16), abs=0.01)
+        origin, _, index = tag(entity(model=arm, bones=4, bone_data=bones), "upper")
+        assert index == 1 and origin == pytest.approx([0, 0, 16], abs=0.01)
+
+        tag(entity(model=arm), "hand")
+        for frame in (-1, INT_MIN, INT_MAX):
+            assert len(puppet.ask(59, work, frame, frame, math.nan, True)) == len(reply)
 
 
 def test_records_draw_while_the_ring_wraps(puppet):
@@ -210,6 +261,11 @@ def test_records_draw_while_the_ring_wraps(puppet):
     record(41, entity(kind=1, origin=vec(-200, 0, 80), material=puppet.number(38, "white", 8)))
     for handle in (-1, 99999):
         record(41, entity(model=handle, frame=handle, material=handle, origin=HALL, bones=1, bone_data=b"\x7f" * 48))
+    for name in ("drone.md3", "arm.md5mesh", "arm.iqm"):
+        model = puppet.number(36, f"models/{name}")
+        for frame, bones in ((INT_MIN, 0), (INT_MAX, 5)):
+            record(41, entity(model=model, frame=frame, origin=vec(-100, 120, 0), bones=bones,
+                              bone_data=b"\x7f" * 48 * bones))
     record(44, HALL, 100.0, 1.0, vec(1, 1, 1), -7, 0)
     record(45, HALL, 100.0, vec(1, 1, 1))
     record(64, test, HALL, 0.0, 1.0)
@@ -236,7 +292,7 @@ def test_records_draw_while_the_ring_wraps(puppet):
 
     shot = Image.open(puppet.engine.home / "screenshots/vostrel-records.png").convert("RGB")
     yellow = (255, 255, 0)
-    expected = {(320, 240): (255, 0, 0), (224, 240): (0, 255, 0), (416, 240): (0, 0, 255),
+    expected = {(320, 240): (255, 0, 0), (224, 240): (0, 255, 0), (416, 240): (0, 0, 255), (320, 145): (255, 0, 255),
                 (10, 20): yellow, (120, 20): yellow, (210, 20): yellow, (410, 20): (0, 255, 255)}
     for position, color in expected.items():
         assert shot.getpixel(position) == pytest.approx(color, abs=12), position
