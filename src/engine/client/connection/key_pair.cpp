@@ -74,16 +74,19 @@ std::string ReadKeyFile()
     }
 }
 
+// Through a temporary file: whenever the process ends, the key file is either the old one or the new one.
 bool WriteKeyFile(const char* fileName, const nettle_buffer& contents)
 {
     const mode_t oldMask = umask(S_IRWXG | S_IRWXO);
     const Util::ScopeGuard restoreMask([oldMask] { umask(oldMask); });
     try {
-        FS::File file = FS::HomePath::OpenMode(fileName, FS::openMode_t::MODE_WRITE);
+        const std::string temporary = std::string(fileName).append(FS::TEMP_SUFFIX);
+        FS::File file = FS::HomePath::OpenMode(temporary, FS::openMode_t::MODE_WRITE);
         // A file that existed has kept its permissions.
         fchmod(fileno(file.GetHandle()), S_IRUSR | S_IWUSR);
         file.Write(contents.contents, contents.size);
         file.Close();
+        FS::HomePath::MoveFile(fileName, temporary);
         return true;
     } catch (const std::system_error&) {
         return false;
