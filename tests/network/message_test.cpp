@@ -239,3 +239,34 @@ TEST(Digest, AgreesWithMd5sum)
 }
 
 } // namespace
+
+TEST(MessageRuns, AreCodedLikeSingleBytesAtEveryPositionAndUpToTheEnd)
+{
+    std::vector<uint8_t> bytes(203);
+    for (size_t i = 0; i < bytes.size(); i++) {
+        bytes[i] = static_cast<uint8_t>(i * 37);
+    }
+    for (int size = 33; size < 320; size++) {
+        const int offset = 1 + size % 7;
+        MessageBuffer run(size), single(size);
+        MSG_WriteBits(run, -1, offset);
+        MSG_WriteBits(single, -1, offset);
+        MSG_WriteData(run, bytes.data(), static_cast<int>(bytes.size()));
+        for (const uint8_t byte : bytes) {
+            MSG_WriteByte(single, byte);
+        }
+        ASSERT_EQ(run.Bytes(), single.Bytes()) << size;
+        ASSERT_EQ(run.overflowed, single.overflowed);
+
+        // From the wrong bit half of the time, which also meets corrupt codes.
+        MessageBuffer readAsRun(run.Bytes()), readSingly(run.Bytes());
+        MSG_ReadBits(readAsRun, size % 2 ? offset : 1);
+        MSG_ReadBits(readSingly, size % 2 ? offset : 1);
+        std::vector<uint8_t> read(bytes.size());
+        MSG_ReadData(readAsRun, read.data(), static_cast<int>(read.size()));
+        for (const uint8_t byte : read) {
+            ASSERT_EQ(byte, static_cast<uint8_t>(MSG_ReadByte(readSingly))) << size;
+        }
+        ASSERT_EQ(readAsRun.readcount, readSingly.readcount);
+    }
+}

@@ -79,6 +79,66 @@ void WriteCoded(msg_t& msg, uint32_t value, int bits)
     msg.cursize = msg.bit / 8 + 1;
 }
 
+// Runs of bytes are coded a word at a time. Both functions return how many bytes they have done, and leave the rest,
+// with everything that can go wrong, to the functions for single fields.
+constexpr int CODES_PER_WINDOW = 5;
+static_assert(7 + CODES_PER_WINDOW * FixedCode::MAX_LENGTH < 8 * sizeof(BitWindow));
+
+int WriteCodedRun(msg_t& msg, const uint8_t* bytes, int count)
+{
+    const int lastStart = msg.maxsize - WRITE_RESERVE - static_cast<int>(sizeof(BitWindow));
+    if (count < CODES_PER_WINDOW || std::max(msg.cursize, msg.bit / 8) > lastStart) {
+        return 0;
+    }
+
+    const FixedCode& fixed = GetFixedCode();
+    uint8_t* const data = msg.data;
+    int start = msg.bit / 8;
+    unsigned length = msg.bit % 8;
+    BitWindow window = length ? data[start] & LowBits(length) : 0;
+    int done = 0;
+    while (count - done >= CODES_PER_WINDOW && start <= lastStart) {
+        for (int i = 0; i < CODES_PER_WINDOW; i++) {
+            const HuffmanCode code = fixed.encode[bytes[done++]];
+            window |= BitWindow{code.bits} << length;
+            length += code.length;
+        }
+        std::memcpy(data + start, &window, sizeof(window));
+        start += length / 8;
+        window >>= length / 8 * 8;
+        length %= 8;
+    }
+    msg.bit = start * 8 + length;
+    msg.cursize = start + 1;
+    msg.uncompressedBits += done * 8;
+    return done;
+}
+
+int ReadCodedRun(msg_t& msg, uint8_t* bytes, int count)
+{
+    const FixedCode& fixed = GetFixedCode();
+    int done = 0;
+    while (count - done >= CODES_PER_WINDOW && msg.cursize - msg.bit / 8 >= static_cast<int>(sizeof(BitWindow))) {
+        int bit = msg.bit;
+        BitWindow window;
+        std::memcpy(&window, msg.data + bit / 8, sizeof(window));
+        window >>= bit % 8;
+        for (int i = 0; i < CODES_PER_WINDOW; i++) {
+            const FixedCode::Decoded decoded = fixed.decode[window & LowBits(FixedCode::MAX_LENGTH)];
+            if (decoded.symbol == HUFF_NYT) {
+                return done;
+            }
+            bytes[done + i] = static_cast<uint8_t>(decoded.symbol);
+            window >>= decoded.length;
+            bit += decoded.length;
+        }
+        done += CODES_PER_WINDOW;
+        msg.bit = bit;
+        msg.readcount = bit / 8 + 1;
+    }
+    return done;
+}
+
 // Both readers give nothing for a field that is not wholly inside the message.
 std::optional<uint32_t> ReadRaw(msg_t& msg, int bits)
 {
@@ -275,8 +335,9 @@ void MSG_WriteData(msg_t& msg, const void* data, int length)
         AppendRaw(msg, data, length);
         return;
     }
-    for (int i = 0; i < length; i++) {
-        MSG_WriteByte(msg, static_cast<const uint8_t*>(data)[i]);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (int i = msg.oob ? 0 : WriteCodedRun(msg, bytes, length); i < length; i++) {
+        MSG_WriteByte(msg, bytes[i]);
     }
 }
 
@@ -297,8 +358,9 @@ int32_t MSG_ReadLong(msg_t& msg)
 
 void MSG_ReadData(msg_t& msg, void* data, int length)
 {
-    for (int i = 0; i < length; i++) {
-        static_cast<uint8_t*>(data)[i] = static_cast<uint8_t>(MSG_ReadByte(msg));
+    auto* bytes = static_cast<uint8_t*>(data);
+    for (int i = msg.oob ? 0 : ReadCodedRun(msg, bytes, length); i < length; i++) {
+        bytes[i] = static_cast<uint8_t>(MSG_ReadByte(msg));
     }
 }
 

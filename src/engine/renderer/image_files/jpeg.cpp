@@ -54,14 +54,10 @@ void CheckFormat(const std::string& path, const jpeg_decompress_struct& codec)
 
 void ReadRows(jpeg_decompress_struct& codec, uint8_t* out)
 {
-    std::vector<JSAMPLE> row(size_t{codec.output_width} * RGB_TEXEL_SIZE);
+    const size_t rowSize = size_t{codec.output_width} * RGBA_TEXEL_SIZE;
     while (codec.output_scanline < codec.output_height) {
-        JSAMPROW rows = row.data();
-        jpeg_read_scanlines(&codec, &rows, 1);
-        for (size_t i = 0; i < row.size(); i += RGB_TEXEL_SIZE) {
-            out = std::copy_n(&row[i], RGB_TEXEL_SIZE, out);
-            *out++ = OPAQUE_ALPHA;
-        }
+        JSAMPROW row = out + codec.output_scanline * rowSize;
+        jpeg_read_scanlines(&codec, &row, 1);
     }
 }
 
@@ -108,6 +104,7 @@ DecodedImage LoadJPG(const std::string& path, uint8_t)
 
     DecodedImage image = DecodedImage::Allocate(path, codec.output_width, codec.output_height);
     if (image) {
+        codec.out_color_space = JCS_EXT_RGBA;
         jpeg_start_decompress(&codec);
         ReadRows(codec, image.pixels[0]);
         jpeg_finish_decompress(&codec);
