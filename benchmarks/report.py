@@ -1,0 +1,91 @@
+"""Runs the benchmarks, measures the real program, and prints the table of docs/performance.md."""
+import json
+import re
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).parents[1] / "tests/e2e"))
+from harness import BIN_DIR, Engine  # noqa: E402
+from test_cgame import enter_game  # noqa: E402
+
+# What is measured, its reference, and the most that the ratio of their times may be.
+RATIOS = [
+    ("writing a 1400-byte message", "MessageWrite", "ZlibDeflate", 0.5),
+    ("reading a 1400-byte message", "MessageRead", "ZlibInflate", 1),
+    ("a synchronous module call", "ModuleCall", "SocketRoundTrip", 1.3),
+    ("loading and reading a package of 10000 files", "PackageRead", "Unzip", 1),
+    ("reading a PNG", "ImageRead/png", "ImageLibrary/png", 1.15),
+    ("reading a JPEG", "ImageRead/jpeg", "ImageLibrary/jpeg", 1.15),
+    ("reading a WebP", "ImageRead/webp", "ImageLibrary/webp", 1.15),
+    ("a server frame per client, 64 against 8", "ServerFramePerClient/64", "ServerFramePerClient/8", 1.2),
+    ("a frame of 20000 surfaces against 2000", "SceneFrame/20000", "SceneFrame/2000", 11),
+]
+
+
+def row(work, measured, reference, result, limit, unit):
+    verdict = "met" if result <= limit else "**missed**"
+    print(f"| {work} | {measured} | {reference} | {result:.2f}{unit} | {limit}{unit} | {verdict} |", flush=True)
+
+
+def report_benchmarks(scratch):
+    output = scratch / "results.json"
+    subprocess.run([BIN_DIR.parent / "benchmarks/halvane_bench", f"--benchmark_out={output}", "--benchmark_min_time=0.1",
+                    "--benchmark_repetitions=5", "--benchmark_enable_random_interleaving"],
+                   stdout=subprocess.DEVNULL, check=True)
+    runs = [run for run in json.loads(output.read_text())["benchmarks"] if run["run_type"] == "iteration"]
+    assert not (failed := [run for run in runs if run.get("error_occurred")]), failed
+
+    def median(name, field="real_time"):
+        return statistics.median(run[field] for run in runs if (run["name"] + "/").startswith(name + "/"))
+
+    for work, name, reference, limit in RATIOS:
+        ours, theirs = median(name) / 1000, median(reference) / 1000
+        row(work, f"{ours:.1f} µs", f"{theirs:.1f} µs", ours / theirs, limit, "×")
+    many, few = median("SceneFrame/20000", "allocations"), median("SceneFrame/2000", "allocations")
+    row("allocations per frame, 20000 surfaces against 2000", f"{many:.1f}", f"{few:.1f}", many - few, 0, " more")
+
+
+def peak_megabytes(engine):
+    return int(re.search(r"VmHWM:\s*(\d+)", Path(f"/proc/{engine.process.pid}/status").read_text())[1]) / 1024
+
+
+def report_memory(engine):
+    engine.wait_frames(10)
+    menu = peak_megabytes(engine)
+    enter_game(engine)
+    engine.wait_frames(30)
+    game = peak_megabytes(engine)
+    row('peak memory in "proving" against the menu', f"{game:.0f} MB", f"{menu:.0f} MB", game - menu, 150, " MB more")
+
+
+def report_time_demo(engine, scratch):
+    engine.run("demo_record bench", frames=60)
+    enter_game(engine, "demo_record_stop; set demo.timedemo on; demo_play bench")
+    samples = scratch / "perf.data"
+    with subprocess.Popen(["perf", "record", "-q", "-N", "-e", "cpu-clock:u", "-o", samples,
+                           "-p", str(engine.process.pid)]) as perf:
+        engine.wait_for(r"\d+ frames, .* fps")
+        perf.send_signal(signal.SIGINT)
+    files = subprocess.check_output(["perf", "script", "-i", samples, "-F", "ip,dso"], text=True).splitlines()
+    own = sum(str(BIN_DIR.resolve()) in line for line in files)
+    row("the engine's share of a time demo", f"{own} samples", f"{len(files)} samples", 100 * own / len(files), 10, "%")
+
+
+def main():
+    print("| work | measured | reference | result | at most | |\n|---|---|---|---|---|---|")
+    with tempfile.TemporaryDirectory() as directory:
+        scratch = Path(directory)
+        report_benchmarks(scratch)
+        engine = Engine(scratch / "home")
+        try:
+            report_memory(engine)
+            report_time_demo(engine, scratch)
+        finally:
+            engine.clean_up()
+
+
+main()

@@ -1,0 +1,175 @@
+// Fuzzes the files that the renderer reads: images, models, animations, material scripts and worlds.
+#include "content/model/game_models.h"
+#include "fuzz/renderer_fuzz.h"
+#include "renderer/image_files/formats.h"
+#include "renderer/tr_animation/animation.h"
+#include "renderer/tr_image/image.h"
+#include "renderer/tr_main/tr.h"
+#include "renderer/tr_model/iqm.h"
+#include "renderer/tr_model/loading.h"
+#include "renderer/tr_model/md3.h"
+#include "renderer/tr_model/md5.h"
+#include "renderer/tr_shader/scripts.h"
+#include "server/collision/collision_map.h"
+#include "server/collision/queries.h"
+#include "support/crn_encoder.h"
+#include "support/drop.h"
+#include "support/shell.h"
+
+#include <jpeglib.h>
+
+namespace {
+
+// The engine treats an error of the library as fatal, so it gets only the files that cause none.
+bool LibjpegAccepts(std::string_view file)
+{
+    constexpr uint64_t MOST_TEXELS = 1 << 20;
+    jpeg_error_mgr errors;
+    jpeg_decompress_struct codec;
+    codec.err = jpeg_std_error(&errors);
+    errors.error_exit = [](j_common_ptr) { Sys::Drop("refused"); };
+    errors.output_message = [](j_common_ptr) {};
+    jpeg_create_decompress(&codec);
+    const std::string refusal = Support::DropMessage([&] {
+        jpeg_mem_src(&codec, Util::AsBytes(file).data(), file.size());
+        jpeg_read_header(&codec, TRUE);
+        if (uint64_t{codec.image_width} * codec.image_height > MOST_TEXELS) {
+            Sys::Drop("too slow");
+        }
+        codec.out_color_space = JCS_RGB;
+        jpeg_start_decompress(&codec);
+        std::vector<JSAMPLE> pixels(codec.output_width * RGB_TEXEL_SIZE);
+        for (JSAMPROW row = pixels.data(); codec.output_scanline < codec.output_height;) {
+            jpeg_read_scanlines(&codec, &row, 1);
+        }
+        jpeg_finish_decompress(&codec);
+    });
+    jpeg_destroy_decompress(&codec);
+    return refusal.empty();
+}
+
+template <typename Load>
+void TryModelFormat(const Load& load)
+{
+    try {
+        Support::DropMessage(load);
+    } catch (const BadModelFile&) {
+    }
+}
+
+std::string WorldWithEveryKindOfSurface(Content::World world)
+{
+    world.lightmapTexelSize = 128;
+    world.gridSize = {256, 256, 128};
+    world.visibleClusters = {{0}};
+    world.fogs = {{"fog", {{-64, -64, 0}, {64, 64, 32}}}};
+    world.entities = {{{"classname", "light"}, {"origin", "0 0 90"}, {"light", "200"}}};
+    const Content::Surface panel = Content::Panel("wall", {90, 9, 70}, {0, -18, 0}, {0, 0, -18});
+    world.main.surfaces.push_back(Content::Soup({&panel, 1}));
+    world.main.surfaces.push_back(Content::Cylinder("wall", {100, 50, 0}, 16, 64));
+    world.main.surfaces.push_back(Content::Flare("wall", {100, 0, 90}, {-1, 0, 0}, {1, 1, 1}));
+    Content::AddBlock(world.submodels.emplace_back(), "wall", {{-8, -8, 0}, {8, 8, 16}});
+
+    Content::WorldLumps lumps = Content::Compile(world);
+    lumps.lightmaps.clear(); // they would draw nearly all mutations
+    return lumps.Bytes();
+}
+
+} // namespace
+
+TEST_F(RendererFuzz, Images)
+{
+    const Support::ScratchDirectory directory;
+    directory.Write("a.tga", Support::Picture::Filled(8, 8, Support::RED).Tga());
+    Fuzz::Inputs seeds = {directory.Read("a.tga")};
+    for (const std::string options : {"-compress RLE tga", "png", "-interlace PNG png48", "jpg", "-interlace JPEG jpg",
+                                      "webp", "dds", "-define dds:compression=none dds"}) {
+        Support::Shell("cd " + directory.Path() + " && convert a.tga -strip -type TrueColor " + options + ":out");
+        seeds.push_back(directory.Read("out"));
+    }
+    for (const crn::Format format : {crn::Format{0}, crn::Format{2}}) {
+        seeds.push_back(Support::CrnTexture::Random(format, 8, 8, 1, 2).Encode());
+    }
+    seeds.push_back("\xABKTX 11\xBB\r\n\x1A\n" +
+                    Fuzz::BytesOf(0x04030201, GL_UNSIGNED_BYTE, 1, GL_RGBA, GL_RGBA8, GL_RGBA, 1, 1, 0, 0, 1, 1, 0, 4, -1));
+
+    AddWritableFiles({{"image", ""}});
+    Run(seeds, 2000, [&](std::string_view input) {
+        constexpr size_t CRN_HEADER_SIZE = 74;
+        std::string file(input);
+        if (file.starts_with("Hx") && file.size() >= CRN_HEADER_SIZE) {
+            Support::SealCrn(file);
+        }
+        Write("image", file);
+        for (const imageReader_t read : {LoadTGA, LoadPNG, LoadWEBP, LoadDDS, LoadCRN, LoadKTX}) {
+            Support::DropMessage([&] { read("image", OPAQUE_ALPHA); });
+        }
+        if (LibjpegAccepts(input)) {
+            LoadJPG("image", OPAQUE_ALPHA);
+        }
+    });
+}
+
+TEST_F(RendererFuzz, Models)
+{
+    Content::SkeletalModel arm = Content::Arm();
+    arm.meshes.resize(1);
+    for (Content::SkeletalModel::Animation& animation : arm.animations) {
+        animation.frames.resize(std::min<size_t>(animation.frames.size(), 2));
+    }
+    std::vector<Content::AnimationFrame> drone = Content::Drone(3);
+    drone.resize(2);
+
+    const Fuzz::Inputs seeds = {Content::Md3Bytes(drone), Content::IqmBytes(arm), Content::Md5MeshText(arm),
+                                Content::Md5AnimationText(arm, arm.animations[0])};
+    Run(seeds, 1000, [](std::string_view input) {
+        const std::string text(input);
+        TryModelFormat([&] { R_LoadMD3(Util::AsBytes(input), "fuzz"); });
+        TryModelFormat([&] { R_LoadIQModel(Util::AsBytes(input), "fuzz"); });
+        TryModelFormat([&] { R_LoadMD5(text.c_str(), "fuzz"); });
+        TryModelFormat([&] { R_LoadMD5Anim(text.c_str(), "fuzz"); });
+    });
+}
+
+// An input is the body of a material, and may go on with other definitions.
+TEST_F(RendererFuzz, Materials)
+{
+    Fuzz::Inputs seeds = {"{ deformVertexes wave 9 sin 0 1 0 1\n { map wall\n red t[time * 2] % 3\n if parm0 > 1\n"
+                          "tcMod turb 0 1 0 1\n } }\ntable t { snap clamp { 0, 1 } }"};
+    for (const char* path : {"game/maps/proving/scripts/proving.shader", "game/data/scripts/engine.shader"}) {
+        const std::string script = Fuzz::SourceFile(path);
+        for (size_t start = 0; (start = script.find("\n{", start)) != std::string::npos; start++) {
+            seeds.push_back(script.substr(start, script.find("\n}", start) + 2 - start));
+        }
+    }
+
+    AddWritableFiles({{"scripts/fuzz.shader", ""}});
+    Run(seeds, 500, [&](std::string_view input) {
+        const std::string name = "fuzz" + std::to_string(inputCount);
+        Write("scripts/fuzz.shader", name + '\n' + std::string(input));
+        ScanAndLoadShaderFiles();
+        for (const shaderType_t type : {shaderType_t::Picture, shaderType_t::World, shaderType_t::Light}) {
+            R_FindShader(name, type);
+        }
+    });
+}
+
+TEST_F(RendererFuzz, Worlds)
+{
+    AddScript("fog { fogParms ( 1 1 1 ) 100\n }");
+    AddWritableFiles({{"maps/fuzz.bsp", ""}});
+    Run({WorldWithEveryKindOfSurface(Room())}, 50, [&](std::string_view input) {
+        Support::DropMessage([&] {
+            CM_LoadMapFromMemory("fuzz", Util::AsBytes(input));
+            CM_PointContents(ROOM_CENTER, 0);
+            CM_ClusterVisibility(CM_ClusterOfLeaf(CM_LeafOfPoint(ROOM_CENTER)));
+        });
+        CM_ClearMap();
+        Write("maps/fuzz.bsp", input);
+        // A restart for every world would take most of the time.
+        tr.worldMapLoaded = false;
+        tr.world = nullptr;
+        re.RE_LoadWorldMap("maps/fuzz.bsp");
+        DrawScene(Camera());
+    });
+}
