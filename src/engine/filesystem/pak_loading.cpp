@@ -4,7 +4,7 @@
 #include "filesystem/pak_path.h"
 #include "filesystem/path.h"
 #include "filesystem/raw_path.h"
-#include "filesystem/zip/archive.h"
+#include "filesystem/zip/recent_archive.h"
 
 #include <sstream>
 #include <unistd.h>
@@ -28,6 +28,7 @@ using DepsOffset = std::optional<int64_t>;
 // Takes back the packages from that index on. No earlier package had their paths, so nothing is left uncovered.
 void UnloadFrom(size_t firstIndex)
 {
+    ForgetRecentArchive();
     std::erase_if(fileMap, [firstIndex](const auto& file) { return file.second.pakIndex >= firstIndex; });
     for (; loadedPaks.size() > firstIndex; loadedPaks.pop_back()) {
         if (loadedPaks.back().fd != -1) {

@@ -2,9 +2,11 @@
 
 #include "filesystem/pak_path.h"
 
+#include "core/scope_guard.h"
 #include "filesystem/path.h"
 #include "filesystem/raw_path.h"
 #include "filesystem/zip/links.h"
+#include "filesystem/zip/recent_archive.h"
 
 namespace FS::PakPath {
 namespace {
@@ -50,8 +52,11 @@ std::string ReadFile(std::string_view path, std::error_code& err)
         if (pak.type == pakType_t::PAK_DIR) {
             return RawPath::OpenRead(Path::Build(pak.path, path)).ReadAll();
         }
-        ZipArchive archive(pak.fd);
-        return archive.Read(FollowLinks(archive, path, location.offset));
+        ZipArchive& archive = OpenRecentArchive(pak.fd);
+        Util::ScopeGuard onFailure(ForgetRecentArchive);
+        std::string content = archive.Read(FollowLinks(archive, path, location.offset));
+        onFailure.Dismiss();
+        return content;
     });
 }
 

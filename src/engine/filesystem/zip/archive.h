@@ -23,7 +23,7 @@ struct ZipEntry {
     bool isSymlink;
 };
 
-// Lives for one operation. It neither moves nor closes the descriptor, so several archives can share one.
+// It neither moves nor closes the descriptor, so several archives can share one.
 class ZipArchive {
 public:
     explicit ZipArchive(int fd);
