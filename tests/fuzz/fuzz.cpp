@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -67,6 +68,8 @@ void Mutate([[maybe_unused]] const Inputs& inputs, [[maybe_unused]] const std::s
     int argc = static_cast<int>(pointers.size());
     pointers.push_back(nullptr);
     char** argv = pointers.data();
+    // It ends with exit() while the fixture still runs, so static objects must not be destroyed.
+    std::atexit([] { std::_Exit(EXIT_SUCCESS); });
     LLVMFuzzerRunDriver(&argc, &argv, Feed);
 #else
     FAIL() << "this build has no libFuzzer; use scripts/fuzz";

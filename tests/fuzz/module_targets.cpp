@@ -103,7 +103,7 @@ TEST_F(ModuleFuzz, ModuleRequests)
         }
     }
 
-    Run(seeds, 1000, [this] { StartLevel(); }, [&](std::string_view input) {
+    Run(seeds, 5000, [this] { StartLevel(); }, [&](std::string_view input) {
         VM::CommonVMServices services("CGame", VM::FILE_OWNER_CGAME, absentModule, Cmd::CGAME_VM);
         for (const std::string& message : Fuzz::Split(input)) {
             auto [engineEnd, moduleEnd] = IPC::Socket::CreatePair();
@@ -131,11 +131,16 @@ TEST_F(ModuleFuzz, CommandRing)
     constexpr size_t LONGEST_RECORD = 400;
     Fuzz::Inputs seeds = {OVERWRITE + std::string(IPC::CommandRing::HEADER_SIZE + 16, '\4')};
     for (uint32_t minor = 0; minor < MINOR_COUNT; minor++) {
-        seeds.push_back(Fuzz::BytesOf(minor) + std::string(LONGEST_RECORD, '\0'));
+        for (const std::string& word : {Fuzz::BytesOf(0), Fuzz::BytesOf(1), Fuzz::BytesOf(1e30f)}) {
+            std::string& record = seeds.emplace_back(Fuzz::BytesOf(minor));
+            while (record.size() < LONGEST_RECORD) {
+                record += word;
+            }
+        }
     }
 
     RingHost ringHost;
-    Run(seeds, 1000, [this] { StartLevel(); }, [&](std::string_view input) {
+    Run(seeds, 5000, [this] { StartLevel(); }, [&](std::string_view input) {
         IPC::CommandRingWriter writer(IPC::SharedMemory::Create(1));
         IPC::FileDesc desc = writer.Region().GetDesc();
         desc.handle = dup(desc.handle);

@@ -94,7 +94,7 @@ TEST_F(RendererFuzz, Images)
                     Fuzz::BytesOf(0x04030201, GL_UNSIGNED_BYTE, 1, GL_RGBA, GL_RGBA8, GL_RGBA, 1, 1, 0, 0, 1, 1, 0, 4, -1));
 
     AddWritableFiles({{"image", ""}});
-    Run(seeds, 2000, [&](std::string_view input) {
+    Run(seeds, 100000, [&](std::string_view input) {
         constexpr size_t CRN_HEADER_SIZE = 74;
         std::string file(input);
         if (file.starts_with("Hx") && file.size() >= CRN_HEADER_SIZE) {
@@ -122,7 +122,7 @@ TEST_F(RendererFuzz, Models)
 
     const Fuzz::Inputs seeds = {Content::Md3Bytes(drone), Content::IqmBytes(arm), Content::Md5MeshText(arm),
                                 Content::Md5AnimationText(arm, arm.animations[0])};
-    Run(seeds, 1000, [](std::string_view input) {
+    Run(seeds, 5000, [](std::string_view input) {
         const std::string text(input);
         TryModelFormat([&] { R_LoadMD3(Util::AsBytes(input), "fuzz"); });
         TryModelFormat([&] { R_LoadIQModel(Util::AsBytes(input), "fuzz"); });
@@ -144,7 +144,7 @@ TEST_F(RendererFuzz, Materials)
     }
 
     AddWritableFiles({{"scripts/fuzz.shader", ""}});
-    Run(seeds, 500, [&](std::string_view input) {
+    Run(seeds, 1300, [&](std::string_view input) {
         const std::string name = "fuzz" + std::to_string(inputCount);
         Write("scripts/fuzz.shader", name + '\n' + std::string(input));
         ScanAndLoadShaderFiles();
