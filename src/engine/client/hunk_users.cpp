@@ -16,6 +16,7 @@
 #include "core/common.h"
 #include "core/error.h"
 #include "core/log/log.h"
+#include "platform/platform.h"
 #include "renderer/public/refimport.h"
 #include "server/collision/collision_map.h"
 
@@ -143,6 +144,8 @@ void StopRenderer(bool destroyWindow)
     if (re.RE_Shutdown) {
         re.RE_UnregisterFont(nullptr);
         re.RE_Shutdown(destroyWindow);
+        // The holes that each level leaves in the heap would otherwise stay resident and add up.
+        Platform::TrimHeap();
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -42,6 +43,11 @@ void CloseOnExecFrom(int first)
             fcntl(descriptor, F_SETFD, FD_CLOEXEC);
         }
     }
+}
+
+void TrimHeap()
+{
+    malloc_trim(0);
 }
 
 } // namespace Platform

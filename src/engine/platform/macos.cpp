@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <fcntl.h>
+#include <malloc/malloc.h>
 #include <mach-o/dyld.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -47,6 +48,11 @@ void CloseOnExecFrom(int first)
     for (int descriptor = first, end = getdtablesize(); descriptor < end; ++descriptor) {
         fcntl(descriptor, F_SETFD, FD_CLOEXEC);
     }
+}
+
+void TrimHeap()
+{
+    malloc_zone_pressure_relief(nullptr, 0);
 }
 
 } // namespace Platform

@@ -23,4 +23,7 @@ int SuppressSigpipe(int socket);
 // Marks every descriptor from `first` on as close-on-exec. Safe to call between vfork and exec.
 void CloseOnExecFrom(int first);
 
+// Returns the free pages of the heap to the system. Too slow for every frame.
+void TrimHeap();
+
 } // namespace Platform
