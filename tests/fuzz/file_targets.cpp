@@ -14,7 +14,8 @@ TEST(FileFuzz, Packages)
     const Support::ScratchFileSystem fs;
     const std::string path = "pkg/fuzz_1.hpk";
     fs.AddPak("other_1.hpk", {{"other.txt", "other"}});
-    fs.AddPak("fuzz_1.hpk", {{"a/text.txt", std::string(300, 'x')}, {"a/link", "../a/text.txt", true}, {"DEPS", "other 1\n"}});
+    fs.AddPak("fuzz_1.hpk",
+              {{"a/text.txt", std::string(300, 'x')}, {"a/link", "../a/text.txt", true}, {"DEPS", "other 1\n"}});
     Support::Shell("cd " + fs.Home().Path() + " && echo text > t && zip -q -0 -fz large.zip t");
 
     Fuzz::Run({fs.Home().Read(path), fs.Home().Read("large.zip")}, [&](std::string_view input) {

@@ -25,7 +25,8 @@ void Run(Inputs seeds, const Target& target);
 std::string Join(const Inputs& messages);
 Inputs Split(std::string_view input);
 
-// The bytes as a peer writes them into a message. Mutating them before the coding keeps the fields after a change intact.
+// The bytes as a peer writes them into a message. Mutating them before the coding keeps the fields after a change
+// intact.
 std::string HuffmanCoded(std::string_view plain);
 
 template <typename... Values>

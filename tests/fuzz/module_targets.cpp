@@ -103,25 +103,27 @@ TEST_F(ModuleFuzz, ModuleRequests)
         }
     }
 
-    Run(seeds, 5000, [this] { StartLevel(); }, [&](std::string_view input) {
-        VM::CommonVMServices services("CGame", VM::FILE_OWNER_CGAME, absentModule, Cmd::CGAME_VM);
-        for (const std::string& message : Fuzz::Split(input)) {
-            auto [engineEnd, moduleEnd] = IPC::Socket::CreatePair();
-            engineEnd.SetTimeout(1);
-            IPC::Channel channel;
-            channel.Reset(std::move(engineEnd));
-            Util::Reader reader;
-            reader.AppendData(message);
-            Support::DropMessage([&] {
-                const auto id = reader.Read<uint32_t>();
-                if (IPC::MajorOf(id) == VM::MAJOR_GAME) {
-                    requests.Serve(IPC::MinorOf(id), reader, channel);
-                } else {
-                    services.Syscall(IPC::MajorOf(id), IPC::MinorOf(id), std::move(reader), channel);
-                }
-            });
-        }
-    });
+    Run(
+        seeds, 5000, [this] { StartLevel(); },
+        [&](std::string_view input) {
+            VM::CommonVMServices services("CGame", VM::FILE_OWNER_CGAME, absentModule, Cmd::CGAME_VM);
+            for (const std::string& message : Fuzz::Split(input)) {
+                auto [engineEnd, moduleEnd] = IPC::Socket::CreatePair();
+                engineEnd.SetTimeout(1);
+                IPC::Channel channel;
+                channel.Reset(std::move(engineEnd));
+                Util::Reader reader;
+                reader.AppendData(message);
+                Support::DropMessage([&] {
+                    const auto id = reader.Read<uint32_t>();
+                    if (IPC::MajorOf(id) == VM::MAJOR_GAME) {
+                        requests.Serve(IPC::MinorOf(id), reader, channel);
+                    } else {
+                        services.Syscall(IPC::MajorOf(id), IPC::MinorOf(id), std::move(reader), channel);
+                    }
+                });
+            }
+        });
 }
 
 // Each message is a record, but one that starts with OVERWRITE replaces the start of the region, header included.
@@ -140,29 +142,31 @@ TEST_F(ModuleFuzz, CommandRing)
     }
 
     RingHost ringHost;
-    Run(seeds, 5000, [this] { StartLevel(); }, [&](std::string_view input) {
-        IPC::CommandRingWriter writer(IPC::SharedMemory::Create(1));
-        IPC::FileDesc desc = writer.Region().GetDesc();
-        desc.handle = dup(desc.handle);
-        ringHost.SetUp(IPC::SharedMemory::FromDesc(desc));
-        for (const std::string& message : Fuzz::Split(input)) {
-            if (message[0] == OVERWRITE) {
-                message.copy(static_cast<char*>(writer.Region().GetBase()), writer.Region().GetSize(), 1);
-            } else {
-                writer.TryWrite(message);
+    Run(
+        seeds, 5000, [this] { StartLevel(); },
+        [&](std::string_view input) {
+            IPC::CommandRingWriter writer(IPC::SharedMemory::Create(1));
+            IPC::FileDesc desc = writer.Region().GetDesc();
+            desc.handle = dup(desc.handle);
+            ringHost.SetUp(IPC::SharedMemory::FromDesc(desc));
+            for (const std::string& message : Fuzz::Split(input)) {
+                if (message[0] == OVERWRITE) {
+                    message.copy(static_cast<char*>(writer.Region().GetBase()), writer.Region().GetSize(), 1);
+                } else {
+                    writer.TryWrite(message);
+                }
             }
-        }
 
-        refdef_t camera = Camera();
-        camera.width = camera.height = 32;
-        re.RE_BeginFrame();
-        re.RE_ClearScene();
-        Support::DropMessage([&] {
-            ringHost.Consume();
-            re.RE_RenderScene(&camera);
+            refdef_t camera = Camera();
+            camera.width = camera.height = 32;
+            re.RE_BeginFrame();
+            re.RE_ClearScene();
+            Support::DropMessage([&] {
+                ringHost.Consume();
+                re.RE_RenderScene(&camera);
+            });
+            re.RE_EndFrame(nullptr, nullptr);
+            Audio::RunFrame();
+            TakeGLErrors();
         });
-        re.RE_EndFrame(nullptr, nullptr);
-        Audio::RunFrame();
-        TakeGLErrors();
-    });
 }

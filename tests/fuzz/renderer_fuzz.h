@@ -32,7 +32,8 @@ protected:
 
     void Run(const Fuzz::Inputs& seeds, int interval, const Fuzz::Target& target)
     {
-        Run(seeds, interval, [this] { Restart(false); }, target);
+        Run(
+            seeds, interval, [this] { Restart(false); }, target);
     }
 
     int inputCount = 0;

@@ -90,8 +90,8 @@ TEST_F(RendererFuzz, Images)
     for (const crn::Format format : {crn::Format{0}, crn::Format{2}}) {
         seeds.push_back(Support::CrnTexture::Random(format, 8, 8, 1, 2).Encode());
     }
-    seeds.push_back("\xABKTX 11\xBB\r\n\x1A\n" +
-                    Fuzz::BytesOf(0x04030201, GL_UNSIGNED_BYTE, 1, GL_RGBA, GL_RGBA8, GL_RGBA, 1, 1, 0, 0, 1, 1, 0, 4, -1));
+    seeds.push_back("\xABKTX 11\xBB\r\n\x1A\n" + Fuzz::BytesOf(0x04030201, GL_UNSIGNED_BYTE, 1, GL_RGBA, GL_RGBA8,
+                                                               GL_RGBA, 1, 1, 0, 0, 1, 1, 0, 4, -1));
 
     AddWritableFiles({{"image", ""}});
     Run(seeds, 100000, [&](std::string_view input) {

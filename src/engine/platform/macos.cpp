@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <fcntl.h>
-#include <malloc/malloc.h>
 #include <mach-o/dyld.h>
+#include <malloc/malloc.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
