@@ -144,8 +144,6 @@ void StopRenderer(bool destroyWindow)
     if (re.RE_Shutdown) {
         re.RE_UnregisterFont(nullptr);
         re.RE_Shutdown(destroyWindow);
-        // The holes that each level leaves in the heap would otherwise stay resident and add up.
-        Platform::TrimHeap();
     }
 }
 
@@ -173,6 +171,8 @@ void CL_StartHunkUsers()
     if (!cgvm.IsRunning()) {
         cgvm.Start();
         cgvm.CGameRocketInit();
+        // The holes that each level and restart leave in the heap would otherwise stay resident and add up.
+        Platform::TrimHeap();
     }
 }
 
