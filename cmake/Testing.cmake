@@ -1,4 +1,5 @@
-# How tests are declared. Labels: "unit" (GoogleTest programs), "e2e" (the real program) and "format".
+# How tests are declared. Labels: "unit" (GoogleTest programs), "older_gl" (the same on other contexts), "e2e" (the
+# real program) and "format".
 
 find_package(GTest REQUIRED)
 
@@ -42,7 +43,7 @@ function(halvane_renderer_test name)
             add_test(NAME ${name}_gl${version}
                 COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-display $<TARGET_FILE:${name}> --gtest_brief=1)
             set_tests_properties(${name}_gl${version} PROPERTIES
-                LABELS unit TIMEOUT 300 ENVIRONMENT HALVANE_TEST_GL=${version})
+                LABELS older_gl TIMEOUT 300 ENVIRONMENT HALVANE_TEST_GL=${version})
         endforeach()
     endif()
 endfunction()

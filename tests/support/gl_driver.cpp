@@ -9,6 +9,12 @@ extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libdbus-1\n";
 }
+
+// The sanitizer misreads the bounds of the driver's thread-local storage, and its leak check then crashes now and then.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
 #endif
 
 namespace Support {
