@@ -1,6 +1,7 @@
 // Shapes meshes, and finds their normals and tangents.
 #include "content/model/mesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Content {
@@ -47,7 +48,10 @@ void Mesh::AddCapsule(glm::vec3 from, glm::vec3 to, float radius, int segments, 
         for (int step = 0; step <= CAP_STEPS; step++) {
             const float angle =
                 glm::half_pi<float>() * (static_cast<float>(step) / CAP_STEPS + static_cast<float>(end - 1));
-            profile.emplace_back(radius * std::cos(angle), radius * std::sin(angle) + length * static_cast<float>(end));
+
+            // At a pole the cosine rounds to just below 0, which would turn the normals there inside out.
+            profile.emplace_back(radius * std::max(std::cos(angle), 0.0f),
+                                 radius * std::sin(angle) + length * static_cast<float>(end));
         }
     }
     AddLathe(profile, segments, {from, glm::quat(glm::vec3(0, 0, 1), (to - from) / length)}, joint);
