@@ -30,7 +30,7 @@ protected:
     // Archives the folder "src" and returns the archive's bytes.
     std::string MakeArchive(const std::string& options)
     {
-        Shell("cd " + home.Path("src") + " && rm -f ../a.zip && zip -qry " + options + " ../a.zip .");
+        Shell("cd " + home.Path("src") + " && rm -f ../a.zip && zip -qr " + options + " ../a.zip .");
         return home.Read("a.zip");
     }
 
@@ -66,7 +66,8 @@ TEST_F(Zip, ReadsWhatUnzipReads)
     home.Write("checksum.py", CHECKSUM_SCRIPT);
     Shell("ln -s ../text.txt " + home.Path("src/dir/link"));
 
-    for (const char* options : {"-0", "-9", "-fz", "-fd"}) {
+    // zip refuses data descriptors for a stored link, so that archive holds the link's target instead.
+    for (const char* options : {"-y -0", "-y -9", "-y -fz", "-fd"}) {
         SCOPED_TRACE(options);
         ASSERT_TRUE(Load(MakeArchive(options))) << err.message();
         for (const std::string path : {"dir/noise.bin", "empty", "text.txt"}) {
