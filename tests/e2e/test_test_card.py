@@ -103,7 +103,7 @@ def expect_card(engine, name):
         assert shot.size == WINDOW, extension
     assert largest_difference(shots["tga"], expected) <= 2
     assert largest_difference(shots["png"], expected) <= 2
-    # JPEG blurs the edges, but keeps every part where and as it is.
+    # JPEG blurs the edges, but keeps every shape in its place and its colour.
     card_area = (0, 0, *test_card.SIZE)
     jpeg = ImageChops.difference(shots["jpg"].convert("RGB").crop(card_area), expected.crop(card_area))
     assert max(ImageStat.Stat(jpeg).mean) < 2

@@ -14,7 +14,7 @@ RED, GREEN, BLUE, WHITE = (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 255)
 ORANGE, VIOLET = (255, 128, 0), (160, 60, 220)
 SIZE = (320, 240)
 
-# The corners of the five-sided polygon, before its offset.
+# The corners of the five-sided polygon, which is drawn as a fan from the first.
 HOUSE = ((190, 80), (230, 100), (230, 140), (150, 140), (150, 100))
 # Where each indexed rectangle of 80 by 60 is placed.
 RECTANGLES = ((10, 160), (110, 160))
@@ -51,8 +51,7 @@ def card(size=SIZE, gradient=True):
 
 
 def card_alone(gradient):
-    size = SIZE
-    image = Image.new("RGBA", size, (0, 0, 0, 255))
+    image = Image.new("RGBA", SIZE, (0, 0, 0, 255))
     draw = ImageDraw.Draw(image)
     texture = quarters()
 
@@ -73,12 +72,12 @@ def card_alone(gradient):
             draw.line(((10, 80 + row), (109, 80 + row)), color)
 
     # Half-transparent green.
-    layer = Image.new("RGBA", size, (0, 0, 0, 0))
+    layer = Image.new("RGBA", SIZE, (0, 0, 0, 0))
     ImageDraw.Draw(layer).rectangle(box(90, 100, 40, 20), (0, 255, 0, 127))
     image = Image.alpha_composite(image, layer)
     draw = ImageDraw.Draw(image)
 
-    image.paste(ORANGE, mask=fill_mask(HOUSE, size))
+    image.paste(ORANGE, mask=fill_mask(HOUSE, SIZE))
     for left, top in RECTANGLES:
         draw.rectangle(box(left, top, 80, 60), VIOLET)
     return image
