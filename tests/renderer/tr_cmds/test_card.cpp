@@ -1,9 +1,13 @@
-// The test card, once as render commands and once pixel by pixel.
+// The test card as render commands; test_card.py draws the same card with Pillow.
 #include "renderer/tr_cmds/test_card.h"
 
 #include "renderer/public/polygons.h"
 
-#include <cmath>
+#include "core/text/strings.h"
+#include "support/scratch_directory.h"
+
+#include <cstdlib>
+#include <stdexcept>
 
 using namespace Support;
 
@@ -82,44 +86,21 @@ void QueueCard(const refexport_t& re, int plain, int quarters)
     re.RE_2DPolyies(facingAway, 3, plain);
 }
 
-uint8_t Mix(uint8_t from, uint8_t to, double fraction)
+// The card as test_card.py draws it with Pillow, drawn once for the whole program.
+const Picture& PillowCard(int width, int height)
 {
-    return static_cast<uint8_t>(std::lround(from + (to - from) * fraction));
-}
-
-Pixel Mix(const Pixel& from, const Pixel& to, double fraction)
-{
-    return {Mix(from.red, to.red, fraction), Mix(from.green, to.green, fraction), Mix(from.blue, to.blue, fraction)};
-}
-
-Pixel CardColor(int x, int y)
-{
-    const auto within = [&](int left, int top, int width, int height) {
-        return x >= left && x < left + width && y >= top && y < top + height;
-    };
-    const double centerX = x + 0.5;
-    const double centerY = y + 0.5;
-
-    if (within(10, 10, 40, 30)) {
-        return RED;
-    }
-    if (within(60, 10, 80, 40)) {
-        return Quarter(x >= 100, y >= 30);
-    }
-    if (within(160, 10, 50, 40)) {
-        return Quarter(x >= 190, y >= 40);
-    }
-    if (within(250, 10, 20, 60)) {
-        return Quarter(y < 40, x >= 260);
-    }
-    if (within(150, 80, 80, 60) && centerY - 80 > std::abs(centerX - 190) / 2) {
-        return ORANGE;
-    }
-    if (within(10, 160, 80, 60) || within(110, 160, 80, 60)) {
-        return VIOLET;
-    }
-    const Pixel gradient = within(10, 80, 100, 64) ? Mix(WHITE, BLUE, (centerY - 80) / 64) : BLACK;
-    return within(90, 100, 40, 20) ? Mix(gradient, GREEN, 0.5) : gradient;
+    static const Picture card = [&] {
+        const ScratchDirectory directory;
+        const std::string path = directory.Path("card.rgba");
+        const int status = std::system(Str::Format("%s '%s' %d %d", TEST_CARD_COMMAND, path, width, height).c_str());
+        const std::string bytes = directory.Read("card.rgba");
+        if (status != 0 || bytes.size() != sizeof(Pixel) * width * height) {
+            throw std::runtime_error("test_card.py did not draw the card");
+        }
+        const auto* pixels = reinterpret_cast<const Pixel*>(bytes.data());
+        return Picture{width, height, {pixels, pixels + bytes.size() / sizeof(Pixel)}};
+    }();
+    return card;
 }
 
 } // namespace
@@ -135,5 +116,5 @@ void TestCardTest::ExpectTestCard()
     const int plain = Material(PLAIN);
     const int quarters = Material(QUARTERS);
     const Picture drawn = Draw([&] { QueueCard(re, plain, quarters); });
-    EXPECT_EQ(drawn.CountDifferences(Picture::Paint(WIDTH, HEIGHT, CardColor)), 0);
+    EXPECT_EQ(drawn.CountDifferences(PillowCard(WIDTH, HEIGHT), 2), 0);
 }

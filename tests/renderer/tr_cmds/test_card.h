@@ -11,6 +11,6 @@ protected:
 
     TestCardTest();
 
-    // Draws the card as a frame, and compares that with the card as painted without the renderer.
+    // Draws the card as a frame, and compares that with the card as Pillow draws it.
     void ExpectTestCard();
 };
