@@ -214,6 +214,8 @@ TEST_F(GenericStageTest, FollowsModifiersAnimationAndConditions)
         {"map red\nif time > 3", BACKGROUND},
         {"map red\nif -1", RED},
         {"map red\nif 1e30 * 1e30 * 0", BACKGROUND},
+        // The view straight on the quad comes back to the viewer, which is the left edge of the image.
+        {stripes + "tcGen environment", RED},
     });
 }
 
