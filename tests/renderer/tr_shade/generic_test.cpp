@@ -303,7 +303,7 @@ TEST_F(GenericStageTest, StageTypeChoosesTheRenderer)
 
 TEST_F(GenericStageTest, FogCoversOnlyWhatLiesInAnExistingVolume)
 {
-    StartWith({Stage("map red"), "noFog\n" + Stage("map red")});
+    StartWith({Stage("map red"), "noFog\n" + Stage("map red"), "surfaceParm fog\n" + Stage("map red\nblendFunc add")});
     fogNum = 1;
     EXPECT_EQ(CenterOf(0), RED) << "no world";
 
@@ -330,6 +330,7 @@ TEST_F(GenericStageTest, FogCoversOnlyWhatLiesInAnExistingVolume)
     fogNum = 1;
     fog.originalBrushNumber = GLOBAL_FOG_BRUSH;
     EXPECT_EQ(CenterOf(0), RED) << "the global fog has a pass of its own";
+    EXPECT_THAT(CenterOf(2), IsNear({128, 0, 128}, 6)) << "but only for opaque surfaces";
     tr.world = nullptr;
 }
 
