@@ -214,6 +214,8 @@ TEST_F(GenericStageTest, FollowsModifiersAnimationAndConditions)
         {"map red\nif time > 3", BACKGROUND},
         {"map red\nif -1", RED},
         {"map red\nif 1e30 * 1e30 * 0", BACKGROUND},
+        // The view straight on the quad comes back to the viewer, which is the left edge of the image.
+        {stripes + "tcGen environment", RED},
     });
 }
 
@@ -271,9 +273,37 @@ TEST_F(GenericStageTest, AutospriteLeavesAPartialQuadAlone)
     EXPECT_TRUE(log.Contains("Autosprite shader m0 had odd vertex count"));
 }
 
+TEST_F(GenericStageTest, StageTypeChoosesTheRenderer)
+{
+    const std::vector<std::string> bodies = {
+        Stage("map background") + Stage("diffuseMap red\nblendFunc add"),
+        Stage("map background") + Stage("map $lightmap\nblendFunc filter") + Stage("map red\nblendFunc add"),
+    };
+    constexpr Pixel REDDENED{255, 150, 200};
+    const struct {
+        const char* precomputedLighting;
+        const char* showLightMaps;
+        std::array<Pixel, 2> expected;
+    } cases[] = {
+        // Without light maps or vertex colours, a diffuse stage only fills the depth; the light comes later.
+        {"0", "0", {BACKGROUND, REDDENED}},
+        {"1", "0", {REDDENED, REDDENED}},
+        {"0", "1", {BACKGROUND, BACKGROUND}},
+    };
+    StartWith(bodies);
+    for (const auto& [precomputedLighting, showLightMaps, expected] : cases) {
+        Set("r_precomputedLighting", precomputedLighting);
+        Set("r_showLightMaps", showLightMaps);
+        Restart(false);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_THAT(CenterOf(i), IsNear(expected[i])) << precomputedLighting << showLightMaps << " m" << i;
+        }
+    }
+}
+
 TEST_F(GenericStageTest, FogCoversOnlyWhatLiesInAnExistingVolume)
 {
-    StartWith({Stage("map red"), "noFog\n" + Stage("map red")});
+    StartWith({Stage("map red"), "noFog\n" + Stage("map red"), "surfaceParm fog\n" + Stage("map red\nblendFunc add")});
     fogNum = 1;
     EXPECT_EQ(CenterOf(0), RED) << "no world";
 
@@ -300,6 +330,7 @@ TEST_F(GenericStageTest, FogCoversOnlyWhatLiesInAnExistingVolume)
     fogNum = 1;
     fog.originalBrushNumber = GLOBAL_FOG_BRUSH;
     EXPECT_EQ(CenterOf(0), RED) << "the global fog has a pass of its own";
+    EXPECT_THAT(CenterOf(2), IsNear({128, 0, 128}, 6)) << "but only for opaque surfaces";
     tr.world = nullptr;
 }
 
