@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <cstring>
 #include <set>
 
 namespace {
@@ -182,9 +183,11 @@ TEST_F(WorldLoad, RefusesDamagedFiles)
         {"fog brush sideNumber out of range", [](Lumps& w) { w.brushes[w.fogs[0].brush].firstSide = INT32_MAX; }},
         {"brush side plane out of range", [](Lumps& w) { w.brushSides[0].plane = 900; }},
     };
-    for (const int size : {-1, 1, 4, 65}) {
+    for (const int size : {-1, 0, 1, 4, 64, 65}) {
         table.emplace_back("ParseMesh: bad size", [size](Lumps& w) { w.surfaces[PATCH].patchWidth = size; });
     }
+    table.emplace_back("ParseMesh: bad size", [](Lumps& w) { w.surfaces[PATCH].patchHeight = 2; });
+    table.emplace_back("Mv_strncpyz: destsize < 1", LUMP_ENTITIES, -1000000);
     for (const Lump lump :
          {LUMP_MATERIALS, LUMP_PLANES, LUMP_SURFACES, LUMP_DRAW_VERTICES, LUMP_DRAW_INDEXES, LUMP_LEAF_SURFACES,
           LUMP_NODES, LUMP_LEAVES, LUMP_SUBMODELS, LUMP_FOGS, LUMP_BRUSHES, LUMP_BRUSH_SIDES}) {
@@ -199,6 +202,8 @@ TEST_F(WorldLoad, RefusesDamagedFiles)
         EXPECT_THAT(DropMessage([&] { LoadMap(name); }), HasSubstr(damage.drop));
         EXPECT_EQ(tr.world, nullptr);
     }
+    AddFiles({{"maps/short.bsp", good.Bytes().substr(0, sizeof(Header) - 1)}});
+    EXPECT_THAT(DropMessage([&] { LoadMap("short"); }), HasSubstr("the header is incomplete"));
     LoadWorld(good);
 }
 
@@ -216,7 +221,16 @@ TEST_F(WorldLoad, DrawsFilesThatAreOddButLegal)
     }
     LoadWorld(lumps);
     EXPECT_EQ(tr.world->globalFog, 1);
+    EXPECT_EQ(static_cast<srfSurfaceFace_t*>(tr.world->surfaces[FACE].data)->plane.dist, 0);
+    EXPECT_EQ(std::strlen(tr.world->shaders[0].name), NAME_SIZE - 1);
     DrawScene(Camera());
+
+    // Brushes matter to the renderer only when there are fog volumes.
+    Lumps fogless = Furnished();
+    fogless.fogs.clear();
+    AddFiles({{"maps/fogless.bsp", Support::WorldDamage("", LUMP_BRUSHES, 1).Apply(fogless)}});
+    LoadMap("fogless");
+    EXPECT_EQ(tr.world->fogs.size(), 1U);
 }
 
 TEST_F(WorldLoad, WalksATreeOfAnyDepth)
