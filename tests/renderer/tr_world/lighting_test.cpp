@@ -67,16 +67,19 @@ TEST_F(WorldLighting, TheThreeSourcesOfLightmapsLookAlike)
     }
     for (const char* merge : {"0", "1"}) {
         Set("r_mergeLeafSurfaces", merge);
-        EXPECT_THAT(WallOf(internal), Support::IsNear(SHOWN));
+        EXPECT_THAT(WallOf(internal), Support::IsNear(SHOWN)) << merge;
+        EXPECT_EQ(tr.world->mergedSurfaces.empty(), *merge == '0');
+
+        AddLightmapFiles(".tga", Picture::Filled(128, 128, {0, 0, 0, 255}).Tga(),
+                         Picture::Filled(128, 128, STORED).Tga());
+        EXPECT_THAT(WallOf(RoomWith()), Support::IsNear(SHOWN)) << merge;
+        EXPECT_EQ(tr.world->mergedSurfaces.empty(), *merge == '0');
+
+        AddLightmapFiles(".hdr", HdrFile("-Y 1 +X 1", {{0, 0, 0}}),
+                         HdrFile("-Y 128 +X 128", std::vector(128 * 128, glm::vec3(160.5f, 80.5f, 40.5f))));
+        EXPECT_THAT(WallOf(RoomWith({{"hdrRGBE", "1"}})), Support::IsNear(SHOWN)) << merge;
         EXPECT_EQ(tr.world->mergedSurfaces.empty(), *merge == '0');
     }
-
-    AddLightmapFiles(".tga", Picture::Filled(128, 128, {0, 0, 0, 255}).Tga(), Picture::Filled(128, 128, STORED).Tga());
-    EXPECT_THAT(WallOf(RoomWith()), Support::IsNear(SHOWN));
-
-    AddLightmapFiles(".hdr", HdrFile("-Y 1 +X 1", {{0, 0, 0}}),
-                     HdrFile("-Y 128 +X 128", std::vector(128 * 128, glm::vec3(160.5f, 80.5f, 40.5f))));
-    EXPECT_THAT(WallOf(RoomWith({{"hdrRGBE", "1"}})), Support::IsNear(SHOWN));
 }
 
 TEST_F(WorldLighting, DeluxeMapsAlternateWithLightmapsAndUnreadableFilesKeepTheirNumbers)
@@ -139,6 +142,15 @@ TEST_F(WorldLighting, AGridThatDoesNotFitIsReplaced)
         EXPECT_THAT(log.Take(), HasSubstr("light grid mismatch, default light grid used")) << size;
         EXPECT_EQ(tr.world->lightGridBounds, glm::ivec3(1));
     }
+
+    // Two negative numbers of points whose product matches the lump.
+    Content::WorldLumps inverted = RoomWith();
+    inverted.submodels[0].mins = {128, 128, 0};
+    inverted.submodels[0].maxs = {0, 0, 0};
+    inverted.lightGrid.resize(1);
+    LoadWorld(inverted);
+    EXPECT_THAT(log.Take(), HasSubstr("light grid mismatch, default light grid used"));
+    EXPECT_EQ(tr.world->lightGridBounds, glm::ivec3(1));
 }
 
 } // namespace
