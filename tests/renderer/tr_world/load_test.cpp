@@ -150,6 +150,44 @@ TEST_F(WorldLoad, ReadsSettingsAndLights)
     EXPECT_TRUE(lights[2].noRadiosity);
 }
 
+TEST_F(WorldLoad, StitchesTouchingPatchesUnlessTurnedOff)
+{
+    // Both run along x and share their row at y = 0. The one behind it bends more, so it is split more finely.
+    const auto patch = [](float farY, float farBend) {
+        std::vector<glm::vec3> points;
+        for (const auto& [y, bend] : {std::pair(0.0f, 20.0f), {farY / 2, 20.0f}, {farY, farBend}}) {
+            points.insert(points.end(), {{-64, y, 20}, {0, y, 20 + 2 * bend}, {64, y, 20}});
+        }
+        return Content::Patch("wall", 3, points);
+    };
+    Content::World world = Room();
+    world.main.surfaces.insert(world.main.surfaces.begin(), {patch(64, 100), patch(-64, 20)});
+    const Lumps lumps = Content::Compile(world);
+
+    using Edge = std::vector<std::pair<float, float>>;
+    const auto sharedEdges = [] {
+        std::array<Edge, 2> edges;
+        for (size_t i = 0; i < edges.size(); i++) {
+            for (const srfVert_t& vertex : static_cast<const srfGridMesh_t*>(tr.world->surfaces[i].data)->verts) {
+                if (vertex.xyz.y == 0) {
+                    edges[i].emplace_back(vertex.xyz.x, vertex.xyz.z);
+                }
+            }
+            std::ranges::sort(edges[i]);
+        }
+        return edges;
+    };
+
+    Set("r_stitchCurves", "0");
+    LoadWorld(lumps);
+    const auto [finer, coarser] = sharedEdges();
+    ASSERT_GT(finer.size(), coarser.size());
+
+    Set("r_stitchCurves", "1");
+    LoadWorld(lumps);
+    EXPECT_EQ(sharedEdges(), (std::array{finer, finer}));
+}
+
 TEST_F(WorldLoad, HandsOutEntityTokensOnlyWhileTheWorldIsCurrent)
 {
     Lumps lumps = Furnished();

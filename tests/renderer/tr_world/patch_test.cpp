@@ -107,6 +107,21 @@ TEST(Patch, ACylinderFacesOutwardsAcrossItsSeamThoughItIsTurned)
     EXPECT_LT(glm::distance(grid.At(0, 0).normal, grid.At(0, grid.width - 1).normal), 1e-5f);
 }
 
+TEST(Patch, ANormalLooksPastNeighboursThatCoincide)
+{
+    // An upright grid whose first two columns are one: from the corner, only the third column lies to the side.
+    PatchGrid grid;
+    grid.width = 3;
+    grid.height = 2;
+    for (const float z : {0, 64}) {
+        for (const float x : {0, 0, 64}) {
+            grid.verts.push_back({.xyz = {x, 0, z}});
+        }
+    }
+    MakeMeshNormals(grid);
+    EXPECT_NEAR(std::abs(grid.At(0, 0).normal.y), 1, 1e-5f);
+}
+
 TEST(Patch, StitchingGivesNeighboursOfOneGroupEqualEdges)
 {
     const PatchGrid fine = Arch({0, 32, 64}, {6, 15, 24});
