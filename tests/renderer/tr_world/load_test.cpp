@@ -188,6 +188,18 @@ TEST_F(WorldLoad, StitchesTouchingPatchesUnlessTurnedOff)
     EXPECT_EQ(sharedEdges(), (std::array{finer, finer}));
 }
 
+TEST_F(WorldLoad, AShaderRemapWithoutSemicolonEndsTheReading)
+{
+    Lumps lumps = Furnished();
+    lumps.entities = R"({ "classname" "worldspawn" "remapshader" "wall" "mapOverBrightBits" "0" }
+        { "classname" "light" })";
+    LoadWorld(lumps);
+    EXPECT_TRUE(log.Contains("no semi colon in shaderremap 'wall'"));
+    EXPECT_TRUE(log.Contains("expected { found 'mapOverBrightBits'"));
+    EXPECT_EQ(tr.mapOverBrightBits, 2);
+    EXPECT_TRUE(tr.world->lights.empty());
+}
+
 TEST_F(WorldLoad, HandsOutEntityTokensOnlyWhileTheWorldIsCurrent)
 {
     Lumps lumps = Furnished();
