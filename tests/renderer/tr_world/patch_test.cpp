@@ -115,7 +115,8 @@ TEST(Patch, ANormalLooksPastNeighboursThatCoincide)
     grid.height = 2;
     for (const float z : {0, 64}) {
         for (const float x : {0, 0, 64}) {
-            grid.verts.push_back({.xyz = {x, 0, z}});
+            srfVert_t& vertex = grid.verts.emplace_back();
+            vertex.xyz = {x, 0, z};
         }
     }
     MakeMeshNormals(grid);
