@@ -48,7 +48,7 @@ inline std::vector<WorldDamage> CommonWorldDamage()
     return {
         {"wrong version number (45 should be 47 for Kd or 46 for Mv3)", [](Lumps& w) { w.version = 45; }},
         {"wrong version number (48 ", [](Lumps& w) { w.version = 48; }},
-        {"lump 0 lies outside the file", WorldFile::LUMP_ENTITIES, -1000000},
+        {"lump 0 lies outside the file", WorldFile::LUMP_ENTITIES, 1000000},
         {"lump 16 lies outside the file", WorldFile::LUMP_VISIBILITY, 8},
         {"node plane out of range", [](Lumps& w) { w.nodes[0].plane = -1; }},
         {"child node out of range", [](Lumps& w) { w.nodes[0].children[0] = INT32_MAX; }},

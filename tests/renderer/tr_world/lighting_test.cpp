@@ -1,4 +1,5 @@
 // The world's precomputed light: lightmaps from their three sources, and the light grid.
+#include "renderer/tr_image/color_shift.h"
 #include "renderer/tr_main/light_grid.h"
 #include "renderer/tr_main/tr.h"
 #include "renderer/tr_world/hdr_lightmap.h"
@@ -10,6 +11,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -67,16 +69,56 @@ TEST_F(WorldLighting, TheThreeSourcesOfLightmapsLookAlike)
     }
     for (const char* merge : {"0", "1"}) {
         Set("r_mergeLeafSurfaces", merge);
-        EXPECT_THAT(WallOf(internal), Support::IsNear(SHOWN));
+        EXPECT_THAT(WallOf(internal), Support::IsNear(SHOWN)) << merge;
+        EXPECT_EQ(tr.world->mergedSurfaces.empty(), *merge == '0');
+
+        AddLightmapFiles(".tga", Picture::Filled(128, 128, {0, 0, 0, 255}).Tga(),
+                         Picture::Filled(128, 128, STORED).Tga());
+        EXPECT_THAT(WallOf(RoomWith()), Support::IsNear(SHOWN)) << merge;
+        EXPECT_EQ(tr.world->mergedSurfaces.empty(), *merge == '0');
+
+        AddLightmapFiles(".hdr", HdrFile("-Y 1 +X 1", {{0, 0, 0}}),
+                         HdrFile("-Y 128 +X 128", std::vector(128 * 128, glm::vec3(160.5f, 80.5f, 40.5f))));
+        EXPECT_THAT(WallOf(RoomWith({{"hdrRGBE", "1"}})), Support::IsNear(SHOWN)) << merge;
         EXPECT_EQ(tr.world->mergedSurfaces.empty(), *merge == '0');
     }
+}
 
-    AddLightmapFiles(".tga", Picture::Filled(128, 128, {0, 0, 0, 255}).Tga(), Picture::Filled(128, 128, STORED).Tga());
-    EXPECT_THAT(WallOf(RoomWith()), Support::IsNear(SHOWN));
+TEST_F(WorldLighting, AnAtlasOfMoreThan64LightmapsHas16ToARow)
+{
+    Content::WorldLumps lumps = RoomWith();
+    for (const auto& [count, tilesPerRow] : {std::pair(64, 8), {65, 16}, {257, 16}}) {
+        lumps.lightmaps.assign(count * WorldFile::LIGHTMAP_BYTES, 0);
+        for (size_t i = 9 * WorldFile::LIGHTMAP_BYTES; i < 10 * WorldFile::LIGHTMAP_BYTES; i += 3) {
+            std::ranges::copy(std::array{STORED.red, STORED.green, STORED.blue}, &lumps.lightmaps[i]);
+        }
+        EXPECT_THAT(WallOf(lumps), Support::IsNear(SHOWN)) << count;
+        EXPECT_EQ(tr.fatLightmapTilesPerRow, tilesPerRow);
+        EXPECT_EQ(log.Take().find("number of lightmaps > MAX_LIGHTMAPS") != std::string::npos, count > 256) << count;
+    }
+}
 
-    AddLightmapFiles(".hdr", HdrFile("-Y 1 +X 1", {{0, 0, 0}}),
-                     HdrFile("-Y 128 +X 128", std::vector(128 * 128, glm::vec3(160.5f, 80.5f, 40.5f))));
-    EXPECT_THAT(WallOf(RoomWith({{"hdrRGBE", "1"}})), Support::IsNear(SHOWN));
+TEST(ColorShift, BrightColoursKeepTheirHue)
+{
+    const int before = std::exchange(tr.mapOverBrightBits, 2);
+    const std::pair<glm::u8vec3, glm::u8vec3> colors[] = {
+        {{100, 50, 25}, {255, 127, 63}},
+        {{200, 100, 50}, {255, 127, 63}},
+        {{40, 20, 10}, {160, 80, 40}},
+        {{63, 0, 64}, {251, 0, 255}},
+    };
+    for (const auto& [stored, shown] : colors) {
+        EXPECT_EQ(R_ColorShiftLighting(stored), shown);
+    }
+
+    // Red 64 and blue 16 in the first end point; red 16 in the second; the bytes after them are left alone.
+    std::array<uint8_t, 8> block = {0x02, 0x40, 0x00, 0x10, 1, 2, 3, 4};
+    R_ColorShiftLightingBytesCompressed(block.data(), block.data());
+    EXPECT_EQ(block, (std::array<uint8_t, 8>{0x07, 0xF8, 0x00, 0x40, 1, 2, 3, 4}));
+
+    tr.mapOverBrightBits = 0;
+    EXPECT_EQ(R_ColorShiftLighting({100, 50, 25}), glm::u8vec3(100, 50, 25));
+    tr.mapOverBrightBits = before;
 }
 
 TEST_F(WorldLighting, DeluxeMapsAlternateWithLightmapsAndUnreadableFilesKeepTheirNumbers)
@@ -139,6 +181,15 @@ TEST_F(WorldLighting, AGridThatDoesNotFitIsReplaced)
         EXPECT_THAT(log.Take(), HasSubstr("light grid mismatch, default light grid used")) << size;
         EXPECT_EQ(tr.world->lightGridBounds, glm::ivec3(1));
     }
+
+    // Two negative numbers of points whose product matches the lump.
+    Content::WorldLumps inverted = RoomWith();
+    inverted.submodels[0].mins = {128, 128, 0};
+    inverted.submodels[0].maxs = {0, 0, 0};
+    inverted.lightGrid.resize(1);
+    LoadWorld(inverted);
+    EXPECT_THAT(log.Take(), HasSubstr("light grid mismatch, default light grid used"));
+    EXPECT_EQ(tr.world->lightGridBounds, glm::ivec3(1));
 }
 
 } // namespace

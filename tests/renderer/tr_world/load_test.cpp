@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <cstring>
 #include <set>
 
 namespace {
@@ -149,6 +150,56 @@ TEST_F(WorldLoad, ReadsSettingsAndLights)
     EXPECT_TRUE(lights[2].noRadiosity);
 }
 
+TEST_F(WorldLoad, StitchesTouchingPatchesUnlessTurnedOff)
+{
+    // Both run along x and share their row at y = 0. The one behind it bends more, so it is split more finely.
+    const auto patch = [](float farY, float farBend) {
+        std::vector<glm::vec3> points;
+        for (const auto& [y, bend] : {std::pair(0.0f, 20.0f), {farY / 2, 20.0f}, {farY, farBend}}) {
+            points.insert(points.end(), {{-64, y, 20}, {0, y, 20 + 2 * bend}, {64, y, 20}});
+        }
+        return Content::Patch("wall", 3, points);
+    };
+    Content::World world = Room();
+    world.main.surfaces.insert(world.main.surfaces.begin(), {patch(64, 100), patch(-64, 20)});
+    const Lumps lumps = Content::Compile(world);
+
+    using Edge = std::vector<std::pair<float, float>>;
+    const auto sharedEdges = [] {
+        std::array<Edge, 2> edges;
+        for (size_t i = 0; i < edges.size(); i++) {
+            for (const srfVert_t& vertex : static_cast<const srfGridMesh_t*>(tr.world->surfaces[i].data)->verts) {
+                if (vertex.xyz.y == 0) {
+                    edges[i].emplace_back(vertex.xyz.x, vertex.xyz.z);
+                }
+            }
+            std::ranges::sort(edges[i]);
+        }
+        return edges;
+    };
+
+    Set("r_stitchCurves", "0");
+    LoadWorld(lumps);
+    const auto [finer, coarser] = sharedEdges();
+    ASSERT_GT(finer.size(), coarser.size());
+
+    Set("r_stitchCurves", "1");
+    LoadWorld(lumps);
+    EXPECT_EQ(sharedEdges(), (std::array{finer, finer}));
+}
+
+TEST_F(WorldLoad, AShaderRemapWithoutSemicolonEndsTheReading)
+{
+    Lumps lumps = Furnished();
+    lumps.entities = R"({ "classname" "worldspawn" "remapshader" "wall" "mapOverBrightBits" "0" }
+        { "classname" "light" })";
+    LoadWorld(lumps);
+    EXPECT_TRUE(log.Contains("no semi colon in shaderremap 'wall'"));
+    EXPECT_TRUE(log.Contains("expected { found 'mapOverBrightBits'"));
+    EXPECT_EQ(tr.mapOverBrightBits, 2);
+    EXPECT_TRUE(tr.world->lights.empty());
+}
+
 TEST_F(WorldLoad, HandsOutEntityTokensOnlyWhileTheWorldIsCurrent)
 {
     Lumps lumps = Furnished();
@@ -182,9 +233,11 @@ TEST_F(WorldLoad, RefusesDamagedFiles)
         {"fog brush sideNumber out of range", [](Lumps& w) { w.brushes[w.fogs[0].brush].firstSide = INT32_MAX; }},
         {"brush side plane out of range", [](Lumps& w) { w.brushSides[0].plane = 900; }},
     };
-    for (const int size : {-1, 1, 4, 65}) {
+    for (const int size : {-1, 0, 1, 4, 64, 65}) {
         table.emplace_back("ParseMesh: bad size", [size](Lumps& w) { w.surfaces[PATCH].patchWidth = size; });
     }
+    table.emplace_back("ParseMesh: bad size", [](Lumps& w) { w.surfaces[PATCH].patchHeight = 2; });
+    table.emplace_back("Mv_strncpyz: destsize < 1", LUMP_ENTITIES, -1000000);
     for (const Lump lump :
          {LUMP_MATERIALS, LUMP_PLANES, LUMP_SURFACES, LUMP_DRAW_VERTICES, LUMP_DRAW_INDEXES, LUMP_LEAF_SURFACES,
           LUMP_NODES, LUMP_LEAVES, LUMP_SUBMODELS, LUMP_FOGS, LUMP_BRUSHES, LUMP_BRUSH_SIDES}) {
@@ -199,6 +252,8 @@ TEST_F(WorldLoad, RefusesDamagedFiles)
         EXPECT_THAT(DropMessage([&] { LoadMap(name); }), HasSubstr(damage.drop));
         EXPECT_EQ(tr.world, nullptr);
     }
+    AddFiles({{"maps/short.bsp", good.Bytes().substr(0, sizeof(Header) - 1)}});
+    EXPECT_THAT(DropMessage([&] { LoadMap("short"); }), HasSubstr("the header is incomplete"));
     LoadWorld(good);
 }
 
@@ -216,7 +271,16 @@ TEST_F(WorldLoad, DrawsFilesThatAreOddButLegal)
     }
     LoadWorld(lumps);
     EXPECT_EQ(tr.world->globalFog, 1);
+    EXPECT_EQ(static_cast<srfSurfaceFace_t*>(tr.world->surfaces[FACE].data)->plane.dist, 0);
+    EXPECT_EQ(std::strlen(tr.world->shaders[0].name), NAME_SIZE - 1);
     DrawScene(Camera());
+
+    // Brushes matter to the renderer only when there are fog volumes.
+    Lumps fogless = Furnished();
+    fogless.fogs.clear();
+    AddFiles({{"maps/fogless.bsp", Support::WorldDamage("", LUMP_BRUSHES, 1).Apply(fogless)}});
+    LoadMap("fogless");
+    EXPECT_EQ(tr.world->fogs.size(), 1U);
 }
 
 TEST_F(WorldLoad, WalksATreeOfAnyDepth)

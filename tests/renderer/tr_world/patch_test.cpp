@@ -4,6 +4,8 @@
 #include <glm/geometric.hpp>
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 namespace {
 
 constexpr float TOLERANCE = 4;
@@ -73,6 +75,22 @@ TEST(Patch, IsRefinedOnlyWhereItBends)
     EXPECT_THAT(bent.columnErrors, testing::Pointwise(testing::FloatNear(0.001f), errors));
 }
 
+TEST(Patch, AFlatTallPatchIsTurnedAndStillFacesTheSameWay)
+{
+    std::vector<glm::vec3> points;
+    for (const float y : {0, 32, 64, 96, 128}) {
+        points.insert(points.end(), {{0, y, 0}, {32, y, 0}, {64, y, 0}});
+    }
+    const PatchGrid grid = Subdivide(3, points);
+    ASSERT_EQ(grid.width, 3);
+    ASSERT_EQ(grid.height, 2);
+    EXPECT_EQ(grid.columnErrors, std::vector<float>(3));
+    const glm::vec3 corner = grid.At(0, 0).xyz;
+    const glm::vec3 facing = glm::cross(grid.At(0, 1).xyz - corner, grid.At(1, 0).xyz - corner);
+    EXPECT_GT(facing.z, 0);
+    EXPECT_EQ(std::abs(grid.At(0, 2).xyz.y - corner.y), 128) << "its rows run along the old columns";
+}
+
 TEST(Patch, ACylinderFacesOutwardsAcrossItsSeamThoughItIsTurned)
 {
     std::vector<glm::vec3> points;
@@ -89,6 +107,22 @@ TEST(Patch, ACylinderFacesOutwardsAcrossItsSeamThoughItIsTurned)
     EXPECT_LT(glm::distance(grid.At(0, 0).normal, grid.At(0, grid.width - 1).normal), 1e-5f);
 }
 
+TEST(Patch, ANormalLooksPastNeighboursThatCoincide)
+{
+    // An upright grid whose first two columns are one: from the corner, only the third column lies to the side.
+    PatchGrid grid;
+    grid.width = 3;
+    grid.height = 2;
+    for (const float z : {0, 64}) {
+        for (const float x : {0, 0, 64}) {
+            srfVert_t& vertex = grid.verts.emplace_back();
+            vertex.xyz = {x, 0, z};
+        }
+    }
+    MakeMeshNormals(grid);
+    EXPECT_NEAR(std::abs(grid.At(0, 0).normal.y), 1, 1e-5f);
+}
+
 TEST(Patch, StitchingGivesNeighboursOfOneGroupEqualEdges)
 {
     const PatchGrid fine = Arch({0, 32, 64}, {6, 15, 24});
@@ -101,6 +135,15 @@ TEST(Patch, StitchingGivesNeighboursOfOneGroupEqualEdges)
         grids[1].lodOrigin.z = 0;
         EXPECT_EQ(R_StitchAllPatches(grids), 2);
         EXPECT_EQ(EdgeAt(grids[1], 0), EdgeAt(fine, 0));
+
+        // The columns that were there before lie on the curve still; the new ones are at 1 and 3.
+        ASSERT_EQ(grids[1].width, 5);
+        for (int row = 0; row < grids[1].height; row++) {
+            for (int column = 0; column < grids[1].width; column += 2) {
+                const float u = grids[1].At(row, column).xyz.x / 128;
+                EXPECT_NEAR(grids[1].At(row, column).xyz.z, 12 * u * (1 - u), 0.001f) << row << " " << column;
+            }
+        }
 
         R_FixSharedVertexLodError(grids);
         EXPECT_EQ(grids[1].columnErrors, fine.columnErrors);

@@ -26,11 +26,15 @@ std::string_view BaseName(std::string_view path)
     return fileName.substr(0, fileName.rfind('.'));
 }
 
-void CheckHeader(const WorldFile::Reader& file, const char* name)
+void CheckHeader(const WorldFile::Reader& file, Util::ByteSpan bytes, const char* name)
 {
     if (!file.HasKnownVersion()) {
         Sys::Drop("RE_LoadWorldMap: %s has wrong version number (%i should be %i for Kd or %i for Mv3)", name,
                   file.Version(), WorldFile::VERSION_KD, WorldFile::VERSION_MV3);
+    }
+    // The entity text is taken with a bounded copy, which has its own words for a negative length.
+    if (Util::ByteReader(bytes).At<WorldFile::Header>(0).lumps[WorldFile::LUMP_ENTITIES].filelen < 0) {
+        Sys::Drop("Mv_strncpyz: destsize < 1");
     }
     file.CheckLumpRanges();
 }
@@ -123,7 +127,7 @@ void RE_LoadWorldMap(const char* name)
     const int64_t hunkBytesBefore = R_HunkBytesAllocated();
 
     const WorldFile::Reader file(contents.Bytes(), name);
-    CheckHeader(file, name);
+    CheckHeader(file, contents.Bytes(), name);
     LoadWorld(file, world);
 
     world.dataSize = static_cast<int>(R_HunkBytesAllocated() - hunkBytesBefore);
