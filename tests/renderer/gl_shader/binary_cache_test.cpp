@@ -38,6 +38,15 @@ TEST_F(BinaryCache, ASecondStartLinksNothing)
     EXPECT_EQ(LinksOfAStart(), 0);
 }
 
+TEST_F(BinaryCache, ASettingThatTheTextsSeeOutdatesEveryFile)
+{
+    ASSERT_EQ(LinksOfAStart(), 1);
+    Set("r_showNormalMaps", "1");
+    Restart(false);
+    EXPECT_EQ(LinksOfAStart(), 1);
+    EXPECT_EQ(LinksOfAStart(), 0);
+}
+
 TEST_F(BinaryCache, TheHeaderNamesVersionMacrosAndLength)
 {
     LinksOfAStart();

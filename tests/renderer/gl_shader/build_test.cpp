@@ -1,6 +1,7 @@
 // Building, binding and restarting the GPU programs, and the cache of their uniforms.
 #include "gl_spy.h"
 
+#include "core/scope_guard.h"
 #include "renderer/gl_shader/compiler.h"
 #include "renderer/gl_shader/deforms.h"
 #include "renderer/gl_shader/manager.h"
@@ -156,6 +157,37 @@ TEST_F(ProgramBuild, EverySettingGivesTextsThatBuildWithoutALog)
                 ASSERT_NO_THROW(gl_shaderManager.buildPermutation(program, lastMacro, 0)) << log.Text();
             }
         }
+    }
+}
+
+// Mesa offers none of the extensions below the versions that have them, so the drivers that need these lines are not
+// at hand.
+TEST_F(ProgramBuild, TheVersionLineRequiresExtensionsOnlyBelowTheVersionsThatHaveThem)
+{
+    Start();
+    const glconfig2_t saved = glConfig2;
+    const Util::ScopeGuard restore([&] { glConfig2 = saved; });
+
+    const struct {
+        int version;
+        bool core, enabled, supported;
+        const char* text;
+    } cases[] = {
+        {120, false, true, true,
+         "#version 120 \n#extension GL_EXT_gpu_shader4 : require\n#define HAVE_EXT_gpu_shader4 1\n"},
+        {120, false, true, false, "#version 120 \n"},
+        {120, false, false, true, "#version 120 \n"},
+        {130, false, true, false, "#version 130 \n#define HAVE_EXT_gpu_shader4 1\n"},
+        {150, false, true, false, "#version 150 compatibility\n#define HAVE_EXT_gpu_shader4 1\n"},
+        {450, true, false, true, "#version 450 core\n"},
+    };
+    for (const auto& row : cases) {
+        glConfig2.glslVersion = row.version;
+        glConfig2.coreProfile = row.core;
+        std::string text = GenVersionDeclaration();
+        text.resize(text.find('\n') + 1); // the extensions of this driver follow
+        addExtension(text, row.enabled, 130, row.supported, "EXT_gpu_shader4");
+        EXPECT_EQ(text, row.text);
     }
 }
 

@@ -23,16 +23,9 @@ float ShareInFog(in float depth)
 
 void main()
 {
-    vec4 position;
-    localBasis basis;
-    vec4 color;
-    vec2 texCoord;
-    vec2 lightCoord;
-    VertexFetch(position, basis, color, texCoord, lightCoord);
-    DeformVertex(position, basis.normal, texCoord, color, u_Time);
-
-    gl_Position = u_ModelViewProjectionMatrix * position;
-    var_TexCoords.s = dot(position, u_FogDistanceVector);
-    var_TexCoords.t = mix(1.0 / 32.0, 31.0 / 32.0, ShareInFog(dot(position, u_FogDepthVector)));
+    surfaceVertex vertex = DeformedVertex(vec4(1.0), vec4(0.0), u_Time);
+    gl_Position = u_ModelViewProjectionMatrix * vertex.position;
+    var_TexCoords.s = dot(vertex.position, u_FogDistanceVector);
+    var_TexCoords.t = mix(1.0 / 32.0, 31.0 / 32.0, ShareInFog(dot(vertex.position, u_FogDepthVector)));
     var_Color = u_Color;
 }

@@ -394,12 +394,8 @@ vec3 Attenuation()
 vec4 ShadeSurface()
 {
     vec3 viewDir = normalize(u_ViewOrigin - var_Position);
-    mat3 tangentToWorld = mat3(normalize(var_Tangent), normalize(var_Binormal), normalize(var_Normal));
-
-    vec2 texCoords = var_TexCoords;
-#if defined(USE_RELIEF_MAPPING)
-    texCoords += ReliefTexOffset(texCoords, viewDir, tangentToWorld);
-#endif
+    mat3 tangentToWorld = TangentToWorld(var_Tangent, var_Binormal, var_Normal);
+    vec2 texCoords = ReliefTexCoords(var_TexCoords, viewDir, tangentToWorld);
 
 #if defined(LIGHT_DIRECTIONAL)
     vec3 lightDir = normalize(u_LightDir);

@@ -25,25 +25,14 @@ OUT(smooth) vec4 var_TexShadow;
 
 void main()
 {
-    vec4 position;
-    localBasis basis;
-    vec4 color;
-    vec2 texCoord;
-    vec2 lightCoord;
-    VertexFetch(position, basis, color, texCoord, lightCoord);
-    color = color * u_ColorModulate + u_Color;
-    DeformVertex(position, basis.normal, texCoord, color, u_Time);
-
-    gl_Position = u_ModelViewProjectionMatrix * position;
-    var_Position = (u_ModelMatrix * position).xyz;
-    var_Tangent = mat3(u_ModelMatrix) * basis.tangent;
-    var_Binormal = mat3(u_ModelMatrix) * basis.binormal;
-    var_Normal = mat3(u_ModelMatrix) * basis.normal;
-    var_TexCoords = (u_TextureMatrix * vec4(texCoord, 0.0, 1.0)).st;
-    var_TexAttenuation = u_LightAttenuationMatrix * position;
-    var_Color = color;
+    surfaceVertex vertex = DeformedVertex(u_ColorModulate, u_Color, u_Time);
+    gl_Position = u_ModelViewProjectionMatrix * vertex.position;
+    PassFrame(u_ModelMatrix, vertex, var_Position, var_Tangent, var_Binormal, var_Normal);
+    var_TexCoords = TransformTexCoord(u_TextureMatrix, vertex.texCoord);
+    var_TexAttenuation = u_LightAttenuationMatrix * vertex.position;
+    var_Color = vertex.color;
 
 #if defined(LIGHT_PROJ) && defined(USE_SHADOWING)
-    var_TexShadow = position * u_ShadowMatrix[0];
+    var_TexShadow = vertex.position * u_ShadowMatrix[0];
 #endif
 }

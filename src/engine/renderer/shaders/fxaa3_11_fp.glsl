@@ -57,6 +57,39 @@ bool FxaaIsHorizontal(in float center, in vec4 sides, in vec4 corners)
     return changeUpwards >= changeSideways;
 }
 
+// Gathering reads the greens of 2 x 2 pixels at once. Round the pixel's lower left corner they are (left, the pixel,
+// below, lower left), round its upper right one (above, upper right, right, the pixel).
+#if defined(HAVE_ARB_gpu_shader5) && defined(HAVE_ARB_texture_gather)
+#define FXAA_GATHER
+#endif
+
+// The lumas left, right, below and above. `diagonal` keeps what else was read on the way: lower left and upper right.
+vec4 FxaaSideLumas(in sampler2D image, in vec2 position, in vec2 pixel, out vec2 diagonal)
+{
+#if defined(FXAA_GATHER)
+    vec4 lowerLeft = textureGather(image, position - 0.5 * pixel, 1);
+    vec4 upperRight = textureGather(image, position + 0.5 * pixel, 1);
+    diagonal = vec2(lowerLeft.w, upperRight.y);
+    return vec4(lowerLeft.x, upperRight.z, lowerLeft.z, upperRight.x);
+#else
+    diagonal = vec2(0.0);
+    return vec4(FxaaLumaAt(image, position - vec2(pixel.x, 0.0)), FxaaLumaAt(image, position + vec2(pixel.x, 0.0)),
+                FxaaLumaAt(image, position - vec2(0.0, pixel.y)), FxaaLumaAt(image, position + vec2(0.0, pixel.y)));
+#endif
+}
+
+// The lumas lower left, lower right, upper left and upper right.
+vec4 FxaaCornerLumas(in sampler2D image, in vec2 position, in vec2 pixel, in vec2 diagonal)
+{
+    float lowerRight = FxaaLumaAt(image, position + vec2(pixel.x, -pixel.y));
+    float upperLeft = FxaaLumaAt(image, position + vec2(-pixel.x, pixel.y));
+#if defined(FXAA_GATHER)
+    return vec4(diagonal.x, lowerRight, upperLeft, diagonal.y);
+#else
+    return vec4(FxaaLumaAt(image, position - pixel), lowerRight, upperLeft, FxaaLumaAt(image, position + pixel));
+#endif
+}
+
 // The blend for details smaller than a pixel, which have no ends to find: by how much the pixel stands out.
 float FxaaSubpixelBlend(in float center, in vec4 sides, in vec4 corners, in float contrast)
 {
@@ -74,8 +107,8 @@ vec4 FxaaPixelShader(in vec2 position, in sampler2D image, in vec2 pixel, in flo
     vec2 dy = vec2(0.0, pixel.y);
     vec4 color = texture2D(image, position);
     float center = FxaaLuma(color);
-    vec4 sides = vec4(FxaaLumaAt(image, position - dx), FxaaLumaAt(image, position + dx),
-                      FxaaLumaAt(image, position - dy), FxaaLumaAt(image, position + dy));
+    vec2 diagonal;
+    vec4 sides = FxaaSideLumas(image, position, pixel, diagonal);
 
     float brightest = max(center, max(max(sides.x, sides.y), max(sides.z, sides.w)));
     float contrast = brightest - min(center, min(min(sides.x, sides.y), min(sides.z, sides.w)));
@@ -83,8 +116,7 @@ vec4 FxaaPixelShader(in vec2 position, in sampler2D image, in vec2 pixel, in flo
         return color;
     }
 
-    vec4 corners = vec4(FxaaLumaAt(image, position - dx - dy), FxaaLumaAt(image, position + dx - dy),
-                        FxaaLumaAt(image, position - dx + dy), FxaaLumaAt(image, position + dx + dy));
+    vec4 corners = FxaaCornerLumas(image, position, pixel, diagonal);
     bool horizontal = FxaaIsHorizontal(center, sides, corners);
     vec2 along = horizontal ? dx : dy;
     vec2 across = horizontal ? dy : dx;

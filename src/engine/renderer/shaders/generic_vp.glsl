@@ -25,30 +25,22 @@ vec2 FadeDepth(in vec4 position, in vec3 normal, in float depthScale)
 
 void main()
 {
-    vec4 position;
-    localBasis basis;
-    vec4 color;
-    vec2 texCoord;
-    vec2 lightCoord;
-    VertexFetch(position, basis, color, texCoord, lightCoord);
-    color = color * u_ColorModulate + u_Color;
-    DeformVertex(position, basis.normal, texCoord, color, u_Time);
-
-    gl_Position = u_ModelViewProjectionMatrix * position;
-    var_Color = color;
+    surfaceVertex vertex = DeformedVertex(u_ColorModulate, u_Color, u_Time);
+    gl_Position = u_ModelViewProjectionMatrix * vertex.position;
+    var_Color = vertex.color;
 
 #if defined(USE_TCGEN_ENVIRONMENT)
-    vec3 reflected = reflect(normalize(position.xyz - u_ViewOrigin), basis.normal);
+    vec3 reflected = reflect(normalize(vertex.position.xyz - u_ViewOrigin), vertex.basis.normal);
     var_TexCoords = 0.5 + vec2(0.5, -0.5) * reflected.yz;
 #elif defined(USE_TCGEN_LIGHTMAP)
-    var_TexCoords = (u_TextureMatrix * vec4(lightCoord, 0.0, 1.0)).st;
+    var_TexCoords = TransformTexCoord(u_TextureMatrix, vertex.lightCoord);
 #else
-    var_TexCoords = (u_TextureMatrix * vec4(texCoord, 0.0, 1.0)).st;
+    var_TexCoords = TransformTexCoord(u_TextureMatrix, vertex.texCoord);
 #endif
 
 #if defined(USE_VERTEX_SPRITE)
-    var_FadeDepth = FadeDepth(position, basis.normal, spriteDepthScale);
+    var_FadeDepth = FadeDepth(vertex.position, vertex.basis.normal, spriteDepthScale);
 #elif defined(USE_DEPTH_FADE)
-    var_FadeDepth = FadeDepth(position, basis.normal, u_DepthScale);
+    var_FadeDepth = FadeDepth(vertex.position, vertex.basis.normal, u_DepthScale);
 #endif
 }

@@ -22,15 +22,8 @@ float ProjectedStrength(in vec4 position)
 
 void main()
 {
-    vec4 position;
-    localBasis basis;
-    vec4 color;
-    vec2 texCoord;
-    vec2 lightCoord;
-    VertexFetch(position, basis, color, texCoord, lightCoord);
-    DeformVertex(position, basis.normal, texCoord, color, u_Time);
-
-    gl_Position = u_ModelViewProjectionMatrix * position;
-    var_TexCoords = (u_TextureMatrix * vec4(texCoord, 0.0, 1.0)).st;
-    var_Deform = ProjectedStrength(position) * u_DeformMagnitude;
+    surfaceVertex vertex = DeformedVertex(vec4(1.0), vec4(0.0), u_Time);
+    gl_Position = u_ModelViewProjectionMatrix * vertex.position;
+    var_TexCoords = TransformTexCoord(u_TextureMatrix, vertex.texCoord);
+    var_Deform = ProjectedStrength(vertex.position) * u_DeformMagnitude;
 }

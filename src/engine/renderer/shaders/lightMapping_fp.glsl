@@ -88,12 +88,8 @@ void AddPrecomputedLight(in vec3 normal, in vec3 viewDir, in vec4 diffuse, in ve
 void main()
 {
     vec3 viewDir = normalize(u_ViewOrigin - var_Position);
-    mat3 tangentToWorld = mat3(normalize(var_Tangent), normalize(var_Binormal), normalize(var_Normal));
-
-    vec2 texCoords = var_TexCoords;
-#if defined(USE_RELIEF_MAPPING)
-    texCoords += ReliefTexOffset(texCoords, viewDir, tangentToWorld);
-#endif
+    mat3 tangentToWorld = TangentToWorld(var_Tangent, var_Binormal, var_Normal);
+    vec2 texCoords = ReliefTexCoords(var_TexCoords, viewDir, tangentToWorld);
 
     vec4 diffuse = texture2D(u_DiffuseMap, texCoords) * var_Color;
     if (abs(diffuse.a + u_AlphaThreshold) <= 1.0) {

@@ -23,32 +23,19 @@ OUT(smooth) vec2 var_TexLight;
 
 void main()
 {
-    vec4 position;
-    localBasis basis;
-    vec4 color;
-    vec2 texCoord;
-    vec2 lightCoord;
-    VertexFetch(position, basis, color, texCoord, lightCoord);
-    color = color * u_ColorModulate + u_Color;
-    DeformVertex(position, basis.normal, texCoord, color, u_Time);
+    surfaceVertex vertex = DeformedVertex(u_ColorModulate, u_Color, u_Time);
+    gl_Position = u_ModelViewProjectionMatrix * vertex.position;
+    var_TexCoords = TransformTexCoord(u_TextureMatrix, vertex.texCoord);
+    var_Color = vertex.color;
 
-    gl_Position = u_ModelViewProjectionMatrix * position;
-    var_TexCoords = (u_TextureMatrix * vec4(texCoord, 0.0, 1.0)).st;
-    var_Color = color;
-
+    // The world's surfaces are not moved, and their model matrix is never set.
 #if defined(USE_BSP_SURFACE)
-    var_Position = position.xyz;
-    var_Tangent = basis.tangent;
-    var_Binormal = basis.binormal;
-    var_Normal = basis.normal;
+    PassFrame(mat4(1.0), vertex, var_Position, var_Tangent, var_Binormal, var_Normal);
 #else
-    var_Position = (u_ModelMatrix * position).xyz;
-    var_Tangent = mat3(u_ModelMatrix) * basis.tangent;
-    var_Binormal = mat3(u_ModelMatrix) * basis.binormal;
-    var_Normal = mat3(u_ModelMatrix) * basis.normal;
+    PassFrame(u_ModelMatrix, vertex, var_Position, var_Tangent, var_Binormal, var_Normal);
 #endif
 
 #if defined(USE_LIGHT_MAPPING) || defined(USE_DELUXE_MAPPING)
-    var_TexLight = lightCoord;
+    var_TexLight = vertex.lightCoord;
 #endif
 }

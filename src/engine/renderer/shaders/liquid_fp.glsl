@@ -48,12 +48,8 @@ void AddGridLight(in vec3 normal, in vec3 viewDir, in vec3 reflection, inout vec
 void main()
 {
     vec3 viewDir = normalize(u_ViewOrigin - var_Position);
-    mat3 tangentToWorld = mat3(normalize(var_Tangent), normalize(var_Binormal), normalize(var_Normal));
-
-    vec2 texCoords = var_TexCoords;
-#if defined(USE_RELIEF_MAPPING)
-    texCoords += ReliefTexOffset(texCoords, viewDir, tangentToWorld);
-#endif
+    mat3 tangentToWorld = TangentToWorld(var_Tangent, var_Binormal, var_Normal);
+    vec2 texCoords = ReliefTexCoords(var_TexCoords, viewDir, tangentToWorld);
 
     vec3 normal = NormalInWorldSpace(texCoords, tangentToWorld);
     vec2 screen = gl_FragCoord.xy / r_FBufSize;

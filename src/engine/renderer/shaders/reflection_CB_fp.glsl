@@ -14,12 +14,8 @@ DECLARE_OUTPUT(vec4)
 void main()
 {
     vec3 viewDir = normalize(u_ViewOrigin - var_Position);
-    mat3 tangentToWorld = mat3(normalize(var_Tangent), normalize(var_Binormal), normalize(var_Normal));
-
-    vec2 texCoords = var_TexCoords;
-#if defined(USE_RELIEF_MAPPING)
-    texCoords += ReliefTexOffset(texCoords, viewDir, tangentToWorld);
-#endif
+    mat3 tangentToWorld = TangentToWorld(var_Tangent, var_Binormal, var_Normal);
+    vec2 texCoords = ReliefTexCoords(var_TexCoords, viewDir, tangentToWorld);
 
     vec3 normal = NormalInWorldSpace(texCoords, tangentToWorld);
     outputColor = textureCube(u_ColorMap, reflect(-viewDir, normal));

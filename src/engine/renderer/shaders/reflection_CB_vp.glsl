@@ -13,18 +13,8 @@ OUT(smooth) vec3 var_Normal;
 
 void main()
 {
-    vec4 position;
-    localBasis basis;
-    vec4 color;
-    vec2 texCoord;
-    vec2 lightCoord;
-    VertexFetch(position, basis, color, texCoord, lightCoord);
-    DeformVertex(position, basis.normal, texCoord, color, u_Time);
-
-    gl_Position = u_ModelViewProjectionMatrix * position;
-    var_Position = (u_ModelMatrix * position).xyz;
-    var_Tangent = mat3(u_ModelMatrix) * basis.tangent;
-    var_Binormal = mat3(u_ModelMatrix) * basis.binormal;
-    var_Normal = mat3(u_ModelMatrix) * basis.normal;
-    var_TexCoords = (u_TextureMatrix * vec4(texCoord, 0.0, 1.0)).st;
+    surfaceVertex vertex = DeformedVertex(vec4(1.0), vec4(0.0), u_Time);
+    gl_Position = u_ModelViewProjectionMatrix * vertex.position;
+    PassFrame(u_ModelMatrix, vertex, var_Position, var_Tangent, var_Binormal, var_Normal);
+    var_TexCoords = TransformTexCoord(u_TextureMatrix, vertex.texCoord);
 }

@@ -32,6 +32,12 @@ vec3 NormalInWorldSpace(in vec2 texCoords, in mat3 tangentToWorld)
     return normalize(tangentToWorld * NormalInTangentSpace(texCoords));
 }
 
+// From the interpolated frame, whose vectors are no longer of unit length.
+mat3 TangentToWorld(in vec3 tangent, in vec3 binormal, in vec3 normal)
+{
+    return mat3(normalize(tangent), normalize(binormal), normalize(normal));
+}
+
 #if defined(USE_RELIEF_MAPPING)
 
 #if !defined(USE_HEIGHTMAP_IN_NORMALMAP)
@@ -84,3 +90,13 @@ vec2 ReliefTexOffset(in vec2 texCoords, in vec3 viewDir, in mat3 tangentToWorld)
 }
 
 #endif
+
+// Where the view ray meets the relief, or texCoords themselves without relief mapping.
+vec2 ReliefTexCoords(in vec2 texCoords, in vec3 viewDir, in mat3 tangentToWorld)
+{
+#if defined(USE_RELIEF_MAPPING)
+    return texCoords + ReliefTexOffset(texCoords, viewDir, tangentToWorld);
+#else
+    return texCoords;
+#endif
+}

@@ -15,19 +15,12 @@ OUT(smooth) vec3 var_Position;
 
 void main()
 {
-    vec4 position;
-    localBasis basis;
-    vec4 color;
-    vec2 texCoord;
-    vec2 lightCoord;
-    VertexFetch(position, basis, color, texCoord, lightCoord);
-    DeformVertex(position, basis.normal, texCoord, color, u_Time);
-
-    gl_Position = u_ModelViewProjectionMatrix * position;
-    var_TexCoords = (u_TextureMatrix * vec4(texCoord, 0.0, 1.0)).st;
+    surfaceVertex vertex = DeformedVertex(vec4(1.0), vec4(0.0), u_Time);
+    gl_Position = u_ModelViewProjectionMatrix * vertex.position;
+    var_TexCoords = TransformTexCoord(u_TextureMatrix, vertex.texCoord);
     var_Color = u_Color;
 
 #if !defined(LIGHT_DIRECTIONAL)
-    var_Position = (u_ModelMatrix * position).xyz;
+    var_Position = (u_ModelMatrix * vertex.position).xyz;
 #endif
 }
