@@ -98,11 +98,11 @@ bool LoadOutlineFont(FontSlot& slot, const FontRequest& request)
         Log::Warn("RE_RegisterFont: FreeType not initialized.");
         return false;
     }
-    const auto open = [&request](std::string_view name) {
-        return FontFace(std::string(name.substr(0, MAX_NAME_LENGTH)), request.pointSize);
+    const auto open = [&request](std::string_view name, bool isFallback) {
+        return FontFace(std::string(name.substr(0, MAX_NAME_LENGTH)), request.pointSize, isFallback);
     };
-    FontFace face = open(request.name);
-    FontFace fallbackFace = face && request.fallbackName ? open(request.fallbackName) : FontFace();
+    FontFace face = open(request.name, false);
+    FontFace fallbackFace = face && request.fallbackName ? open(request.fallbackName, true) : FontFace();
     if (!face || (request.fallbackName && !fallbackFace)) {
         return false;
     }
