@@ -115,6 +115,8 @@ TEST_F(ImageFiles, AnOversizedJpegDropsAndADamagedOneEndsTheProgram)
     EXPECT_THAT(DropMessage([&] { Load(".jpg", huge); }),
                 HasSubstr("has an invalid format: 65500x65500*4=17161000000, components: 3"));
 
+    EXPECT_FALSE(Load(".jpg", ""));
+
     std::string damaged = Samples().at("colour.jpg");
     damaged[1] = 'x';
     GTEST_FLAG_SET(death_test_style, "threadsafe");
