@@ -49,6 +49,18 @@ TEST_F(Fonts, AreSharedCountedAndLimited)
     EXPECT_TRUE(re.RE_RegisterFont(FONT, nullptr, 40));
 }
 
+TEST_F(Fonts, TheScaleIsTheClampedCvarOverTheSize)
+{
+    for (const auto& [value, scale] : {std::pair("100", 4.0f), std::pair("10", 1.5f), std::pair("48", 3.0f)}) {
+        Set("r_fontScale", value);
+        Restart();
+        fontInfo_t* const font = re.RE_RegisterFont(FONT, nullptr, 16);
+        ASSERT_TRUE(font);
+        EXPECT_EQ(font->scale, scale) << value;
+        re.RE_UnregisterFont(font);
+    }
+}
+
 TEST_F(Fonts, WhatBothFacesLackIsTheReplacementGlyph)
 {
     constexpr int HEBREW_ALEF = 0x5D0;
