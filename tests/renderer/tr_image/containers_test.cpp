@@ -225,6 +225,7 @@ TEST_F(Containers, DamagedHeadersUploadWithinTheirBuffers)
     for (int round = 0; round < 600; round++) {
         auto [extension, content] = samples[round % std::size(samples)];
         content[random() % 128] = static_cast<char>(random() % (round % 2 ? 256 : 9));
+        content.resize(round % 5 ? content.size() : random() % content.size());
         const std::string name = "damaged" + std::to_string(round);
         fs.Home().Write(name + "." + extension, content);
         loaded += (extension == "dds" ? R_FindImageFile(name + ".dds", {}) : R_FindCubeImage(name, {})) != nullptr;
