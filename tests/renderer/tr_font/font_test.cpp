@@ -97,6 +97,18 @@ TEST_F(Fonts, EachPageHasItsOwnMaterialEvenUnderALongName)
     ASSERT_TRUE(font);
     const glyphInfo_t bar = Glyph(font, '|');
     EXPECT_NE(bar.material, Glyph(font, '!').material);
+    // The glyph that did not fit opens the next page at its corner.
+    int pages = 1;
+    for (int c = '!' + 1; c <= '~'; c++) {
+        const glyphInfo_t glyph = Glyph(font, c);
+        ASSERT_NE(glyph.material, 0) << c;
+        if (glyph.material != Glyph(font, c - 1).material) {
+            pages++;
+            EXPECT_EQ(glyph.s0, 0) << c;
+            EXPECT_EQ(glyph.t0, 0) << c;
+        }
+    }
+    EXPECT_GT(pages, 1);
 
     // The bar fills its cell but for the margin.
     const Picture picture = Draw([&] { DrawGlyph(bar, 0, bar.top); });
