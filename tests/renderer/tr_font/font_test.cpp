@@ -2,6 +2,7 @@
 #include "core/text/utf8.h"
 #include "filesystem/pak_path.h"
 #include "renderer/public/font.h"
+#include "renderer/tr_font/atlas.h"
 #include "support/renderer_test.h"
 #include "support/shell.h"
 
@@ -118,6 +119,14 @@ TEST_F(Fonts, EachPageHasItsOwnMaterialEvenUnderALongName)
         } else if (y >= bar.height) {
             EXPECT_THAT(picture.At(bar.pitch / 2, y), IsNear(BLACK)) << y;
         }
+    }
+}
+
+TEST(FontPages, ShrinkWhileTheUsedRowsFitHalfWithARowToSpare)
+{
+    for (const auto& [used, height] : {std::pair(100, 128), std::pair(255, 512), std::pair(254, 256),
+                                       std::pair(127, 256), std::pair(126, 128), std::pair(512, 512)}) {
+        EXPECT_EQ(R_AtlasPageHeight(used), height) << used;
     }
 }
 

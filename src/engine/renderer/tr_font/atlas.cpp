@@ -51,10 +51,7 @@ public:
     // Makes the current page's texture and material, and starts the next page.
     void RE_StoreImage()
     {
-        int height = PAGE_SIDE;
-        while (y + rowHeight < height / 2 - 1) {
-            height /= 2;
-        }
+        const int height = R_AtlasPageHeight(y + rowHeight);
         const std::string name = PageName();
         const int material = RE_RegisterShaderFromImage(name, CreateImage(name, height));
 
@@ -165,6 +162,15 @@ void RE_RenderChunk(fontInfo_t* font, int chunk)
     } catch (const std::bad_alloc&) {
         Log::Warn("RE_RenderChunk: ri.Malloc failure during output image creation.");
     }
+}
+
+int R_AtlasPageHeight(int usedHeight)
+{
+    int height = PAGE_SIDE;
+    while (usedHeight < height / 2 - 1) {
+        height /= 2;
+    }
+    return height;
 }
 
 void R_FreeGlyphChunks(fontInfo_t* font)
