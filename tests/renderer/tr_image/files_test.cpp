@@ -233,6 +233,9 @@ TEST_F(ImageFiles, SmallCubeFacesAreEnlargedAndAMissingOneSpoilsTheCube)
     EXPECT_EQ(ReadTexture(*cube, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z).Count(GREEN), 64);
     EXPECT_TRUE(log.Contains("cubemap face 'sky_nz' is not a square with 4×2 dimension, resizing to 8×8"));
     EXPECT_TRUE(log.Contains("cubemap face 'sky_nz' is too small with 4×2 dimension, resizing to 8×8"));
+    log.Take();
+    EXPECT_EQ(R_FindCubeImage("SKY", {}), cube);
+    EXPECT_FALSE(log.Contains("cubemap face"));
 }
 
 } // namespace
