@@ -106,6 +106,50 @@ TEST(Crn, RandomBlocksComeBackByteForByte)
     }
 }
 
+// Sets a big-endian field and makes the checksums right again.
+std::string WithField(std::string file, size_t offset, size_t size, uint32_t value)
+{
+    for (size_t i = 0; i < size; i++) {
+        file[offset + i] = static_cast<char>(value >> 8 * (size - 1 - i));
+    }
+    Support::SealCrn(file);
+    return file;
+}
+
+TEST(Crn, HeadersOutsideTheLimitsAreInvalid)
+{
+    std::string smallest = "Hx" + std::string(72, '\0');
+    smallest[3] = 74;
+    smallest[13] = smallest[15] = smallest[16] = smallest[17] = 1;
+    Support::SealCrn(smallest);
+    ASSERT_TRUE(crn::check_crn_header(Util::AsBytes(smallest)));
+    EXPECT_TRUE(crn::check_crn_header(Util::AsBytes(smallest + "after the data")));
+
+    const std::string texture = CrnTexture::Random(Format::DXT1, 128, 128, 1, 8).Encode();
+    const size_t headerSize = 70 + 4 * 8;
+    ASSERT_TRUE(crn::check_crn_header(Util::AsBytes(texture)));
+    const struct {
+        size_t offset, size;
+        uint32_t value;
+    } cases[] = {
+        {12, 2, 4097},          {14, 2, 0},     {17, 1, 2},  {16, 1, 0}, {18, 1, 15}, {16, 1, 9},
+        {2, 2, headerSize - 1}, {2, 2, 0xFFFF}, {0, 1, 'h'},
+    };
+    for (const auto& [offset, size, value] : cases) {
+        EXPECT_FALSE(crn::check_crn_header(Util::AsBytes(WithField(texture, offset, size, value)))) << offset;
+    }
+    // Nine levels fit a header that has room for their offsets, but not a side of 128.
+    EXPECT_FALSE(crn::check_crn_header(Util::AsBytes(WithField(WithField(texture, 2, 2, headerSize + 4), 16, 1, 9))));
+    EXPECT_TRUE(crn::check_crn_header(Util::AsBytes(WithField(WithField(texture, 2, 2, headerSize + 4), 16, 1, 8))));
+
+    std::string odd = WithField(WithField(smallest, 12, 2, 5), 14, 2, 3);
+    const std::optional<crn::Header> header = crn::check_crn_header(Util::AsBytes(odd));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->BlocksAcross(0), 2u);
+    EXPECT_EQ(header->LevelSize(0), 16u);
+    EXPECT_EQ(header->LevelSize(1), 8u);
+}
+
 TEST(Crn, AnyChangedByteBreaksAChecksum)
 {
     const std::string good = CrnTexture::Random(Format::DXT1, 4, 4, 1, 1).Encode();

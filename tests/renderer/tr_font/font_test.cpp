@@ -2,6 +2,7 @@
 #include "core/text/utf8.h"
 #include "filesystem/pak_path.h"
 #include "renderer/public/font.h"
+#include "renderer/tr_font/atlas.h"
 #include "support/renderer_test.h"
 #include "support/shell.h"
 
@@ -49,6 +50,18 @@ TEST_F(Fonts, AreSharedCountedAndLimited)
     EXPECT_TRUE(re.RE_RegisterFont(FONT, nullptr, 40));
 }
 
+TEST_F(Fonts, TheScaleIsTheClampedCvarOverTheSize)
+{
+    for (const auto& [value, scale] : {std::pair("100", 4.0f), std::pair("10", 1.5f), std::pair("48", 3.0f)}) {
+        Set("r_fontScale", value);
+        Restart();
+        fontInfo_t* const font = re.RE_RegisterFont(FONT, nullptr, 16);
+        ASSERT_TRUE(font);
+        EXPECT_EQ(font->scale, scale) << value;
+        re.RE_UnregisterFont(font);
+    }
+}
+
 TEST_F(Fonts, WhatBothFacesLackIsTheReplacementGlyph)
 {
     constexpr int HEBREW_ALEF = 0x5D0;
@@ -85,6 +98,18 @@ TEST_F(Fonts, EachPageHasItsOwnMaterialEvenUnderALongName)
     ASSERT_TRUE(font);
     const glyphInfo_t bar = Glyph(font, '|');
     EXPECT_NE(bar.material, Glyph(font, '!').material);
+    // The glyph that did not fit opens the next page at its corner.
+    int pages = 1;
+    for (int c = '!' + 1; c <= '~'; c++) {
+        const glyphInfo_t glyph = Glyph(font, c);
+        ASSERT_NE(glyph.material, 0) << c;
+        if (glyph.material != Glyph(font, c - 1).material) {
+            pages++;
+            EXPECT_EQ(glyph.s0, 0) << c;
+            EXPECT_EQ(glyph.t0, 0) << c;
+        }
+    }
+    EXPECT_GT(pages, 1);
 
     // The bar fills its cell but for the margin.
     const Picture picture = Draw([&] { DrawGlyph(bar, 0, bar.top); });
@@ -94,6 +119,14 @@ TEST_F(Fonts, EachPageHasItsOwnMaterialEvenUnderALongName)
         } else if (y >= bar.height) {
             EXPECT_THAT(picture.At(bar.pitch / 2, y), IsNear(BLACK)) << y;
         }
+    }
+}
+
+TEST(FontPages, ShrinkWhileTheUsedRowsFitHalfWithARowToSpare)
+{
+    for (const auto& [used, height] : {std::pair(100, 128), std::pair(255, 512), std::pair(254, 256),
+                                       std::pair(127, 256), std::pair(126, 128), std::pair(512, 512)}) {
+        EXPECT_EQ(R_AtlasPageHeight(used), height) << used;
     }
 }
 

@@ -1,4 +1,5 @@
 // The files that hold GPU-ready levels: DDS, KTX and CRN.
+#include "core/byte_reader.h"
 #include "renderer/image_files/formats.h"
 #include "renderer/tr_image/image_test_support.h"
 #include "renderer/tr_image/lookup.h"
@@ -47,6 +48,33 @@ std::string KtxCube(bool bigEndian)
     return file;
 }
 
+// A 16 x 8 DDS file with random texels: DXT1, DXT5 or, without a code, 32-bit RGBA in one level.
+std::string MadeDds(std::string_view fourCC, uint32_t levels)
+{
+    constexpr uint32_t WIDTH = 16;
+    constexpr uint32_t HEIGHT = 8;
+    const bool compressed = !fourCC.empty();
+    const uint32_t code = compressed ? Util::ByteReader(fourCC).At<uint32_t>(0) : 0;
+    std::string file = "DDS " + Words({124, 0x1007 | (levels > 1 ? 0x20000u : 0u), HEIGHT, WIDTH, 0, 0, levels});
+    file += std::string(11 * 4, '\0');
+    file += Words({32, compressed ? 0x4u : 0x41u, code, compressed ? 0u : 32u, 0xFF, 0xFF00, 0xFF0000, 0xFF000000});
+    file += Words({0x1000, 0, 0, 0, 0});
+
+    std::mt19937 random(levels);
+    size_t dataSize = WIDTH * HEIGHT * 4;
+    if (compressed) {
+        dataSize = 0;
+        for (uint32_t level = 0; level < levels; level++) {
+            const auto blocks = [level](uint32_t side) { return (std::max(side >> level, 1u) + 3) / 4; };
+            dataSize += blocks(WIDTH) * blocks(HEIGHT) * (fourCC == "DXT1" ? 8 : 16);
+        }
+    }
+    while (dataSize-- > 0) {
+        file += static_cast<char>(random());
+    }
+    return file;
+}
+
 std::string WithWord(std::string file, size_t offset, uint32_t word)
 {
     return file.replace(offset, 4, Words({word}));
@@ -62,13 +90,6 @@ protected:
         return fs.Home().Read(name);
     }
 
-    std::string Dds(const std::string& compression, int extraLevels, const std::string& name = "made.dds")
-    {
-        return Convert(
-            Str::Format("convert in.tga -define dds:compression=%s -define dds:mipmaps=%d", compression, extraLevels),
-            name);
-    }
-
     DecodedImage Load(const std::string& extension, const std::string& content)
     {
         fs.Home().Write("file." + extension, content);
@@ -76,14 +97,35 @@ protected:
     }
 };
 
+bool IsInstalled(const std::string& tool)
+{
+    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
 TEST_F(Containers, OtherToolsFilesDrawAsPillowDecodesThem)
 {
+    if (!IsInstalled("convert") || !IsInstalled("cwebp")) {
+        GTEST_SKIP() << "needs ImageMagick's convert and cwebp";
+    }
     Start();
-    Dds("dxt1", 0, "single.dds");
-    Dds("dxt5", 4, "chain.dds");
-    Convert("convert in.tga -depth 16", "PNG64:deep.png");
-    Convert("cwebp -quiet deep.png -o", "lossy.webp");
-    for (const std::string name : {"single.dds", "chain.dds", "deep.png", "lossy.webp"}) {
+    const std::pair<std::string, std::string> conversions[] = {
+        {"convert in.tga -define dds:compression=dxt1 -define dds:mipmaps=0", "single.dds"},
+        {"convert in.tga -define dds:compression=dxt5 -define dds:mipmaps=4", "chain.dds"},
+        {"convert in.tga -depth 16", "PNG64:deep.png"},
+        {"convert in.tga -interlace PNG", "interlaced.png"},
+        {"convert in.tga -type Palette", "PNG8:palette.png"},
+        {"convert in.tga -alpha off -colorspace Gray -depth 8", "grey.png"},
+        {"convert in.tga", "bottom_first.tga"},
+        {"convert in.tga -orient TopLeft -compress RLE", "top_first_runs.tga"},
+        {"convert in.tga -compress RLE", "bottom_first_runs.tga"},
+        {"convert in.tga -quality 85", "made.jpg"},
+        {"cwebp -quiet deep.png -o", "lossy.webp"},
+        {"cwebp -quiet -lossless deep.png -o", "lossless.webp"},
+    };
+    for (const auto& [command, target] : conversions) {
+        Convert(command, target);
+        const std::string name = target.substr(target.find(':') + 1);
+        SCOPED_TRACE(name);
         ASSERT_TRUE(RunPillow("decode", fs.Home().Path(name)));
         image_t* const image = R_FindImageFile(name, {});
         ASSERT_TRUE(image) << name;
@@ -134,7 +176,7 @@ TEST_F(Containers, ExportsHoldTheUploadedLevels)
 TEST_F(Containers, BadFilesSayWhatIsWrong)
 {
     Start();
-    const std::string dds = Dds("dxt5", 4);
+    const std::string dds = MadeDds("DXT5", 5);
     const std::string ktx = KtxCube(false);
     const auto crnWith = [](size_t offset, char byte) {
         std::string file = CrnTexture::Random(crn::Format::DXT5, 8, 8, 1, 2).Encode();
@@ -151,6 +193,9 @@ TEST_F(Containers, BadFilesSayWhatIsWrong)
         {"dds", WithWord(dds, 28, 17), "too many mip levels (17 > 16)"},
         {"dds", WithWord(dds, 84, 0x30315844), "FOURCC 0x30315844 is unsupported"},
         {"dds", WithWord(dds, 112, 0x200), "height (8) != width (16)"},
+        {"dds", WithWord(WithWord(dds, 16, 8), 112, 0x200), "is unsupported compressed volume texture"},
+        {"dds", WithWord(MadeDds("", 1), 80, 0), "is not compressed and has unsupported image type"},
+        {"dds", WithWord(MadeDds("", 1), 88, 24), "RGB bit depth (24) is unsupported"},
         {"ktx", ktx.substr(0, 63), "has an invalid format"},
         {"ktx", ktx.substr(0, ktx.size() - 1), "has bad header or texture data"},
         {"ktx", WithWord(ktx, 36, 3), "has bad header or texture data"},
@@ -175,11 +220,12 @@ TEST_F(Containers, DamagedHeadersUploadWithinTheirBuffers)
     Start();
     std::mt19937 random(1);
     const std::pair<std::string, std::string> samples[] = {
-        {"dds", Dds("dxt1", 4)}, {"dds", Dds("none", 0)}, {"ktx", KtxCube(false)}};
+        {"dds", MadeDds("DXT1", 5)}, {"dds", MadeDds("", 1)}, {"ktx", KtxCube(false)}};
     int loaded = 0;
     for (int round = 0; round < 600; round++) {
         auto [extension, content] = samples[round % std::size(samples)];
         content[random() % 128] = static_cast<char>(random() % (round % 2 ? 256 : 9));
+        content.resize(round % 5 ? content.size() : random() % content.size());
         const std::string name = "damaged" + std::to_string(round);
         fs.Home().Write(name + "." + extension, content);
         loaded += (extension == "dds" ? R_FindImageFile(name + ".dds", {}) : R_FindCubeImage(name, {})) != nullptr;

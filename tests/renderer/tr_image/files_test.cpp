@@ -105,6 +105,24 @@ TEST_F(ImageFiles, APngKeepsItsPixelsOnlyWhenItBreaksOffBehindItsHeader)
     EXPECT_THAT(log.Take(), HasSubstr("has second exception handler called"));
 }
 
+TEST_F(ImageFiles, AnOversizedJpegDropsAndADamagedOneEndsTheProgram)
+{
+    Start();
+    std::string huge = Samples().at("colour.jpg");
+    const size_t frame = huge.find("\xFF\xC0");
+    ASSERT_NE(frame, huge.npos);
+    huge.replace(frame + 5, 4, "\xFF\xDC\xFF\xDC");
+    EXPECT_THAT(DropMessage([&] { Load(".jpg", huge); }),
+                HasSubstr("has an invalid format: 65500x65500*4=17161000000, components: 3"));
+
+    EXPECT_FALSE(Load(".jpg", ""));
+
+    std::string damaged = Samples().at("colour.jpg");
+    damaged[1] = 'x';
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(Load(".jpg", damaged), testing::ExitedWithCode(1), "Not a JPEG file: starts with 0xff 0x78");
+}
+
 // Errors of libjpeg are fatal, so JPEG is left out. The sanitizers judge the rest.
 TEST_F(ImageFiles, DamagedFilesAreRefusedOrDecodedWithinTheirBuffers)
 {
@@ -215,6 +233,9 @@ TEST_F(ImageFiles, SmallCubeFacesAreEnlargedAndAMissingOneSpoilsTheCube)
     EXPECT_EQ(ReadTexture(*cube, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z).Count(GREEN), 64);
     EXPECT_TRUE(log.Contains("cubemap face 'sky_nz' is not a square with 4×2 dimension, resizing to 8×8"));
     EXPECT_TRUE(log.Contains("cubemap face 'sky_nz' is too small with 4×2 dimension, resizing to 8×8"));
+    log.Take();
+    EXPECT_EQ(R_FindCubeImage("SKY", {}), cube);
+    EXPECT_FALSE(log.Contains("cubemap face"));
 }
 
 } // namespace

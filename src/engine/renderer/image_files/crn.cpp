@@ -5,6 +5,9 @@
 #include "crn/unpacker.h"
 #include "renderer/tr_init/ref_file.h"
 
+#include <new>
+#include <optional>
+
 namespace {
 
 // 0 for a format that is not supported.
@@ -59,11 +62,16 @@ DecodedImage LoadCRN(const std::string& path, uint8_t)
         return {};
     }
 
+    // The tables and palettes are what the decoder allocates, by counts of at most 16 bits.
+    std::optional<crn::crn_unpacker> unpacker;
     try {
-        crn::crn_unpacker unpacker(file.Bytes(), *header);
-        return UnpackLevels(path, unpacker, *header);
+        unpacker.emplace(file.Bytes(), *header);
     } catch (const crn::crn_decode_error&) {
+    } catch (const std::bad_alloc&) {
+    }
+    if (!unpacker) {
         Log::Warn("CRN image '%s' has bad data", path);
         return {};
     }
+    return UnpackLevels(path, *unpacker, *header);
 }

@@ -85,8 +85,9 @@ struct FixedDestination : jpeg_destination_mgr {
 
 DecodedImage LoadJPG(const std::string& path, uint8_t)
 {
+    // An empty file has no data to decode; the library would take it for a damaged one, which is fatal.
     const RefFile file(path);
-    if (!file) {
+    if (!file || file.Bytes().empty()) {
         return {};
     }
 

@@ -51,7 +51,7 @@ KtxHeader Describe(const image_t& image, GLenum internalFormat, const KtxPixelFo
     header.glInternalFormat = internalFormat;
     header.glBaseInternalFormat = format.baseFormat;
     header.pixelWidth = LevelParameter(image, 0, GL_TEXTURE_WIDTH);
-    header.pixelHeight = LevelParameter(image, 0, GL_TEXTURE_HEIGHT);
+    header.pixelHeight = image.type == GL_TEXTURE_1D ? 0 : LevelParameter(image, 0, GL_TEXTURE_HEIGHT);
     header.pixelDepth = image.type == GL_TEXTURE_3D ? LevelParameter(image, 0, GL_TEXTURE_DEPTH) : 0;
     header.numberOfFaces = image.type == GL_TEXTURE_CUBE_MAP ? CUBE_FACES : 1;
     header.numberOfMipmapLevels = LevelCount(image, header);

@@ -1,6 +1,7 @@
 // Packs the glyphs of a chunk into pages, each of which becomes a texture and a material.
 #include "renderer/tr_font/atlas.h"
 
+#include "core/log/log.h"
 #include "core/text/c_strings.h"
 #include "core/text/utf8.h"
 #include "renderer/tr_cmds/render_command.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -49,10 +51,7 @@ public:
     // Makes the current page's texture and material, and starts the next page.
     void RE_StoreImage()
     {
-        int height = PAGE_SIDE;
-        while (y + rowHeight < height / 2 - 1) {
-            height /= 2;
-        }
+        const int height = R_AtlasPageHeight(y + rowHeight);
         const std::string name = PageName();
         const int material = RE_RegisterShaderFromImage(name, CreateImage(name, height));
 
@@ -107,11 +106,13 @@ private:
     std::vector<Placement> placed;
 };
 
+// All zero, with nothing to draw, when the chunk could not be drawn.
 const glyphInfo_t& GlyphOf(fontInfo_t* font, int codePoint)
 {
     const int chunk = codePoint / GLYPHS_PER_CHUNK;
     RE_RenderChunk(font, chunk);
-    return font->chunks[chunk][codePoint % GLYPHS_PER_CHUNK];
+    const glyphInfo_t* glyphs = font->chunks[chunk] ? font->chunks[chunk] : nullGlyphs;
+    return glyphs[codePoint % GLYPHS_PER_CHUNK];
 }
 
 bool HasOwnGlyph(char32_t codePoint)
@@ -121,14 +122,8 @@ bool HasOwnGlyph(char32_t codePoint)
            codePoint != Str::UNICODE_REPLACEMENT_CHAR;
 }
 
-} // namespace
-
-void RE_RenderChunk(fontInfo_t* font, int chunk)
+void DrawChunk(fontInfo_t* font, int chunk)
 {
-    if (chunk < 0 || chunk >= GLYPH_CHUNKS_PER_FONT || font->chunks[chunk]) {
-        return;
-    }
-
     std::array<std::optional<GlyphBitmap>, GLYPHS_PER_CHUNK> bitmaps;
     int tallest = 0;
     for (int i = 0; i < GLYPHS_PER_CHUNK; i++) {
@@ -152,6 +147,30 @@ void RE_RenderChunk(fontInfo_t* font, int chunk)
     }
     pages.RE_StoreImage();
     font->chunks[chunk] = records.release();
+}
+
+} // namespace
+
+void RE_RenderChunk(fontInfo_t* font, int chunk)
+{
+    if (chunk < 0 || chunk >= GLYPH_CHUNKS_PER_FONT || font->chunks[chunk]) {
+        return;
+    }
+    // Without memory the chunk stays undrawn, and may be tried again later.
+    try {
+        DrawChunk(font, chunk);
+    } catch (const std::bad_alloc&) {
+        Log::Warn("RE_RenderChunk: ri.Malloc failure during output image creation.");
+    }
+}
+
+int R_AtlasPageHeight(int usedHeight)
+{
+    int height = PAGE_SIDE;
+    while (usedHeight < height / 2 - 1) {
+        height /= 2;
+    }
+    return height;
 }
 
 void R_FreeGlyphChunks(fontInfo_t* font)

@@ -49,7 +49,7 @@ void FontFace::Closer::operator()(FT_Face face) const
     FT_Done_Face(face);
 }
 
-FontFace::FontFace(const std::string& fileName, int pointSize)
+FontFace::FontFace(const std::string& fileName, int pointSize, bool isFallback)
 {
     const std::shared_ptr<const std::string> file = RE_LoadFontFile(fileName);
     if (!file) {
@@ -65,7 +65,9 @@ FontFace::FontFace(const std::string& fileName, int pointSize)
 
     const FT_F26Dot6 size = FT_F26Dot6{pointSize} * SUBPIXELS;
     if (FT_Set_Char_Size(opened, size, size, DOTS_PER_INCH, DOTS_PER_INCH)) {
-        Log::Warn("RE_RegisterFont: FreeType2, Unable to set face char size.");
+        // The fallback's message has always ended in a line break.
+        Log::Warn(isFallback ? "RE_RegisterFont: FreeType2, Unable to set face char size.\n"
+                             : "RE_RegisterFont: FreeType2, Unable to set face char size.");
         return;
     }
     face = std::move(owner);

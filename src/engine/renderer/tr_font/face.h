@@ -11,7 +11,7 @@ public:
     FontFace() = default;
 
     // Stays empty, with a warning, when the file cannot be read or opened.
-    FontFace(const std::string& fileName, int pointSize);
+    FontFace(const std::string& fileName, int pointSize, bool isFallback = false);
 
     explicit operator bool() const { return face != nullptr; }
     FT_FaceRec_* Get() const { return face.get(); }

@@ -43,22 +43,22 @@ std::string_view StrippedName(std::string_view name)
 }
 
 struct FontRequest {
-    std::string_view name;
+    std::string_view fontName;
     const char* fallbackName;
     int pointSize;
 
-    bool HasExtension() const { return StrippedName(name) != name; }
+    bool HasExtension() const { return StrippedName(fontName) != fontName; }
 
     std::string GlyphFileName() const
     {
-        return HasExtension() ? Str::Format("fonts/%s_%i.dat", StrippedName(name), pointSize)
+        return HasExtension() ? Str::Format("fonts/%s_%i.dat", StrippedName(fontName), pointSize)
                               : Str::Format("fonts/fontImage_%i.dat", pointSize);
     }
 
     std::string Key() const
     {
-        return fallbackName ? Str::Format("%s#%s#%d", StrippedName(name), StrippedName(fallbackName), pointSize)
-                            : Str::Format("%s#%d", StrippedName(name), pointSize);
+        return fallbackName ? Str::Format("%s#%s#%d", StrippedName(fontName), StrippedName(fallbackName), pointSize)
+                            : Str::Format("%s#%d", StrippedName(fontName), pointSize);
     }
 };
 
@@ -98,11 +98,11 @@ bool LoadOutlineFont(FontSlot& slot, const FontRequest& request)
         Log::Warn("RE_RegisterFont: FreeType not initialized.");
         return false;
     }
-    const auto open = [&request](std::string_view name) {
-        return FontFace(std::string(name.substr(0, MAX_NAME_LENGTH)), request.pointSize);
+    const auto open = [&request](std::string_view name, bool isFallback) {
+        return FontFace(std::string(name.substr(0, MAX_NAME_LENGTH)), request.pointSize, isFallback);
     };
-    FontFace face = open(request.name);
-    FontFace fallbackFace = face && request.fallbackName ? open(request.fallbackName) : FontFace();
+    FontFace face = open(request.fontName, false);
+    FontFace fallbackFace = face && request.fallbackName ? open(request.fallbackName, true) : FontFace();
     if (!face || (request.fallbackName && !fallbackFace)) {
         return false;
     }
@@ -113,7 +113,7 @@ bool LoadOutlineFont(FontSlot& slot, const FontRequest& request)
     font.scale = std::fmin(std::fmax(r_fontScale->value, MIN_FONT_SCALE), MAX_FONT_SCALE) /
                  static_cast<float>(request.pointSize);
     font.lineHeight = static_cast<int32_t>(std::ceil(face.LineSpacing() * font.scale));
-    Mv_strncpyz(font.name, StrippedName(request.name));
+    Mv_strncpyz(font.name, StrippedName(request.fontName));
     slot.face = std::move(face);
     slot.fallbackFace = std::move(fallbackFace);
     return true;
@@ -134,17 +134,17 @@ void RE_UnregisterFont_Internal(FontSlot& slot)
 
 } // namespace
 
-fontInfo_t* RE_RegisterFont(const char* name, const char* fallbackName, int pointSize)
+fontInfo_t* RE_RegisterFont(const char* fontName, const char* fallbackName, int pointSize)
 {
     R_FinishPendingCommands();
-    FontRequest request{name, nullptr, pointSize > 0 ? pointSize : DEFAULT_POINT_SIZE};
+    FontRequest request{fontName, nullptr, pointSize > 0 ? pointSize : DEFAULT_POINT_SIZE};
     request.fallbackName = request.HasExtension() ? fallbackName : nullptr;
 
     FontSlot* freeSlot = nullptr;
     for (FontSlot& slot : registeredFont) {
         if (slot.usage == 0) {
             freeSlot = freeSlot ? freeSlot : &slot;
-        } else if (slot.font.pointSize == request.pointSize && Str::IsIEqual(slot.font.name, StrippedName(name))) {
+        } else if (slot.font.pointSize == request.pointSize && Str::IsIEqual(slot.font.name, StrippedName(fontName))) {
             slot.usage++;
             return &slot.font;
         }
