@@ -9,6 +9,7 @@
 #include "renderer/tr_shade/stage_steps.h"
 #include "renderer/tr_sky/sky_clip.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -20,14 +21,15 @@ static_assert(SKY_SIDES * SKY_GRID_POINTS * SKY_GRID_POINTS < TESS_MAX_VERTEXES,
 
 // The far plane follows what the view sees, and so moves when culling changes. Scaling by a power of two is exact, so
 // a box sized by the power of two at or below the far plane, and built around the viewer, falls on the same pixels
-// wherever that plane lies.
-float BoxFarPlane(float zFar)
+// wherever that plane lies. A portal view's near plane runs along the portal, and may cut into a box that is up to
+// half as large, so there the box keeps the full size.
+float BoxFarPlane(const viewParms_t& view)
 {
-    if (!(zFar > 0)) {
-        return 0;
+    if (!(view.zFar > 0) || view.portalLevel > 0) {
+        return std::max(view.zFar, 0.0f);
     }
     int exponent = 0;
-    std::frexp(zFar, &exponent);
+    std::frexp(view.zFar, &exponent);
     return std::ldexp(1.0f, exponent - 1);
 }
 
@@ -69,7 +71,7 @@ void FillCloudySkySide(int side, const SkyGridRange& cells)
             const glm::vec2& texCoords = s_cloudTexCoords[side][t][s];
 
             tessVertex_t vertex{};
-            vertex.xyz = MakeSkyVec(SkyGridCoordinate(s), SkyGridCoordinate(t), side, BoxFarPlane(view.zFar));
+            vertex.xyz = MakeSkyVec(SkyGridCoordinate(s), SkyGridCoordinate(t), side, BoxFarPlane(view));
             vertex.color = glm::u8vec4(UINT8_MAX);
             vertex.texCoords = floatToHalf(texCoords.s, texCoords.t, 0, 0);
             tess.verts[here] = vertex;
