@@ -1,4 +1,6 @@
 // The colours of a world's lit surfaces, however their light and their geometry are stored.
+#include "renderer/tr_main/tr.h"
+#include "renderer/tr_shader/shader.h"
 #include "support/scene_test.h"
 
 namespace {
@@ -120,6 +122,20 @@ TEST_F(LitWorldTest, TakesTheLightsDirectionFromTheDeluxeMap)
     // The panel faces west, towards the camera.
     EXPECT_THAT(panelColor({0, 128, 128}), IsNear(LIT)) << "from the front";
     EXPECT_THAT(panelColor({255, 128, 128}), IsNear(Support::BLACK)) << "from behind";
+}
+
+TEST_F(LitWorldTest, TakesTheSunFromTheSkyMaterial)
+{
+    AddScript(R"(
+        sunnySky { skyParms - 0 -
+                   sunshader brightSun }
+        brightSun { { map $whiteimage
+                    } })");
+    LoadWorld(RoomWithPanel());
+    EXPECT_STREQ(tr.sunShader->name, "sun");
+
+    LoadWorld(RoomWithPanel("sunnySky"));
+    EXPECT_STREQ(tr.sunShader->name, "brightSun");
 }
 
 TEST_F(LitWorldTest, TakesTheLightFromTheGridWithoutLightMaps)
