@@ -1,7 +1,9 @@
 // The matrices and planes that a rendered scene leaves in its view.
 #include "renderer/tr_main/projection.h"
 
+#include "renderer/tr_backend/view.h"
 #include "renderer/tr_main/tr.h"
+#include "renderer/tr_main/view.h"
 #include "support/scene_test.h"
 
 namespace {
@@ -80,6 +82,25 @@ TEST_F(ProjectionTest, SplitsTheViewForShadowsWithAnOverlap)
     EXPECT_NEAR(view.frustums[1][FRUSTUM_FAR].dist, -split, TOLERANCE);
     EXPECT_NEAR(view.frustums[2][FRUSTUM_NEAR].dist, 0.995f * split, TOLERANCE);
     EXPECT_NEAR(view.frustums[2][FRUSTUM_FAR].dist, -2048 * (0.1f + 0.9f * 1.005f), TOLERANCE);
+}
+
+TEST_F(ProjectionTest, TakesTheBlurIntoTheEyeSpaceOfEachView)
+{
+    Start();
+    refdef_t camera = Camera(ROOM_CENTER, EAST, RDF_NOWORLDMODEL);
+    camera.blurVector = {1, 2, 3};
+    DrawScene(camera);
+
+    // Eye space has x to the right, y up, and the blur's z towards the camera.
+    ClearBufferCommand command;
+    R_FillViewCommand(command);
+    EXPECT_LT(glm::distance(command.scene.blurVector, {-2, 3, 1}), TOLERANCE);
+
+    // A mirror or portal view in between leaves the scene's vector for the views after it.
+    tr.viewParms.world.viewMatrix = glm::mat4(1);
+    R_FillViewCommand(command);
+    EXPECT_LT(glm::distance(command.scene.blurVector, {1, 2, -3}), TOLERANCE);
+    EXPECT_EQ(tr.refdef.blurVector, glm::vec3(1, 2, 3));
 }
 
 } // namespace

@@ -50,22 +50,24 @@ TEST_F(CullingTest, ChangesNoPixel)
         Camera(ABOVE_MAP, {0.5f, 1, -1}),
     };
 
-    // The far plane follows what is seen, and with it the rounding of depths where two faces meet.
-    Set("r_zfar", "8192");
-
+    // The far plane follows what is seen, so culling moves it; that must not show either.
+    int farPlanesMoved = 0;
     for (const refdef_t& camera : cameras) {
         // From outside, the sky's faces that culling removes would widen the part of the sky that is drawn.
         Set("r_fastsky", camera.viewOrigin == ABOVE_MAP ? "1" : "0");
         SetCulling(true);
         const Picture culled = DrawScene(camera);
         const int culledSurfaces = SurfaceCount();
+        const float culledFar = tr.viewParms.zFar;
         SetCulling(false);
 
         SCOPED_TRACE(Content::ToText(camera.viewOrigin));
         EXPECT_LT(culled.Count(Support::BLACK), WIDTH * HEIGHT * 9 / 10);
-        EXPECT_EQ(DrawScene(camera).CountDifferences(culled), 0);
+        EXPECT_EQ(DrawScene(camera).CountDifferences(culled, 0), 0);
         EXPECT_LT(culledSurfaces, SurfaceCount());
+        farPlanesMoved += tr.viewParms.zFar != culledFar;
     }
+    EXPECT_GT(farPlanesMoved, 0);
 }
 
 TEST_F(CullingTest, ReusesTheMarksOfAClusterUntilTheAreasChange)

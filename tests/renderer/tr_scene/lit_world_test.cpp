@@ -1,4 +1,6 @@
 // The colours of a world's lit surfaces, however their light and their geometry are stored.
+#include "renderer/tr_main/tr.h"
+#include "renderer/tr_shader/shader.h"
 #include "support/scene_test.h"
 
 namespace {
@@ -97,6 +99,43 @@ TEST_F(LitWorldTest, CombinesStagesWithTheLight)
         LoadWorld(RoomWithPanel(material));
         EXPECT_THAT(PanelColor(), IsNear(expected)) << material;
     }
+}
+
+TEST_F(LitWorldTest, TakesTheLightsDirectionFromTheDeluxeMap)
+{
+    AddFiles({{"flat_n.tga", Picture::Filled(4, 4, {128, 128, 255}).Tga()}});
+    AddScript(R"(
+        bumpy { { diffuseMap tinted
+                  normalMap flat_n
+                } })");
+    const auto panelColor = [&](Pixel direction) {
+        Content::World world = RoomWithPanel("bumpy");
+        world.worldspawn.push_back({"deluxeMapping", "1"});
+        Content::WorldLumps lumps = Content::Compile(world);
+        lumps.lightmaps.clear();
+        const std::string folder = "maps/" + MapName() + "/";
+        AddFiles({{folder + "lm_0000.tga", Picture::Filled(8, 8, {63, 32, 16}).Tga()},
+                  {folder + "lm_0001.tga", Picture::Filled(8, 8, direction).Tga()}});
+        LoadWorld(lumps);
+        return PanelColor();
+    };
+    // The panel faces west, towards the camera.
+    EXPECT_THAT(panelColor({0, 128, 128}), IsNear(LIT)) << "from the front";
+    EXPECT_THAT(panelColor({255, 128, 128}), IsNear(Support::BLACK)) << "from behind";
+}
+
+TEST_F(LitWorldTest, TakesTheSunFromTheSkyMaterial)
+{
+    AddScript(R"(
+        sunnySky { skyParms - 0 -
+                   sunshader brightSun }
+        brightSun { { map $whiteimage
+                    } })");
+    LoadWorld(RoomWithPanel());
+    EXPECT_STREQ(tr.sunShader->name, "sun");
+
+    LoadWorld(RoomWithPanel("sunnySky"));
+    EXPECT_STREQ(tr.sunShader->name, "brightSun");
 }
 
 TEST_F(LitWorldTest, TakesTheLightFromTheGridWithoutLightMaps)

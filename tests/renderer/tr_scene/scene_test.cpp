@@ -207,6 +207,25 @@ TEST_F(SceneSubmissionTest, MeasuresHowMuchOfAVisibilityTestIsSeen)
     }
 }
 
+TEST_F(SceneSubmissionTest, CountsTheFlaresThatFaceTheViewer)
+{
+    Content::World world = Room();
+    // Blended, so that no depth companion draws them a second time.
+    for (const auto& [origin, normal] :
+         {std::pair{glm::vec3(200, 0, 64), -EAST}, {{200, 50, 64}, -EAST}, {{200, -50, 64}, EAST}}) {
+        world.main.surfaces.push_back(Content::Flare("glass", origin, normal, glm::vec3(1)));
+    }
+    LoadWorld(world);
+
+    // The world walk leaves flares out; only a view that culls nothing hands them to the back end.
+    Set("r_nocull", "1");
+    Set("r_speeds", "7");
+    DrawScene(Camera());
+    log.Take();
+    DrawScene(Camera());
+    EXPECT_THAT(log.Take(), testing::HasSubstr("flare adds:2 tests:0 renders:0"));
+}
+
 TEST_F(SceneSubmissionTest, StopsAtADamagedDebugStream)
 {
     Set("r_debugSurface", "1");

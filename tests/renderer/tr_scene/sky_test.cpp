@@ -1,5 +1,9 @@
 // The sky box and its clouds, seen from a room that has sky all round.
+#include "renderer/tr_sky/sky_clip.h"
+#include "support/drop.h"
 #include "support/scene_test.h"
+
+#include <numbers>
 
 namespace {
 
@@ -64,6 +68,32 @@ TEST_F(SkyTest, HasCloudsEverywhereButBelow)
     EXPECT_THAT(Towards(UP), IsNear({40, 240, 240}));
     EXPECT_THAT(Towards(-NORTH), IsNear({240, 240, 40}));
     EXPECT_THAT(Towards(-UP), IsNear({200, 0, 200}));
+}
+
+// A convex polygon of that many points on a small circle straight ahead along +x.
+std::vector<glm::vec3> PolygonAhead(int points)
+{
+    std::vector<glm::vec3> polygon;
+    for (int i = 0; i < points; ++i) {
+        const double angle = 2 * std::numbers::pi * i / points;
+        polygon.emplace_back(100, 10 * std::cos(angle), 10 * std::sin(angle));
+    }
+    return polygon;
+}
+
+TEST(SkyCoverage, MarksTheSideAheadAndRefusesPolygonsThatCannotBeSplit)
+{
+    SkyCoverage coverage;
+    coverage.ClipSkyPolygon(PolygonAhead(62));
+    for (int side = 0; side < SKY_SIDES; ++side) {
+        EXPECT_EQ(coverage.CoveredCells(side).has_value(), side == 0) << side;
+    }
+    const SkyGridRange cells = *coverage.CoveredCells(0);
+    EXPECT_EQ(cells.first, glm::ivec2(3, 3));
+    EXPECT_EQ(cells.last, glm::ivec2(5, 5));
+
+    EXPECT_EQ(Support::DropMessage([] { SkyCoverage().ClipSkyPolygon(PolygonAhead(63)); }),
+              "ClipSkyPolygon: MAX_CLIP_VERTS");
 }
 
 } // namespace

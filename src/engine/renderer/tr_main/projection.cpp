@@ -9,6 +9,7 @@
 #include "renderer/tr_scene/scene_light.h"
 
 #include <algorithm>
+#include <numbers>
 
 namespace {
 
@@ -88,7 +89,8 @@ glm::vec3 PointAhead(const viewParms_t& view, float distance)
 void SetSidePlanes(const orientationr_t& camera, float fieldOfView, const glm::vec3& across, cplane_t& one,
                    cplane_t& other)
 {
-    const double halfAngle = DegreesToRadians(fieldOfView * 0.5f);
+    // In single precision up to the fraction of a half turn.
+    const double halfAngle = static_cast<double>(fieldOfView * (1.0f / 180)) * (std::numbers::pi / 2);
     const glm::vec3 ahead = static_cast<float>(std::sin(halfAngle)) * camera.axis[0];
     const glm::vec3 inwards = static_cast<float>(std::cos(halfAngle)) * across;
     one = PlaneThrough(camera.origin, ahead + inwards);
@@ -108,8 +110,7 @@ float SplitDistance(const viewParms_t& view, float fraction)
 {
     const float weight = r_parallelShadowSplitWeight->value;
     const float even = (view.zFar - view.zNear) * fraction + view.zNear;
-    const float logarithmic = view.zNear * std::pow(view.zFar / view.zNear, fraction);
-    return even * (1 - weight) + weight * SPLIT_FAR_STRETCH * logarithmic;
+    return even * (1 - weight) + weight * SPLIT_FAR_STRETCH * view.zNear * std::pow(view.zFar / view.zNear, fraction);
 }
 
 } // namespace

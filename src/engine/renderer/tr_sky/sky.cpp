@@ -9,12 +9,43 @@
 #include "renderer/tr_shade/stage_steps.h"
 #include "renderer/tr_sky/sky_clip.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr int SKY_BOTTOM = SKY_SIDES - 1;
 constexpr uint32_t TRIANGLE_CORNERS = 3;
 
 static_assert(SKY_SIDES * SKY_GRID_POINTS * SKY_GRID_POINTS < TESS_MAX_VERTEXES, "the whole box fits in one batch");
+
+// The far plane follows what the view sees, and so moves when culling changes. Scaling by a power of two is exact, so
+// a box sized by the power of two at or below the far plane, and built around the viewer, falls on the same pixels
+// wherever that plane lies. A portal view's near plane runs along the portal, and may cut into a box that is up to
+// half as large, so there the box keeps the full size.
+float BoxFarPlane(const viewParms_t& view)
+{
+    if (!(view.zFar > 0) || view.portalLevel > 0) {
+        return std::max(view.zFar, 0.0f);
+    }
+    int exponent = 0;
+    std::frexp(view.zFar, &exponent);
+    return std::ldexp(1.0f, exponent - 1);
+}
+
+// The box's own frame: at the viewer, with the world's axes, and without the rounding of the viewer's position in
+// the matrix that takes it to the eye.
+orientationr_t AroundViewer(const viewParms_t& view)
+{
+    orientationr_t around = view.world;
+    around.origin = view.orientation.origin;
+    around.viewOrigin = glm::vec3(0);
+    around.transformMatrix[3] = glm::vec4(around.origin, 1);
+    around.viewMatrix = glm::mat4(1);
+    around.viewMatrix[3] = glm::vec4(-around.origin, 1);
+    around.modelViewMatrix[3] = glm::vec4(0, 0, 0, 1);
+    return around;
+}
 
 SkyCoverage CoverageOfBatch()
 {
@@ -40,8 +71,7 @@ void FillCloudySkySide(int side, const SkyGridRange& cells)
             const glm::vec2& texCoords = s_cloudTexCoords[side][t][s];
 
             tessVertex_t vertex{};
-            vertex.xyz =
-                view.orientation.origin + MakeSkyVec(SkyGridCoordinate(s), SkyGridCoordinate(t), side, view.zFar);
+            vertex.xyz = MakeSkyVec(SkyGridCoordinate(s), SkyGridCoordinate(t), side, BoxFarPlane(view));
             vertex.color = glm::u8vec4(UINT8_MAX);
             vertex.texCoords = floatToHalf(texCoords.s, texCoords.t, 0, 0);
             tess.verts[here] = vertex;
@@ -77,8 +107,10 @@ void DrawSkyBox(const SkyCoverage& coverage, image_t* cubeMap)
 
     GLShader_skybox& program = *gl_skyboxShader;
     program.BindProgram(0);
-    program.SetUniform_ViewOrigin(backEnd.view.orientation.origin);
-    SetTransformUniforms(program);
+    // Directions from the viewer are the positions themselves.
+    program.SetUniform_ViewOrigin(glm::vec3(0));
+    program.SetUniform_ModelMatrix(glm::mat4(1));
+    program.SetUniform_ModelViewProjectionMatrix(glState.ModelViewProjection());
     GL_BindToUnit(TextureUnit::Skybox::COLOR_MAP, cubeMap);
     GL_State(GLS_DEPTH_WRITE);
     DrawBatch(program);
@@ -111,7 +143,15 @@ void Tess_StageIteratorSky()
     GL_Cull(CULL_TWO_SIDED);
     const double depth = r_showSky->integer ? 0 : 1;
     glDepthRange(depth, depth);
-    const Util::ScopeGuard restoreDepthRange([] { glDepthRange(0, 1); });
+    const orientationr_t entityOrientation = backEnd.entityOrientation;
+    const glm::mat4 modelView = glState.ModelView();
+    const Util::ScopeGuard restore([&] {
+        glDepthRange(0, 1);
+        backEnd.entityOrientation = entityOrientation;
+        GL_SetModelViewMatrix(modelView);
+    });
+    backEnd.entityOrientation = AroundViewer(backEnd.view);
+    GL_SetModelViewMatrix(backEnd.entityOrientation.modelViewMatrix);
 
     if (material.skyOuterBox && material.skyOuterBox != tr.blackCubeImage && gl_skyboxShader) {
         DrawSkyBox(coverage, material.skyOuterBox);

@@ -9,6 +9,9 @@
 namespace {
 
 constexpr size_t MAX_CLIP_VERTS = 64;
+
+// A split adds up to two points to each half, and they must still fit.
+constexpr size_t MAX_POLYGON_POINTS = MAX_CLIP_VERTS - 2;
 constexpr float ON_PLANE_DISTANCE = 0.1f;
 constexpr float LEAST_DEPTH = 0.001f;
 constexpr float BEYOND_THE_SIDE = 9999;
@@ -104,6 +107,9 @@ void SkyCoverage::AddSkyPolygon(std::span<const glm::vec3> points)
 
 void SkyCoverage::ClipSkyPolygon(std::span<const glm::vec3> points, int stage)
 {
+    if (points.size() > MAX_POLYGON_POINTS) {
+        Sys::Drop("ClipSkyPolygon: MAX_CLIP_VERTS");
+    }
     if (stage == std::ssize(sky_clip)) {
         AddSkyPolygon(points);
         return;
