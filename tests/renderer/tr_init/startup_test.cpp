@@ -118,6 +118,25 @@ TEST_F(Startup, TheDebugProfileLogsTheChosenKindOfMessage)
     EXPECT_THAT(log.Text(), HasSubstr("DEBUG_TYPE_OTHER: severity: med msg: --- RE_BeginFrame ---"));
 }
 
+TEST_F(Startup, TheRenderThreadFollowsCvarsSetBetweenFrames)
+{
+    Set("r_smp", "1");
+    Set("r_glDebugProfile", "1");
+    Set("r_glDebugMode", "7");
+    Start();
+    ASSERT_TRUE(config.renderThreadOn);
+    constexpr const char* MARKER = "--- RB_ExecuteRenderCommands ---";
+
+    Draw([] {});
+    EXPECT_THAT(log.Take(), Not(HasSubstr(MARKER)));
+    Set("r_logFile", "1");
+    Draw([] {});
+    EXPECT_THAT(log.Take(), HasSubstr(MARKER));
+    Set("r_logFile", "0");
+    Draw([] {});
+    EXPECT_THAT(log.Take(), Not(HasSubstr(MARKER)));
+}
+
 TEST_F(Startup, ALevelChangeKeepsTheWindowButFollowsLatchedCvars)
 {
     Set("r_smp", "1");
