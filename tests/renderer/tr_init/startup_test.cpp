@@ -137,6 +137,25 @@ TEST_F(Startup, TheRenderThreadFollowsCvarsSetBetweenFrames)
     EXPECT_THAT(log.Take(), Not(HasSubstr(MARKER)));
 }
 
+// Without the wait at the start of a frame, the render thread draws while the main thread sets cvars.
+TEST_F(Startup, TheRenderThreadDrawsWhileCvarsChange)
+{
+    Set("r_smp", "1");
+    Set("r_ignoreGLErrors", "1");
+    Start();
+    for (int i = 0; i < 30; ++i) {
+        re.RE_BeginFrame();
+        FillWindow(Material(PLAIN));
+        re.RE_EndFrame(nullptr, nullptr);
+        Set("r_logFile", i % 2 ? "1" : "0");
+        Set("r_textureMode", i % 2 ? "GL_LINEAR_MIPMAP_LINEAR" : "a text long enough to need a block of its own");
+        Set("r_clear", i % 2 ? "1" : "0");
+    }
+    Set("r_ignoreGLErrors", "0");
+    Set("r_textureMode", "GL_LINEAR_MIPMAP_LINEAR");
+    ExpectTestCard();
+}
+
 TEST_F(Startup, ALevelChangeKeepsTheWindowButFollowsLatchedCvars)
 {
     Set("r_smp", "1");
