@@ -63,6 +63,16 @@ TEST_F(Startup, AnInvalidModeFallsBackAndTheSizeInUseIsStored)
     EXPECT_EQ(r_customheight->integer, 480);
 }
 
+TEST_F(Startup, SixteenColorBitsSkipTheTrueColorAttempts)
+{
+    Set("r_colorbits", "16");
+    Set("r_depthbits", "16");
+    Start();
+    EXPECT_THAT(log.Text(), HasSubstr("Using 16 Color bits, 16 depth, 8 stencil display."));
+    EXPECT_EQ(config.colorBitCount, 16);
+    ExpectTestCard();
+}
+
 TEST_F(Startup, AfterACrashTheWindowIsSmallAndPlain)
 {
     Start();
