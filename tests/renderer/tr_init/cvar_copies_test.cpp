@@ -17,7 +17,7 @@ Seen ReadOnRenderThread(const RendererCvar& setting)
 {
     Seen seen;
     std::thread([&] {
-        r_readsCvarCopies = true;
+        threadReadsCvarCopies = true;
         seen = {setting->string, setting->integer};
     }).join();
     return seen;

@@ -35,11 +35,11 @@ private:
 };
 
 // Set on the render thread, for its whole life.
-inline thread_local bool r_readsCvarCopies = false;
+inline thread_local bool threadReadsCvarCopies = false;
 
 inline cvar_t* RendererCvar::Current() const
 {
-    return r_readsCvarCopies && live ? &copy : live;
+    return threadReadsCvarCopies && live ? &copy : live;
 }
 
 // The window and its context.

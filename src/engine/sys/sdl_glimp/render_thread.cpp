@@ -58,7 +58,7 @@ const RenderCommand* GLimp_RendererSleep()
 int GLimp_RenderThreadWrapper(void*)
 {
     glConfigLog.Notice("Render thread starting\n");
-    r_readsCvarCopies = true;
+    threadReadsCvarCopies = true;
     while (const RenderCommand* list = GLimp_RendererSleep()) {
         renderThreadActive = true;
         RB_ExecuteRenderCommands(list);
