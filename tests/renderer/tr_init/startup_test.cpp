@@ -63,6 +63,16 @@ TEST_F(Startup, AnInvalidModeFallsBackAndTheSizeInUseIsStored)
     EXPECT_EQ(r_customheight->integer, 480);
 }
 
+TEST_F(Startup, SixteenColorBitsSkipTheTrueColorAttempts)
+{
+    Set("r_colorbits", "16");
+    Set("r_depthbits", "16");
+    Start();
+    EXPECT_THAT(log.Text(), HasSubstr("Using 16 Color bits, 16 depth, 8 stencil display."));
+    EXPECT_EQ(config.colorBitCount, 16);
+    ExpectTestCard();
+}
+
 TEST_F(Startup, AfterACrashTheWindowIsSmallAndPlain)
 {
     Start();
@@ -116,6 +126,44 @@ TEST_F(Startup, TheDebugProfileLogsTheChosenKindOfMessage)
     Set("r_glDebugMode", "7");
     Draw([] {});
     EXPECT_THAT(log.Text(), HasSubstr("DEBUG_TYPE_OTHER: severity: med msg: --- RE_BeginFrame ---"));
+}
+
+TEST_F(Startup, TheRenderThreadFollowsCvarsSetBetweenFrames)
+{
+    Set("r_smp", "1");
+    Set("r_glDebugProfile", "1");
+    Set("r_glDebugMode", "7");
+    Start();
+    ASSERT_TRUE(config.renderThreadOn);
+    constexpr const char* MARKER = "--- RB_ExecuteRenderCommands ---";
+
+    Draw([] {});
+    EXPECT_THAT(log.Take(), Not(HasSubstr(MARKER)));
+    Set("r_logFile", "1");
+    Draw([] {});
+    EXPECT_THAT(log.Take(), HasSubstr(MARKER));
+    Set("r_logFile", "0");
+    Draw([] {});
+    EXPECT_THAT(log.Take(), Not(HasSubstr(MARKER)));
+}
+
+// Without the wait at the start of a frame, the render thread draws while the main thread sets cvars.
+TEST_F(Startup, TheRenderThreadDrawsWhileCvarsChange)
+{
+    Set("r_smp", "1");
+    Set("r_ignoreGLErrors", "1");
+    Start();
+    for (int i = 0; i < 30; ++i) {
+        re.RE_BeginFrame();
+        FillWindow(Material(PLAIN));
+        re.RE_EndFrame(nullptr, nullptr);
+        Set("r_logFile", i % 2 ? "1" : "0");
+        Set("r_textureMode", i % 2 ? "GL_LINEAR_MIPMAP_LINEAR" : "a text long enough to need a block of its own");
+        Set("r_clear", i % 2 ? "1" : "0");
+    }
+    Set("r_ignoreGLErrors", "0");
+    Set("r_textureMode", "GL_LINEAR_MIPMAP_LINEAR");
+    ExpectTestCard();
 }
 
 TEST_F(Startup, ALevelChangeKeepsTheWindowButFollowsLatchedCvars)

@@ -139,33 +139,18 @@ void Classify()
 
 void QueryVertexLimits()
 {
-    constexpr int COMPONENTS_OF_OTHER_UNIFORMS = 360;
-    constexpr int COMPONENTS_PER_BONE = 16;
     constexpr int FEWEST_USEFUL_BONES = 12;
 
     glConfig2.vertexUniformComponentsMax = GetInteger(GL_MAX_VERTEX_UNIFORM_COMPONENTS);
     glConfig2.vertexAttribsMax = GetInteger(GL_MAX_VERTEX_ATTRIBS);
-
-    const int bones = (glConfig2.vertexUniformComponentsMax - COMPONENTS_OF_OTHER_UNIFORMS) / COMPONENTS_PER_BONE;
-    glConfig2.gpuSkinningBonesMax = std::clamp(bones, 0, MAX_BONES);
+    glConfig2.gpuSkinningBonesMax = R_GpuSkinningBones(glConfig2.vertexUniformComponentsMax);
     glConfig2.gpuSkinning = glConfig2.gpuSkinningBonesMax >= FEWEST_USEFUL_BONES && r_vboVertexSkinning->integer;
 }
 
 void QueryShadingLanguage()
 {
-    // The oldest that each kind of context can have.
-    constexpr int CORE_VERSION = 150;
-    constexpr int COMPATIBILITY_VERSION = 120;
-
     CopyDriverText(glConfig2.glslVersionText, GL_SHADING_LANGUAGE_VERSION);
-    int major = 0;
-    int minor = 0;
-    if (std::sscanf(glConfig2.glslVersionText, "%i.%i", &major, &minor) == 2) {
-        glConfig2.glslVersion = major * 100 + minor;
-    } else {
-        glConfigLog.Warn("unrecognized shading language version string format");
-        glConfig2.glslVersion = glConfig2.coreProfile ? CORE_VERSION : COMPATIBILITY_VERSION;
-    }
+    glConfig2.glslVersion = R_ShadingLanguageVersion(glConfig2.glslVersionText, glConfig2.coreProfile);
     glConfigLog.Notice("...found shading language version %i", glConfig2.glslVersion);
 }
 
@@ -244,6 +229,28 @@ void ChooseBufferExtensions()
 }
 
 } // namespace
+
+int R_GpuSkinningBones(int vertexUniformComponents)
+{
+    constexpr int COMPONENTS_OF_OTHER_UNIFORMS = 360;
+    constexpr int COMPONENTS_PER_BONE = 16;
+    return std::clamp((vertexUniformComponents - COMPONENTS_OF_OTHER_UNIFORMS) / COMPONENTS_PER_BONE, 0, MAX_BONES);
+}
+
+int R_ShadingLanguageVersion(const char* text, bool coreProfile)
+{
+    // The oldest that each kind of context can have.
+    constexpr int CORE_VERSION = 150;
+    constexpr int COMPATIBILITY_VERSION = 120;
+
+    int major = 0;
+    int minor = 0;
+    if (std::sscanf(text, "%i.%i", &major, &minor) == 2) {
+        return major * 100 + minor;
+    }
+    glConfigLog.Warn("unrecognized shading language version string format");
+    return coreProfile ? CORE_VERSION : COMPATIBILITY_VERSION;
+}
 
 void R_QueryCapabilities()
 {

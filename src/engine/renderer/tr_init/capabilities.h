@@ -3,3 +3,10 @@
 
 // Fills glConfig and glConfig2 from the current context. A missing required extension is fatal.
 void R_QueryCapabilities();
+
+// The bones that one pass of GPU skinning can take with that many vertex uniform components, 0 to MAX_BONES.
+int R_GpuSkinningBones(int vertexUniformComponents);
+
+// major * 100 + minor of a shading language version text. When the text names none, with a warning, the oldest
+// version that such a context must have.
+int R_ShadingLanguageVersion(const char* text, bool coreProfile);

@@ -42,12 +42,15 @@ void ReportLimits()
     Log::Debug("GL_MAX_COLOR_ATTACHMENTS: %d", glConfig2.colorAttachmentsMax);
 }
 
+// By whether r_fullscreen is 1.
+constexpr const char* fsstrings[] = {"windowed", "fullscreen"};
+
 void ReportWindow()
 {
     Log::Debug("\nPIXELFORMAT: color(%d-bits) Z(%d-bit) stencil(%d-bits)", glConfig.colorBitCount,
                glConfig.depthBitCount, glConfig.stencilBitCount);
     Log::Debug("MODE: %d, %d x %d %s hz:", r_mode->integer, glConfig.windowWidth, glConfig.windowHeight,
-               r_fullscreen->integer == 1 ? "fullscreen" : "windowed");
+               fsstrings[r_fullscreen->integer == 1]);
     Log::Debug(glConfig.refreshRate ? Str::Format("%d", glConfig.refreshRate) : "N/A");
 }
 

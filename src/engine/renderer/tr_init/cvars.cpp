@@ -29,7 +29,7 @@ constexpr Range Reals(float minimum, float maximum)
 }
 
 struct CvarDefinition {
-    cvar_t** global;
+    RendererCvar* global;
     const char* name;
     const char* defaultValue;
     int flags;
@@ -268,4 +268,14 @@ void R_RegisterWindowCvars()
 {
     Register(WINDOW_CVARS);
     ri.Cvar_Get("r_availableModes", "", Cvar::ROM);
+}
+
+void R_CopyCvarsForRenderThread()
+{
+    for (const CvarDefinition& definition : RENDERER_CVARS) {
+        definition.global->TakeCopy();
+    }
+    for (const CvarDefinition& definition : WINDOW_CVARS) {
+        definition.global->TakeCopy();
+    }
 }

@@ -4,6 +4,7 @@
 #include "sys/sdl_glimp/render_thread.h"
 
 #include "renderer/tr_cmds/queue.h"
+#include "renderer/tr_init/cvars.h"
 #include "renderer/tr_init/globals.h"
 #include "renderer/tr_init/window_system.h"
 #include "sys/sdl_glimp/window.h"
@@ -57,6 +58,7 @@ const RenderCommand* GLimp_RendererSleep()
 int GLimp_RenderThreadWrapper(void*)
 {
     glConfigLog.Notice("Render thread starting\n");
+    threadReadsCvarCopies = true;
     while (const RenderCommand* list = GLimp_RendererSleep()) {
         renderThreadActive = true;
         RB_ExecuteRenderCommands(list);
@@ -141,6 +143,9 @@ void GLimp_WaitForRenderThread()
 
 void GLimp_WakeRenderThread(const RenderCommand* list)
 {
+    if (list) {
+        R_CopyCvarsForRenderThread();
+    }
     GLimp_SetContextCurrent(false);
     const HandOverLock lock;
     smpData = list;

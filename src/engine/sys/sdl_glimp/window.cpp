@@ -249,8 +249,11 @@ void StartExtensionLoader()
 
 bool CheckGLVersion()
 {
-    GLVersion version;
-    std::sscanf(reinterpret_cast<const char*>(glGetString(GL_VERSION)), "%d.%d", &version.first, &version.second);
+    // A driver that names no version counts as too old.
+    GLVersion version{0, 0};
+    if (const auto* text = reinterpret_cast<const char*>(glGetString(GL_VERSION))) {
+        std::sscanf(text, "%d.%d", &version.first, &version.second);
+    }
     if (version < OLDEST_USABLE_VERSION) {
         glConfigLog.Notice("...WARNING: OpenGL too old");
         return false;
