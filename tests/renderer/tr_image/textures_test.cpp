@@ -79,6 +79,20 @@ TEST_F(Textures, OnlyATranslucentTexelOrARequestKeepsTheAlphaChannel)
     EXPECT_TRUE(R_CreateImage("c", Bytes(picture), 4, 4, {})->bits & IMGBIT_HASALPHA);
 }
 
+TEST_F(Textures, TheAlphaChannelIsJudgedByTheLevelThatIsUploaded)
+{
+    Set("r_picMip", "1");
+    Start();
+    Picture large = Picture::Filled(4, 4, RED);
+    Picture small = Picture::Filled(2, 2, RED);
+    large.pixels.front().alpha = 0;
+    const std::vector levels = {Bytes(large), Bytes(small)};
+    EXPECT_EQ(R_CreateImage("opaque", levels, 4, 4, 2, {})->internalFormat, GLenum{GL_RGB8});
+    large.pixels.front().alpha = 255;
+    small.pixels.back().alpha = 0;
+    EXPECT_TRUE(R_CreateImage("translucent", levels, 4, 4, 2, {})->bits & IMGBIT_HASALPHA);
+}
+
 TEST_F(Textures, DownscalingOnlyDropsSuppliedLevels)
 {
     Set("r_picMip", "2");
