@@ -144,6 +144,43 @@ TEST_F(Textures, BC5ConvertedForAnOlderGpuShowsRedInAlphaAndGreenInGreen)
     }
 }
 
+TEST_F(Textures, UnusableParametersWarnAndFallBack)
+{
+    Start();
+    const Picture texel = Picture::Filled(1, 1, RED);
+    const auto create = [&](const char* name, const imageParams_t& params) {
+        image_t* image = R_CreateImage(name, Bytes(texel), 1, 1, params);
+        GL_BindForEditing(*image);
+        return image;
+    };
+    const auto parameter = [](GLenum name) {
+        GLint value = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+        return value;
+    };
+    constexpr auto INVALID = static_cast<wrapKind_t>(9);
+
+    create("borders", {.wrapType = {WRAP_ONECLAMP, WRAP_ZEROCLAMP}});
+    EXPECT_TRUE(log.Contains("mismatched wrap types for image 'borders'"));
+    glm::vec4 border{};
+    glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, &border.x);
+    EXPECT_EQ(border, glm::vec4(0, 0, 0, 1));
+
+    create("badT", {.wrapType = {WRAP_CLAMP, INVALID}});
+    EXPECT_TRUE(log.Contains("unknown wrap type for image 'badT' axis T"));
+    EXPECT_EQ(std::pair(parameter(GL_TEXTURE_WRAP_S), parameter(GL_TEXTURE_WRAP_T)),
+              std::pair(GL_CLAMP_TO_EDGE, GL_REPEAT));
+    create("bad", {.filterType = static_cast<filterType_t>(7), .wrapType = INVALID});
+    EXPECT_TRUE(log.Contains("unknown wrap type for image 'bad'\n") &&
+                log.Contains("unknown filter type for image 'bad'"));
+    EXPECT_EQ(std::pair(parameter(GL_TEXTURE_WRAP_T), parameter(GL_TEXTURE_MIN_FILTER)),
+              std::pair(GL_REPEAT, GL_LINEAR));
+
+    const Util::ScopedValue withoutFloats(glConfig2.floatTextures, false);
+    EXPECT_EQ(create("float", {.bits = IMGBIT_RGBA16F})->internalFormat, GLenum{GL_RGBA8});
+    EXPECT_TRUE(log.Contains("floating point image 'float' cannot be loaded"));
+}
+
 TEST_F(Textures, NoBindDrawsBlackButDoesNotDivertUploads)
 {
     Start();
