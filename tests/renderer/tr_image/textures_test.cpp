@@ -122,6 +122,17 @@ TEST_F(Textures, WhatExceedsTheGpuIsResampledOrLosesLevelsOrIsRefused)
     EXPECT_TRUE(log.Contains("compressed image 'blocks' cannot be loaded"));
 }
 
+TEST_F(Textures, BlocksThatTheGpuCannotReadAreNotUploadedAsTexels)
+{
+    Start();
+    const Util::ScopedValue withoutS3tc(glConfig.compressionKind, TC_NONE);
+    const Util::ScopedValue withoutDxt1(__GLEW_EXT_texture_compression_dxt1, GLboolean{GL_FALSE});
+    image_t* image = CreateCompressed(64, 1);
+    EXPECT_EQ(image->internalFormat, GLenum{GL_RGBA8});
+    EXPECT_TRUE(log.Contains("compressed image 'blocks' cannot be loaded"));
+    EXPECT_EQ(ReadTexture(*image).Count(Pixel{0, 0xF8, 0, 0}), 0);
+}
+
 TEST_F(Textures, ACompressedImageWithoutAFullChainDoesNotDrawBlack)
 {
     Start();
