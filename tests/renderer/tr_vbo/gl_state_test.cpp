@@ -60,8 +60,12 @@ TEST_F(GLState, LockedBitsStayUntilTheDefaultStateEndsAnAbandonedPass)
     EXPECT_FALSE(Query(GL_COLOR_WRITEMASK));
 
     glEnable(GL_STENCIL_TEST);
+    glDepthRange(0.0, 0.0);
     GL_SetDefaultState();
     EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+    GLfloat depthRange[2] = {};
+    glGetFloatv(GL_DEPTH_RANGE, depthRange);
+    EXPECT_EQ(depthRange[1], 1.0f);
     GL_State(GLS_NO_COLOR);
     EXPECT_FALSE(Query(GL_COLOR_WRITEMASK));
 }
