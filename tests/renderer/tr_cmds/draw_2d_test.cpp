@@ -96,6 +96,18 @@ TEST_F(Draw2D, AnUnfinishedTriangleDoesNotSpoilTheNextPolygon)
     EXPECT_EQ(picture.At(105, 105), WHITE);
 }
 
+TEST_F(Draw2D, APolygonAfterAScissorStartsABatchOfItsOwn)
+{
+    const Picture picture = Draw([&] {
+        re.RE_SetColor(Color::White);
+        re.RE_StretchPic(100, 100, 10, 10, 0, 0, 1, 1, plain);
+        re.RE_ScissorSet(0, HEIGHT - 5, 5, 5);
+        re.RE_2DPolyies(SQUARE, 4, plain);
+    });
+    EXPECT_EQ(picture.Count(WHITE), 100 + 5 * 5);
+    EXPECT_EQ(picture.At(2, 2), WHITE);
+}
+
 TEST_F(Draw2D, LoadingInMidFrameKeepsTheOpenBatchAndTheScissor)
 {
     const Picture picture = Draw([&] {

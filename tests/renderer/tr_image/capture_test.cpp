@@ -1,4 +1,5 @@
 // Screenshots and video frames, at a width whose rows are not a multiple of four bytes.
+#include "renderer/tr_cmds/frame_data.h"
 #include "renderer/tr_image/image_test_support.h"
 #include "support/renderer_test.h"
 
@@ -66,6 +67,14 @@ TEST_P(Capture, ScreenshotsOfOneFrameGetTheirOwnNumbersAndABadNameIsReported)
         Execute("screenshot");
         Execute("screenshot");
         EXPECT_THAT(Execute("screenshot /../../x"), HasSubstr("Couldn't create a file"));
+
+        // A full command buffer has no room for the screenshot either.
+        for (size_t i = 0; i < MAX_RENDER_COMMAND_BYTES / sizeof(glm::vec4); i++) {
+            re.RE_SetColor(Color::Blue);
+        }
+        const std::string reply = Execute("screenshot");
+        EXPECT_THAT(reply, HasSubstr("Couldn't create a file"));
+        EXPECT_THAT(reply, testing::Not(HasSubstr("Wrote")));
     });
     const std::filesystem::directory_iterator files(fs.Home().Path("screenshots"));
     EXPECT_EQ(std::distance(begin(files), end(files)), 2);

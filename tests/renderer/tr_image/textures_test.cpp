@@ -79,6 +79,20 @@ TEST_F(Textures, OnlyATranslucentTexelOrARequestKeepsTheAlphaChannel)
     EXPECT_TRUE(R_CreateImage("c", Bytes(picture), 4, 4, {})->bits & IMGBIT_HASALPHA);
 }
 
+TEST_F(Textures, TheAlphaChannelIsJudgedByTheLevelThatIsUploaded)
+{
+    Set("r_picMip", "1");
+    Start();
+    Picture large = Picture::Filled(4, 4, RED);
+    Picture small = Picture::Filled(2, 2, RED);
+    large.pixels.front().alpha = 0;
+    const std::vector levels = {Bytes(large), Bytes(small)};
+    EXPECT_EQ(R_CreateImage("opaque", levels, 4, 4, 2, {})->internalFormat, GLenum{GL_RGB8});
+    large.pixels.front().alpha = 255;
+    small.pixels.back().alpha = 0;
+    EXPECT_TRUE(R_CreateImage("translucent", levels, 4, 4, 2, {})->bits & IMGBIT_HASALPHA);
+}
+
 TEST_F(Textures, DownscalingOnlyDropsSuppliedLevels)
 {
     Set("r_picMip", "2");
@@ -108,6 +122,17 @@ TEST_F(Textures, WhatExceedsTheGpuIsResampledOrLosesLevelsOrIsRefused)
     EXPECT_TRUE(log.Contains("compressed image 'blocks' cannot be loaded"));
 }
 
+TEST_F(Textures, BlocksThatTheGpuCannotReadAreNotUploadedAsTexels)
+{
+    Start();
+    const Util::ScopedValue withoutS3tc(glConfig.compressionKind, TC_NONE);
+    const Util::ScopedValue withoutDxt1(__GLEW_EXT_texture_compression_dxt1, GLboolean{GL_FALSE});
+    image_t* image = CreateCompressed(64, 1);
+    EXPECT_EQ(image->internalFormat, GLenum{GL_RGBA8});
+    EXPECT_TRUE(log.Contains("compressed image 'blocks' cannot be loaded"));
+    EXPECT_EQ(ReadTexture(*image).Count(Pixel{0, 0xF8, 0, 0}), 0);
+}
+
 TEST_F(Textures, ACompressedImageWithoutAFullChainDoesNotDrawBlack)
 {
     Start();
@@ -128,6 +153,43 @@ TEST_F(Textures, BC5ConvertedForAnOlderGpuShowsRedInAlphaAndGreenInGreen)
         EXPECT_NEAR(converted.pixels[i].alpha, native.pixels[i].red, 2) << i;
         EXPECT_NEAR(converted.pixels[i].green, native.pixels[i].green, 10) << i;
     }
+}
+
+TEST_F(Textures, UnusableParametersWarnAndFallBack)
+{
+    Start();
+    const Picture texel = Picture::Filled(1, 1, RED);
+    const auto create = [&](const char* name, const imageParams_t& params) {
+        image_t* image = R_CreateImage(name, Bytes(texel), 1, 1, params);
+        GL_BindForEditing(*image);
+        return image;
+    };
+    const auto parameter = [](GLenum name) {
+        GLint value = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+        return value;
+    };
+    constexpr auto INVALID = static_cast<wrapKind_t>(9);
+
+    create("borders", {.wrapType = {WRAP_ONECLAMP, WRAP_ZEROCLAMP}});
+    EXPECT_TRUE(log.Contains("mismatched wrap types for image 'borders'"));
+    glm::vec4 border{};
+    glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, &border.x);
+    EXPECT_EQ(border, glm::vec4(0, 0, 0, 1));
+
+    create("badT", {.wrapType = {WRAP_CLAMP, INVALID}});
+    EXPECT_TRUE(log.Contains("unknown wrap type for image 'badT' axis T"));
+    EXPECT_EQ(std::pair(parameter(GL_TEXTURE_WRAP_S), parameter(GL_TEXTURE_WRAP_T)),
+              std::pair(GL_CLAMP_TO_EDGE, GL_REPEAT));
+    create("bad", {.filterType = static_cast<filterType_t>(7), .wrapType = INVALID});
+    EXPECT_TRUE(log.Contains("unknown wrap type for image 'bad'\n") &&
+                log.Contains("unknown filter type for image 'bad'"));
+    EXPECT_EQ(std::pair(parameter(GL_TEXTURE_WRAP_T), parameter(GL_TEXTURE_MIN_FILTER)),
+              std::pair(GL_REPEAT, GL_LINEAR));
+
+    const Util::ScopedValue withoutFloats(glConfig2.floatTextures, false);
+    EXPECT_EQ(create("float", {.bits = IMGBIT_RGBA16F})->internalFormat, GLenum{GL_RGBA8});
+    EXPECT_TRUE(log.Contains("floating point image 'float' cannot be loaded"));
 }
 
 TEST_F(Textures, NoBindDrawsBlackButDoesNotDivertUploads)

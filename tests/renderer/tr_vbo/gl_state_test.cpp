@@ -35,6 +35,14 @@ TEST_F(GLState, AWordSetsEachOfItsGroups)
     EXPECT_TRUE(Query(GL_COLOR_WRITEMASK) && Query(GL_DEPTH_WRITEMASK));
 }
 
+TEST_F(GLState, TheFirstBlendAfterTheDefaultStateIsApplied)
+{
+    GL_SetDefaultState();
+    GL_State(GLS_SRC_ZERO | GLS_DST_ZERO);
+    EXPECT_EQ(Query(GL_BLEND_SRC_RGB), GL_ZERO);
+    EXPECT_EQ(Query(GL_BLEND_DST_RGB), GL_ZERO);
+}
+
 TEST_F(GLState, InvalidBlendBitsDropAndChangeNothing)
 {
     EXPECT_EQ(DropMessage([] { GL_State(GLS_SRC_ONE | GLS_SRC_DST_COLOR | GLS_DST_ZERO | GLS_DEPTH_FUNC_LESS); }),
@@ -52,8 +60,12 @@ TEST_F(GLState, LockedBitsStayUntilTheDefaultStateEndsAnAbandonedPass)
     EXPECT_FALSE(Query(GL_COLOR_WRITEMASK));
 
     glEnable(GL_STENCIL_TEST);
+    glDepthRange(0.0, 0.0);
     GL_SetDefaultState();
     EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+    GLfloat depthRange[2] = {};
+    glGetFloatv(GL_DEPTH_RANGE, depthRange);
+    EXPECT_EQ(depthRange[1], 1.0f);
     GL_State(GLS_NO_COLOR);
     EXPECT_FALSE(Query(GL_COLOR_WRITEMASK));
 }

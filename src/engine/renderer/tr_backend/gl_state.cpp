@@ -174,6 +174,8 @@ void ResetFragmentState()
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
+    // A new context blends one and zero; a cache left at zero and zero would skip that very pair.
+    glBlendFunc(glState.blendSrc = GL_ONE, glState.blendDst = GL_ZERO);
     glState.colorMask = glm::bvec4(true);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
