@@ -135,11 +135,11 @@ void ImageLibrary(benchmark::State& state, const char* format, void (*decode)(co
 
 BENCHMARK(PackageRead)->Iterations(1);
 BENCHMARK(Unzip)->Iterations(1);
-BENCHMARK_CAPTURE(ImageRead, png, "png", LoadPNG)->Iterations(4);
-BENCHMARK_CAPTURE(ImageLibrary, png, "png", DecodePng)->Iterations(4);
-BENCHMARK_CAPTURE(ImageRead, jpeg, "jpeg", LoadJPG)->Iterations(10);
-BENCHMARK_CAPTURE(ImageLibrary, jpeg, "jpeg", DecodeJpeg)->Iterations(10);
-BENCHMARK_CAPTURE(ImageRead, webp, "webp", LoadWEBP)->Iterations(10);
-BENCHMARK_CAPTURE(ImageLibrary, webp, "webp", DecodeWebp)->Iterations(10);
+BENCHMARK_CAPTURE(ImageRead, png, "png", LoadPNG)->Iterations(20);
+BENCHMARK_CAPTURE(ImageLibrary, png, "png", DecodePng)->Iterations(20);
+BENCHMARK_CAPTURE(ImageRead, jpeg, "jpeg", LoadJPG)->Iterations(40);
+BENCHMARK_CAPTURE(ImageLibrary, jpeg, "jpeg", DecodeJpeg)->Iterations(40);
+BENCHMARK_CAPTURE(ImageRead, webp, "webp", LoadWEBP)->Iterations(40);
+BENCHMARK_CAPTURE(ImageLibrary, webp, "webp", DecodeWebp)->Iterations(40);
 
 } // namespace

@@ -12,29 +12,30 @@ sys.path.insert(0, str(Path(__file__).parents[1] / "tests/e2e"))
 from harness import BIN_DIR, Engine  # noqa: E402
 from test_cgame import enter_game  # noqa: E402
 
-# What is measured, its reference, and the most that the ratio of their times may be.
+# What is measured, its reference, the most that the ratio of their times may be, and whether both run on the
+# benchmark's own thread alone, so that the ratio of their CPU times says what the work costs on a busy machine.
 RATIOS = [
-    ("writing a 1400-byte message", "MessageWrite", "ZlibDeflate", 0.5),
-    ("reading a 1400-byte message", "MessageRead", "ZlibInflate", 1),
-    ("a synchronous module call", "ModuleCall", "SocketRoundTrip", 1.3),
-    ("loading and reading a package of 10000 files", "PackageRead", "Unzip", 1),
-    ("reading a PNG", "ImageRead/png", "ImageLibrary/png", 1.15),
-    ("reading a JPEG", "ImageRead/jpeg", "ImageLibrary/jpeg", 1.15),
-    ("reading a WebP", "ImageRead/webp", "ImageLibrary/webp", 1.15),
-    ("a server frame per client, 64 against 8", "ServerFramePerClient/64", "ServerFramePerClient/8", 1.2),
-    ("a frame of 20000 surfaces against 2000", "SceneFrame/20000", "SceneFrame/2000", 11),
+    ("writing a 1400-byte message", "MessageWrite", "ZlibDeflate", 0.5, True),
+    ("reading a 1400-byte message", "MessageRead", "ZlibInflate", 1, True),
+    ("a synchronous module call", "ModuleCall", "SocketRoundTrip", 1.3, False),
+    ("loading and reading a package of 10000 files", "PackageRead", "Unzip", 1, False),
+    ("reading a PNG", "ImageRead/png", "ImageLibrary/png", 1.15, True),
+    ("reading a JPEG", "ImageRead/jpeg", "ImageLibrary/jpeg", 1.15, True),
+    ("reading a WebP", "ImageRead/webp", "ImageLibrary/webp", 1.15, True),
+    ("a server frame per client, 64 against 8", "ServerFramePerClient/64", "ServerFramePerClient/8", 1.2, False),
+    ("a frame of 20000 surfaces against 2000", "SceneFrame/20000", "SceneFrame/2000", 11, False),
 ]
 
 
-def row(work, measured, reference, result, limit, unit):
+def row(work, measured, reference, result, limit, unit, cpu="—"):
     verdict = "met" if result <= limit else "**missed**"
-    print(f"| {work} | {measured} | {reference} | {result:.2f}{unit} | {limit}{unit} | {verdict} |", flush=True)
+    print(f"| {work} | {measured} | {reference} | {result:.2f}{unit} | {limit}{unit} | {verdict} | {cpu} |", flush=True)
 
 
 def report_benchmarks(scratch):
     output = scratch / "results.json"
     subprocess.run([BIN_DIR.parent / "benchmarks/halvane_bench", f"--benchmark_out={output}", "--benchmark_min_time=0.1",
-                    "--benchmark_repetitions=5", "--benchmark_enable_random_interleaving"],
+                    "--benchmark_repetitions=15", "--benchmark_enable_random_interleaving"],
                    stdout=subprocess.DEVNULL, check=True)
     runs = [run for run in json.loads(output.read_text())["benchmarks"] if run["run_type"] == "iteration"]
     assert not (failed := [run for run in runs if run.get("error_occurred")]), failed
@@ -42,9 +43,10 @@ def report_benchmarks(scratch):
     def median(name, field="real_time"):
         return statistics.median(run[field] for run in runs if (run["name"] + "/").startswith(name + "/"))
 
-    for work, name, reference, limit in RATIOS:
+    for work, name, reference, limit, same_thread in RATIOS:
         ours, theirs = median(name) / 1000, median(reference) / 1000
-        row(work, f"{ours:.1f} µs", f"{theirs:.1f} µs", ours / theirs, limit, "×")
+        cpu = f"{median(name, 'cpu_time') / median(reference, 'cpu_time'):.2f}×" if same_thread else "—"
+        row(work, f"{ours:.1f} µs", f"{theirs:.1f} µs", ours / theirs, limit, "×", cpu)
     many, few = median("SceneFrame/20000", "allocations"), median("SceneFrame/2000", "allocations")
     row("allocations per frame, 20000 surfaces against 2000", f"{many:.1f}", f"{few:.1f}", many - few, 0, " more")
 
@@ -76,7 +78,7 @@ def report_time_demo(engine, scratch):
 
 
 def main():
-    print("| work | measured | reference | result | at most | |\n|---|---|---|---|---|---|")
+    print("| work | measured | reference | result | at most | | in CPU time |\n|---|---|---|---|---|---|---|")
     with tempfile.TemporaryDirectory() as directory:
         scratch = Path(directory)
         report_benchmarks(scratch)

@@ -29,7 +29,8 @@ def test_rounds_of_restarts_leave_nothing_behind(start):
         kilobytes.append(int(re.search(r"VmRSS:\s*(\d+)", (process / "status").read_text())[1]))
         print(f"round {number}: descriptors, children and threads {counts[-1]}, {kilobytes[-1]} kB", flush=True)
         assert counts[-1] == counts[0]
-    assert kilobytes[-1] <= 1.02 * kilobytes[SETTLED_ROUND - 1]
+    if ROUNDS > SETTLED_ROUND:  # a shorter run has no settled memory to compare with, and checks the counts only
+        assert kilobytes[-1] <= 1.02 * kilobytes[SETTLED_ROUND - 1]
 
 
 def test_a_kill_leaves_the_configuration_and_the_bindings_whole(start, home):

@@ -9,6 +9,8 @@
 
 #include <png.h>
 
+#include <cstring>
+
 namespace {
 
 constexpr int SAMPLE_BITS = 8;
@@ -30,7 +32,9 @@ void png_read_data(png_structp png, png_bytep data, size_t length)
     if (length > static_cast<size_t>(reader.Remaining())) {
         png_error(png, "unexpected end of file");
     }
-    std::ranges::copy(reader.ReadBytes(static_cast<int64_t>(length)), data);
+    // At once: libpng asks for whole chunks of compressed data, and a loop over their bytes was a measurable part of
+    // the reading.
+    std::memcpy(data, reader.ReadBytes(static_cast<int64_t>(length)).data(), length);
 }
 
 void png_write_data(png_structp png, png_bytep data, size_t length)
