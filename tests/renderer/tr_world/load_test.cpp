@@ -200,6 +200,19 @@ TEST_F(WorldLoad, AShaderRemapWithoutSemicolonEndsTheReading)
     EXPECT_TRUE(tr.world->lights.empty());
 }
 
+TEST_F(WorldLoad, RemapsTheMaterialsOfItsOwnSurfaces)
+{
+    AddScript("painted { { map $whiteimage\n} }");
+    Lumps lumps = Furnished();
+    lumps.entities = R"({ "classname" "worldspawn" "remapshader" "wall;painted" })";
+    LoadWorld(lumps);
+    const shader_t* wall = tr.world->surfaces[FACE].shader;
+    EXPECT_STREQ(wall->name, "wall");
+    ASSERT_NE(wall->remappedShader, nullptr);
+    EXPECT_STREQ(wall->remappedShader->name, "painted");
+    EXPECT_EQ(tr.world->surfaces[SOUP].shader->remappedShader, nullptr);
+}
+
 TEST_F(WorldLoad, HandsOutEntityTokensOnlyWhileTheWorldIsCurrent)
 {
     Lumps lumps = Furnished();
