@@ -125,6 +125,17 @@ TEST_F(WorldLoad, CopiesExternalVisibilityAndWidensShortRows)
     EXPECT_EQ(tr.world->pvvsRows[0], 0b110);
 }
 
+TEST_F(WorldLoad, TakesTheSunOnlyFromMaterialsItBringsIn)
+{
+    AddScript("sunnySky { skyParms - 0 -\nsunshader brightSun\n}\nbrightSun { { map $whiteimage\n} }");
+    AddFiles({{"maps/plain.bsp", Furnished().Bytes()}});
+    Start();
+    // Registered before the world, by a menu for instance, and not part of it.
+    EXPECT_NE(re.RE_RegisterShader("sunnySky", RSF_DEFAULT), 0);
+    re.RE_LoadWorldMap("maps/plain.bsp");
+    EXPECT_STREQ(tr.sunShader->name, "sun");
+}
+
 TEST_F(WorldLoad, ReadsSettingsAndLights)
 {
     Lumps lumps = Furnished();
