@@ -30,7 +30,7 @@ class WorldLoad : public Support::SceneTest {
 protected:
     static constexpr Content::Box FOG_BOX{{-200, -100, 0}, {-100, 50, 32}};
 
-    WorldLoad() { AddScript("mist { fogParms ( 1 0.5 0 ) 250 }\nheaven { skyParms - 512 - }"); }
+    WorldLoad() { AddScript("mist { fogParms ( 1 0.5 0 ) 250\n}\nheaven { skyParms - 512 -\n}"); }
 
     // A room with a surface of each kind, a fog, a submodel and three clusters.
     static Lumps Furnished()
