@@ -148,6 +148,22 @@ TEST_F(RegistryTest, RemapsEveryTypeOfAName)
     EXPECT_EQ(world->remappedShader, nullptr);
 }
 
+TEST_F(RegistryTest, AMaterialMadeAfterARemapOfItsNameIsRemappedToo)
+{
+    Load({{"scripts/a.shader", Definition("old") + Definition("new")}});
+    R_RemapShader("old", "new", "0");
+    const shader_t* replacement = R_FindShaderByName("new");
+    EXPECT_EQ(R_FindShader("old", World)->remappedShader, replacement);
+    EXPECT_EQ(R_FindShader("OLD.jpg", Light, RSF_LIGHT_ATTENUATION)->remappedShader, replacement);
+    EXPECT_EQ(R_FindShader("new", World)->remappedShader, nullptr) << "only the old name is remapped";
+
+    EXPECT_EQ(R_FindShader("old", Model, RSF_SPRITE)->remappedShader, nullptr);
+    EXPECT_THAT(log.Text(), HasSubstr("shaders old and new have different autoSprite modes"));
+
+    R_RemapShader("old", "old", "0");
+    EXPECT_EQ(R_FindShader("old", Model)->remappedShader, nullptr);
+}
+
 TEST_F(RegistryTest, AlternativesMayReferToEachOther)
 {
     Load({{"scripts/a.shader", Definition("a", "when broken b\nwhen OFF missing\nwhen idle a\nwhen late b") +

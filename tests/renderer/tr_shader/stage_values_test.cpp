@@ -55,10 +55,13 @@ TEST_F(StageValuesTest, ModifiersMoveTheCoordinates)
 
 TEST_F(StageValuesTest, LightMapCoordinatesAreScaledOnlyByAnAtlas)
 {
-    tr.fatLightmapTilesPerRow = 4;
+    tr.lightmapAtlasSize = 512;
+    tr.lightmapAtlasTilesPerRow = 4;
     EXPECT_EQ(Transform("tcGen lightmap\ntranslate 0.5, 0", {1, 1}), glm::vec2(4.5, 4));
-    tr.fatLightmapTilesPerRow = 0;
+    // A tile count left from an earlier atlas does not count once there is none.
+    tr.lightmapAtlasSize = 0;
     EXPECT_EQ(Transform("tcGen lightmap", {1, 1}), glm::vec2(1, 1));
+    tr.lightmapAtlasTilesPerRow = 0;
 }
 
 TEST_F(StageValuesTest, ActiveLightStandsInForTheEntity)

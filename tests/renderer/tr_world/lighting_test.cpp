@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -87,13 +88,14 @@ TEST_F(WorldLighting, TheThreeSourcesOfLightmapsLookAlike)
 TEST_F(WorldLighting, AnAtlasOfMoreThan64LightmapsHas16ToARow)
 {
     Content::WorldLumps lumps = RoomWith();
-    for (const auto& [count, tilesPerRow] : {std::pair(64, 8), {65, 16}, {257, 16}}) {
+    for (const auto& [count, tilesPerRow, side] : {std::tuple(64, 8, 1024), {65, 16, 2048}, {257, 16, 2048}}) {
         lumps.lightmaps.assign(count * WorldFile::LIGHTMAP_BYTES, 0);
         for (size_t i = 9 * WorldFile::LIGHTMAP_BYTES; i < 10 * WorldFile::LIGHTMAP_BYTES; i += 3) {
             std::ranges::copy(std::array{STORED.red, STORED.green, STORED.blue}, &lumps.lightmaps[i]);
         }
         EXPECT_THAT(WallOf(lumps), Support::IsNear(SHOWN)) << count;
-        EXPECT_EQ(tr.fatLightmapTilesPerRow, tilesPerRow);
+        EXPECT_EQ(tr.lightmapAtlasTilesPerRow, tilesPerRow);
+        EXPECT_EQ(tr.lightmapAtlasSize, side);
         EXPECT_EQ(log.Take().find("number of lightmaps > MAX_LIGHTMAPS") != std::string::npos, count > 256) << count;
     }
 }

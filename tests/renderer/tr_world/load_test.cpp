@@ -30,7 +30,7 @@ class WorldLoad : public Support::SceneTest {
 protected:
     static constexpr Content::Box FOG_BOX{{-200, -100, 0}, {-100, 50, 32}};
 
-    WorldLoad() { AddScript("mist { fogParms ( 1 0.5 0 ) 250 }\nheaven { skyParms - 512 - }"); }
+    WorldLoad() { AddScript("mist { fogParms ( 1 0.5 0 ) 250\n}\nheaven { skyParms - 512 -\n}"); }
 
     // A room with a surface of each kind, a fog, a submodel and three clusters.
     static Lumps Furnished()
@@ -125,6 +125,17 @@ TEST_F(WorldLoad, CopiesExternalVisibilityAndWidensShortRows)
     EXPECT_EQ(tr.world->pvvsRows[0], 0b110);
 }
 
+TEST_F(WorldLoad, TakesTheSunOnlyFromMaterialsItBringsIn)
+{
+    AddScript("sunnySky { skyParms - 0 -\nsunshader brightSun\n}\nbrightSun { { map $whiteimage\n} }");
+    AddFiles({{"maps/plain.bsp", Furnished().Bytes()}});
+    Start();
+    // Registered before the world, by a menu for instance, and not part of it.
+    EXPECT_NE(re.RE_RegisterShader("sunnySky", RSF_DEFAULT), 0);
+    re.RE_LoadWorldMap("maps/plain.bsp");
+    EXPECT_STREQ(tr.sunShader->name, "sun");
+}
+
 TEST_F(WorldLoad, ReadsSettingsAndLights)
 {
     Lumps lumps = Furnished();
@@ -198,6 +209,19 @@ TEST_F(WorldLoad, AShaderRemapWithoutSemicolonEndsTheReading)
     EXPECT_TRUE(log.Contains("expected { found 'mapOverBrightBits'"));
     EXPECT_EQ(tr.mapOverBrightBits, 2);
     EXPECT_TRUE(tr.world->lights.empty());
+}
+
+TEST_F(WorldLoad, RemapsTheMaterialsOfItsOwnSurfaces)
+{
+    AddScript("painted { { map $whiteimage\n} }");
+    Lumps lumps = Furnished();
+    lumps.entities = R"({ "classname" "worldspawn" "remapshader" "wall;painted" })";
+    LoadWorld(lumps);
+    const shader_t* wall = tr.world->surfaces[FACE].shader;
+    EXPECT_STREQ(wall->name, "wall");
+    ASSERT_NE(wall->remappedShader, nullptr);
+    EXPECT_STREQ(wall->remappedShader->name, "painted");
+    EXPECT_EQ(tr.world->surfaces[SOUP].shader->remappedShader, nullptr);
 }
 
 TEST_F(WorldLoad, HandsOutEntityTokensOnlyWhileTheWorldIsCurrent)

@@ -21,8 +21,9 @@ struct trImages_t {
     std::vector<image_t*> images; // in order of creation
     std::vector<image_t*> lightmaps;
     std::vector<image_t*> deluxemaps;
-    image_t* fatLightmap = nullptr; // the atlas of all light maps; null when they are separate images
-    int fatLightmapTilesPerRow = 0; // 0 without an atlas
+    image_t* lightmapAtlasImage = nullptr; // the atlas of all light maps; null when they are separate images
+    int lightmapAtlasSize = 0;             // its width and height in texels; 0 without an atlas
+    int lightmapAtlasTilesPerRow = 0;      // light maps along each of its rows
 
     float identityLight = 1.0f;
     int overbrightBits = 0;

@@ -50,8 +50,8 @@ LightSource ChooseLightColor(const shaderStage_t& stage)
         return {tr.whiteImage, true};
     }
     if (BatchHasLightmap()) {
-        const bool inAtlas = tr.fatLightmap && !tr.lightmaps.empty();
-        return {inAtlas ? tr.fatLightmap : BatchImage(tr.lightmaps, tr.whiteImage), true};
+        const bool inAtlas = tr.lightmapAtlasImage && !tr.lightmaps.empty();
+        return {inAtlas ? tr.lightmapAtlasImage : BatchImage(tr.lightmaps, tr.whiteImage), true};
     }
     return GridOr(tr.lightGrid1Image, tr.whiteImage);
 }

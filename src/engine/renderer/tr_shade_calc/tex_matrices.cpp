@@ -134,9 +134,9 @@ void Tess_ComputeTexMatrices(const shaderStage_t& stage)
     }
 
     // Light-map coordinates address the atlas; this makes one of its tiles as large as the stage's image.
-    if (stage.tcGenLightmap && tr.fatLightmapTilesPerRow > 0) {
+    if (stage.tcGenLightmap && tr.lightmapAtlasSize > 0) {
         glm::mat4& matrix = tess.stageVars.texMatrices[BUNDLE_COLOR];
-        const auto tiles = static_cast<float>(tr.fatLightmapTilesPerRow);
+        const auto tiles = static_cast<float>(tr.lightmapAtlasTilesPerRow);
         matrix = {matrix[0] * tiles, matrix[1] * tiles, matrix[2] * tiles, matrix[3]};
     }
 }

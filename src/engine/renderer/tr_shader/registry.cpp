@@ -109,6 +109,25 @@ void InsertSorted(shader_t* material)
     material->sortedIndex = position;
 }
 
+// A remap holds for a name, of every type. The world's materials, for one, are only made after the world's entity
+// has asked for its remaps, so a material made now takes the remap that the others of its name have.
+void TakeRemapOfName(shader_t& material)
+{
+    const shader_t* sibling = FirstNamed(Bucket(material.name), material.name);
+    while (sibling && !sibling->remappedShader) {
+        sibling = FirstNamed(sibling->next, material.name);
+    }
+    if (!sibling) {
+        return;
+    }
+    shader_t* replacement = sibling->remappedShader;
+    if (replacement->autoSpriteMode != material.autoSpriteMode) {
+        Log::Warn("R_RemapShader: shaders %s and %s have different autoSprite modes", material.name, replacement->name);
+        return;
+    }
+    material.remappedShader = replacement;
+}
+
 // Null when the name leads to no usable material.
 shader_t* ResolveForRemap(const char* name)
 {
@@ -197,6 +216,7 @@ shader_t* GeneratePermanentShader(const MaterialDraft& draft, bool findableByNam
     tr.shaders[material->index] = material;
     InsertSorted(material);
     if (findableByName) {
+        TakeRemapOfName(*material);
         material->next = std::exchange(Bucket(material->name), material);
     }
     return material;

@@ -66,9 +66,10 @@ void LoadAtlas(const WorldFile::Reader& file)
         }
     }
 
-    tr.fatLightmap = CreateLightmap(Str::Format("_fatlightmap%d", 0), atlas, side, side);
-    tr.fatLightmapTilesPerRow = tilesPerRow;
-    tr.lightmaps.push_back(tr.fatLightmap);
+    tr.lightmapAtlasImage = CreateLightmap(Str::Format("_fatlightmap%d", 0), atlas, side, side);
+    tr.lightmapAtlasSize = side;
+    tr.lightmapAtlasTilesPerRow = tilesPerRow;
+    tr.lightmaps.push_back(tr.lightmapAtlasImage);
 }
 
 // True when `a` sorts first. Case and the kind of separator do not count; numbers need leading zeros.
@@ -158,6 +159,7 @@ std::string LightmapFolder(const world_t& world)
 
 void R_LoadLightmaps(const WorldFile::Reader& file, const world_t& world)
 {
+    tr.lightmapAtlasSize = 0;
     if (!file.Bytes(WorldFile::LUMP_LIGHTMAPS).empty()) {
         LoadAtlas(file);
     } else if (tr.worldHDR) {

@@ -119,6 +119,8 @@ void RE_LoadWorldMap(const char* name)
     tr.world = nullptr;
     tr.worldDeluxeMapping = false;
     tr.worldHDR = false;
+    // Only a material that this world brings in names its sun.
+    tr.sunShaderName = nullptr;
 
     world_t& world = s_worldData;
     world = {};

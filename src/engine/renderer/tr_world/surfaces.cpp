@@ -27,7 +27,7 @@ int16_t LightmapNumber(const dsurface_t& record)
     if (!r_precomputedLighting->integer || (r_vertexLighting->integer && !needsDeluxeMaps)) {
         return NO_LIGHTMAP;
     }
-    if (tr.fatLightmap) {
+    if (tr.lightmapAtlasSize != 0) {
         return 0;
     }
     // The file counts lightmaps and deluxe maps in one sequence.
@@ -37,10 +37,10 @@ int16_t LightmapNumber(const dsurface_t& record)
 
 void MoveIntoAtlas(std::span<srfVert_t> verts, int32_t lightmap)
 {
-    if (!tr.fatLightmap) {
+    if (tr.lightmapAtlasSize <= 0) {
         return;
     }
-    const int tiles = tr.fatLightmapTilesPerRow;
+    const int tiles = tr.lightmapAtlasTilesPerRow;
     const glm::vec2 corner = glm::vec2(lightmap % tiles, lightmap / tiles) / static_cast<float>(tiles);
     for (srfVert_t& vertex : verts) {
         vertex.lightmap = vertex.lightmap / static_cast<float>(tiles) + corner;
