@@ -192,6 +192,13 @@ TEST(ContentFiles, WorldLumpsLieWhereTheDirectorySays)
     world.fogs = {{"fog", {{-64, -64, 0}, {64, 64, 40}}}};
     world.visibleClusters = {{0}};
     world.lights = {{.origin = {0, 0, 64}, .color = {1, 1, 1}, .range = 300}};
+    std::vector<glm::vec3> points;
+    for (int row = 0; row < 5; row++) {
+        for (int column = 0; column < 3; column++) {
+            points.emplace_back(column * 16, row * 16, 8);
+        }
+    }
+    world.main.surfaces.push_back(Patch("bend", 3, points));
     const Fields file(Compile(world).Bytes());
 
     EXPECT_EQ(file.Int(4), 46);
@@ -236,6 +243,28 @@ TEST(ContentFiles, WorldLumpsLieWhereTheDirectorySays)
         }
     }
     EXPECT_TRUE(floorFound);
+    const size_t patch = lump(13).first + 104 * (surfaceCount - 1);
+    ASSERT_EQ(file.Int(patch + 8), 2);
+    EXPECT_EQ(file.Int(patch + 96), 3);
+    EXPECT_EQ(file.Int(patch + 100), 5);
+    EXPECT_EQ(file.Int(patch + 16), 15);
+    ExpectNear(file.Vector(lump(10).first + 44 * (file.Int(patch + 12) + 4)), {16, 16, 8});
+
+    // Each leaf's surfaces lie in the leaf surface lump; the first node's children name nodes or leaves.
+    const int64_t leafCount = lump(4).second / 48;
+    ASSERT_GT(leafCount, 0);
+    for (int64_t i = 0; i < leafCount; i++) {
+        const size_t leaf = lump(4).first + 48 * i;
+        EXPECT_GE(file.Int(leaf + 4), -1); // area
+        EXPECT_LE(file.Int(leaf + 32) + file.Int(leaf + 36), static_cast<int64_t>(lump(5).second / 4));
+        EXPECT_LE(file.Int(leaf + 40) + file.Int(leaf + 44), static_cast<int64_t>(lump(6).second / 4));
+    }
+    ASSERT_GT(lump(3).second, 0u);
+    EXPECT_LT(file.Int(lump(3).first), static_cast<int64_t>(lump(2).second / 16));
+    for (const size_t child : {4, 8}) {
+        const int64_t value = file.Int(lump(3).first + child);
+        EXPECT_TRUE(value >= 0 ? value < static_cast<int64_t>(lump(3).second / 36) : -1 - value < leafCount);
+    }
 
     // One cluster that sees itself: bit 0 of the first byte of its row.
     EXPECT_EQ(file.Int(lump(16).first), 1);
