@@ -217,7 +217,7 @@ std::vector<WorldFile::LightGridPoint> Lighting::Grid(const Box& worldBounds) co
                 if (probe.IsOpen(point)) {
                     const LightProbe::SpaceLight light = probe.InSpace(point);
                     stored = {ToBytes(light.ambient), ToBytes(light.directed),
-                              ToAngleByte(std::acos(light.direction.z)),
+                              ToAngleByte(std::acos(glm::clamp(light.direction.z, -1.0f, 1.0f))),
                               ToAngleByte(std::atan2(light.direction.y, light.direction.x))};
                 }
             }

@@ -1,6 +1,7 @@
 // Models and animations: registration, poses, tags, and bad files.
 #include "content/model/game_models.h"
 #include "renderer/public/ref_entity.h"
+#include "renderer/tr_animation/animation.h"
 #include "renderer/tr_model/iqm.h"
 #include "renderer/tr_model/iqm_format.h"
 #include "renderer/tr_model/md3_format.h"
@@ -232,10 +233,20 @@ TEST_F(Models, BadFilesSayWhatIsWrong)
         {".iqm", With(iqm, jointIndexes.offset, 2), "invalid joint index"},
     };
     for (const auto& row : cases) {
+        const auto& [extension, content, message] = row;
         int handle = 0;
         const std::string drop = Support::DropMessage([&] { handle = Register(std::get<0>(row), std::get<1>(row)); });
-        EXPECT_EQ(handle, 0);
-        EXPECT_THAT(drop + log.Take(), HasSubstr(std::get<2>(row)));
+        EXPECT_THAT(drop + log.Take(), HasSubstr(message));
+        if (extension != std::string(".md5anim")) {
+            EXPECT_EQ(handle, 0);
+            continue;
+        }
+        // A broken animation answers its first registration with a record that builds nothing, and later ones
+        // with 0.
+        ASSERT_NE(handle, 0) << message;
+        EXPECT_FALSE(re.RE_BuildSkeleton(&skeleton, handle, 0, 0, 0, false));
+        EXPECT_EQ(re.RE_RegisterAnimation(R_GetAnimationByHandle(handle).name), 0);
+        EXPECT_EQ(re.RE_RegisterAnimation("missing.md5anim"), 0);
     }
 }
 
@@ -250,7 +261,10 @@ TEST_F(Models, DamagedFilesAreLoadedOrRefusedWithinTheirBuffers)
         auto sample = samples[round % std::size(samples)];
         sample.second[random() % sample.second.size()] = "\0\1\x7F\x80\xFF"
                                                          "09-\n"[random() % 9];
-        Support::DropMessage([&] { loaded += Register(sample.first, sample.second) != 0; });
+        Support::DropMessage([&] {
+            const int handle = Register(sample.first, sample.second);
+            loaded += handle != 0 && (sample.first != ".md5anim" || R_GetAnimationByHandle(handle).md5);
+        });
     }
     for (int handle = 1; re.RE_AnimNumFrames(handle), !log.Contains("R_GetAnimationByHandle"); handle++) {
         re.RE_BuildSkeleton(&skeleton, handle, INT32_MIN, INT32_MAX, 0.5f, true);

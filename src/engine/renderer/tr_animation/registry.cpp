@@ -47,21 +47,22 @@ const animation_t* FindAnimation(std::string_view name)
     return nullptr;
 }
 
-const md5Anim_t* LoadAnimationFile(const std::string& name)
+// False when there is no such file. A file that does not parse leaves `loaded` null.
+bool LoadAnimationFile(const std::string& name, const md5Anim_t*& loaded)
 {
     const RefFile file(name);
     if (!file) {
-        return nullptr;
+        return false;
     }
     try {
         const std::string_view text = Util::AsText(file.Bytes());
         RequireOfModel(Str::IsIPrefix(MD5_IDENTIFIER, text), "RE_RegisterAnimation: unknown fileid for '%s'", name);
-        return R_LoadMD5Anim(text.data(), name);
+        loaded = R_LoadMD5Anim(text.data(), name);
     } catch (const BadModelFile& refusal) {
         Log::Warn("%s", refusal.message);
         Log::Warn("couldn't load '%s'", name);
-        return nullptr;
     }
+    return true;
 }
 
 int HandleOf(const animation_t* animation)
@@ -98,11 +99,13 @@ int RE_RegisterAnimation(const char* givenName)
 
     // An IQM animation comes with its model; asking for it earlier leaves a failed record under its name.
     animation_t* const animation = R_AllocAnimation(name, __func__);
-    if (animation && Str::IFind(name, ".iqm:") == std::string::npos) {
-        R_FinishPendingCommands();
-        animation->md5 = LoadAnimationFile(name);
+    if (!animation || Str::IFind(name, ".iqm:") != std::string::npos) {
+        return 0;
     }
-    return HandleOf(animation);
+    R_FinishPendingCommands();
+    // A file that fails to parse still answers this first call with its record, for which no skeleton is built;
+    // asking again gives 0.
+    return LoadAnimationFile(name, animation->md5) ? animation->index : 0;
 }
 
 void RE_RegisterAnimationIQM(std::string_view name, const IQAnim_t* data)
