@@ -69,6 +69,11 @@ TEST_F(DrawSurfsTest, PacksTheKeyAndAddsTheDepthCompanion)
     EXPECT_EQ(drawSurfs[9].sort, 2ull << 48 | 5ull << 39 | 1023ull << 29 | 3 << 16 | 0xFFF7);
     EXPECT_EQ(drawSurfs[10].sort, 1ull << 48 | 1ull << 39 | 1023ull << 29 | 10);
     EXPECT_EQ(drawSurfs[10].shader, companion);
+
+    // Numbers too large for their fields lose their high bits, and never spill into a neighbour.
+    tr.currentEntity = &tr.worldEntity;
+    R_AddDrawSurf(surfaces, companion, 511, 8192 + 5);
+    EXPECT_EQ(drawSurfs[11].sort, 1ull << 48 | 5 << 16 | 11);
 }
 
 TEST_F(DrawSurfsTest, DrawsOpaqueSurfacesInOrderAndBlendedOnesInReverse)

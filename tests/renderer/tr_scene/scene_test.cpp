@@ -7,6 +7,7 @@
 #include "renderer/tr_main/tr.h"
 #include "renderer/tr_scene/scene_light.h"
 #include "renderer/tr_scene/scene_poly.h"
+#include "renderer/tr_scene/vis_test_records.h"
 #include "support/drop.h"
 
 #include <climits>
@@ -171,6 +172,67 @@ TEST_F(SceneSubmissionTest, LeavesOutTheSurfacesThatDoNotFitInAFrame)
         EXPECT_EQ(tr.viewParms.numDrawSurfs, 0);
     });
     EXPECT_EQ(DrawScene(camera).Count(Support::BLACK), 0) << "the next frame is whole";
+}
+
+TEST_F(SceneSubmissionTest, KeepsToTheLimitsOfAFrame)
+{
+    Set("r_maxpolys", "600");
+    Set("r_maxpolyverts", "3000");
+    Start();
+    const std::vector<polyVert_t> vertices(4 * 1000);
+    const int material = Material("flat");
+    const refEntity_t entity = Entity(RT_SPRITE, {});
+    refLight_t light{};
+    light.radius = 10;
+    Draw([&] {
+        for (int i = 0; i <= MAX_REF_ENTITIES; ++i) {
+            re.RE_AddRefEntityToScene(&entity);
+            re.RE_AddRefLightToScene(&light);
+        }
+        re.RE_AddRefLightToScene(&light);
+        EXPECT_EQ(r_numEntities, MAX_REF_ENTITIES);
+        EXPECT_EQ(r_numLights, MAX_REF_LIGHTS);
+
+        re.RE_AddPolysToScene(material, 3, vertices.data(), 601);
+        EXPECT_EQ(r_numPolys, 600);
+    });
+    Draw([&] {
+        // With 8 vertices left, a second quad would reach the limit.
+        re.RE_AddPolysToScene(material, 8, vertices.data(), 374);
+        ASSERT_EQ(r_numPolyVerts, 2992);
+        re.RE_AddPolysToScene(material, 4, vertices.data(), 3);
+        EXPECT_EQ(r_numPolys, 375);
+    });
+
+    std::vector<int> handles;
+    std::generate_n(std::back_inserter(handles), MAX_VISTESTS + 1, re.RE_RegisterVisTest);
+    EXPECT_EQ(handles.front(), 1);
+    EXPECT_EQ(handles[MAX_VISTESTS - 1], MAX_VISTESTS);
+    EXPECT_EQ(handles.back(), 0);
+    EXPECT_THAT(log.Take(), testing::HasSubstr("RE_RegisterVisTest - MAX_VISTESTS hit"));
+    re.RE_UnregisterVisTest(7);
+    re.RE_UnregisterVisTest(0);
+    re.RE_UnregisterVisTest(MAX_VISTESTS + 1);
+    EXPECT_EQ(re.RE_RegisterVisTest(), 7);
+    for (const int handle : {0, MAX_VISTESTS + 1}) {
+        EXPECT_EQ(re.RE_CheckVisibility(handle), 0);
+    }
+    Draw([&] {
+        for (int i = 0; i <= MAX_VISTESTS; ++i) {
+            re.RE_AddVisTestToScene(1, {}, 0, 1);
+        }
+        EXPECT_EQ(r_numVisTests, MAX_VISTESTS);
+    });
+    EXPECT_THAT(log.Take(), testing::HasSubstr("RE_AddVisTestToScene - MAX_VISTESTS hit"));
+}
+
+TEST_F(SceneSubmissionTest, ShowsOnlyAPulsingGreyInHyperspace)
+{
+    LoadWorld(Room());
+    refdef_t camera = Camera(ROOM_CENTER, EAST, RDF_HYPERSPACE);
+    camera.time = 256 * 9 + 51;
+    const Picture picture = DrawScene(camera, [&] { AddQuad("flat", {100, 0, 64}, 20, Support::RED); });
+    EXPECT_EQ(picture.Count({51, 51, 51}), WIDTH * HEIGHT);
 }
 
 TEST_F(SceneSubmissionTest, MeasuresHowMuchOfAVisibilityTestIsSeen)
