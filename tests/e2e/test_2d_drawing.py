@@ -13,27 +13,6 @@ sys.path.insert(0, str(Path(__file__).parents[1] / "renderer/tr_cmds"))
 import test_card  # noqa: E402  (the Pillow drawing that the renderer's own tests compare with)
 
 WINDOW = (1366, 768)  # rows of 4098 bytes, which GL pads to 4100
-SCRIPT = """
-card/plain
-{
-    {
-        map $whiteimage
-        blendFunc blend
-        rgbGen vertex
-        alphaGen vertex
-    }
-}
-card/quarters
-{
-    {
-        nearest
-        map card/quarters
-        blendFunc blend
-        rgbGen vertex
-        alphaGen vertex
-    }
-}
-"""
 
 
 def write_card_package(home):
@@ -41,7 +20,7 @@ def write_card_package(home):
     test_card.quarters().save(texture, "TGA")
     (home / "pkg").mkdir(parents=True, exist_ok=True)
     with zipfile.ZipFile(home / "pkg/card_1.hpk", "w") as archive:
-        archive.writestr("scripts/card.shader", SCRIPT)
+        archive.writestr("scripts/card.shader", test_card.MATERIALS.read_text())
         archive.writestr("card/quarters.tga", texture.getvalue())
 
 

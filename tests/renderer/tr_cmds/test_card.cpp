@@ -1,4 +1,5 @@
-// The test card as render commands; test_card.py draws the same card with Pillow.
+// The test card as render commands; test_card.py draws the same card with Pillow. Its materials are in
+// test_card.shader, which the real program's test of the card loads too.
 #include "renderer/tr_cmds/test_card.h"
 
 #include "renderer/public/polygons.h"
@@ -7,33 +8,13 @@
 #include "support/scratch_directory.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 using namespace Support;
 
 namespace {
-
-constexpr const char* SCRIPT = R"(
-card/plain
-{
-    {
-        map $whiteimage
-        blendFunc blend
-        rgbGen vertex
-        alphaGen vertex
-    }
-}
-card/quarters
-{
-    {
-        nearest
-        map card/quarters
-        blendFunc blend
-        rgbGen vertex
-        alphaGen vertex
-    }
-}
-)";
 
 constexpr Pixel ORANGE{255, 128, 0};
 constexpr Pixel VIOLET{160, 60, 220};
@@ -103,12 +84,23 @@ const Picture& PillowCard(int width, int height)
     return card;
 }
 
+std::string Materials()
+{
+    std::ifstream file(TEST_CARD_MATERIALS);
+    if (!file) {
+        throw std::runtime_error("cannot read " TEST_CARD_MATERIALS);
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 } // namespace
 
 TestCardTest::TestCardTest()
 {
     const Picture quarters = Picture::Paint(2, 2, [](int x, int y) { return Quarter(x, y); });
-    AddFiles({{"scripts/card.shader", SCRIPT}, {"card/quarters.tga", quarters.Tga()}});
+    AddFiles({{"scripts/card.shader", Materials()}, {"card/quarters.tga", quarters.Tga()}});
 }
 
 void TestCardTest::ExpectTestCard()

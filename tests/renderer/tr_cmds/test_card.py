@@ -13,6 +13,8 @@ from PIL import Image, ImageDraw
 RED, GREEN, BLUE, WHITE = (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 255)
 ORANGE, VIOLET = (255, 128, 0), (160, 60, 220)
 SIZE = (320, 240)
+# The materials that the card is drawn with.
+MATERIALS = Path(__file__).with_name("test_card.shader")
 
 # The corners of the five-sided polygon, which is drawn as a fan from the first.
 HOUSE = ((190, 80), (230, 100), (230, 140), (150, 140), (150, 100))

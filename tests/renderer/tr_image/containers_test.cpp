@@ -97,16 +97,9 @@ protected:
     }
 };
 
-bool IsInstalled(const std::string& tool)
-{
-    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
+// ImageMagick's convert and cwebp are among the test packages of scripts/packages.txt.
 TEST_F(Containers, OtherToolsFilesDrawAsPillowDecodesThem)
 {
-    if (!IsInstalled("convert") || !IsInstalled("cwebp")) {
-        GTEST_SKIP() << "needs ImageMagick's convert and cwebp";
-    }
     Start();
     const std::pair<std::string, std::string> conversions[] = {
         {"convert in.tga -define dds:compression=dxt1 -define dds:mipmaps=0", "single.dds"},
