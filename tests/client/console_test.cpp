@@ -43,4 +43,21 @@ TEST_F(Scrollback, FollowsNewTextOnlyFromTheBottom)
     EXPECT_EQ(consoleState.scrollTarget, 3);
 }
 
+TEST_F(Scrollback, GrepRepeatsALongLineInPiecesThatKeepEachCharacterWhole)
+{
+    SetColumns(9000);
+    const std::string line = "find" + std::string(4090, 'a') + "\u00e9" + std::string(10, 'b');
+    Con_AppendLogLine(line);
+    Con_AppendLogLine("other");
+    const std::string printed = Support::RunScript("grep find");
+    EXPECT_EQ(printed, line.substr(0, 4094) + "\n" + line.substr(4094) + "\n");
+}
+
+TEST_F(Scrollback, CondumpReportsTheDumpAfterWritingIt)
+{
+    Con_AppendLogLine("^2kept");
+    EXPECT_THAT(Support::RunScript("condump out.txt"), testing::HasSubstr("Dumped console text to condump/out.txt."));
+    EXPECT_EQ(fs.Home().Read("condump/out.txt"), "kept\n");
+}
+
 } // namespace

@@ -45,6 +45,7 @@ void Con_Dump_f()
         const std::string text = Color::StripColors(line) + '\n';
         FS_Write(text.data(), static_cast<int>(text.size()), file);
     }
+    // Announced once the file is in place rather than before writing, so that a failed dump is never reported as done.
     if (FS_FCloseFile(file) == 0) {
         Log::Notice("Dumped console text to %s.\n", path);
     } else {
@@ -76,6 +77,31 @@ void Con_Search_f()
     }
 }
 
+// A log message holds at most this many bytes, so "grep" repeats a longer line in pieces.
+constexpr size_t GREP_PIECE_BYTES = 4095;
+
+// Cut where no UTF-8 sequence is split, unless the piece is one long sequence of continuation bytes.
+size_t PieceLength(std::string_view rest)
+{
+    if (rest.size() <= GREP_PIECE_BYTES) {
+        return rest.size();
+    }
+    size_t length = GREP_PIECE_BYTES;
+    while (length > 0 && (static_cast<unsigned char>(rest[length]) & 0xC0) == 0x80) {
+        --length;
+    }
+    return length > 0 ? length : GREP_PIECE_BYTES;
+}
+
+void LogInPieces(std::string_view line)
+{
+    do {
+        const size_t length = PieceLength(line);
+        Log::defaultLogger.WithoutSuppression().Notice("%s", std::string(line.substr(0, length)));
+        line.remove_prefix(length);
+    } while (!line.empty());
+}
+
 void Con_Grep_f()
 {
     if (Cmd_Argc() != 2) {
@@ -85,7 +111,7 @@ void Con_Grep_f()
     const Cmd::Args term = Cmd::GetCurrentArgs().From(1);
     for (const std::string& line : consoleState.lines) {
         if (ContainsAny(line, term)) {
-            Log::defaultLogger.WithoutSuppression().Notice("%s", line);
+            LogInPieces(line);
         }
     }
 }
