@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int64_t MAX_AVI_FILE_SIZE = INT32_MAX;
+int64_t maxFileSize = INT32_MAX;
 constexpr std::string_view WRITE_FAILURE = "Failed to write avi file";
 
 // While a capture is queued, the writer and the contents of the buffers belong to the drawing thread.
@@ -132,7 +132,8 @@ void CL_WriteAVIVideoFrame(const unsigned char* data, int size)
         return;
     }
     try {
-        if (afd.writer->SizeWith(size) > MAX_AVI_FILE_SIZE) {
+        // The frame that would cross the limit starts the next file rather than being lost.
+        if (afd.writer->SizeWith(size) > maxFileSize) {
             ContinueInNextFile();
         }
         afd.writer->AddFrame({data, static_cast<size_t>(size)});
@@ -140,4 +141,9 @@ void CL_WriteAVIVideoFrame(const unsigned char* data, int size)
         recording = false;
         Sys::Drop(WRITE_FAILURE);
     }
+}
+
+void CL_SetAVIFileLimit(int64_t bytes)
+{
+    maxFileSize = bytes;
 }

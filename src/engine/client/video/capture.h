@@ -1,6 +1,7 @@
 // Recording the drawn frames as a video.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 // Does nothing while a recording runs.
@@ -16,3 +17,7 @@ void CL_TakeVideoFrame();
 // For the renderer, which calls them on the thread that draws.
 bool CL_VideoRecording();
 void CL_WriteAVIVideoFrame(const unsigned char* data, int size);
+
+// A frame that would take the file past this size opens the next one. The format's sizes are 32-bit, which is the
+// default; tests lower it.
+void CL_SetAVIFileLimit(int64_t bytes);
