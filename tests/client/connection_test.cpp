@@ -69,6 +69,18 @@ TEST_F(Connection, OnlyTheServerCanAdmitOrRefuse)
     EXPECT_EQ(Reply("127.0.0.1:5001", "print\n[ERR_DIALOG]Go away"), "Go away");
 }
 
+TEST_F(Connection, SequencedPacketsFromAStrangerDoNotCountAsTheServerSpeaking)
+{
+    Connect();
+    cls.realTime += 5000;
+    MessageBuffer forged;
+    forged.oob = true;
+    MSG_WriteLong(forged, 1);
+    MSG_WriteLong(forged, 0);
+    CL_PacketEvent(Address(STRANGER), forged);
+    EXPECT_EQ(Reply("loopback", "disconnect"), "Server disconnected for unknown reason");
+}
+
 TEST_F(Connection, SystemInfoSetsOnlySharedCvars)
 {
     Connect();

@@ -48,3 +48,20 @@ def test_openssl_decrypts_a_command_at_the_level_that_only_the_server_can_set(st
         ["openssl", "enc", "-d", "-aes-256-ecb", "-a", "-A", "-K", hashlib.sha256(b"secret").hexdigest()],
         input=ciphertext.replace("\\", ""), text=True)
     assert (word, method, plaintext) == ("srcon", "CHALLENGE", "c0ffee status now")
+
+
+def test_only_the_server_being_joined_is_echoed(start, peer):
+    engine = start()
+    engine.send("connect 127.0.0.1:%d" % peer.getsockname()[1])
+    request, client = peer.recvfrom(2048)
+    assert request.startswith(OOB + b"getchallenge")
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as stranger:
+        stranger.bind(("127.0.0.1", 0))
+        stranger.sendto(OOB + b"echo forged", client)
+        peer.sendto(OOB + b"echo genuine", client)
+        while (reply := peer.recv(2048)).startswith(OOB + b"getchallenge"):
+            pass
+        assert reply == OOB + b"genuine"
+        stranger.setblocking(False)
+        with pytest.raises(BlockingIOError):
+            stranger.recv(2048)

@@ -52,6 +52,7 @@ void OnDisconnect(const Reply& reply)
 
 void OnEcho(const Reply& reply)
 {
+    // Only the server is answered, so that a forged sender cannot have the client send to a third party.
     if (IsFromServer(reply) && reply.args.Argc() > 1) {
         Net::OutOfBandText(netsrc_t::NS_CLIENT, reply.from, reply.args.Argv(1));
     }
@@ -60,6 +61,7 @@ void OnEcho(const Reply& reply)
 void OnPrint(const Reply& reply)
 {
     const std::string_view text = MSG_ReadBigString(reply.msg);
+    // Only the server may refuse the connection or set the connect screen's text; anybody else's is only logged.
     if (IsFromServer(reply)) {
         const bool refusal = Str::IsIPrefix(ERROR_DIALOG_PREFIX, text);
         clc.serverMessage = text.substr(refusal ? ERROR_DIALOG_PREFIX.size() : 0, MAX_SERVER_MESSAGE_LENGTH);
@@ -124,6 +126,8 @@ void AcceptServerMessage(const msg_t& received)
     const Util::ByteSpan body = packet.Bytes(msg.readcount, msg.cursize - msg.readcount);
 
     clc.serverMessageSequence = sequence;
+    // Only a packet that the channel accepted counts: anybody can send datagrams, which would otherwise hold off the
+    // time-out and the check on a forged "disconnect".
     clc.lastPacketTime = cls.realTime;
     CL_ParseServerMessage(msg);
     if (clc.demoRecording && !clc.demoWaiting) {
