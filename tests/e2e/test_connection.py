@@ -11,6 +11,7 @@ import pytest
 
 from harness import WINDOW_SIZE, wait_until
 
+DOWNLOADING = 5
 ACTIVE = 8
 PACKAGE = "pkg/extra_1.hpk"
 
@@ -165,3 +166,29 @@ def test_a_demo_replays_a_walk_across_a_renderer_restart(host):
         engine.wait_for("Demo completed")
         replayed = positions(engine.log[start:])
         assert (replayed[0], replayed[-1]) == (origin, destination)
+
+
+def test_a_renderer_restart_during_a_download_waits_for_the_packages_before_loading_the_game(start, host, tmp_path):
+    release = threading.Event()
+
+    class StalledPackages(http.server.SimpleHTTPRequestHandler):
+        def do_GET(self):
+            if self.path.endswith(".hpk"):
+                release.wait(timeout=120)
+            super().do_GET()
+
+    root = tmp_path / "stalled"
+    root.mkdir()
+    with http.server.ThreadingHTTPServer(("127.0.0.1", 0),
+                                         functools.partial(StalledPackages, directory=root)) as web:
+        threading.Thread(target=web.serve_forever, daemon=True).start()
+        server = host(sv_wwwDownload=1, sv_wwwBaseURL=f"http://127.0.0.1:{web.server_port}")
+        (root / "PAKSERVER").write_text("ALLOW_UNRESTRICTED_DOWNLOAD\n")
+        (root / "extra_1.hpk").write_bytes((server.home / PACKAGE).read_bytes())
+        client = start("+connect", "127.0.0.1:" + server.cvar("net_currentPort"))
+        wait_until(lambda: state(client) == DOWNLOADING, "the download to begin")
+        assert re.search(r"^state: (\d)", client.run("vid_restart; clientinfo"), re.M)[1] == str(DOWNLOADING)
+        release.set()
+        wait_until_active(client)
+        assert (client.home / PACKAGE).read_bytes() == (server.home / PACKAGE).read_bytes()
+        web.shutdown()

@@ -203,6 +203,7 @@ void CL_Vid_Restart_f()
     CL_ShutdownRef();
     Hunk_Clear();
     CL_StartHunkUsers();
+    // Not while downloading: the game is loaded once the packages it needs have arrived, which ends the download.
     if (cls.state >= CONNSTATE_LOADING) {
         cls.cgameStarted = true;
         CL_InitCGame();
