@@ -1,6 +1,8 @@
 // The console's scrollback, with the character grid's fixed width.
 #include "client/client_fixture.h"
 #include "client/console/console.h"
+#include "core/command/legacy_command.h"
+#include "core/log/log.h"
 
 using testing::ElementsAre;
 
@@ -58,6 +60,16 @@ TEST_F(Scrollback, CondumpReportsTheDumpAfterWritingIt)
     Con_AppendLogLine("^2kept");
     EXPECT_THAT(Support::RunScript("condump out.txt"), testing::HasSubstr("Dumped console text to condump/out.txt."));
     EXPECT_EQ(fs.Home().Read("condump/out.txt"), "kept\n");
+}
+
+TEST_F(Scrollback, ALineForTheGameKeepsTheArgumentsOfTheCommandRunLast)
+{
+    Cmd::SetCurrentArgs(Cmd::Args("said before"));
+    Log::Notice("a line for the game");
+    Con_TakeLogLines();
+    Cmd::SetCurrentArgs(Cmd::Args("tokenised meanwhile"));
+    Cmd_RestoreCurrentArgs();
+    EXPECT_EQ(Cmd::GetCurrentArgs().Argv(1), "before");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "client/console/console.h"
 #include "client/cvars.h"
 #include "client/state.h"
+#include "core/command/legacy_command.h"
 #include "core/log/target.h"
 
 #include <mutex>
@@ -54,7 +55,9 @@ void ShowLine(std::string_view line)
 {
     if (line.starts_with(SKIP_NOTIFY_PREFIX)) {
         line.remove_prefix(SKIP_NOTIFY_PREFIX.size());
-    } else if (!consoleState.consoleOpen && !line.starts_with(EXCLUSIVE_PREFIX) && cgvm.IsRunning()) {
+    } else if (!consoleState.consoleOpen && !line.starts_with(EXCLUSIVE_PREFIX)) {
+        // The module's handling of the line may tokenise other text; the arguments of the command run last are kept.
+        Cmd_SaveCurrentArgs();
         cgvm.CGameConsoleLine(line);
     }
     Con_AppendLogLine(line);
