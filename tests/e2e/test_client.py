@@ -5,8 +5,9 @@ import socket
 import subprocess
 
 import pytest
+from PIL import Image
 
-from harness import TIMEOUT
+from harness import TIMEOUT, WINDOW_SIZE
 
 OOB = b"\xff\xff\xff\xff"
 
@@ -65,3 +66,15 @@ def test_only_the_server_being_joined_is_echoed(start, peer):
         stranger.setblocking(False)
         with pytest.raises(BlockingIOError):
             stranger.recv(2048)
+
+
+def test_the_console_font_stays_readable_on_a_small_screen(start):
+    engine = start()
+    engine.run("toggleConsole", frames=5)
+    engine.run("clear; echo IIIIIIII", frames=30)
+    engine.run("screenshotPNG console", frames=3)
+    shot = Image.open(engine.home / "screenshots/vostrel-console.png").convert("RGB")
+    assert shot.size == WINDOW_SIZE
+    # The white capitals, left of the cursor; the prompt and the clock are yellow.
+    rows = {y for x in range(58) for y in range(shot.height) if min(shot.getpixel((x, y))) > 120}
+    assert max(rows) - min(rows) + 1 >= 7, "a capital letter is fewer than 7 pixels high"

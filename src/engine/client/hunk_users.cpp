@@ -80,12 +80,14 @@ int ConsoleFontSize()
 {
     constexpr int PIXELS_PER_STEP = 90;
     constexpr int REFERENCE_STEPS = 12;
+    // Scaled all the way down, a 640 by 480 screen would get a font 6 pixels high, which nobody can read.
+    constexpr int MIN_SCALED_SIZE = 10;
     const int size = cl_consoleFontSize->integer;
     if (!cl_consoleFontScaling->integer) {
         return size;
     }
     const int64_t steps = std::min(cls.glconfig.windowWidth, cls.glconfig.windowHeight) / PIXELS_PER_STEP;
-    return static_cast<int>(steps * size / REFERENCE_STEPS);
+    return std::max(static_cast<int>(steps * size / REFERENCE_STEPS), std::min(size, MIN_SCALED_SIZE));
 }
 
 fontInfo_t* LoadConsoleFont()
