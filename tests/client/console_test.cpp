@@ -72,4 +72,13 @@ TEST_F(Scrollback, ALineForTheGameKeepsTheArgumentsOfTheCommandRunLast)
     EXPECT_EQ(Cmd::GetCurrentArgs().Argv(1), "before");
 }
 
+TEST_F(Scrollback, TwoTogglesInOneFrameLeaveTheConsoleAsItWas)
+{
+    Support::RunScript("toggleConsole; toggleConsole");
+    EXPECT_FALSE(cls.keyCatchers & KEYCATCH_CONSOLE);
+    Support::RunScript("toggleConsole");
+    EXPECT_TRUE(cls.keyCatchers & KEYCATCH_CONSOLE);
+    Con_Close();
+}
+
 } // namespace

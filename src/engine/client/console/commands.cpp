@@ -124,11 +124,8 @@ void Con_ToggleConsole_f()
         g_consoleField.Clear();
     }
     Con_SetFieldWidth(g_console_field_width);
-    if (consoleState.consoleOpen) {
-        cls.keyCatchers &= ~KEYCATCH_CONSOLE;
-    } else {
-        cls.keyCatchers |= KEYCATCH_CONSOLE;
-    }
+    // The key catcher, not the state of the last frame, so that two toggles in one frame cancel out.
+    cls.keyCatchers ^= KEYCATCH_CONSOLE;
 }
 
 void Con_Prepare()
