@@ -64,6 +64,7 @@ void Com_WriteChangedConfiguration()
         cvar_modifiedFlags &= ~ARCHIVE_BITS;
         WriteConfigFile("autogen.cfg", Cvar_WriteVariables);
     }
+    // Saved while binds still wait for video, the file would lose them; it is written once they have run.
     if (!Keyboard::HasDeferredBindCommands() && std::exchange(bindingsModified, false)) {
         WriteConfigFile("keybindings.cfg", Keyboard::WriteBindings);
     }

@@ -174,6 +174,7 @@ private:
     const bool hasTeam;
 };
 
+// Both wait with the binds: run at once, they would act before binds that a script gave ahead of them.
 void Unbind(const Cmd::Args& args)
 {
     if (DeferUntilVideoRuns(args)) {
