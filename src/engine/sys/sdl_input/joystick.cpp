@@ -187,6 +187,7 @@ void PollHats()
 
 void PollAnalogAxes()
 {
+    // Only the axes that the client keeps: it drops the game on any other, so moving a seventh axis would end it.
     for (int axis = 0; axis < std::min(SDL_JoystickNumAxes(stick), MAX_JOYSTICK_AXIS); axis++) {
         const int raw = SDL_JoystickGetAxis(stick, axis);
         const int value = std::abs(Deflection(raw)) >= in_joystickThreshold->value ? raw : 0;
