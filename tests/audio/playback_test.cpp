@@ -271,6 +271,16 @@ TEST_F(Playback, HandlesFollowTheirSamples)
     StartLocalSound(failed);
     Finish();
     EXPECT_EQ(Sample::FromHandle(kept), nullptr);
+    EXPECT_EQ(RegisterSFX("broken"), 0) << "the default sample has the first handle after every start";
+    EXPECT_NE(RegisterSFX("low"), 0);
+}
+
+TEST_F(Playback, AnUploadThatOpenalRefusesFailsTheLoad)
+{
+    Sample sample("low");
+    sample.Cleanup();
+    EXPECT_FALSE(sample.Load()) << "the buffer is gone, so OpenAL refuses the data";
+    EXPECT_THAT(log.Take(), HasSubstr("OpenAL refused the data of sound low."));
 }
 
 TEST_F(Playback, HostileRequestsAreIgnored)

@@ -30,6 +30,7 @@ bool Sample::Load()
         audioLogs.Debug("Couldn't load sound %s, it's empty!", GetName());
         return false;
     }
+    // A refused upload leaves an empty buffer, which is a failure to load: the sound gets the default sample.
     if (!buffer.Feed(data)) {
         audioLogs.Warn("OpenAL refused the data of sound %s.", GetName());
         return false;
@@ -52,6 +53,7 @@ void ShutdownSamples()
 {
     sampleManager.reset();
     failedSamples.clear();
+    // With the table emptied, the default sample has the first handle after every start, as on the first one.
     Sample::ResetHandles();
 }
 
