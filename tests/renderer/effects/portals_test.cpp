@@ -122,6 +122,27 @@ TEST_F(Portals, APortalShowsItsCamerasViewWithinItsRange)
     EXPECT_EQ(draw().Count(RED), 0) << "beyond its range";
 }
 
+// The game asks what its player sees, whatever a mirror shows.
+TEST_F(Portals, VisibilityTestsAreMeasuredInTheMainViewOnly)
+{
+    LoadWorld(RoomWithMirror());
+    const glm::vec3 behindCamera(-60, 50, 90);
+    const glm::vec3 beforeCamera(60, -10, 40);
+    const int behind = re.RE_RegisterVisTest();
+    const int before = re.RE_RegisterVisTest();
+    for (int frame = 0; frame < 6; ++frame) {
+        const Picture picture = DrawScene(camera, [&] {
+            AddMirrorEntity();
+            AddQuad("marker", behindCamera, 8, RED);
+            re.RE_AddVisTestToScene(behind, behindCamera + EAST, 0, 4);
+            re.RE_AddVisTestToScene(before, beforeCamera, 0, 4);
+        });
+        EXPECT_THAT(Seen(picture, camera, Reflected(behindCamera)), IsNear(RED)) << "seen in the mirror";
+        EXPECT_EQ(re.RE_CheckVisibility(behind), 0) << frame;
+    }
+    EXPECT_NEAR(re.RE_CheckVisibility(before), 1, 0.05f);
+}
+
 TEST_F(Portals, LightsShineOnBothSidesOfAMirror)
 {
     const glm::vec3 lamp(60, 0, 20);
