@@ -37,7 +37,8 @@ bool IsNearViewer(const glm::vec3& point)
 
 void DrawProbeCubes(GLShader_reflection& program)
 {
-    program.DisableAllMacros();
+    program.SetVertexSkinning(false);
+    program.SetVertexAnimation(false);
     program.BindProgram(0);
     GL_State(0);
     GL_Cull(CULL_FRONT_SIDED);
