@@ -66,6 +66,7 @@ void MarkNearestProbes()
     if (nearest) {
         Tess_AddMarker(nearest->origin, PROBE_HALF_SIZE, second ? Color::Green : Color::Yellow);
     }
+    // The search finds a second probe only beside a nearest one, so there is no colour for a second alone.
     if (second) {
         Tess_AddMarker(second->origin, PROBE_HALF_SIZE, Color::Red);
     }
