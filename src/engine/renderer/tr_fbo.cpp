@@ -164,6 +164,7 @@ void R_InitFBOs()
     }
     if (tr.shadowMapImage[0]) {
         CreateTargets(tr.shadowMapFBO, "_shadowMap%d", tr.shadowMapImage, Depth::Own);
+        // With r_evsmPostProcess too, as its maps are float colour images, which cannot serve as depth.
         CreateTargets(tr.sunShadowMapFBO, "_sunShadowMap%d", tr.sunShadowMapImage, Depth::Own);
     }
     tr.portalRenderFBO = CreateTarget("_portalRender", tr.portalRenderImage);

@@ -1,8 +1,13 @@
 // Marks and decals: what they cover, and how long decals stay.
 #include "renderer/public/polygons.h"
+#include "renderer/tr_main/tr.h"
+#include "renderer/tr_surface/surface.h"
+#include "renderer/tr_world/world.h"
 #include "support/scene_test.h"
 
 #include <glm/geometric.hpp>
+
+#include <set>
 
 using namespace Support;
 
@@ -117,6 +122,28 @@ TEST_F(Decals, CoverTheirAreaThenFadeAndGo)
     EXPECT_THAT(Seen(DrawAt(5750), camera, {-8, 0, 0}), IsNear({127, 0, 0}));
     EXPECT_THAT(Seen(DrawAt(6000), camera, {-8, 0, 0}), IsNear({63, 0, 0}));
     EXPECT_EQ(CountStained(DrawAt(6000)), 0);
+}
+
+TEST_F(Decals, CoverEachSurfaceThatIsDrawnAsPartOfAnother)
+{
+    Content::World world = Room();
+    for (const float x : {-32.0f, 0.0f}) {
+        world.main.surfaces.push_back(Content::Panel("wall", {x, 32, 4}, {32, 0, 0}, {0, -64, 0}));
+    }
+    LoadWorld(world);
+    std::set<const bspSurface_t*> drawnAs;
+    for (size_t i = 0; i < tr.world->markSurfaces.size(); ++i) {
+        if (const BoundedSurface* own = AsBoundedSurface(*tr.world->markSurfaces[i]->data);
+            own && own->bounds[0].z == 4 && own->bounds[1].z == 4) {
+            drawnAs.insert(tr.world->viewLeafSurfaces[i]);
+        }
+    }
+    ASSERT_EQ(drawnAs.size(), 1u) << "the shelves are drawn as one";
+    ASSERT_EQ((*drawnAs.begin())->data->surfaceType, SF_VBO_MESH);
+
+    const Picture picture = DrawAt(5000, [&] { Stain(SQUARE); });
+    EXPECT_THAT(Seen(picture, camera, {-8, 0, 4}), IsNear(RED));
+    EXPECT_THAT(Seen(picture, camera, {8, 0, 4}), IsNear(BLUE));
 }
 
 TEST_F(Decals, ComeAsTrianglesAndCubesAndAreCleared)

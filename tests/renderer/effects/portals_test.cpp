@@ -1,4 +1,5 @@
 // What mirrors and portals show, and what they leave alone.
+#include "content/model/md3_writer.h"
 #include "support/scene_test.h"
 
 using namespace Support;
@@ -23,7 +24,9 @@ protected:
                      } }
             marker { cull none
                      { map $whiteimage
-                       rgbGen vertex } })");
+                       rgbGen vertex } }
+            yellow { { map $whiteimage
+                       rgbGen const ( 1 1 0 ) } })");
     }
 
     // The mirror stands free, and faces the camera.
@@ -48,6 +51,11 @@ TEST_F(Portals, AMirrorShowsWhatIsBeforeItAndNothingBehindIt)
     const glm::vec3 behindCamera(-60, 50, 90);
     const glm::vec3 behindMirror(130, -30, 64);
     const glm::vec3 beforeMirror(60, -10, 40);
+    // Part of the world, and so culled by the frustum of the mirror's view, on the left of its opening.
+    const glm::vec3 leftOfOpening(-80, 30, 40);
+    Content::World world = RoomWithMirror();
+    world.main.surfaces.push_back(
+        Content::Panel("yellow", leftOfOpening + glm::vec3(0, -6, 6), NORTH * 12.0f, -UP * 12.0f));
     const auto addMarkers = [&] {
         AddMirrorEntity();
         AddQuad("marker", behindCamera, 8, RED);
@@ -57,7 +65,7 @@ TEST_F(Portals, AMirrorShowsWhatIsBeforeItAndNothingBehindIt)
     for (const char* renderThread : {"0", "1"}) {
         Set("r_smp", renderThread);
         Restart();
-        LoadWorld(RoomWithMirror());
+        LoadWorld(world);
         for (const int x : {0, WIDTH / 2}) {
             SCOPED_TRACE(testing::Message() << "r_smp " << renderThread << ", viewport from " << x);
             camera.x = x;
@@ -66,9 +74,34 @@ TEST_F(Portals, AMirrorShowsWhatIsBeforeItAndNothingBehindIt)
             EXPECT_THAT(Seen(picture, camera, Reflected(behindCamera)), IsNear(RED));
             EXPECT_THAT(Seen(picture, camera, beforeMirror), IsNear(BLUE));
             EXPECT_THAT(Seen(picture, camera, Reflected(beforeMirror)), IsNear(BLUE));
+            EXPECT_THAT(Seen(picture, camera, Reflected(leftOfOpening)), IsNear({255, 255, 0}));
             EXPECT_EQ(picture.Count(GREEN), 0);
             EXPECT_THAT(Seen(picture, camera, {MIRROR_X, -55, 64}), IsNear(WALL, 5)) << "a one-sided wall";
         }
+    }
+}
+
+// Its surface has no box, so it counts as on the screen; drawn from buffers, it leaves no vertices to test.
+TEST_F(Portals, AMirrorMayBePartOfAModel)
+{
+    Content::Mesh panel{"panel", "mirror"};
+    panel.vertices = {{{0, -60, 60}, {0, 0}}, {{0, 60, 60}, {1, 0}}, {{0, 60, -60}, {1, 1}}, {{0, -60, -60}, {0, 1}}};
+    panel.triangles = {{0, 1, 2}, {0, 2, 3}};
+    AddFiles({{"panel.md3", Content::Md3Bytes({{{panel}}})}});
+    const glm::vec3 marker(-60, 50, 90);
+    for (const char* buffered : {"1", "0"}) {
+        SCOPED_TRACE(testing::Message() << "r_vboModels " << buffered);
+        Set("r_vboModels", buffered);
+        LoadWorld(Room());
+        refEntity_t model = Entity(RT_MODEL, {MIRROR_X, 0, 64});
+        model.model = re.RE_RegisterModel("panel.md3");
+        model.axis = {-EAST, -NORTH, UP};
+        const Picture picture = DrawScene(camera, [&] {
+            re.RE_AddRefEntityToScene(&model);
+            AddMirrorEntity();
+            AddQuad("marker", marker, 8, RED);
+        });
+        EXPECT_THAT(Seen(picture, camera, Reflected(marker)), IsNear(RED));
     }
 }
 
@@ -120,6 +153,27 @@ TEST_F(Portals, APortalShowsItsCamerasViewWithinItsRange)
 
     camera.viewOrigin.x = MIRROR_X - 260;
     EXPECT_EQ(draw().Count(RED), 0) << "beyond its range";
+}
+
+// The game asks what its player sees, whatever a mirror shows.
+TEST_F(Portals, VisibilityTestsAreMeasuredInTheMainViewOnly)
+{
+    LoadWorld(RoomWithMirror());
+    const glm::vec3 behindCamera(-60, 50, 90);
+    const glm::vec3 beforeCamera(60, -10, 40);
+    const int behind = re.RE_RegisterVisTest();
+    const int before = re.RE_RegisterVisTest();
+    for (int frame = 0; frame < 6; ++frame) {
+        const Picture picture = DrawScene(camera, [&] {
+            AddMirrorEntity();
+            AddQuad("marker", behindCamera, 8, RED);
+            re.RE_AddVisTestToScene(behind, behindCamera + EAST, 0, 4);
+            re.RE_AddVisTestToScene(before, beforeCamera, 0, 4);
+        });
+        EXPECT_THAT(Seen(picture, camera, Reflected(behindCamera)), IsNear(RED)) << "seen in the mirror";
+        EXPECT_EQ(re.RE_CheckVisibility(behind), 0) << frame;
+    }
+    EXPECT_NEAR(re.RE_CheckVisibility(before), 1, 0.05f);
 }
 
 TEST_F(Portals, LightsShineOnBothSidesOfAMirror)

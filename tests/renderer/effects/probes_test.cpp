@@ -78,6 +78,29 @@ TEST_F(Probes, ReflectEachWallAsItLies)
     }
 }
 
+// Drawn by the program of reflective materials, they take no skinning from a model that was drawn with it before.
+TEST_F(Probes, BoxesStayInPlaceAfterAReflectiveSkinnedModel)
+{
+    LoadWorld(ColouredCube());
+    Execute("buildcubemaps");
+    ASSERT_FALSE(R_CubeProbes().empty());
+    const glm::vec3 origin = R_CubeProbes()[0].origin;
+    refEntity_t arm = Entity(RT_MODEL, origin + glm::vec3(-10, 30, -20));
+    arm.model = re.RE_RegisterModel("models/arm.md5mesh");
+    arm.customShader = re.RE_RegisterShader("chrome", RSF_DEFAULT);
+    arm.skeleton.scale = 1;
+
+    Set("r_showCubeProbes", "1");
+    const refdef_t camera = Camera(origin + 40.0f * EAST, -EAST);
+    const Picture plain = DrawScene(camera);
+    const Picture after = DrawScene(camera, [&] { re.RE_AddRefEntityToScene(&arm); });
+    EXPECT_GT(after.CountDifferences(plain), 100) << "the arm";
+    for (const glm::vec2 at : {glm::vec2(1, 1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(-1, -1)}) {
+        const glm::vec3 onBox = origin + glm::vec3(8, 4.0f * at);
+        EXPECT_THAT(Seen(after, camera, onBox), IsNear(Seen(plain, camera, onBox), 2));
+    }
+}
+
 TEST_F(Probes, AreFoundByAReflectiveSurfaceFromTheirOrigin)
 {
     Content::World world = ColouredCube();

@@ -1,4 +1,5 @@
 // Lights that have passes of their own.
+#include "content/model/skeletal_model.h"
 #include "renderer/lights/light_test.h"
 #include "renderer/tr_main/interaction.h"
 #include "renderer/tr_main/tr.h"
@@ -34,6 +35,41 @@ TEST_F(ForwardLights, ADynamicLightBrightensTheFloorAndModelsWithinItsScissor)
     for (const char* mode : {"0", "2"}) {
         Set("r_lightScissors", mode);
         EXPECT_EQ(draw({1, 0, 0}).CountDifferences(lit), 0) << mode;
+    }
+}
+
+// Shaded by their normals also where models are posed on the CPU, so that both paths look alike.
+TEST_F(ForwardLights, ADarkeningLightShadesTheSideOfModelsThatFacesIt)
+{
+    Content::Mesh mesh{"ball", "wall"};
+    mesh.AddCapsule(glm::vec3(0), {0, 0, 0.01f}, 16, 24);
+    AddFiles({{"ball.md3", Content::Md3Bytes({{{mesh}}})}, {"ball.iqm", Content::IqmBytes({{}, {mesh}})}});
+    const glm::vec3 center(100, 0, 16);
+    const glm::vec3 facing = center + glm::vec3(0, 11, 11);
+    const glm::vec3 away = center + glm::vec3(0, -11, 11);
+    for (const char* model : {"ball.md3", "ball.iqm"}) {
+        std::vector<Picture> pictures;
+        for (const char* buffered : {"1", "0"}) {
+            SCOPED_TRACE(testing::Message() << model << ", r_vboModels " << buffered);
+            Set("r_vboModels", buffered);
+            LoadWorld(Hall());
+            refEntity_t ball = Entity(RT_MODEL, center);
+            ball.model = re.RE_RegisterModel(model);
+            ball.skeleton.scale = 1;
+            const auto draw = [&](float radius) {
+                return DrawScene(camera, [&] {
+                    re.RE_AddRefEntityToScene(&ball);
+                    AddLight(center + glm::vec3(0, 30, 30), radius, glm::vec3(1), REF_INVERSE_DLIGHT);
+                });
+            };
+            const Picture plain = draw(0);
+            pictures.push_back(draw(100));
+            const auto loss = [&](glm::vec3 point) {
+                return Brightness(plain, point) - Brightness(pictures.back(), point);
+            };
+            EXPECT_GT(loss(facing), loss(away) + 20) << loss(facing) << " " << loss(away);
+        }
+        EXPECT_LT(pictures[0].CountDifferences(pictures[1], 8), 10) << model;
     }
 }
 

@@ -43,6 +43,23 @@ TEST_F(LightSetup, AProjectiveLightSpansFromItsStartToItsEnd)
     }
 }
 
+TEST_F(LightSetup, AProjectiveLightShinesFromItsStartToItsEnd)
+{
+    Set("r_dynamicLight", "-1");
+    const Content::Entity keys = {{"light_target", "0 0 -300"},
+                                  {"light_right", "0 -300 0"},
+                                  {"light_up", "300 0 0"},
+                                  {"light_start", "0 0 -100"},
+                                  {"light_end", "0 0 -320"}};
+    LoadWorld(Hall({StaticLight({0, 0, 300}, keys)}));
+    camera = Camera({-200, 0, 150}, glm::vec3(1, 0, -0.6f));
+    Set("r_staticLight", "0");
+    const Support::Picture dark = DrawScene(camera);
+    Set("r_staticLight", "1");
+    const Support::Picture lit = DrawScene(camera);
+    EXPECT_GT(Brightness(lit, {0, 0, 0}), Brightness(dark, {0, 0, 0}) + 30);
+}
+
 TEST_F(LightSetup, BoxesReachOnlyTheirSidesOfAShadowCube)
 {
     Set("cg_shadows", "2");

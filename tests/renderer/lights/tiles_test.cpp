@@ -1,5 +1,6 @@
 // Dynamic lights through the light tiles.
 #include "renderer/lights/light_test.h"
+#include "renderer/tr_scene/scene_light.h"
 
 using namespace Support;
 
@@ -34,6 +35,23 @@ TEST_F(TiledLights, HundredsOfLightsLandInTheirTilesInEveryEncoding)
             ASSERT_LT(gain[(channel(i) + 1) % 3], 20) << "light " << i;
         }
     }
+}
+
+TEST_F(TiledLights, TheLastFourOfAFullSceneAreLeftOutAndSpoilNoList)
+{
+    LoadWorld(Hall());
+    const glm::vec3 kept(-100, 0, 0);
+    const glm::vec3 dropped(100, 0, 0);
+    const int unlit = Brightness(DrawScene(camera), kept);
+    const Picture picture = DrawScene(camera, [&] {
+        for (int i = 0; i < MAX_REF_LIGHTS; ++i) {
+            // Light 1016 shares its layer's lists with light 1020, whose entry would read as the end of a list.
+            const glm::vec3 place = i == 1016 || i == 1020 ? kept : i > 1020 ? dropped : glm::vec3(0, 0, -500);
+            AddLight(place + UP * 4.0f, 20);
+        }
+    });
+    EXPECT_GT(Brightness(picture, kept), unlit + 30);
+    EXPECT_EQ(Brightness(picture, dropped), unlit);
 }
 
 TEST_F(TiledLights, FollowAViewportThatIsPartOfTheWindow)

@@ -72,6 +72,28 @@ TEST_F(ModelDrawing, TheArmLooksAlikeInBothFormatsAndOnBothPaths)
     }
 }
 
+// Without GPU skinning its buffers, which only a skinning program can place, are left alone.
+TEST_F(ModelDrawing, AnUnposedModelKeepsItsScaleWithAndWithoutGpuSkinning)
+{
+    std::vector<Picture> pictures;
+    for (const char* skinning : {"1", "0"}) {
+        for (const char* buffered : {"1", "0"}) {
+            Set("r_vboVertexSkinning", skinning);
+            Set("r_vboModels", buffered);
+            Restart();
+            LoadWorld(Room());
+            ASSERT_EQ(config2.gpuSkinning, *skinning == '1');
+            refEntity_t arm = Model("models/arm.md5mesh", {110, 0, 16});
+            arm.skeleton.scale = 1.5f;
+            pictures.push_back(DrawEntity(arm));
+        }
+    }
+    EXPECT_GT(pictures[0].CountDifferences(DrawScene(camera)), 1500);
+    for (const Picture& picture : pictures) {
+        EXPECT_LT(picture.CountDifferences(pictures[0], 8), 40);
+    }
+}
+
 TEST_F(ModelDrawing, FramesAreInterpolatedAndWrappedOnBothPaths)
 {
     AddScript(FLAT_COLORS);

@@ -92,6 +92,19 @@ TEST_F(SceneSubmissionTest, GivesEachSceneOfAFrameItsOwnContentsAndDepth)
     EXPECT_EQ(picture.Count(Support::GREEN), WIDTH * HEIGHT / 2);
 }
 
+TEST_F(SceneSubmissionTest, KeepsAScissorThatIsSetRightAfterAScene)
+{
+    LoadWorld(Room());
+    const refdef_t camera = Camera();
+    const Picture picture = Draw([&] {
+        re.RE_RenderScene(&camera);
+        re.RE_ScissorSet(0, 0, 10, 10);
+        re.RE_SetColor(Color::Red);
+        FillWindow(Material("flat"));
+    });
+    EXPECT_EQ(picture.Count(Support::RED), 10 * 10);
+}
+
 TEST_F(SceneSubmissionTest, FogsAPolygonThatTouchesAFogVolume)
 {
     Content::World world = Room();

@@ -209,6 +209,7 @@ const RenderCommand* Poly2dIndexedCommand::ExecuteSelf() const
 
 const RenderCommand* ScissorSetCommand::ExecuteSelf() const
 {
+    // Else, after a view, the next picture's 2D set-up would widen the scissor to the whole window again.
     Enter2DMode();
     RB_EndPictureBatch();
     GL_SetScissor(x, y, w, h);

@@ -79,6 +79,7 @@ void UpdateLightTiles()
 void DrawDepthPass()
 {
     RB_RenderDrawSurfaces(SS_DEPTH, SS_DEPTH, DRAWSURFACES_ALL);
+    // A game asks what its player sees: a portal's view would measure, and collect, the scene's queries as its own.
     if (backEnd.view.portalLevel == 0) {
         RB_RunVisTests();
     }

@@ -239,6 +239,7 @@ bool IsMirror(const drawSurf_t& drawSurf)
 
 std::optional<screenRect_t> R_PortalScreenRect(const drawSurf_t& drawSurf)
 {
+    // Not through the batch: a surface drawn from buffers would draw itself there, and leave it empty.
     if (!glConfig.renderThreadOn) {
         if (const WorldMesh* mesh = AsWorldMesh(*drawSurf.surface); mesh && mesh->verts.size() < BOX_TEST_VERTEXES) {
             return TestMesh(drawSurf, *mesh);

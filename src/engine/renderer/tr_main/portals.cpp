@@ -71,7 +71,7 @@ void MoveThroughPortal(orientationr_t& viewer, const PortalFrames& frames)
     viewer.axis = surfaceToCamera * viewer.axis;
 }
 
-// The direction in eye space in which the view sees a point of the window.
+// The direction in eye space in which the view sees a point of the window, measured in the viewport it projects to.
 glm::vec3 RayThrough(const viewParms_t& view, const glm::vec2& point)
 {
     const ScreenRect& viewport = view.viewport;
@@ -120,6 +120,7 @@ viewParms_t ViewThrough(const drawSurf_t& drawSurf, const refEntity_t& entity, c
 
     viewParms_t view = tr.viewParms;
     ++view.portalLevel;
+    // Each mirror on the way turns the winding over and a portal's camera keeps it, so a second bounce is upright.
     view.isMirror = view.isMirror != isMirror;
     view.pvsOrigin = entity.oldOrigin;
     view.scissor = {rect.mins.x, rect.mins.y, rect.maxs.x - rect.mins.x + 1, rect.maxs.y - rect.mins.y + 1};

@@ -62,7 +62,8 @@ void DrawWholeBuffers(const VBO_t& vbo, const IBO_t& ibo)
 }
 
 // Makes room for the mesh and adds its triangles, but for those that leave its range of vertices.
-void AddTriangles(std::span<const modelTriangle_t> triangles, uint32_t firstVertex, size_t vertexCount)
+void AddTriangles(std::span<const modelTriangle_t> triangles, uint32_t firstVertex, size_t vertexCount,
+                  bool withTangents)
 {
     Tess_CheckOverflow(static_cast<int>(vertexCount), static_cast<int>(3 * triangles.size()));
     for (const modelTriangle_t& triangle : triangles) {
@@ -71,7 +72,7 @@ void AddTriangles(std::span<const modelTriangle_t> triangles, uint32_t firstVert
             tess.indexes[tess.numIndexes++] = tess.numVertexes + local[corner];
         }
     }
-    tess.attribsWritten |= ATTRIB_POSITION | ATTRIB_TEXCOORD | (tess.skipTangentSpaces ? 0 : ATTRIB_QTANGENT);
+    tess.attribsWritten |= ATTRIB_POSITION | ATTRIB_TEXCOORD | (withTangents ? ATTRIB_QTANGENT : 0);
 }
 
 void AddVertex(const glm::vec3& position, const qtangent_t& qtangent, const half2_t& st)
@@ -81,7 +82,7 @@ void AddVertex(const glm::vec3& position, const qtangent_t& qtangent, const half
         position, glm::u8vec4(UINT8_MAX), {qtangent}, {st[0], st[1], noLightmap, noLightmap}};
 }
 
-void AddSkinnedVertices(const skeletalModel_t& model, std::span<const skinnedVertex_t> vertices)
+void AddSkinnedVertices(const skeletalModel_t& model, std::span<const skinnedVertex_t> vertices, bool withTangents)
 {
     for (size_t joint = 0; joint < BoneCount(model); joint++) {
         bones[joint] = PosedBone(model, joint);
@@ -94,16 +95,15 @@ void AddSkinnedVertices(const skeletalModel_t& model, std::span<const skinnedVer
             if (weight != 0) {
                 position += weight * TransformPoint(bone, vertex.position);
             }
-            if (weight != 0 && !tess.skipTangentSpaces) {
+            if (weight != 0 && withTangents) {
                 tangent += weight * (bone.rotation * vertex.tangent);
                 binormal += weight * (bone.rotation * vertex.binormal);
                 normal += weight * (bone.rotation * vertex.normal);
             }
         }
         AddVertex(position,
-                  tess.skipTangentSpaces
-                      ? qtangent_t(0)
-                      : R_TBNtoQtangents(Normalized(tangent), Normalized(binormal), Normalized(normal)),
+                  withTangents ? R_TBNtoQtangents(Normalized(tangent), Normalized(binormal), Normalized(normal))
+                               : qtangent_t(0),
                   vertex.texCoords);
     }
 }
@@ -122,7 +122,7 @@ void Tess_SurfaceMDV(const Surface* base)
     };
 
     const size_t count = surface.texCoords.size();
-    AddTriangles(surface.triangles, 0, count);
+    AddTriangles(surface.triangles, 0, count, !tess.skipTangentSpaces);
     for (size_t i = 0; i < count; i++) {
         lerpedPositions[i] = lerp(surface.positions, i);
     }
@@ -142,8 +142,8 @@ void Tess_SurfaceMD5(const Surface* base)
 {
     GLimp_LogComment("--- Tess_SurfaceMD5 ---\n");
     const auto& surface = static_cast<const md5Surface_t&>(*base);
-    AddTriangles(surface.triangles, 0, surface.vertices.size());
-    AddSkinnedVertices(*surface.model, surface.vertices);
+    AddTriangles(surface.triangles, 0, surface.vertices.size(), !tess.skipTangentSpaces);
+    AddSkinnedVertices(*surface.model, surface.vertices, !tess.skipTangentSpaces);
 }
 
 void Tess_SurfaceIQM(const Surface* base)
@@ -153,8 +153,8 @@ void Tess_SurfaceIQM(const Surface* base)
     const IQModel_t& model = *surface.model;
     if (!model.vbo || !model.ibo) {
         AddTriangles(model.triangles.subspan(surface.firstTriangle, surface.triangleCount), surface.firstVertex,
-                     surface.vertexCount);
-        AddSkinnedVertices(model, model.vertices.subspan(surface.firstVertex, surface.vertexCount));
+                     surface.vertexCount, true);
+        AddSkinnedVertices(model, model.vertices.subspan(surface.firstVertex, surface.vertexCount), true);
         return;
     }
 

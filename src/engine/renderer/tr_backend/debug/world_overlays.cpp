@@ -37,7 +37,8 @@ bool IsNearViewer(const glm::vec3& point)
 
 void DrawProbeCubes(GLShader_reflection& program)
 {
-    program.DisableAllMacros();
+    program.SetVertexSkinning(false);
+    program.SetVertexAnimation(false);
     program.BindProgram(0);
     GL_State(0);
     GL_Cull(CULL_FRONT_SIDED);
@@ -65,6 +66,7 @@ void MarkNearestProbes()
     if (nearest) {
         Tess_AddMarker(nearest->origin, PROBE_HALF_SIZE, second ? Color::Green : Color::Yellow);
     }
+    // The search finds a second probe only beside a nearest one, so there is no colour for a second alone.
     if (second) {
         Tess_AddMarker(second->origin, PROBE_HALF_SIZE, Color::Red);
     }

@@ -47,8 +47,8 @@ void DrawLitSurfaces(trRefLight_t& light, LightInteractions interactions)
         } else {
             Tess_End();
             GLimp_LogComment("----- Beginning Light Interaction: %i -----\n", RB_InteractionIndex(interaction));
-            Tess_Begin(Tess_StageIteratorLighting, nullptr, interaction.shader, light.shader, light.inverseShadows,
-                       false, NO_LIGHTMAP, NO_FOG);
+            Tess_Begin(Tess_StageIteratorLighting, nullptr, interaction.shader, light.shader, false, false, NO_LIGHTMAP,
+                       NO_FOG);
         }
         if (!sameEntity) {
             RB_ActivateEntity(*interaction.entity);

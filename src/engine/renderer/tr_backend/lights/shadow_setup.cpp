@@ -53,6 +53,7 @@ void SetUpSunSplit(trRefLight_t& light, LightInteractions interactions, int spli
 {
     GLimp_LogComment("--- Rendering directional shadowMap ---\n");
     const auto& images = shadowClip ? tr.sunShadowClipMapImage : tr.sunShadowMapImage;
+    // Also with r_evsmPostProcess: the map is a float colour image, which no framebuffer takes as its depth.
     BeginMap(tr.sunShadowMapFBO[split], images[split]);
     light.worldToLight = RB_SunViewMatrix();
     light.lightProjection = RB_CountShadowMaps(light) == 1

@@ -29,7 +29,7 @@ static_assert(sizeof(LightRecord) * MAX_REF_LIGHTS == LIGHT_BUFFER_SIZE);
 
 constexpr float LIGHT_COLOR_SCALE = 4;
 
-// An entry of a layer's list is one byte, and its highest value ends the list.
+// An entry of a layer's list is one byte whose highest value ends the list: the buffer's last four lights go unlisted.
 constexpr int MAX_LISTED_LIGHTS = LIGHT_TILE_LAYERS * UINT8_MAX;
 
 constexpr stampCorners_t WHOLE_TARGET = {{{-1, -1, 0, 1}, {1, -1, 0, 1}, {1, 1, 0, 1}, {-1, 1, 0, 1}}};

@@ -60,6 +60,7 @@ LightPlanes ProjectivePlanes(const trRefLight_t& light, const glm::vec3& falloff
     const glm::vec3 t = AcrossFrustum(-light.projUp, light.projTarget, normal);
     const glm::vec3 along = Normalized(falloff) * ReciprocalOrOne(VectorLength(falloff));
     const float start = glm::dot(light.projStart, along);
+    // A plane keeps what lies at its distance or beyond, so the light starts at +start and ends one falloff further.
     return {{{s, 0}, {normal - s, 0}, {t, 0}, {normal - t, 0}, {along, start}, {-along, -start - 1}}};
 }
 
