@@ -16,36 +16,41 @@
 #include "support/drop.h"
 #include "support/shell.h"
 
+#include <csetjmp>
+#include <cstdio> // jpeglib.h uses FILE without including it
+
 #include <jpeglib.h>
 
 namespace {
 
-// The engine treats an error of the library as fatal, so it gets only the files that cause none.
-bool LibjpegAccepts(std::string_view file)
+struct JpegErrors : jpeg_error_mgr {
+    std::jmp_buf recovery;
+};
+
+bool HeaderIsSmall(jpeg_decompress_struct& codec, JpegErrors& errors, std::string_view file)
 {
     constexpr uint64_t MOST_TEXELS = 1 << 20;
-    jpeg_error_mgr errors;
-    jpeg_decompress_struct codec;
-    codec.err = jpeg_std_error(&errors);
-    errors.error_exit = [](j_common_ptr) { Sys::Drop("refused"); };
-    errors.output_message = [](j_common_ptr) {};
+    if (setjmp(errors.recovery)) {
+        return true;
+    }
     jpeg_create_decompress(&codec);
-    const std::string refusal = Support::DropMessage([&] {
-        jpeg_mem_src(&codec, Util::AsBytes(file).data(), file.size());
-        jpeg_read_header(&codec, TRUE);
-        if (uint64_t{codec.image_width} * codec.image_height > MOST_TEXELS) {
-            Sys::Drop("too slow");
-        }
-        codec.out_color_space = JCS_RGB;
-        jpeg_start_decompress(&codec);
-        std::vector<JSAMPLE> pixels(codec.output_width * RGB_TEXEL_SIZE);
-        for (JSAMPROW row = pixels.data(); codec.output_scanline < codec.output_height;) {
-            jpeg_read_scanlines(&codec, &row, 1);
-        }
-        jpeg_finish_decompress(&codec);
-    });
+    jpeg_mem_src(&codec, Util::AsBytes(file).data(), file.size());
+    jpeg_read_header(&codec, TRUE);
+    return uint64_t{codec.image_width} * codec.image_height <= MOST_TEXELS;
+}
+
+// The decoder fills in what a file lacks, so a large picture is slow whatever the file holds. A file that the library
+// refuses early is as welcome as any.
+bool JpegIsSmall(std::string_view file)
+{
+    JpegErrors errors;
+    jpeg_decompress_struct codec{};
+    codec.err = jpeg_std_error(&errors);
+    errors.error_exit = [](j_common_ptr common) { std::longjmp(static_cast<JpegErrors*>(common->err)->recovery, 1); };
+    errors.output_message = [](j_common_ptr) {};
+    const bool small = HeaderIsSmall(codec, errors, file);
     jpeg_destroy_decompress(&codec);
-    return refusal.empty();
+    return small;
 }
 
 template <typename Load>
@@ -104,8 +109,8 @@ TEST_F(RendererFuzz, Images)
         for (const imageReader_t read : {LoadTGA, LoadPNG, LoadWEBP, LoadDDS, LoadCRN, LoadKTX}) {
             Support::DropMessage([&] { read("image", OPAQUE_ALPHA); });
         }
-        if (LibjpegAccepts(input)) {
-            LoadJPG("image", OPAQUE_ALPHA);
+        if (JpegIsSmall(input)) {
+            Support::DropMessage([&] { LoadJPG("image", OPAQUE_ALPHA); });
         }
     });
 }

@@ -105,7 +105,7 @@ TEST_F(ImageFiles, APngKeepsItsPixelsOnlyWhenItBreaksOffBehindItsHeader)
     EXPECT_THAT(log.Take(), HasSubstr("has second exception handler called"));
 }
 
-TEST_F(ImageFiles, AnOversizedJpegDropsAndADamagedOneEndsTheProgram)
+TEST_F(ImageFiles, AnOversizedJpegDrops)
 {
     Start();
     std::string huge = Samples().at("colour.jpg");
@@ -114,27 +114,63 @@ TEST_F(ImageFiles, AnOversizedJpegDropsAndADamagedOneEndsTheProgram)
     huge.replace(frame + 5, 4, "\xFF\xDC\xFF\xDC");
     EXPECT_THAT(DropMessage([&] { Load(".jpg", huge); }),
                 HasSubstr("has an invalid format: 65500x65500*4=17161000000, components: 3"));
-
     EXPECT_FALSE(Load(".jpg", ""));
-
-    std::string damaged = Samples().at("colour.jpg");
-    damaged[1] = 'x';
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(Load(".jpg", damaged), testing::ExitedWithCode(1), "Not a JPEG file: starts with 0xff 0x78");
 }
 
-// Errors of libjpeg are fatal, so JPEG is left out. The sanitizers judge the rest.
+TEST_F(ImageFiles, ADamagedJpegGivesAWarningWithTheLibrarysMessageAndNoPixels)
+{
+    Start();
+    using namespace std::string_literals;
+    const std::string& good = Samples().at("colour.jpg");
+    const auto damaged = [&](std::string_view marker, size_t offset, std::string_view bytes) {
+        std::string file = good;
+        const size_t at = file.find(marker);
+        EXPECT_NE(at, file.npos) << marker;
+        return file.replace(at + offset, bytes.size(), bytes);
+    };
+    const std::pair<std::string, const char*> cases[] = {
+        {damaged("\xFF\xC0", 5, std::string(4, '\0')), "Empty JPEG image (DNL not supported)"},
+        {damaged("\xFF\xC4", 5, std::string(16, '\xFF')), "Bogus Huffman table definition"},
+        {good.substr(0, 200), "Invalid JPEG file structure: missing SOS marker"},
+        {damaged("\xFF\xD8", 1, "x"), "Not a JPEG file: starts with 0xff 0x78"},
+        // Behind the pixels, where the decoder reads on to the end of the file.
+        {good.substr(0, good.size() - 2) + "\xFF\xC4\x00\x13\x00"s + std::string(16, '\xFF') + "\xFF\xD9",
+         "Bogus Huffman table definition"},
+    };
+    for (const auto& [content, message] : cases) {
+        const std::string name = "image" + std::to_string(fileCount) + ".jpg";
+        EXPECT_FALSE(Load(".jpg", content)) << message;
+        EXPECT_THAT(log.Take(), HasSubstr("JPG image '" + name + "' could not be decoded: " + message));
+    }
+    EXPECT_TRUE(Load(".jpg", good)) << "the next file decodes as ever";
+}
+
+TEST_F(ImageFiles, AJpegEncodingThatFailsGivesAWarningAndNoBytes)
+{
+    Start();
+    constexpr int SIDE = 8;
+    const std::vector<uint8_t> pixels(SIDE * SIDE * RGB_TEXEL_SIZE, 0x80);
+    std::vector<uint8_t> buffer(4096);
+    EXPECT_GT(SaveJPGToBuffer(buffer, SIDE, SIDE, pixels), 0u);
+    EXPECT_EQ(SaveJPGToBuffer(std::span(buffer).first(100), SIDE, SIDE, pixels), 0u);
+    EXPECT_THAT(log.Take(), HasSubstr("insufficient size of 100 bytes"));
+    EXPECT_EQ(SaveJPGToBuffer(buffer, 0, SIDE, pixels), 0u);
+    EXPECT_THAT(log.Take(), HasSubstr("JPEG image could not be encoded: Empty JPEG image (DNL not supported)"));
+}
+
+// The sanitizers judge these.
 TEST_F(ImageFiles, DamagedFilesAreRefusedOrDecodedWithinTheirBuffers)
 {
     Start();
     std::mt19937 random(1);
-    for (const char* name : {"grey.tga", "runs_alpha.tga", "palette_alpha.png", "lossless.webp", "lossy.webp"}) {
+    for (const char* name :
+         {"grey.tga", "runs_alpha.tga", "palette_alpha.png", "lossless.webp", "lossy.webp", "colour.jpg"}) {
         for (int round = 0; round < 100; round++) {
             std::string content = Samples().at(name);
             content[random() % 40] = static_cast<char>(random());
             content.resize(round % 2 ? content.size() : random() % content.size());
             const std::string drop = DropMessage([&] { Load(std::string(".") + name, content); });
-            EXPECT_TRUE(drop.empty() || drop.starts_with("TGA image")) << drop;
+            EXPECT_TRUE(drop.empty() || drop.starts_with("TGA image") || drop.starts_with("JPG image")) << drop;
         }
     }
 }

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <set>
 
 namespace {
@@ -123,6 +124,51 @@ TEST_F(WorldLoad, CopiesExternalVisibilityAndWidensShortRows)
     rows.assign(3, 0);
     EXPECT_EQ(tr.world->vis[0], 0b010);
     EXPECT_EQ(tr.world->pvvsRows[0], 0b110);
+}
+
+// Against the plain definition, on rows of every density, with repeated rows and rows that are not whole words.
+TEST_F(WorldLoad, WidenedRowsHoldWhatTheClustersSeenFromEachClusterSee)
+{
+    std::mt19937 random(7);
+    const struct {
+        int clusters;
+        int rowBytes;
+    } shapes[] = {{70, 9}, {64, 8}, {200, 27}, {5, 1}};
+    for (const auto& [clusters, rowBytes] : shapes) {
+        for (const int density : {0, 2, 10, 50, 90, 100}) {
+            std::vector<uint8_t> rows(size_t(clusters) * rowBytes);
+            for (int row = 0; row < clusters; row++) {
+                uint8_t* bits = &rows[size_t(row) * rowBytes];
+                if (row % 3 == 2) {
+                    std::memcpy(bits, bits - rowBytes, rowBytes);
+                    continue;
+                }
+                // Bits past the last cluster too: they are merged, though they name no row.
+                for (int bit = 0; bit < rowBytes * CHAR_BIT; bit++) {
+                    bits[bit / CHAR_BIT] |= int(random() % 100 < unsigned(density)) << (bit % CHAR_BIT);
+                }
+            }
+            Lumps lumps = Furnished();
+            lumps.visibility.resize(8);
+            std::memcpy(lumps.visibility.data(), &clusters, 4);
+            std::memcpy(lumps.visibility.data() + 4, &rowBytes, 4);
+            lumps.visibility.insert(lumps.visibility.end(), rows.begin(), rows.end());
+            LoadWorld(lumps);
+
+            std::vector<uint8_t> expected = rows;
+            for (int row = 0; row < clusters; row++) {
+                for (int seen = 0; seen < clusters; seen++) {
+                    if (rows[size_t(row) * rowBytes + seen / CHAR_BIT] >> (seen % CHAR_BIT) & 1) {
+                        for (int i = 0; i < rowBytes; i++) {
+                            expected[size_t(row) * rowBytes + i] |= rows[size_t(seen) * rowBytes + i];
+                        }
+                    }
+                }
+            }
+            ASSERT_TRUE(std::ranges::equal(tr.world->pvvsRows, expected))
+                << clusters << " clusters, " << density << "%";
+        }
+    }
 }
 
 TEST_F(WorldLoad, TakesTheSunOnlyFromMaterialsItBringsIn)
