@@ -61,27 +61,33 @@ TEST_F(TiledLights, AMapsParallelLightLeavesThePictureAlone)
 TEST_F(TiledLights, LightsThatNeedPassesOfTheirOwnGetThem)
 {
     AddBallFile();
-    LoadWorld(Hall());
-    const refEntity_t ball = Ball({-100, 0, 40});
-    const auto draw = [&](float radius) {
-        return DrawScene(camera, [&] {
-            re.RE_AddRefEntityToScene(&ball);
-            AddLight({-100, 0, 70}, radius, glm::vec3(1), REF_INVERSE_DLIGHT);
-        });
-    };
-    EXPECT_EQ(gl_forwardLightingShader_omniXYZ, nullptr) << "the start-up makes the tiled programs only";
-    const Picture plain = draw(0);
-    const Picture darkened = draw(150);
-    EXPECT_NE(gl_forwardLightingShader_omniXYZ, nullptr);
-    for (const glm::vec3 point : {glm::vec3(-100, 40, 0), {-100, 0, 56}}) {
-        EXPECT_LT(Brightness(darkened, point), Brightness(plain, point) - 10) << "the floor, then the ball";
-    }
-    for (const glm::vec3 point : {glm::vec3(-100, 200, 0), {150, 0, 0}}) {
-        EXPECT_EQ(Brightness(darkened, point), Brightness(plain, point)) << "beyond the light's reach";
-    }
-    for (const char* mode : {"0", "2"}) {
-        Set("r_lightScissors", mode);
-        EXPECT_EQ(draw(150).CountDifferences(darkened), 0) << mode;
+    for (const char* renderThread : {"0", "1"}) {
+        SCOPED_TRACE(std::string("r_smp ") + renderThread);
+        Set("r_smp", renderThread);
+        Set("r_lightScissors", "1");
+        Stop(); // the render thread starts with a window
+        LoadWorld(Hall());
+        const refEntity_t ball = Ball({-100, 0, 40});
+        const auto draw = [&](float radius) {
+            return DrawScene(camera, [&] {
+                re.RE_AddRefEntityToScene(&ball);
+                AddLight({-100, 0, 70}, radius, glm::vec3(1), REF_INVERSE_DLIGHT);
+            });
+        };
+        EXPECT_EQ(gl_forwardLightingShader_omniXYZ, nullptr) << "the start-up makes the tiled programs only";
+        const Picture plain = draw(0);
+        const Picture darkened = draw(150);
+        EXPECT_NE(gl_forwardLightingShader_omniXYZ, nullptr);
+        for (const glm::vec3 point : {glm::vec3(-100, 40, 0), {-100, 0, 56}}) {
+            EXPECT_LT(Brightness(darkened, point), Brightness(plain, point) - 10) << "the floor, then the ball";
+        }
+        for (const glm::vec3 point : {glm::vec3(-100, 200, 0), {150, 0, 0}}) {
+            EXPECT_EQ(Brightness(darkened, point), Brightness(plain, point)) << "beyond the light's reach";
+        }
+        for (const char* mode : {"0", "2"}) {
+            Set("r_lightScissors", mode);
+            EXPECT_EQ(draw(150).CountDifferences(darkened), 0) << mode;
+        }
     }
 
     // So does a map's light that is not part of the light maps.
