@@ -138,6 +138,8 @@ void RB_RenderMotionBlur()
 
     gl_motionblurShader->BindProgram(0);
     gl_motionblurShader->SetUniform_blurVec(backEnd.scene.blurVector);
+    const glm::mat4& projection = backEnd.view.projectionMatrix;
+    gl_motionblurShader->SetUniform_zFar({1 / projection[0][0], 1 / projection[1][1], backEnd.view.zFar});
     Tess_InstantQuad(CLIP_SPACE.Corners());
 }
 

@@ -171,7 +171,7 @@ cullResult_t ProcessLight(trRefLight_t& light)
         CountProcessed(light);
     }
 
-    // The three forward programs are built together, and only for a negative r_dynamicLight.
+    // The scene's submission has made the forward programs for such lights.
     if (road != Road::Forward || !gl_forwardLightingShader_omniXYZ) {
         return CULL_OUT;
     }
@@ -185,6 +185,11 @@ int16_t ScissorField(int pixels)
 }
 
 } // namespace
+
+bool R_LightTakesForwardPasses(const trRefLight_t& light)
+{
+    return ChooseRoad(light) == Road::Forward;
+}
 
 bool R_MaterialMeetsLights(const shader_t* material)
 {

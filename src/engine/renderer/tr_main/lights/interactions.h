@@ -5,6 +5,9 @@
 
 struct Bounds;
 
+// Whether the settings draw the light in passes of its own, with the forward-lighting programs.
+bool R_LightTakesForwardPasses(const trRefLight_t& light);
+
 // Appends the current view's interactions to the frame's, those of each light side by side and in drawing order.
 void R_AddLightInteractions();
 
