@@ -23,7 +23,7 @@ enum class Road { None, Tiles, Forward };
 Road ChooseRoad(const trRefLight_t& light)
 {
     if (light.fromWorld) {
-        if (r_staticLight->integer == STATIC_LIGHTS_TILED) {
+        if (R_AreStaticLightsTiled()) {
             return Road::Tiles;
         }
         return r_staticLight->integer == STATIC_LIGHTS_FORWARD && !R_IsLightBaked(light) ? Road::Forward : Road::None;
@@ -185,6 +185,11 @@ int16_t ScissorField(int pixels)
 }
 
 } // namespace
+
+bool R_AreStaticLightsTiled()
+{
+    return r_staticLight->integer == STATIC_LIGHTS_TILED;
+}
 
 bool R_MaterialMeetsLights(const shader_t* material)
 {
