@@ -68,7 +68,6 @@ const RenderCommand* PreparePortalCommand::ExecuteSelf() const
     BeginPortalCommand(*this);
     if (view.portalLevel == 0) {
         glEnable(GL_STENCIL_TEST);
-        glStencilMask(ALL_STENCIL_BITS);
     }
     glStencilMask(LEVEL_BITS);
     SelectLevel(view.portalLevel, GL_INCR);
