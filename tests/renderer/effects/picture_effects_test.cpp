@@ -199,6 +199,28 @@ TEST_F(PictureEffects, GlobalFogGrowsWithDistanceAlsoInAMirror)
     EXPECT_EQ(draw().Count({126, 126, 126}, 3), WIDTH * HEIGHT);
 }
 
+TEST_F(PictureEffects, AMirrorFogsWhatItShowsOnceAlongTheWholeWay)
+{
+    AddScript("bothSides { cull none \n { map $whiteimage \n rgbGen vertex } }");
+    Content::WorldLumps lumps = Content::Compile(WithPanel(Room(), "mirror"));
+    lumps.fogs.push_back({"mist", -1, -1});
+    LoadWorld(lumps);
+    const refEntity_t mirror = Entity(RT_PORTALSURFACE, ON_PANEL);
+
+    // Behind the camera, and as far away through the mirror as the other is straight ahead.
+    const glm::vec3 reflected(-40, 0, 64);
+    const glm::vec3 direct(2 * ON_PANEL.x - reflected.x, 90, 64);
+    const Picture picture = DrawScene(camera, [&] {
+        re.RE_AddRefEntityToScene(&mirror);
+        AddQuad("bothSides", reflected, 8, GREEN);
+        AddQuad("bothSides", direct, 8, GREEN);
+    });
+    const Pixel seenDirectly = Seen(picture, camera, direct);
+    EXPECT_GT(seenDirectly.green, 60);
+    EXPECT_GT(seenDirectly.red, 60) << "fogged";
+    EXPECT_THAT(Seen(picture, camera, {2 * ON_PANEL.x - reflected.x, 0, 64}), IsNear(seenDirectly, 4));
+}
+
 TEST_F(PictureEffects, EffectStagesChangeOnlyTheirSurfaceAndNeedTheirSetting)
 {
     const struct {

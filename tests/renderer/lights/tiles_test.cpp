@@ -76,6 +76,18 @@ TEST_F(TiledLights, AMapsParallelLightLeavesThePictureAlone)
     EXPECT_EQ(DrawScene(camera).CountDifferences(plain), 0);
 }
 
+TEST_F(TiledLights, AMapsLightsAreTiledOnlyWhenStaticLightsAre)
+{
+    LoadWorld(Hall());
+    const Picture plain = DrawScene(camera);
+    LoadWorld(Hall({StaticLight({0, 0, 100}, {{"light", "400"}})}));
+    EXPECT_GT(Brightness(DrawScene(camera), {0, 0, 0}), Brightness(plain, {0, 0, 0}) + 30);
+    for (const char* mode : {"0", "1"}) {
+        Set("r_staticLight", mode);
+        EXPECT_EQ(DrawScene(camera).CountDifferences(plain), 0) << "r_staticLight " << mode;
+    }
+}
+
 TEST_F(TiledLights, LightsThatNeedPassesOfTheirOwnGetThem)
 {
     AddBallFile();

@@ -23,7 +23,7 @@ enum class Road { None, Tiles, Forward };
 Road ChooseRoad(const trRefLight_t& light)
 {
     if (light.fromWorld) {
-        if (r_staticLight->integer == STATIC_LIGHTS_TILED) {
+        if (R_AreStaticLightsTiled()) {
             return Road::Tiles;
         }
         return r_staticLight->integer == STATIC_LIGHTS_FORWARD && !R_IsLightBaked(light) ? Road::Forward : Road::None;
@@ -189,6 +189,11 @@ int16_t ScissorField(int pixels)
 bool R_LightTakesForwardPasses(const trRefLight_t& light)
 {
     return ChooseRoad(light) == Road::Forward;
+}
+
+bool R_AreStaticLightsTiled()
+{
+    return r_staticLight->integer == STATIC_LIGHTS_TILED;
 }
 
 bool R_MaterialMeetsLights(const shader_t* material)
