@@ -76,16 +76,20 @@ TEST_F(TiledLights, AMapsParallelLightLeavesThePictureAlone)
     EXPECT_EQ(DrawScene(camera).CountDifferences(plain), 0);
 }
 
+// With forward static lights, a map's light is drawn by its own passes, and once: not in the tiles as well.
 TEST_F(TiledLights, AMapsLightsAreTiledOnlyWhenStaticLightsAre)
 {
     LoadWorld(Hall());
-    const Picture plain = DrawScene(camera);
-    LoadWorld(Hall({StaticLight({0, 0, 100}, {{"light", "400"}})}));
-    EXPECT_GT(Brightness(DrawScene(camera), {0, 0, 0}), Brightness(plain, {0, 0, 0}) + 30);
-    for (const char* mode : {"0", "1"}) {
-        Set("r_staticLight", mode);
-        EXPECT_EQ(DrawScene(camera).CountDifferences(plain), 0) << "r_staticLight " << mode;
-    }
+    const int unlit = Brightness(DrawScene(camera), {0, 0, 0});
+    LoadWorld(Hall({StaticLight({0, 0, 100}, {{"light", "120"}})}));
+    const int tiled = Brightness(DrawScene(camera), {0, 0, 0});
+    EXPECT_GT(tiled, unlit + 25);
+    Set("r_staticLight", "0");
+    EXPECT_EQ(Brightness(DrawScene(camera), {0, 0, 0}), unlit);
+    Set("r_staticLight", "1");
+    const int forward = Brightness(DrawScene(camera), {0, 0, 0});
+    EXPECT_GT(forward, unlit + 15);
+    EXPECT_LT(forward, tiled + 10) << "drawn twice";
 }
 
 TEST_F(TiledLights, LightsThatNeedPassesOfTheirOwnGetThem)
