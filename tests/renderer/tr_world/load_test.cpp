@@ -257,7 +257,7 @@ TEST_F(WorldLoad, RefusesDamagedFiles)
         {"fog brush sideNumber out of range", [](Lumps& w) { w.brushes[w.fogs[0].brush].firstSide = INT32_MAX; }},
         {"brush side plane out of range", [](Lumps& w) { w.brushSides[0].plane = 900; }},
     };
-    for (const int size : {-1, 0, 1, 4, 64, 65}) {
+    for (const int size : {-1, 0, 4, 64, 65}) {
         table.emplace_back("ParseMesh: bad size", [size](Lumps& w) { w.surfaces[PATCH].patchWidth = size; });
     }
     table.emplace_back("ParseMesh: bad size", [](Lumps& w) { w.surfaces[PATCH].patchHeight = 2; });
@@ -286,6 +286,7 @@ TEST_F(WorldLoad, DrawsFilesThatAreOddButLegal)
     Lumps lumps = Furnished();
     lumps.surfaces[FACE].vertexCount = lumps.surfaces[FACE].indexCount = 0;
     lumps.surfaces[PATCH].lightmap = INT32_MIN;
+    lumps.surfaces[PATCH].patchWidth = 1;
     lumps.vertices[lumps.surfaces[PATCH].firstVertex].position = glm::vec3(INFINITY);
     lumps.vertices[lumps.surfaces[SOUP].firstVertex].texCoords = glm::vec2(NAN);
     lumps.fogs[0].brush = GLOBAL_FOG_BRUSH;
@@ -297,6 +298,7 @@ TEST_F(WorldLoad, DrawsFilesThatAreOddButLegal)
     EXPECT_EQ(tr.world->globalFog, 1);
     EXPECT_EQ(static_cast<srfSurfaceFace_t*>(tr.world->surfaces[FACE].data)->plane.dist, 0);
     EXPECT_EQ(std::strlen(tr.world->shaders[0].name), NAME_SIZE - 1);
+    EXPECT_TRUE(static_cast<srfGridMesh_t*>(tr.world->surfaces[PATCH].data)->triangles.empty()) << "a single line";
     DrawScene(Camera());
 
     // Brushes matter to the renderer only when there are fog volumes.
