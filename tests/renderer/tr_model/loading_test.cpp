@@ -4,9 +4,11 @@
 #include "renderer/tr_animation/animation.h"
 #include "renderer/tr_model/iqm.h"
 #include "renderer/tr_model/iqm_format.h"
+#include "renderer/tr_model/md3.h"
 #include "renderer/tr_model/md3_format.h"
 #include "renderer/tr_model/md5.h"
 #include "renderer/tr_model/model.h"
+#include "renderer/tr_vbo/buffers.h"
 #include "support/drop.h"
 #include "support/renderer_test.h"
 
@@ -83,6 +85,17 @@ TEST_F(Models, MissingLevelsTakeTheNextCoarserOne)
     EXPECT_EQ(re.RE_RegisterModel("late.md3"), 0);
     fs.Home().Write("late.md3", Md3Bytes(Drone(9)));
     EXPECT_EQ(re.RE_RegisterModel("late.md3"), 0);
+}
+
+TEST_F(Models, ALongSurfaceNameShortensOnlyTheNamesOfItsBuffers)
+{
+    Mesh mesh = Hinge().meshes[0];
+    mesh.name = std::string(63, 'N');
+    const model_t* model = R_GetModelByHandle(Register(".md3", Md3Bytes({{{mesh}}})));
+    ASSERT_EQ(model->type, MOD_MESH) << log.Text();
+    const srfVBOMDVMesh_t& buffers = model->mdv[0]->vboSurfaces[0];
+    EXPECT_EQ(buffers.source->name, std::string(63, 'n'));
+    EXPECT_EQ(buffers.vbo->name, "staticMD3Mesh_VBO '" + std::string(44, 'n'));
 }
 
 TEST_F(Models, TagsAreInterpolatedAndClamped)
