@@ -98,6 +98,23 @@ TEST_F(Models, ALongSurfaceNameShortensOnlyTheNamesOfItsBuffers)
     EXPECT_EQ(buffers.vbo->name, "staticMD3Mesh_VBO '" + std::string(44, 'n'));
 }
 
+TEST_F(Models, SkeletonsHoldAtMost256Joints)
+{
+    SkeletalModel model = Hinge();
+    model.animations.clear();
+    while (model.joints.size() < MAX_BONES) {
+        model.joints.push_back({"j" + std::to_string(model.joints.size()), 0, {}});
+    }
+    EXPECT_NE(Register(".iqm", IqmBytes(model)), 0) << log.Text();
+    EXPECT_NE(Register(".md5mesh", Md5MeshText(model)), 0) << log.Text();
+
+    model.joints.push_back({"last", 0, {}});
+    EXPECT_EQ(Register(".iqm", IqmBytes(model)), 0);
+    EXPECT_TRUE(log.Contains("has more than 256 joints (257)"));
+    EXPECT_EQ(Register(".md5mesh", Md5MeshText(model)), 0);
+    EXPECT_TRUE(log.Contains("has more than 256 bones (257)"));
+}
+
 TEST_F(Models, TagsAreInterpolatedAndClamped)
 {
     Mesh mesh = Hinge().meshes[0];
