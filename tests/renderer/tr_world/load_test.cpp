@@ -1,6 +1,7 @@
 // What the world loader makes of a file, and which files it refuses.
 #include "renderer/tr_main/tr.h"
 #include "renderer/tr_scene/scene_light.h"
+#include "renderer/tr_shader/registry.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_world/entities.h"
 #include "renderer/tr_world/mesh_attributes.h"
@@ -159,6 +160,24 @@ TEST_F(WorldLoad, ReadsSettingsAndLights)
     EXPECT_LT(glm::distance(lights[1].rotation * NORTH, UP), 1e-5f);
     EXPECT_EQ(lights[2].rlType, RL_DIRECTIONAL);
     EXPECT_TRUE(lights[2].noRadiosity);
+}
+
+TEST_F(WorldLoad, LightsTakeOnlyTheAttenuationMaterialsThatExist)
+{
+    AddScript("lights/round { { map $whiteimage \n } }");
+    Lumps lumps = Furnished();
+    lumps.entities = R"({ "classname" "worldspawn" }
+        { "classname" "light" "texture" "lights/round" }
+        { "classname" "light" "texture" "lights/missing" }
+        { "classname" "light" "texture" ")" +
+                     std::string(64, 'x') + R"(" })";
+    LoadWorld(lumps);
+    const std::span<trRefLight_t> lights = tr.world->lights;
+    ASSERT_EQ(lights.size(), 3U);
+    EXPECT_STREQ(R_GetShaderByHandle(lights[0].attenuationShader)->name, "lights/round");
+    EXPECT_EQ(lights[1].attenuationShader, 0);
+    EXPECT_EQ(lights[2].attenuationShader, 0);
+    EXPECT_TRUE(log.Contains("Shader name exceeds MAX_MVPATH"));
 }
 
 TEST_F(WorldLoad, StitchesTouchingPatchesUnlessTurnedOff)
