@@ -216,6 +216,15 @@ TEST(SkinningBatches, HoldEveryTriangleOnceWithinTheJointLimit)
     EXPECT_TRUE(R_CutSkinningBatches(vertices, triangles, 4).empty());
 }
 
+TEST(SkinningBatches, AJointCountsOnceHoweverManyVerticesOfATriangleFollowIt)
+{
+    const std::vector<VertexJoints> vertices = {{{0, 0, 0, 0}, 1}, {{1, 0, 0, 0}, 1}, {{0, 1, 0, 0}, 2}};
+    const std::vector<SkinningBatch> batches =
+        R_CutSkinningBatches(vertices, std::vector<modelTriangle_t>{{0, 1, 2}}, 2);
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_EQ(batches[0].joints, (std::vector<uint8_t>{0, 1}));
+}
+
 struct GoodFiles {
     SkeletalModel hinge = Hinge();
     std::string md3 = Md3Bytes({{hinge.meshes, {{"tag", {}}}}});
