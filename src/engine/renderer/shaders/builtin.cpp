@@ -2,6 +2,7 @@
 
 #include "renderer/shaders/builtin.h"
 
+#include <iterator>
 #include <utility>
 
 namespace {
