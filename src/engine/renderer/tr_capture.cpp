@@ -193,7 +193,7 @@ public:
                              : numberedNames.Next(extension);
         if (fileName && FS::Path::IsValid(*fileName) && QueueScreenshot(*fileName, format)) {
             Print("Wrote %s", *fileName);
-        } else {
+        } else { // a full command buffer too: "Wrote" would promise a file that never comes
             Print("ScreenshotCmd: Couldn't create a file");
         }
     }

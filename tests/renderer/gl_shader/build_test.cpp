@@ -209,6 +209,82 @@ TEST_F(ProgramBuild, TheTextsThatNoProgramLoadsBuildToo)
     }
 }
 
+bool IsSampler(GLenum type)
+{
+    constexpr GLenum SAMPLERS[] = {GL_SAMPLER_2D,
+                                   GL_SAMPLER_3D,
+                                   GL_SAMPLER_CUBE,
+                                   GL_SAMPLER_2D_SHADOW,
+                                   GL_SAMPLER_2D_ARRAY,
+                                   GL_SAMPLER_BUFFER,
+                                   GL_INT_SAMPLER_2D,
+                                   GL_INT_SAMPLER_3D,
+                                   GL_UNSIGNED_INT_SAMPLER_2D,
+                                   GL_UNSIGNED_INT_SAMPLER_3D};
+    return std::ranges::find(SAMPLERS, type) != std::end(SAMPLERS);
+}
+
+// A uniform that nothing sets reads 0, so a text may only use those that its program can set.
+TEST_F(ProgramBuild, TextsUseOnlyTheUniformsOfTheirPrograms)
+{
+    SetAll(
+        {{"r_bloom", "1"}, {"r_liquidMapping", "1"}, {"r_ssao", "1"}, {"r_FXAA", "1"}, {"r_reflectionMapping", "1"}});
+    for (const char* dynamicLight : {"1", "-1"}) {
+        Set("r_dynamicLight", dynamicLight);
+        Restart();
+        const std::initializer_list<GLShader*> programs = {gl_genericShader,
+                                                           gl_lightMappingShader,
+                                                           gl_forwardLightingShader_omniXYZ,
+                                                           gl_forwardLightingShader_projXYZ,
+                                                           gl_forwardLightingShader_directionalSun,
+                                                           gl_depthtile1Shader,
+                                                           gl_depthtile2Shader,
+                                                           gl_lighttileShader,
+                                                           gl_shadowFillShader,
+                                                           gl_reflectionShader,
+                                                           gl_skyboxShader,
+                                                           gl_fogMorva3Shader,
+                                                           gl_fogGlobalShader,
+                                                           gl_heatHazeShader,
+                                                           gl_screenShader,
+                                                           gl_portalShader,
+                                                           gl_contrastShader,
+                                                           gl_cameraEffectsShader,
+                                                           gl_blurXShader,
+                                                           gl_blurYShader,
+                                                           gl_debugShadowMapShader,
+                                                           gl_liquidShader,
+                                                           gl_motionblurShader,
+                                                           gl_ssaoShader,
+                                                           gl_fxaaShader};
+        for (GLShader* program : programs) {
+            if (!program) {
+                continue;
+            }
+            program->DisableAllMacros();
+            program->BindProgram(0);
+            const shaderProgram_t& linked = *program->CurrentProgram();
+            GLint count = 0;
+            glGetProgramiv(linked.program, GL_ACTIVE_UNIFORMS, &count);
+            for (GLuint i = 0; i < static_cast<GLuint>(count); i++) {
+                char name[256] = "";
+                GLint size = 0;
+                GLenum type = 0;
+                GLint block = -1;
+                glGetActiveUniform(linked.program, i, sizeof(name), nullptr, &size, &type, name);
+                if (glGetActiveUniformsiv) {
+                    glGetActiveUniformsiv(linked.program, 1, &i, GL_UNIFORM_BLOCK_INDEX, &block);
+                }
+                if (IsSampler(type) || block != -1 || std::string_view(name).starts_with("gl_")) {
+                    continue;
+                }
+                EXPECT_THAT(linked.uniformLocations, testing::Contains(glGetUniformLocation(linked.program, name)))
+                    << program->ProgramName() << " reads " << name;
+            }
+        }
+    }
+}
+
 TEST_F(ProgramBuild, ABindBuildsAPermutationThatTheSettingsDisable)
 {
     SetAll({{"r_vertexLighting", "1"},

@@ -54,6 +54,28 @@ TEST_F(ScreenTexts, TheCameraBlendsItsTablesAndAppliesGamma)
     EXPECT_THAT(Run().Center(), IsAbout({std::sqrt(0.65f), std::sqrt(0.45f), 0.5f, 0.5f}));
 }
 
+TEST_F(ScreenTexts, TheCameraReadsThePictureWhereItDraws)
+{
+    StartBench();
+    const auto color = [](int x, int y) { return vec4(x % 16, y % 16, 15 - x / 16 % 16, 15) / 15.0f; };
+    Bind2D(TextureUnit::CameraEffects::CURRENT_MAP, Window(color));
+    const Texels tables(16, 16 * 64, [](int x, int row) { return vec4(x, row % 16, row / 16 % 16, 0) / 15.0f; });
+    NewTexture(TextureUnit::CameraEffects::COLOR_MAP, GL_TEXTURE_3D);
+    glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA32F, 16, 16, 64, 0, GL_RGBA, GL_FLOAT, tables.values.data());
+
+    // The pass gives no texture coordinates.
+    GLShader_cameraEffects& camera = *gl_cameraEffectsShader;
+    camera.BindProgram(0);
+    camera.SetUniform_ModelViewProjectionMatrix(IDENTITY);
+    camera.SetUniform_TextureMatrix(glm::mat4(0));
+    camera.SetUniform_ColorModulate(vec4(1, 0, 0, 0));
+    camera.SetUniform_InverseGamma(1);
+    const Texels picture = Run();
+    for (const auto& [x, y] : {std::pair(0, 0), std::pair(37, 5), std::pair(WIDTH - 1, HEIGHT - 1)}) {
+        EXPECT_THAT(picture.At(x, y), IsAbout(color(x, y))) << x << ", " << y;
+    }
+}
+
 TEST_F(ScreenTexts, AntiAliasingFollowsASlantedEdgeInEveryDirection)
 {
     Set("r_FXAA", "1");

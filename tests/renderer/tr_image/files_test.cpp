@@ -37,6 +37,22 @@ std::string Tga(const Pixel& color, int width = 2, int height = 2)
     return Picture::Filled(width, height, color).Tga();
 }
 
+// A 4 x 4 image in DXT1, black.
+std::string Dxt1Dds()
+{
+    std::string file = "DDS ";
+    const auto add = [&](std::initializer_list<uint32_t> words) {
+        for (const uint32_t word : words) {
+            file.append(reinterpret_cast<const char*>(&word), sizeof(word));
+        }
+    };
+    add({124, 0x1007, 4, 4, 0, 0, 1});
+    add({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    add({32, 0x4, 0x31545844, 0, 0, 0, 0, 0});
+    add({0x1000, 0, 0, 0, 0});
+    return file + std::string(8, '\0');
+}
+
 class ImageFiles : public RendererTest {
 protected:
     // Loads the content from a new file in the home path.
@@ -272,6 +288,24 @@ TEST_F(ImageFiles, SmallCubeFacesAreEnlargedAndAMissingOneSpoilsTheCube)
     log.Take();
     EXPECT_EQ(R_FindCubeImage("SKY", {}), cube);
     EXPECT_FALSE(log.Contains("cubemap face"));
+}
+
+TEST_F(ImageFiles, ACompressedCubeFaceRulesOutOnlyItsOwnConvention)
+{
+    std::vector<PakFile> files = {{"sky_px.dds", Dxt1Dds()}};
+    for (const std::string suffix : {"nx", "py", "ny", "pz", "nz"}) {
+        files.push_back({"sky_" + suffix + ".tga", Tga(RED, 8, 8)});
+    }
+    for (const std::string suffix : {"rt", "lf", "bk", "ft", "up", "dn"}) {
+        files.push_back({"sky_" + suffix + ".tga", Tga(GREEN, 8, 8)});
+    }
+    AddFiles(files);
+    Start();
+
+    image_t* cube = R_FindCubeImage("sky", {});
+    ASSERT_TRUE(cube);
+    EXPECT_TRUE(log.Contains("cube map face 'sky_px' has DXTn compression, cube map unusable"));
+    EXPECT_EQ(ReadTexture(*cube, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z).Count(GREEN), 64);
 }
 
 } // namespace

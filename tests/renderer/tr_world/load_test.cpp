@@ -1,6 +1,7 @@
 // What the world loader makes of a file, and which files it refuses.
 #include "renderer/tr_main/tr.h"
 #include "renderer/tr_scene/scene_light.h"
+#include "renderer/tr_shader/registry.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_world/entities.h"
 #include "renderer/tr_world/mesh_attributes.h"
@@ -207,6 +208,24 @@ TEST_F(WorldLoad, ReadsSettingsAndLights)
     EXPECT_TRUE(lights[2].noRadiosity);
 }
 
+TEST_F(WorldLoad, LightsTakeOnlyTheAttenuationMaterialsThatExist)
+{
+    AddScript("lights/round { { map $whiteimage \n } }");
+    Lumps lumps = Furnished();
+    lumps.entities = R"({ "classname" "worldspawn" }
+        { "classname" "light" "texture" "lights/round" }
+        { "classname" "light" "texture" "lights/missing" }
+        { "classname" "light" "texture" ")" +
+                     std::string(64, 'x') + R"(" })";
+    LoadWorld(lumps);
+    const std::span<trRefLight_t> lights = tr.world->lights;
+    ASSERT_EQ(lights.size(), 3U);
+    EXPECT_STREQ(R_GetShaderByHandle(lights[0].attenuationShader)->name, "lights/round");
+    EXPECT_EQ(lights[1].attenuationShader, 0);
+    EXPECT_EQ(lights[2].attenuationShader, 0);
+    EXPECT_TRUE(log.Contains("Shader name exceeds MAX_MVPATH"));
+}
+
 TEST_F(WorldLoad, StitchesTouchingPatchesUnlessTurnedOff)
 {
     // Both run along x and share their row at y = 0. The one behind it bends more, so it is split more finely.
@@ -303,7 +322,7 @@ TEST_F(WorldLoad, RefusesDamagedFiles)
         {"fog brush sideNumber out of range", [](Lumps& w) { w.brushes[w.fogs[0].brush].firstSide = INT32_MAX; }},
         {"brush side plane out of range", [](Lumps& w) { w.brushSides[0].plane = 900; }},
     };
-    for (const int size : {-1, 0, 1, 4, 64, 65}) {
+    for (const int size : {-1, 0, 4, 64, 65}) {
         table.emplace_back("ParseMesh: bad size", [size](Lumps& w) { w.surfaces[PATCH].patchWidth = size; });
     }
     table.emplace_back("ParseMesh: bad size", [](Lumps& w) { w.surfaces[PATCH].patchHeight = 2; });
@@ -332,6 +351,7 @@ TEST_F(WorldLoad, DrawsFilesThatAreOddButLegal)
     Lumps lumps = Furnished();
     lumps.surfaces[FACE].vertexCount = lumps.surfaces[FACE].indexCount = 0;
     lumps.surfaces[PATCH].lightmap = INT32_MIN;
+    lumps.surfaces[PATCH].patchWidth = 1;
     lumps.vertices[lumps.surfaces[PATCH].firstVertex].position = glm::vec3(INFINITY);
     lumps.vertices[lumps.surfaces[SOUP].firstVertex].texCoords = glm::vec2(NAN);
     lumps.fogs[0].brush = GLOBAL_FOG_BRUSH;
@@ -343,6 +363,7 @@ TEST_F(WorldLoad, DrawsFilesThatAreOddButLegal)
     EXPECT_EQ(tr.world->globalFog, 1);
     EXPECT_EQ(static_cast<srfSurfaceFace_t*>(tr.world->surfaces[FACE].data)->plane.dist, 0);
     EXPECT_EQ(std::strlen(tr.world->shaders[0].name), NAME_SIZE - 1);
+    EXPECT_TRUE(static_cast<srfGridMesh_t*>(tr.world->surfaces[PATCH].data)->triangles.empty()) << "a single line";
     DrawScene(Camera());
 
     // Brushes matter to the renderer only when there are fog volumes.

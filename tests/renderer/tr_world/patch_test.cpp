@@ -123,6 +123,24 @@ TEST(Patch, ANormalLooksPastNeighboursThatCoincide)
     EXPECT_NEAR(std::abs(grid.At(0, 0).normal.y), 1, 1e-5f);
 }
 
+TEST(Patch, ALineOfControlPointsStaysALine)
+{
+    const std::vector<glm::vec3> curve = {{0, 0, 0}, {64, 0, 24}, {128, 0, 0}};
+    for (const auto& [width, points] :
+         {std::pair(1, curve), std::pair(3, curve), std::pair(1, std::vector{curve[0]})}) {
+        PatchGrid line = Subdivide(width, points);
+        EXPECT_EQ(line.height, 1);
+        EXPECT_EQ(line.verts.size(), static_cast<size_t>(line.width));
+        EXPECT_EQ(line.columnErrors.size(), static_cast<size_t>(line.width));
+
+        // Along the edge of a neighbour of its group.
+        std::vector grids{Arch({0, 32, 64}, {6, 15, 24}), line};
+        R_StitchAllPatches(grids);
+        R_FixSharedVertexLodError(grids);
+        EXPECT_EQ(grids[1].verts.size(), static_cast<size_t>(grids[1].width * grids[1].height));
+    }
+}
+
 TEST(Patch, StitchingGivesNeighboursOfOneGroupEqualEdges)
 {
     const PatchGrid fine = Arch({0, 32, 64}, {6, 15, 24});

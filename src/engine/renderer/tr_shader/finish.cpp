@@ -43,9 +43,10 @@ void CompleteLightStages(MaterialDraft& draft)
         LoadMap(draft.shader, first, DEFAULT_LIGHT_FALLOFF, BUNDLE_COLOR);
     }
     for (shaderStage_t& stage : std::span(draft.stages).subspan(1)) {
-        if (stage.active) {
-            stage.type = stageType_t::AttenuationMapXY;
+        if (!stage.active) {
+            break;
         }
+        stage.type = stageType_t::AttenuationMapXY;
     }
 }
 

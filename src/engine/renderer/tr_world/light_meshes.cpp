@@ -143,6 +143,7 @@ void AddLitMeshes(const trRefLight_t& light, int& count, std::vector<lightIntera
     AddMeshes(records, same, light, {"staticLightMesh_IBO %i", count, IA_LIGHT, CUBESIDE_ALL}, meshes);
 }
 
+// A mesh is drawn with its first material's deforms and culling, so an opaque run takes only casters that are alike.
 void AddShadowMeshes(const trRefLight_t& light, int& count, std::vector<lightInteractionMesh_t>& meshes)
 {
     const Records records =
