@@ -201,7 +201,7 @@ TEST_F(RendererFuzz, Fonts)
     AddWritableFiles({{"fonts/fuzz.ttf", ""}, {glyphPath, ""}});
     Run(seeds, 500, [&](std::string_view input) {
         const Fuzz::Inputs parts = Fuzz::Split(input);
-        Write("fonts/fuzz.ttf", parts[0]);
+        Write("fonts/fuzz.ttf", parts.empty() ? "" : parts[0]);
         Write(glyphPath, parts.size() > 1 ? parts[1] : "");
         for (const int pointSize : {OUTLINE_SIZE, GLYPH_FILE_SIZE}) {
             fontInfo_t* font = re.RE_RegisterFont("fonts/fuzz.ttf", nullptr, pointSize);
