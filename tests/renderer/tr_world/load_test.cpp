@@ -161,6 +161,20 @@ TEST_F(WorldLoad, ReadsSettingsAndLights)
     EXPECT_TRUE(lights[2].noRadiosity);
 }
 
+// Each of them is found in the whole tree, yet a frame has room for so many only.
+TEST_F(WorldLoad, CachesNoMoreDrawnLightsThanAFrameHolds)
+{
+    Lumps lumps = Furnished();
+    for (int i = 0; i < MAX_REF_LIGHTS + 2; i++) {
+        lumps.entities += R"({ "classname" "light" "noradiosity" "1" "light" "100000" })";
+    }
+    LoadWorld(lumps);
+    EXPECT_EQ(std::ranges::count_if(tr.world->lights, [](const trRefLight_t& light) { return light.cache; }),
+              MAX_REF_LIGHTS);
+    EXPECT_TRUE(tr.world->lights.back().cache == nullptr);
+    EXPECT_TRUE(log.Contains("The world has 1026 lights to draw, of which a frame holds 1024"));
+}
+
 TEST_F(WorldLoad, StitchesTouchingPatchesUnlessTurnedOff)
 {
     // Both run along x and share their row at y = 0. The one behind it bends more, so it is split more finely.
