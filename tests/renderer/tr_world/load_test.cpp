@@ -1,4 +1,5 @@
 // What the world loader makes of a file, and which files it refuses.
+#include "renderer/tr_main/draw_surf.h"
 #include "renderer/tr_main/tr.h"
 #include "renderer/tr_scene/scene_light.h"
 #include "renderer/tr_shader/shader.h"
@@ -270,6 +271,7 @@ TEST_F(WorldLoad, RefusesDamagedFiles)
         {"fog brushNumber out of range", [](Lumps& w) { w.fogs[0].brush = -2; }},
         {"fog brush sideNumber out of range", [](Lumps& w) { w.brushes[w.fogs[0].brush].firstSide = INT32_MAX; }},
         {"brush side plane out of range", [](Lumps& w) { w.brushSides[0].plane = 900; }},
+        {"the world has more than 8191 fogs", [](Lumps& w) { w.fogs.resize(SORT_FOG.Mask() + 1, w.fogs[0]); }},
     };
     for (const int size : {-1, 0, 1, 4, 64, 65}) {
         table.emplace_back("ParseMesh: bad size", [size](Lumps& w) { w.surfaces[PATCH].patchWidth = size; });
