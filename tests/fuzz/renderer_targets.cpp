@@ -1,7 +1,9 @@
-// Fuzzes the files that the renderer reads: images, models, animations, material scripts and worlds.
+// Fuzzes the files that the renderer reads: images, models, animations, material scripts, worlds, fonts, skins and
+// lightmaps.
 #include "content/model/game_models.h"
 #include "fuzz/renderer_fuzz.h"
 #include "renderer/image_files/formats.h"
+#include "renderer/public/font.h"
 #include "renderer/tr_animation/animation.h"
 #include "renderer/tr_image/image.h"
 #include "renderer/tr_main/tr.h"
@@ -10,6 +12,8 @@
 #include "renderer/tr_model/md3.h"
 #include "renderer/tr_model/md5.h"
 #include "renderer/tr_shader/scripts.h"
+#include "renderer/tr_skin/skin.h"
+#include "renderer/tr_world/hdr_lightmap.h"
 #include "server/collision/collision_map.h"
 #include "server/collision/queries.h"
 #include "support/crn_encoder.h"
@@ -176,5 +180,72 @@ TEST_F(RendererFuzz, Worlds)
         tr.world = nullptr;
         re.RE_LoadWorldMap("maps/fuzz.bsp");
         DrawScene(Camera());
+    });
+}
+
+// An input is an outline font, and may go on with a glyph file for the same font at another size.
+TEST_F(RendererFuzz, Fonts)
+{
+    constexpr int OUTLINE_SIZE = 16, GLYPH_FILE_SIZE = 17;
+    glyphInfo_t glyph{};
+    glyph.height = glyph.cellHeight = 12;
+    glyph.pitch = glyph.cellWidth = 8;
+    glyph.top = 10;
+    glyph.advance = 9;
+    glyph.s1 = glyph.t1 = 1;
+    std::ranges::copy(std::string_view("$whiteimage"), glyph.materialName);
+    std::string glyphFile;
+    for (int i = 0; i < GLYPHS_PER_CHUNK; i++) {
+        glyphFile += Fuzz::BytesOf(glyph);
+    }
+    glyphFile += Fuzz::BytesOf(0.5f) + "fuzz";
+    const Fuzz::Inputs seeds = {Fuzz::Join({Support::Shell("cat " HALVANE_SEED_FONT), glyphFile})};
+
+    // A glyph file is named after the font's path without its extension.
+    const std::string glyphPath = "fonts/fonts/fuzz_" + std::to_string(GLYPH_FILE_SIZE) + ".dat";
+    AddWritableFiles({{"fonts/fuzz.ttf", ""}, {glyphPath, ""}});
+    Run(seeds, 500, [&](std::string_view input) {
+        const Fuzz::Inputs parts = Fuzz::Split(input);
+        Write("fonts/fuzz.ttf", parts.empty() ? "" : parts[0]);
+        Write(glyphPath, parts.size() > 1 ? parts[1] : "");
+        for (const int pointSize : {OUTLINE_SIZE, GLYPH_FILE_SIZE}) {
+            fontInfo_t* font = re.RE_RegisterFont("fonts/fuzz.ttf", nullptr, pointSize);
+            if (!font) {
+                continue;
+            }
+            re.RE_BeginFrame();
+            for (const int codePoint : {0x41, 0, 0xE9, 0x416, 0x263A, 0x1F600, 0x10FFFF}) {
+                glyphInfo_t drawn;
+                re.RE_GlyphChar(font, codePoint, &drawn);
+                re.RE_StretchPic(10, 10, drawn.cellWidth, drawn.cellHeight, drawn.s0, drawn.t0, drawn.s1, drawn.t1,
+                                 drawn.material);
+            }
+            re.RE_EndFrame(nullptr, nullptr);
+            re.RE_UnregisterFont(font);
+        }
+    });
+}
+
+TEST_F(RendererFuzz, Skins)
+{
+    const Fuzz::Inputs seeds = {"tag_head,\nbody,models/players/body.tga\nhead , \"gfx/2d/a b\"\n"
+                                "md3_lower,models/lower.md3\n/* x */ // y\nlegs,$whiteimage\n"};
+    AddWritableFiles({{"models/fuzz.skin", ""}});
+    Run(seeds, 2000, [&](std::string_view input) {
+        Write("models/fuzz.skin", input);
+        // The registry keeps every skin by its name until the renderer restarts.
+        R_InitSkins();
+        re.RE_RegisterSkin("models/fuzz.skin");
+    });
+}
+
+TEST_F(RendererFuzz, Lightmaps)
+{
+    const std::string pixels = Fuzz::BytesOf(glm::vec3(255, 127, 0), glm::vec3(100, -1, 1e30f));
+    const Fuzz::Inputs seeds = {"#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 1\n" + pixels};
+    AddWritableFiles({{"maps/fuzz/lm_0000.hdr", ""}});
+    Run(seeds, 100000, [&](std::string_view input) {
+        Write("maps/fuzz/lm_0000.hdr", input);
+        Support::DropMessage([] { R_LoadHdrLightmap("maps/fuzz/lm_0000.hdr"); });
     });
 }

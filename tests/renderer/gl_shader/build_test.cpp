@@ -448,6 +448,33 @@ TEST_F(ProgramBuild, AFailedBuildLeavesThePermutationUnbuilt)
     EXPECT_TRUE(log.Contains("   0: #line 0\n   1: nonsense\n"));
 }
 
+// A rotgrow step that the deform text cannot compile, or that compiles but does not link.
+TEST_F(ProgramBuild, AMaterialWhoseDeformsDoNotBuildIsDrawnWithoutThem)
+{
+    const std::string builtIn = GetInternalShader("glsl/deformVertexes_vp.glsl");
+    const std::string rotGrow = "#define DSTEP_ROTGROW(";
+    const std::string rest = builtIn.substr(builtIn.find('\n', builtIn.find(rotGrow)));
+    const std::string head = builtIn.substr(0, builtIn.find(rotGrow));
+    const std::array<std::array<std::string, 2>, 2> cases = {{
+        {head + rest, "Material 'grown' is drawn without its vertex deforms: Couldn't compile vertex shader"},
+        {head + "float Undefined();\n" + rotGrow + "X, Y, Z) work.a = Undefined();" + rest,
+         "drawn without their vertex deforms by program 'generic': Shaders failed to link!"},
+    }};
+    AddFiles({{"scripts/grown.shader", "grown\n{\n cull none\n deformVertexes rotgrow 1 1 1\n {\n map $whiteimage\n"
+                                       " rgbGen vertex\n }\n}\n"}});
+    for (const auto& [text, message] : cases) {
+        SCOPED_TRACE(message);
+        UseExternalTexts("glsl/deformVertexes_vp.glsl", text);
+        Restart();
+        EXPECT_TRUE(log.Contains("External shaders in use."));
+        log.Take();
+        const int material = Material("grown");
+        const Support::Picture picture = Draw([&] { FillWindow(material); });
+        EXPECT_EQ(picture.At(10, 10), Support::WHITE);
+        EXPECT_TRUE(log.Contains(message));
+    }
+}
+
 TEST_F(ProgramBuild, ARestartKeepsDeformedMaterialsAndFreesTheOldPrograms)
 {
     AddFiles({{"scripts/moved.shader",

@@ -1,4 +1,5 @@
 // What the world loader makes of a file, and which files it refuses.
+#include "renderer/tr_main/draw_surf.h"
 #include "renderer/tr_main/tr.h"
 #include "renderer/tr_scene/scene_light.h"
 #include "renderer/tr_shader/registry.h"
@@ -226,6 +227,20 @@ TEST_F(WorldLoad, LightsTakeOnlyTheAttenuationMaterialsThatExist)
     EXPECT_TRUE(log.Contains("Shader name exceeds MAX_MVPATH"));
 }
 
+// Each of them is found in the whole tree, yet a frame has room for so many only.
+TEST_F(WorldLoad, CachesNoMoreDrawnLightsThanAFrameHolds)
+{
+    Lumps lumps = Furnished();
+    for (int i = 0; i < MAX_REF_LIGHTS + 2; i++) {
+        lumps.entities += R"({ "classname" "light" "noradiosity" "1" "light" "100000" })";
+    }
+    LoadWorld(lumps);
+    EXPECT_EQ(std::ranges::count_if(tr.world->lights, [](const trRefLight_t& light) { return light.cache; }),
+              MAX_REF_LIGHTS);
+    EXPECT_TRUE(tr.world->lights.back().cache == nullptr);
+    EXPECT_TRUE(log.Contains("The world has 1026 lights to draw, of which a frame holds 1024"));
+}
+
 TEST_F(WorldLoad, StitchesTouchingPatchesUnlessTurnedOff)
 {
     // Both run along x and share their row at y = 0. The one behind it bends more, so it is split more finely.
@@ -321,6 +336,7 @@ TEST_F(WorldLoad, RefusesDamagedFiles)
         {"fog brushNumber out of range", [](Lumps& w) { w.fogs[0].brush = -2; }},
         {"fog brush sideNumber out of range", [](Lumps& w) { w.brushes[w.fogs[0].brush].firstSide = INT32_MAX; }},
         {"brush side plane out of range", [](Lumps& w) { w.brushSides[0].plane = 900; }},
+        {"the world has more than 8191 fogs", [](Lumps& w) { w.fogs.resize(SORT_FOG.Mask() + 1, w.fogs[0]); }},
     };
     for (const int size : {-1, 0, 4, 64, 65}) {
         table.emplace_back("ParseMesh: bad size", [size](Lumps& w) { w.surfaces[PATCH].patchWidth = size; });

@@ -84,6 +84,7 @@ void RaiseListError()
     try {
         std::rethrow_exception(error);
     } catch (const ShaderException& failure) {
+        // Deforms that do not build fall back in BindProgram; what comes here is a built-in program that fails.
         Sys::Error(failure.what());
     }
 }

@@ -3,6 +3,7 @@
 #include "core/log/log.h"
 #include "core/text/c_strings.h"
 #include "renderer/tr_cmds/frame_data.h"
+#include "renderer/tr_main/draw_surf.h"
 #include "renderer/tr_main/tr.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_world/load_steps.h"
@@ -321,6 +322,10 @@ void R_LoadFogs(const Reader& file, world_t& world)
     Log::Debug("...loading fogs");
     R_RequireWholeRecords(file, world, {LUMP_FOGS});
     const std::vector<Fog> records = file.Fogs();
+    // The sort key has room for so many numbers only, and every poly and entity of a frame looks through all fogs.
+    if (records.size() > SORT_FOG.Mask()) {
+        file.Refuse(Str::Format("the world has more than %d fogs", SORT_FOG.Mask()));
+    }
     world.fogs = R_HunkArray<bspFog_t>(records.size() + 1);
     world.globalFog = -1;
     if (records.empty()) {
