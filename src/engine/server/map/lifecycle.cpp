@@ -134,11 +134,16 @@ void RunSettleFrames(int count)
     }
 }
 
-void StartGame()
+void LaunchGame()
 {
     gvm.Start();
     sv.entityParsePoint = cm.entityString.c_str();
     gvm.GameInit(sv.time, Sys::Milliseconds());
+}
+
+void StartGame()
+{
+    LaunchGame();
     RunSettleFrames(SETTLE_FRAMES);
 }
 
@@ -277,8 +282,12 @@ void SV_MapRestart_f()
 
     BeginNewGame();
     sv.inRestart = true;
-    gvm.GameShutdown(true);
-    StartGame();
+    // Only a map start starts a module; without one the settle frames drop, and the server shuts down.
+    if (gvm.IsRunning()) {
+        gvm.GameShutdown(true);
+        LaunchGame();
+    }
+    RunSettleFrames(SETTLE_FRAMES);
     sv.state = SMS_RUNNING;
     sv.inRestart = false;
 
