@@ -85,6 +85,8 @@ void RaiseListError()
         std::rethrow_exception(error);
     } catch (const ShaderException& failure) {
         Sys::Error(failure.what());
+    } catch (const Sys::FatalErr& fatal) {
+        Sys::Error(fatal.message);
     }
 }
 
