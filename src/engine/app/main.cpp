@@ -112,6 +112,7 @@ void StartUp(std::string_view programName, Sys::ArgumentList arguments)
 [[noreturn]] void RunFrames()
 {
     while (true) {
+        Sys::TakeOverFatalError();
         try {
             GetApp().Frame();
         } catch (const Sys::DropErr& drop) {

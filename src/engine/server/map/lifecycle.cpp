@@ -221,7 +221,7 @@ void SV_SendFinalCommands(std::string_view finalMessage)
 }
 
 // The module's data may be what brought the server down, and must not stop the shutdown too.
-void SayGoodbye(std::string_view finalMessage)
+void SendGoodbye(std::string_view finalMessage)
 {
     for (int attempt = 0; attempt < 2; attempt++) {
         try {
@@ -295,6 +295,13 @@ void SV_MapRestart_f()
     RunSettleFrames(1);
 }
 
+void SV_SayGoodbye(std::string_view finalMessage)
+{
+    if (com_sv_running && com_sv_running->integer) {
+        SendGoodbye(finalMessage);
+    }
+}
+
 void SV_Shutdown(std::string_view finalMessage)
 {
     if (!com_sv_running || !com_sv_running->integer) {
@@ -302,7 +309,7 @@ void SV_Shutdown(std::string_view finalMessage)
     }
     Log::Notice("----- %s -----", "Server Shutdown");
     NET_LeaveMulticastGroup6();
-    SayGoodbye(finalMessage);
+    SendGoodbye(finalMessage);
     SV_UnregisterOperatorCommands();
     SV_Heartbeat_f();
     SV_MasterHeartbeat(HEARTBEAT_DEAD);
