@@ -1,7 +1,12 @@
 """Packages in the running program: dependencies, the order in which they override each other, and checksums."""
+import re
 import struct
 import zipfile
 import zlib
+
+import pytest
+
+from harness import BIN_DIR
 
 
 def write_package(path, files):
@@ -47,3 +52,27 @@ def test_a_base_package_that_fails_to_load_leaves_nothing_behind(start, home):
     assert "Failed to load pak 'mod': Missing dependency" in engine.log
     assert "from-mod" not in engine.log
     assert "mod_1" not in engine.run("listPaths")
+
+
+# A higher version of the base package, downloaded into pkg/, that does not load.
+BROKEN_DOWNLOADS = {
+    "missing dependency": ("Missing dependency", lambda path: write_package(
+        path, {"DEPS": "absent\n", "default.cfg": "echo from-99"})),
+    "damaged zip": ("Bad zip file", lambda path: path.write_bytes(
+        next((BIN_DIR / "pkg").glob("vostrel_*.hpk")).read_bytes()[:20000])),
+}
+
+
+@pytest.mark.parametrize("damage", BROKEN_DOWNLOADS)
+def test_a_base_package_that_fails_gives_way_to_the_version_below(start, home, damage):
+    error, write = BROKEN_DOWNLOADS[damage]
+    (home / "pkg").mkdir()
+    write(home / "pkg/vostrel_99.hpk")
+    engine = start()
+
+    assert re.search(rf"Failed to load pak '[^']*/pkg/vostrel_99\.hpk': {error}; falling back to '[^']*/vostrel_",
+                     engine.log), engine.log[-3000:]
+    assert "Could not load default base pak" not in engine.log
+    assert "from-99" not in engine.run("exec default.cfg")
+    assert re.search(r"/vostrel_[^/]*\.hpk", engine.run("which default.cfg"))
+    assert "vostrel_99" not in engine.run("which default.cfg") + engine.run("listPaths")
