@@ -131,7 +131,7 @@ TEST_F(Loading, AVersionThatFailsGivesWayToTheNextLowerOne)
     fs.AddPak("mod_1.hpk", {{"y", "mod 1"}});
     addCutShort("mod_2.hpk");
     fs.AddPak("mod_3.hpk", {{"DEPS", "absent 1"}});
-    Set("fs_extrapaks", "mod");
+    Set("fs_extrapaks", "mod mod"); // the second time, the version that loads is loaded already
 
     FS_LoadBasePak();
     EXPECT_THAT(Loaded(), ElementsAre("mod_1", "vostrel_2"));

@@ -47,18 +47,20 @@ bool LoadPakOrLowerVersion(std::string_view name)
         Log::Warn("Pak not found: '%s'", name);
         return false;
     }
-    std::error_code err;
+    std::error_code failure;
     for (size_t i = 0; i < versions.size(); i++) {
+        std::error_code err; // a package that is loaded already leaves it as it is
         FS::PakPath::InternalLoadPak(*versions[i], std::nullopt, "", err);
         if (!err) {
             return true;
         }
+        failure = err;
         if (i + 1 < versions.size()) {
             Log::Warn("Failed to load pak '%s': %s; falling back to '%s'", versions[i]->path, err.message(),
                       versions[i + 1]->path);
         }
     }
-    Log::Warn("Failed to load pak '%s': %s", name, err.message());
+    Log::Warn("Failed to load pak '%s': %s", name, failure.message());
     return false;
 }
 
