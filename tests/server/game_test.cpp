@@ -76,11 +76,10 @@ public:
 private:
     bool Process(const std::vector<Log::Event>& events) override
     {
-        for (const Log::Event& event : events) {
-            if (!called.valid() && event.text.starts_with(start)) {
-                called = std::async(std::launch::async, function);
-                called.wait_for(std::chrono::seconds(5)); // or it may wait for this very log
-            }
+        // The last is the one being logged now; the others waited for a target.
+        if (!called.valid() && events.back().text.starts_with(start)) {
+            called = std::async(std::launch::async, function);
+            called.wait_for(std::chrono::seconds(5)); // or it may wait for this very log
         }
         return true;
     }
