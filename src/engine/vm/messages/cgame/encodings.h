@@ -1,13 +1,13 @@
 // How the client's richer records travel between the engine and the client game module.
 #pragma once
 
-#include "client/input/key.h"
 #include "core/error.h"
 #include "network/records/entity_state.h"
 #include "network/records/player_state.h"
-#include "renderer/public/ref_entity.h"
-#include "renderer/public/refdef.h"
 #include "vm/ipc/serialize.h"
+#include "vm/records/key.h"
+#include "vm/records/ref_entity.h"
+#include "vm/records/refdef.h"
 
 // A snapshot as the module receives it.
 struct cgSnapshot_t {
