@@ -2,6 +2,7 @@
 import functools
 import http.server
 import re
+import signal
 import subprocess
 import threading
 import zipfile
@@ -10,6 +11,7 @@ import zlib
 import pytest
 
 from harness import WINDOW_SIZE, wait_until
+from test_process import dismiss_error_box
 
 DOWNLOADING = 5
 ACTIVE = 8
@@ -73,6 +75,29 @@ def test_a_client_stays_through_a_restart_a_map_change_and_loss(start, host):
     wait_until_active(client)
     client.wait_frames(30)
     assert state(client) == ACTIVE
+
+
+@pytest.mark.parametrize("ending, hang_seconds, peer_hears", [
+    ("server", 2.5, "Warn: Server disconnected$"),  # the main thread comes back in time to shut down
+    ("server", 80, "Warn: Server disconnected$"),  # it does not, and the goodbye is said in its place
+    ("client", 80, "Debug: Going to CS_ZOMBIE for Ada$"),
+])
+def test_a_forced_shutdown_says_goodbye_to_the_peer(start, tmp_path, ending, hang_seconds, peer_hears):
+    cvars = {"developer": 1, "logs.logLevel.default": "debug", "name": "Ada"}
+    server = start("+devmap", "proving", home=tmp_path / "host", cvars=cvars)
+    wait_until_active(server)
+    client = start("+connect", "127.0.0.1:" + server.cvar("net_currentPort"), cvars=cvars)
+    wait_until_active(client)
+
+    engine, peer = (server, client) if ending == "server" else (client, server)
+    engine.send(f"echo hanging; freeze {hang_seconds}")
+    engine.wait_for("^hanging")
+    engine.process.send_signal(signal.SIGINT)
+    engine.process.send_signal(signal.SIGTERM)
+    engine.wait_for("Forcing shutdown from signal")
+    assert dismiss_error_box(engine) == 1
+    assert ("----- CL_Shutdown -----" in engine.log) == (hang_seconds < 80)
+    peer.wait_for(peer_hears)
 
 
 @pytest.mark.parametrize("marker, damage, outcome", [

@@ -1,7 +1,16 @@
 """Packages in the running program: dependencies, the order in which they override each other, and checksums."""
+import random
+import re
 import struct
+import subprocess
+import time
 import zipfile
 import zlib
+
+import pytest
+from PIL import Image, ImageStat
+
+from harness import BIN_DIR
 
 
 def write_package(path, files):
@@ -47,3 +56,104 @@ def test_a_base_package_that_fails_to_load_leaves_nothing_behind(start, home):
     assert "Failed to load pak 'mod': Missing dependency" in engine.log
     assert "from-mod" not in engine.log
     assert "mod_1" not in engine.run("listPaths")
+
+
+def enter_game(engine, command):
+    engine.send(f'set activeAction "echo game is active"; {command}')
+    engine.wait_for("^game is active")
+
+
+def screenshot(engine, name):
+    engine.run(f"delay 2f screenshotPNG {name}", frames=4)
+    return Image.open(engine.home / f"screenshots/vostrel-{name}.png").convert("RGB")
+
+
+def sky_is_drawn(picture):
+    red, _, blue = picture.getpixel((320, 10))
+    return blue > 150 and blue >= red
+
+
+def damaged_jpeg(tmp_path, damage):
+    good = tmp_path / "good.jpg"
+    subprocess.run(["convert", "-size", "64x64", "plasma:fractal", "-seed", "1", str(good)], check=True)
+    content = bytearray(good.read_bytes())
+    if damage == "empty frame":
+        frame = content.index(b"\xff\xc0")
+        content[frame + 5:frame + 9] = bytes(4)
+    elif damage == "huffman counts":
+        table = content.index(b"\xff\xc4")
+        content[table + 5:table + 21] = b"\xff" * 16
+    else:
+        del content[200:]
+    return bytes(content)
+
+
+@pytest.mark.parametrize("damage, message", [
+    ("empty frame", "Empty JPEG image (DNL not supported)"),
+    ("huffman counts", "Bogus Huffman table definition"),
+    ("cut short", "Invalid JPEG file structure: missing SOS marker"),
+])
+def test_damaged_jpeg_textures_leave_the_game_running(start, home, tmp_path, damage, message):
+    jpeg = damaged_jpeg(tmp_path, damage)
+    write_package(home / "pkg/paint_1.hpk", {"models/paint.jpg": jpeg, "textures/proving/paving.jpg": jpeg})
+    engine = start(cvars={"fs_extrapaks": "paint"})
+    enter_game(engine, "devmap proving")
+
+    warning = re.search(r"JPG image 'textures/proving/paving\.jpg' could not be decoded: (.+)", engine.log)
+    assert warning and message in warning[1], engine.log[-3000:]
+    picture = screenshot(engine, f"damaged-{damage.replace(' ', '-')}")
+    assert sky_is_drawn(picture)
+    # The light paving of the floor has become the dark default image.
+    assert max(ImageStat.Stat(picture.crop((0, 400, 640, 460))).median) < 60
+    engine.quit()
+
+
+def world_with_visibility(rows, clusters):
+    """proving's world with its visibility lump replaced, at the end of the file."""
+    proving = next((BIN_DIR / "pkg").glob("map-proving_*.hpk"))
+    with zipfile.ZipFile(proving) as package:
+        world = bytearray(package.read("maps/proving.bsp"))
+    world += bytes(-len(world) % 4)
+    row_bytes = len(rows) // clusters
+    struct.pack_into("<ii", world, 8 + VISIBILITY_LUMP * 8, len(world), 8 + len(rows))
+    return bytes(world + struct.pack("<ii", clusters, row_bytes) + rows)
+
+
+VISIBILITY_LUMP = 16
+CLUSTERS = 16384
+
+
+def visibility_rows(kind):
+    size = CLUSTERS * CLUSTERS // 8
+    if kind == "all visible":
+        return b"\xff" * size
+    if kind == "random":
+        return random.Random(1).randbytes(size)
+    # Each cluster sees the others of its half: every row differs, and none ever sees everything.
+    half = CLUSTERS // 2 // 8
+    rows = bytearray()
+    for cluster in range(CLUSTERS):
+        row = bytearray(bytes(half) + b"\xff" * half if cluster >= CLUSTERS // 2 else b"\xff" * half + bytes(half))
+        row[cluster // 8] &= ~(1 << cluster % 8)
+        rows += row
+    return bytes(rows)
+
+
+@pytest.mark.parametrize("kind", ["all visible", "random", "two halves"])
+def test_a_huge_visibility_lump_loads_in_time(start, home, kind):
+    world = world_with_visibility(visibility_rows(kind), CLUSTERS)
+    write_package(home / "pkg/map-crowded_1.hpk", {"maps/crowded.bsp": world})
+    engine = start()
+    enter_game(engine, "devmap proving")
+
+    def load_time(command):
+        began = time.monotonic()
+        enter_game(engine, command)
+        return time.monotonic() - began
+
+    crowded = load_time("devmap crowded")
+    proving = load_time("devmap proving")
+    print(f"{kind}: crowded {crowded:.2f} s, proving {proving:.2f} s")
+    assert crowded < 10 * proving
+    assert ("too costly to widen" in engine.log) == (kind == "two halves")
+    assert sky_is_drawn(screenshot(engine, "proving-again"))

@@ -45,6 +45,12 @@ def test_quit_in_a_start_up_script_keeps_the_archive(start, home):
     assert (home / "config/autogen.cfg").read_text() == "seta kept 1\n"
 
 
+def test_crash_reporting_switch_is_set_before_the_configuration_runs(start, home):
+    (home / "config/autoexec.cfg").write_text("echo reporting $common.breakpad.enabled$; quit\n")
+    engine = start("-set", "common.breakpad.enabled", "0", wait=False, env=NO_DISPLAY)
+    assert engine.wait_for_exit() == 0 and "reporting 0" in engine.log
+
+
 def test_fatal_error_during_start_up(start, tmp_path):
     engine = start("-libpath", tmp_path / "missing", wait=False, env=NO_DISPLAY)
     assert engine.wait_for_exit() == 1 and "Invalid libpath" in engine.log

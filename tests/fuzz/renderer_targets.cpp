@@ -1,7 +1,9 @@
-// Fuzzes the files that the renderer reads: images, models, animations, material scripts and worlds.
+// Fuzzes the files that the renderer reads: images, models, animations, material scripts, worlds, fonts, skins and
+// lightmaps.
 #include "content/model/game_models.h"
 #include "fuzz/renderer_fuzz.h"
 #include "renderer/image_files/formats.h"
+#include "renderer/public/font.h"
 #include "renderer/tr_animation/animation.h"
 #include "renderer/tr_image/image.h"
 #include "renderer/tr_main/tr.h"
@@ -10,42 +12,49 @@
 #include "renderer/tr_model/md3.h"
 #include "renderer/tr_model/md5.h"
 #include "renderer/tr_shader/scripts.h"
+#include "renderer/tr_skin/skin.h"
+#include "renderer/tr_world/hdr_lightmap.h"
 #include "server/collision/collision_map.h"
 #include "server/collision/queries.h"
 #include "support/crn_encoder.h"
 #include "support/drop.h"
 #include "support/shell.h"
 
+#include <csetjmp>
+#include <cstdio> // jpeglib.h uses FILE without including it
+
 #include <jpeglib.h>
 
 namespace {
 
-// The engine treats an error of the library as fatal, so it gets only the files that cause none.
-bool LibjpegAccepts(std::string_view file)
+struct JpegErrors : jpeg_error_mgr {
+    std::jmp_buf recovery;
+};
+
+bool HeaderIsSmall(jpeg_decompress_struct& codec, JpegErrors& errors, std::string_view file)
 {
     constexpr uint64_t MOST_TEXELS = 1 << 20;
-    jpeg_error_mgr errors;
-    jpeg_decompress_struct codec;
-    codec.err = jpeg_std_error(&errors);
-    errors.error_exit = [](j_common_ptr) { Sys::Drop("refused"); };
-    errors.output_message = [](j_common_ptr) {};
+    if (setjmp(errors.recovery)) {
+        return true;
+    }
     jpeg_create_decompress(&codec);
-    const std::string refusal = Support::DropMessage([&] {
-        jpeg_mem_src(&codec, Util::AsBytes(file).data(), file.size());
-        jpeg_read_header(&codec, TRUE);
-        if (uint64_t{codec.image_width} * codec.image_height > MOST_TEXELS) {
-            Sys::Drop("too slow");
-        }
-        codec.out_color_space = JCS_RGB;
-        jpeg_start_decompress(&codec);
-        std::vector<JSAMPLE> pixels(codec.output_width * RGB_TEXEL_SIZE);
-        for (JSAMPROW row = pixels.data(); codec.output_scanline < codec.output_height;) {
-            jpeg_read_scanlines(&codec, &row, 1);
-        }
-        jpeg_finish_decompress(&codec);
-    });
+    jpeg_mem_src(&codec, Util::AsBytes(file).data(), file.size());
+    jpeg_read_header(&codec, TRUE);
+    return uint64_t{codec.image_width} * codec.image_height <= MOST_TEXELS;
+}
+
+// The decoder fills in what a file lacks, so a large picture is slow whatever the file holds. A file that the library
+// refuses early is as welcome as any.
+bool JpegIsSmall(std::string_view file)
+{
+    JpegErrors errors;
+    jpeg_decompress_struct codec{};
+    codec.err = jpeg_std_error(&errors);
+    errors.error_exit = [](j_common_ptr common) { std::longjmp(static_cast<JpegErrors*>(common->err)->recovery, 1); };
+    errors.output_message = [](j_common_ptr) {};
+    const bool small = HeaderIsSmall(codec, errors, file);
     jpeg_destroy_decompress(&codec);
-    return refusal.empty();
+    return small;
 }
 
 template <typename Load>
@@ -104,8 +113,8 @@ TEST_F(RendererFuzz, Images)
         for (const imageReader_t read : {LoadTGA, LoadPNG, LoadWEBP, LoadDDS, LoadCRN, LoadKTX}) {
             Support::DropMessage([&] { read("image", OPAQUE_ALPHA); });
         }
-        if (LibjpegAccepts(input)) {
-            LoadJPG("image", OPAQUE_ALPHA);
+        if (JpegIsSmall(input)) {
+            Support::DropMessage([&] { LoadJPG("image", OPAQUE_ALPHA); });
         }
     });
 }
@@ -171,5 +180,72 @@ TEST_F(RendererFuzz, Worlds)
         tr.world = nullptr;
         re.RE_LoadWorldMap("maps/fuzz.bsp");
         DrawScene(Camera());
+    });
+}
+
+// An input is an outline font, and may go on with a glyph file for the same font at another size.
+TEST_F(RendererFuzz, Fonts)
+{
+    constexpr int OUTLINE_SIZE = 16, GLYPH_FILE_SIZE = 17;
+    glyphInfo_t glyph{};
+    glyph.height = glyph.cellHeight = 12;
+    glyph.pitch = glyph.cellWidth = 8;
+    glyph.top = 10;
+    glyph.advance = 9;
+    glyph.s1 = glyph.t1 = 1;
+    std::ranges::copy(std::string_view("$whiteimage"), glyph.materialName);
+    std::string glyphFile;
+    for (int i = 0; i < GLYPHS_PER_CHUNK; i++) {
+        glyphFile += Fuzz::BytesOf(glyph);
+    }
+    glyphFile += Fuzz::BytesOf(0.5f) + "fuzz";
+    const Fuzz::Inputs seeds = {Fuzz::Join({Support::Shell("cat " HALVANE_SEED_FONT), glyphFile})};
+
+    // A glyph file is named after the font's path without its extension.
+    const std::string glyphPath = "fonts/fonts/fuzz_" + std::to_string(GLYPH_FILE_SIZE) + ".dat";
+    AddWritableFiles({{"fonts/fuzz.ttf", ""}, {glyphPath, ""}});
+    Run(seeds, 500, [&](std::string_view input) {
+        const Fuzz::Inputs parts = Fuzz::Split(input);
+        Write("fonts/fuzz.ttf", parts.empty() ? "" : parts[0]);
+        Write(glyphPath, parts.size() > 1 ? parts[1] : "");
+        for (const int pointSize : {OUTLINE_SIZE, GLYPH_FILE_SIZE}) {
+            fontInfo_t* font = re.RE_RegisterFont("fonts/fuzz.ttf", nullptr, pointSize);
+            if (!font) {
+                continue;
+            }
+            re.RE_BeginFrame();
+            for (const int codePoint : {0x41, 0, 0xE9, 0x416, 0x263A, 0x1F600, 0x10FFFF}) {
+                glyphInfo_t drawn;
+                re.RE_GlyphChar(font, codePoint, &drawn);
+                re.RE_StretchPic(10, 10, drawn.cellWidth, drawn.cellHeight, drawn.s0, drawn.t0, drawn.s1, drawn.t1,
+                                 drawn.material);
+            }
+            re.RE_EndFrame(nullptr, nullptr);
+            re.RE_UnregisterFont(font);
+        }
+    });
+}
+
+TEST_F(RendererFuzz, Skins)
+{
+    const Fuzz::Inputs seeds = {"tag_head,\nbody,models/players/body.tga\nhead , \"gfx/2d/a b\"\n"
+                                "md3_lower,models/lower.md3\n/* x */ // y\nlegs,$whiteimage\n"};
+    AddWritableFiles({{"models/fuzz.skin", ""}});
+    Run(seeds, 2000, [&](std::string_view input) {
+        Write("models/fuzz.skin", input);
+        // The registry keeps every skin by its name until the renderer restarts.
+        R_InitSkins();
+        re.RE_RegisterSkin("models/fuzz.skin");
+    });
+}
+
+TEST_F(RendererFuzz, Lightmaps)
+{
+    const std::string pixels = Fuzz::BytesOf(glm::vec3(255, 127, 0), glm::vec3(100, -1, 1e30f));
+    const Fuzz::Inputs seeds = {"#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 1\n" + pixels};
+    AddWritableFiles({{"maps/fuzz/lm_0000.hdr", ""}});
+    Run(seeds, 100000, [&](std::string_view input) {
+        Write("maps/fuzz/lm_0000.hdr", input);
+        Support::DropMessage([] { R_LoadHdrLightmap("maps/fuzz/lm_0000.hdr"); });
     });
 }

@@ -2,6 +2,8 @@
 #include "core/command/args.h"
 #include "core/text/info_string.h"
 #include "core/text/strings.h"
+#include "network/protocol.h"
+#include "server/requests/admission.h"
 #include "server/server_fixture.h"
 
 namespace {
@@ -95,4 +97,16 @@ TEST_F(ServerTest, RateAndSnapshotIntervalPaceTheMessages)
         Run(2000 / FRAME_MSEC);
         EXPECT_EQ(slot.netchan.outgoingSequence - before, 2000 / interval) << userinfo;
     }
+}
+
+// Players on the local network can take every slot while the host's own client is still on its way in.
+TEST_F(ServerTest, TheLocalClientFindsAFullServerFullToo)
+{
+    Set("sv_maxclients", "1");
+    StartMap();
+    Join();
+    const std::string userinfo = "\\name\\Host\\protocol\\" + std::to_string(PROTOCOL_VERSION);
+    SVC_DirectConnect({.type = netadrtype_t::NA_LOOPBACK}, Cmd::Args(std::vector<std::string>{"connect", userinfo}));
+    EXPECT_EQ(svs.clients[0].name, "Ada");
+    EXPECT_EQ(svs.clients[0].state, CS_ACTIVE);
 }

@@ -32,7 +32,6 @@ TEST_F(DownloadTest, PackageArrivesWholeDespiteLossAndAMapChange)
 {
     client.Command("nextdl 0");
     client.Command("download extra_1.hpk");
-    client.Command("nextdl 0");
     ASSERT_TRUE(RunUntil([&] { return client.downloaded.size() > 20000; }));
     client.deaf = true;
     Run(10);
@@ -41,6 +40,7 @@ TEST_F(DownloadTest, PackageArrivesWholeDespiteLossAndAMapChange)
     ASSERT_TRUE(RunUntil([&] { return client.downloadComplete; }, 1000));
     EXPECT_TRUE(client.downloaded == content);
 
+    client.Command(Str::Format("nextdl %d", content.size() / 2048 + 1)); // the end again
     client.Command("donedl");
     client.playing = true;
     EXPECT_TRUE(RunUntil([&] { return client.gameStates == 2 && client.snapshot; }));
@@ -74,6 +74,22 @@ TEST_F(DownloadTest, ShrinkingFileEndsTheDownloadAndASkippedBlockTheClient)
     Run(4);
     client.Command("nextdl 2");
     EXPECT_TRUE(RunUntil([&] { return client.Heard("disconnect \"broken download\""); }));
+}
+
+TEST_F(DownloadTest, AcknowledgementOfWhatWasNotSentDropsTheClient)
+{
+    RemoteClient& early = AddClient();
+    early.playing = false;
+    early.Connect();
+    ASSERT_TRUE(RunUntil([&] { return early.gameStates == 1; }));
+    early.Command("nextdl 1"); // nothing is being sent
+
+    client.Command("download extra_1.hpk");
+    ASSERT_TRUE(RunUntil([&] { return !client.downloaded.empty(); }));
+    client.Command("nextdl 1000"); // past the end of the file
+    for (const RemoteClient* dropped : {&early, &client}) {
+        EXPECT_TRUE(RunUntil([&] { return dropped->Heard("disconnect \"broken download\""); }));
+    }
 }
 
 TEST_F(DownloadTest, FailedRedirectFallsBackOnce)

@@ -1,10 +1,12 @@
 // A client's whole stay on a server that runs the stand-in game.
 #include "core/text/info_string.h"
 #include "server/clients/server_commands.h"
+#include "server/game/game_vm.h"
 #include "server/map/config_strings.h"
 #include "server/server.h"
 #include "server/server_fixture.h"
 #include "shared/config_strings.h"
+#include "support/drop.h"
 
 using testing::HasSubstr;
 
@@ -50,6 +52,14 @@ TEST_P(ModuleKindTest, ClientPlaysThroughRestartAndMapChange)
     EXPECT_TRUE(ada.Heard("print \"Time for bed\""));
     EXPECT_TRUE(ada.Heard("disconnect"));
     EXPECT_EQ(Console("status"), "Server is not running.\n\n");
+}
+
+TEST_F(ServerTest, RestartStartsNoModuleThatIsNotRunning)
+{
+    StartMap();
+    gvm.GameShutdown(false);
+    EXPECT_THAT(Support::DropMessage([&] { Console("map_restart"); }), testing::StartsWith("IPC: "));
+    EXPECT_FALSE(gvm.IsRunning());
 }
 
 TEST_F(ServerTest, ShutDoorHidesWhatIsBehindIt)

@@ -114,6 +114,7 @@ TEST_F(ServerTest, EncryptedCommandNeedsTheKeyAndAFreshChallenge)
     const Host admin;
     EXPECT_EQ(AskPatiently(admin, Encrypted("PLAIN", "echo hello"), false), "print\nhello \n");
     EXPECT_EQ(AskPatiently(admin, Encrypted("PLAIN", "echo hello", "guess"), true), "error\nError during decryption");
+    EXPECT_EQ(AskPatiently(admin, "srcon PLAIN \"\"", true), "error\nMissing command");
     EXPECT_EQ(AskPatiently(admin, "rcon secret echo hello", true), "error\nWeak security");
 
     Set("rcon.server.secure", "2");

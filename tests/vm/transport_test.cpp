@@ -194,6 +194,51 @@ TEST_F(Transport, MapsOnlySharedMemoryThatIsAsLargeAsClaimed)
     EXPECT_THAT(map(2, 100), StartsWith("IPC: Failed to map shared memory object"));
 }
 
+// Datagrams keep the reads apart, so that one of them can return nothing while the peer is still there.
+TEST(EmptyRead, IsRetriedOnlyAsOftenAsAsked)
+{
+    const std::string payload = Header(0) + "\0abc"s;
+    const auto receive = [&](int emptyBeforePrefix, int emptyBeforePayload, int retries) {
+        int ends[2];
+        EXPECT_EQ(socketpair(AF_UNIX, SOCK_DGRAM, 0, ends), 0);
+        const IPC::Socket near{IPC::Handle(ends[0])}, far{IPC::Handle(ends[1])};
+        const auto send = [&](const std::string& bytes) { ::send(far.GetHandle(), bytes.data(), bytes.size(), 0); };
+        for (int i = 0; i < emptyBeforePrefix; ++i) {
+            send("");
+        }
+        send(Image<uint64_t>(payload.size()) + Image<uint64_t>(0));
+        for (int i = 0; i < emptyBeforePayload; ++i) {
+            send("");
+        }
+        send(payload);
+
+        internal::CaptureStdout();
+        std::string received;
+        const std::string drop = DropMessage([&] {
+            Util::Reader reader = retries < 0 ? near.RecvMsg() : near.RecvMsg(retries);
+            received.resize(reader.BytesLeft());
+            reader.ReadData(received.data(), received.size());
+        });
+        return std::tuple(received.empty() ? drop : received, internal::GetCapturedStdout());
+    };
+
+    const std::string closed = "IPC: Socket closed by remote end";
+    const std::tuple<int, int, int, std::string, std::string> cases[] = {
+        {1, 0, -1, closed, ""}, // this system's own: nothing means gone
+        {0, 1, 0, closed, ""},
+        {0, 0, 7, "abc", ""},
+        {7, 3, 7, "abc",
+         "OSX_BLEMISH_HEURISTIC: retry_count = 7, count = 16\nOSX_BLEMISH_HEURISTIC (2): retry_count = 3, count = "
+         "20\n"},
+        {8, 0, 7, closed, ""},
+        {0, 8, 7, closed, ""},
+    };
+    for (const auto& [emptyBeforePrefix, emptyBeforePayload, retries, result, note] : cases) {
+        EXPECT_EQ(receive(emptyBeforePrefix, emptyBeforePayload, retries), std::tuple(result, note))
+            << emptyBeforePrefix << " " << emptyBeforePayload << " " << retries;
+    }
+}
+
 template <typename T>
 std::string ReadFailure(const std::string& bytes)
 {

@@ -34,6 +34,11 @@ void IgnoringDrops(Step step)
     }
 }
 
+std::string FatalMessage(std::string_view message)
+{
+    return Str::Format("Server fatal crashed: %s", message);
+}
+
 class ClientApplication final : public Application {
 public:
     // Signals belong to the signal thread.
@@ -84,11 +89,16 @@ public:
         if (com_cl_running && com_cl_running->integer) {
             IgnoringDrops(CL_Shutdown);
         }
-        IgnoringDrops(
-            [&] { SV_Shutdown(error ? Str::Format("Server fatal crashed: %s", message) : std::string(message)); });
+        IgnoringDrops([&] { SV_Shutdown(error ? FatalMessage(message) : std::string(message)); });
         IgnoringDrops(NET_Shutdown);
         std::fflush(nullptr);
         SDL_Quit();
+    }
+
+    void SayGoodbye(std::string_view message) override
+    {
+        IgnoringDrops(CL_SayFarewell);
+        IgnoringDrops([&] { SV_SayGoodbye(FatalMessage(message)); });
     }
 
     void OnUnhandledCommand(const Cmd::Args& args) override { CL_ForwardCommandToServer(args); }

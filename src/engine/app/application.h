@@ -19,6 +19,9 @@ public:
     // May come at any point after construction, however little has been started.
     virtual void Shutdown(bool error, std::string_view message) = 0;
 
+    // What the peers are owed of a fatal Shutdown, for when that cannot run. Only sends.
+    virtual void SayGoodbye(std::string_view message) = 0;
+
     virtual void OnUnhandledCommand(const Cmd::Args& args) = 0;
 };
 

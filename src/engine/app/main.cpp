@@ -57,7 +57,7 @@ void ExitOrBecomeInstance(const cmdlineArgs_t& args)
     Sys::BecomeRunningInstance();
 }
 
-void CreateCrashDumpPath()
+void CreateCrashDumpPath(const cmdlineArgs_t& args)
 {
     const std::string path = FS::Path::Build(FS::homePath, "crashdump/");
     crashDumpLogs.Debug("Creating crash dump path: %s", path);
@@ -65,6 +65,9 @@ void CreateCrashDumpPath()
     FS::RawPath::CreatePathTo(path, err);
     if (err) {
         crashDumpLogs.Warn("Failed to create crash dump directory: %s", err.message());
+    } else {
+        // Only scripts read it: no crash reporter is built in.
+        ApplyEarlySetting(args, "common.breakpad.enabled");
     }
 }
 
@@ -98,7 +101,7 @@ void StartUp(std::string_view programName, Sys::ArgumentList arguments)
     FS::Initialize(args.homePath, args.libPath, args.pakPaths);
     ExitOrBecomeInstance(args);
     Log::OpenLogFile();
-    CreateCrashDumpPath();
+    CreateCrashDumpPath(args);
 
     LoadConfiguration(args);
     Console::History::Load();
@@ -109,6 +112,7 @@ void StartUp(std::string_view programName, Sys::ArgumentList arguments)
 [[noreturn]] void RunFrames()
 {
     while (true) {
+        Sys::TakeOverFatalError();
         try {
             GetApp().Frame();
         } catch (const Sys::DropErr& drop) {

@@ -25,5 +25,8 @@ void CL_Disconnect(bool forceCheats);
 // Ends the client for good.
 void CL_Shutdown();
 
+// Only the first part of CL_Disconnect: tells the server that this client has gone.
+void CL_SayFarewell();
+
 // Sends a command that the engine does not know to the server, or says that it is unknown. Works before CL_Prepare.
 void CL_ForwardCommandToServer(const Cmd::Args& args);

@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 namespace Sys {
 namespace {
 
 ErrorPolicy errorPolicy;
+
+thread_local bool carryFatalErrors = false;
 
 // Recovery from a drop can itself lead to the same drop, for ever; such a run has to end the process.
 bool IsLastOfRapidDrops()
@@ -46,8 +49,18 @@ void Drop(std::string_view message)
     throw DropErr{true, std::string(message)};
 }
 
+CarryFatalErrors::CarryFatalErrors() : carriedBefore(std::exchange(carryFatalErrors, true)) {}
+
+CarryFatalErrors::~CarryFatalErrors()
+{
+    carryFatalErrors = carriedBefore;
+}
+
 void Error(std::string_view message)
 {
+    if (carryFatalErrors) {
+        throw FatalErr{std::string(message)};
+    }
     static std::atomic<bool> errorEntered = false;
     if (errorEntered.exchange(true)) {
         std::_Exit(EXIT_FORCED);

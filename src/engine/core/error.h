@@ -20,6 +20,24 @@ struct DropErr {
 // May be entered from any thread; a second entry ends the process at once.
 [[noreturn]] void Error(std::string_view message);
 
+// Thrown by Error in place of the fatal shutdown on a thread that carries its fatal errors to the main thread.
+struct FatalErr {
+    std::string message;
+};
+
+// While one lives, a fatal error on this thread throws FatalErr, for the main thread to raise again: the shutdown must
+// not run beside a main thread that is still at work. For a worker whose owner on the main thread waits for it.
+class [[nodiscard]] CarryFatalErrors {
+public:
+    CarryFatalErrors();
+    CarryFatalErrors(const CarryFatalErrors&) = delete;
+    CarryFatalErrors& operator=(const CarryFatalErrors&) = delete;
+    ~CarryFatalErrors();
+
+private:
+    bool carriedBefore;
+};
+
 template <typename First, typename... Rest>
 [[noreturn]] void Drop(std::string_view format, const First& first, const Rest&... rest)
 {

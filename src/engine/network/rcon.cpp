@@ -79,8 +79,11 @@ std::string Encrypt(std::string_view plaintext, std::string_view password)
 
 std::optional<std::string> Decrypt(std::string_view ciphertext, std::string_view password)
 {
-    if (ciphertext.empty() || ciphertext.size() % AES_BLOCK_SIZE != 0) {
+    if (ciphertext.size() % AES_BLOCK_SIZE != 0) {
         return std::nullopt;
+    }
+    if (ciphertext.empty()) {
+        return ""; // refused later, as a missing command
     }
     std::string text(ciphertext);
     aes256_ctx cipher;
@@ -94,6 +97,7 @@ std::optional<std::string> Decrypt(std::string_view ciphertext, std::string_view
         return std::nullopt;
     }
     text.resize(text.size() - padding);
+    // A wrong key passes the padding check once in 256 tries, but then hardly ever gives UTF-8 without a zero byte.
     if (!Str::IsValidUTF8(text) || text.find('\0') != std::string::npos) {
         return std::nullopt;
     }

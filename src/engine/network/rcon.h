@@ -31,7 +31,8 @@ struct Message {
 // AES-256 under the SHA-256 of the password, each block by itself, padded with n bytes of value n.
 std::string Encrypt(std::string_view plaintext, std::string_view password);
 
-// None unless the result is correctly padded UTF-8 without a zero byte, which a wrong password hardly ever gives.
+// None unless the result is correctly padded UTF-8 without a zero byte, which a wrong password hardly ever gives. No
+// ciphertext is no plaintext.
 std::optional<std::string> Decrypt(std::string_view ciphertext, std::string_view password);
 
 std::string EncodeBase64(std::string_view bytes);

@@ -35,6 +35,11 @@ int SuppressSigpipe(int)
     return MSG_NOSIGNAL;
 }
 
+int EmptyReadRetries()
+{
+    return 0;
+}
+
 void CloseOnExecFrom(int first)
 {
     // Kernels before 5.11 cannot do it in one call.

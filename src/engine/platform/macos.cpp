@@ -43,6 +43,11 @@ int SuppressSigpipe(int socket)
     return 0;
 }
 
+int EmptyReadRetries()
+{
+    return 7;
+}
+
 void CloseOnExecFrom(int first)
 {
     for (int descriptor = first, end = getdtablesize(); descriptor < end; ++descriptor) {

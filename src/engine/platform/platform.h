@@ -20,6 +20,10 @@ int OpenSocket(int domain, int type, int protocol);
 // per socket and the other per call, so pass the result as flags to every send on the socket.
 int SuppressSigpipe(int socket);
 
+// How many more times a read from a stream socket that returns nothing is made before the peer counts as gone. One
+// system now and then returns nothing from a socket whose peer is still there.
+int EmptyReadRetries();
+
 // Marks every descriptor from `first` on as close-on-exec. Safe to call between vfork and exec.
 void CloseOnExecFrom(int first);
 

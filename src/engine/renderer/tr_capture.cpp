@@ -54,8 +54,10 @@ void ReadWindow(int x, int y, int width, int height, uint8_t* pixels)
 void SaveJPG(const std::string& path, std::span<const uint8_t> pixels, int width, int height)
 {
     std::vector<uint8_t> encoded(pixels.size());
-    const size_t size = SaveJPGToBuffer(encoded, width, height, pixels);
-    ri.FS_WriteFile(path.c_str(), encoded.data(), static_cast<int>(size));
+    // A failed encoding has been reported, and leaves no file.
+    if (const size_t size = SaveJPGToBuffer(encoded, width, height, pixels)) {
+        ri.FS_WriteFile(path.c_str(), encoded.data(), static_cast<int>(size));
+    }
 }
 
 // Returns the size of the frame: BGR rows, bottom row first, each padded with zeros.
@@ -112,7 +114,10 @@ struct VideoFrameCommand final : RenderCommand {
             ReadWindow(0, 0, width, height, pixels.data());
             const size_t size = motionJpeg ? SaveJPGToBuffer({encodeBuffer, pixels.size()}, width, height, pixels)
                                            : EncodeRawFrame(pixels, width, height, encodeBuffer);
-            ri.CL_WriteAVIVideoFrame(encodeBuffer, static_cast<int>(size));
+            // A frame that failed to encode has been reported; the video goes on without it.
+            if (size) {
+                ri.CL_WriteAVIVideoFrame(encodeBuffer, static_cast<int>(size));
+            }
         }
         return CommandAfter(this);
     }
@@ -188,7 +193,7 @@ public:
                              : numberedNames.Next(extension);
         if (fileName && FS::Path::IsValid(*fileName) && QueueScreenshot(*fileName, format)) {
             Print("Wrote %s", *fileName);
-        } else {
+        } else { // a full command buffer too: "Wrote" would promise a file that never comes
             Print("ScreenshotCmd: Couldn't create a file");
         }
     }

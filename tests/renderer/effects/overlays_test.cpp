@@ -65,12 +65,15 @@ TEST_F(Overlays, EachDrawsAndLeavesNothingBehind)
 
 TEST_F(Overlays, ProbeBoxesNeedTheReflectionProgram)
 {
+    constexpr Pixel NEAREST_MARKER{255, 255, 0};
     LoadWorld(Room());
     Execute("buildcubemaps");
     const refdef_t camera = Camera(ROOM_CENTER - 50.0f * EAST);
     const Picture plain = DrawScene(camera);
     Set("r_showCubeProbes", "1");
-    EXPECT_EQ(DrawScene(camera).CountDifferences(plain), 0);
+    const Picture shown = DrawScene(camera);
+    EXPECT_GT(shown.Count(NEAREST_MARKER), 20);
+    EXPECT_EQ(shown.CountDifferences(plain), shown.Count(NEAREST_MARKER) - plain.Count(NEAREST_MARKER)) << "only it";
 }
 
 class DebugStream {

@@ -1,6 +1,8 @@
 // Each effect changes a picture where it should, and nowhere else.
 #include "support/scene_test.h"
 
+#include <climits>
+
 using namespace Support;
 
 namespace {
@@ -131,12 +133,50 @@ TEST_F(PictureEffects, MotionBlurSmearsAlongTheMotion)
         const Picture moving = DrawScene(camera);
         int changes = 0;
         for (int x = center.x - 50; x < center.x + 50; ++x) {
-            changes += Difference(moving.At(x, center.y), still.At(x, center.y)) > 2;
+            // The light changes a little up the wall, so motion along the stripes shifts their edges by a few levels.
+            changes += Difference(moving.At(x, center.y), still.At(x, center.y)) > 8;
         }
         return changes;
     };
     EXPECT_GT(changesAcrossStripes(NORTH * 16.0f), 30);
     EXPECT_EQ(changesAcrossStripes(UP * 16.0f), 0);
+}
+
+TEST_F(PictureEffects, MotionBlurReachesAsFarAsTheMotionCarriesTheBackground)
+{
+    constexpr float WALL_DISTANCE = 256;
+    constexpr glm::vec3 SPOT(WALL_DISTANCE - 2, 0, 64);
+    LoadWorld(Room(glm::vec3(0)));
+    const glm::ivec2 spot = Project(camera, SPOT);
+    // How many pixels along `axis` (0 across, 1 up the picture) the spot lights up.
+    const auto extent = [&](glm::vec3 motion, int axis) {
+        camera.blurVector = motion;
+        const Picture picture = DrawScene(camera, [&] { AddQuad("flat", SPOT, 3); });
+        int low = INT_MAX;
+        int high = INT_MIN;
+        for (int i = 0; i < (axis == 0 ? WIDTH : HEIGHT); ++i) {
+            if ((axis == 0 ? picture.At(i, spot.y) : picture.At(spot.x, i)).red > 1) {
+                low = std::min(low, i);
+                high = std::max(high, i);
+            }
+        }
+        return high - low;
+    };
+
+    struct Case {
+        glm::vec3 motion;
+        int axis;
+        float fieldOfView;
+        int pixels;
+    };
+    for (const Case& c : {Case{-NORTH * 64.0f, 0, camera.fovX, WIDTH}, Case{UP * 48.0f, 1, camera.fovY, HEIGHT}}) {
+        // The background moves by the motion at its own distance, and the samples reach that far.
+        const float halfView = WALL_DISTANCE * std::tan(glm::radians(c.fieldOfView / 2));
+        const float expected = 0.5f * glm::length(c.motion) / halfView * static_cast<float>(c.pixels);
+        const int still = extent(glm::vec3(0), c.axis);
+        EXPECT_GT(still, 1);
+        EXPECT_NEAR(extent(c.motion, c.axis) - still, expected, 2) << "axis " << c.axis;
+    }
 }
 
 TEST_F(PictureEffects, GlobalFogGrowsWithDistanceAlsoInAMirror)
@@ -157,6 +197,28 @@ TEST_F(PictureEffects, GlobalFogGrowsWithDistanceAlsoInAMirror)
 
     Set("r_noFog", "1");
     EXPECT_EQ(draw().Count({126, 126, 126}, 3), WIDTH * HEIGHT);
+}
+
+TEST_F(PictureEffects, AMirrorFogsWhatItShowsOnceAlongTheWholeWay)
+{
+    AddScript("bothSides { cull none \n { map $whiteimage \n rgbGen vertex } }");
+    Content::WorldLumps lumps = Content::Compile(WithPanel(Room(), "mirror"));
+    lumps.fogs.push_back({"mist", -1, -1});
+    LoadWorld(lumps);
+    const refEntity_t mirror = Entity(RT_PORTALSURFACE, ON_PANEL);
+
+    // Behind the camera, and as far away through the mirror as the other is straight ahead.
+    const glm::vec3 reflected(-40, 0, 64);
+    const glm::vec3 direct(2 * ON_PANEL.x - reflected.x, 90, 64);
+    const Picture picture = DrawScene(camera, [&] {
+        re.RE_AddRefEntityToScene(&mirror);
+        AddQuad("bothSides", reflected, 8, GREEN);
+        AddQuad("bothSides", direct, 8, GREEN);
+    });
+    const Pixel seenDirectly = Seen(picture, camera, direct);
+    EXPECT_GT(seenDirectly.green, 60);
+    EXPECT_GT(seenDirectly.red, 60) << "fogged";
+    EXPECT_THAT(Seen(picture, camera, {2 * ON_PANEL.x - reflected.x, 0, 64}), IsNear(seenDirectly, 4));
 }
 
 TEST_F(PictureEffects, EffectStagesChangeOnlyTheirSurfaceAndNeedTheirSetting)

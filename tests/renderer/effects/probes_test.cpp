@@ -23,6 +23,7 @@ protected:
     {
         Set("r_reflectionMapping", "1");
         AddScript("chrome { cull none \n { reflectionMap $whiteimage \n } }");
+        AddScript("outwardChrome { { reflectionMap $whiteimage \n } }");
     }
 
     // A cube whose six walls differ, each with a white patch off its centre that tells how it is turned.
@@ -47,7 +48,11 @@ TEST_F(Probes, ReflectEachWallAsItLies)
     Start();
     EXPECT_EQ(Execute("buildcubemaps"), "") << "no world";
 
-    const Content::World world = ColouredCube();
+    // A box of mirrors around the probe, which faces away from it, and so is not in its pictures.
+    Content::World world = ColouredCube();
+    for (const auto& wall : WALLS) {
+        world.main.surfaces.push_back(Content::BoxSide("outwardChrome", {glm::vec3(-8), glm::vec3(8)}, wall.side));
+    }
     for (const char* renderThread : {"0", "1"}) {
         Set("r_smp", renderThread);
         Restart();
@@ -64,11 +69,9 @@ TEST_F(Probes, ReflectEachWallAsItLies)
             const refdef_t towards = Camera(origin, wall.outwards);
             const Picture direct = DrawScene(towards);
 
-            // The probe's own box, seen from the wall's side, mirrors that wall.
-            Set("r_showCubeProbes", "1");
+            // The mirror box, seen from the wall's side, mirrors that wall.
             const refdef_t back = Camera(origin + 16.0f * wall.outwards, -wall.outwards);
             const Picture reflected = DrawScene(back);
-            Set("r_showCubeProbes", "0");
 
             for (const glm::vec2 at : {glm::vec2(1, 1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(-1, -1)}) {
                 const glm::vec3 ray = towards.viewAxis * glm::vec3(1, 0.6f * at);
@@ -101,17 +104,20 @@ TEST_F(Probes, BoxesStayInPlaceAfterAReflectiveSkinnedModel)
     }
 }
 
-TEST_F(Probes, AreFoundByAReflectiveSurfaceFromTheirOrigin)
+TEST_F(Probes, AreFoundByAReflectiveSurfaceAwayFromTheirOrigin)
 {
     Content::World world = ColouredCube();
     world.main.surfaces.push_back(Content::Panel("chrome", {64, 8, 8}, {0, -16, 0}, {0, 0, -16}));
     LoadWorld(world);
     Execute("buildcubemaps");
-    ASSERT_FALSE(R_CubeProbes().empty());
-    const glm::vec3 origin = R_CubeProbes()[0].origin;
+    ASSERT_EQ(R_CubeProbes().size(), 1u);
+    const cubemapProbe_t& probe = R_CubeProbes()[0];
 
-    EXPECT_THAT(DrawScene(Camera(origin)).At(WIDTH / 2, HEIGHT / 2), IsNear(WALLS[1].color));
-    EXPECT_THAT(DrawScene(Camera(origin + EAST)).At(WIDTH / 2, HEIGHT / 2), IsNear(WHITE));
+    for (const glm::vec3 offset : {glm::vec3(0), EAST, -40.0f * EAST}) {
+        SCOPED_TRACE(testing::Message() << "from " << offset.x << " units east of the probe");
+        EXPECT_EQ(R_FindTwoNearestCubeMaps(probe.origin + offset).nearest, &probe);
+        EXPECT_THAT(DrawScene(Camera(probe.origin + offset)).At(WIDTH / 2, HEIGHT / 2), IsNear(WALLS[1].color));
+    }
 }
 
 } // namespace

@@ -209,6 +209,82 @@ TEST_F(ProgramBuild, TheTextsThatNoProgramLoadsBuildToo)
     }
 }
 
+bool IsSampler(GLenum type)
+{
+    constexpr GLenum SAMPLERS[] = {GL_SAMPLER_2D,
+                                   GL_SAMPLER_3D,
+                                   GL_SAMPLER_CUBE,
+                                   GL_SAMPLER_2D_SHADOW,
+                                   GL_SAMPLER_2D_ARRAY,
+                                   GL_SAMPLER_BUFFER,
+                                   GL_INT_SAMPLER_2D,
+                                   GL_INT_SAMPLER_3D,
+                                   GL_UNSIGNED_INT_SAMPLER_2D,
+                                   GL_UNSIGNED_INT_SAMPLER_3D};
+    return std::ranges::find(SAMPLERS, type) != std::end(SAMPLERS);
+}
+
+// A uniform that nothing sets reads 0, so a text may only use those that its program can set.
+TEST_F(ProgramBuild, TextsUseOnlyTheUniformsOfTheirPrograms)
+{
+    SetAll(
+        {{"r_bloom", "1"}, {"r_liquidMapping", "1"}, {"r_ssao", "1"}, {"r_FXAA", "1"}, {"r_reflectionMapping", "1"}});
+    for (const char* dynamicLight : {"1", "-1"}) {
+        Set("r_dynamicLight", dynamicLight);
+        Restart();
+        const std::initializer_list<GLShader*> programs = {gl_genericShader,
+                                                           gl_lightMappingShader,
+                                                           gl_forwardLightingShader_omniXYZ,
+                                                           gl_forwardLightingShader_projXYZ,
+                                                           gl_forwardLightingShader_directionalSun,
+                                                           gl_depthtile1Shader,
+                                                           gl_depthtile2Shader,
+                                                           gl_lighttileShader,
+                                                           gl_shadowFillShader,
+                                                           gl_reflectionShader,
+                                                           gl_skyboxShader,
+                                                           gl_fogMorva3Shader,
+                                                           gl_fogGlobalShader,
+                                                           gl_heatHazeShader,
+                                                           gl_screenShader,
+                                                           gl_portalShader,
+                                                           gl_contrastShader,
+                                                           gl_cameraEffectsShader,
+                                                           gl_blurXShader,
+                                                           gl_blurYShader,
+                                                           gl_debugShadowMapShader,
+                                                           gl_liquidShader,
+                                                           gl_motionblurShader,
+                                                           gl_ssaoShader,
+                                                           gl_fxaaShader};
+        for (GLShader* program : programs) {
+            if (!program) {
+                continue;
+            }
+            program->DisableAllMacros();
+            program->BindProgram(0);
+            const shaderProgram_t& linked = *program->CurrentProgram();
+            GLint count = 0;
+            glGetProgramiv(linked.program, GL_ACTIVE_UNIFORMS, &count);
+            for (GLuint i = 0; i < static_cast<GLuint>(count); i++) {
+                char name[256] = "";
+                GLint size = 0;
+                GLenum type = 0;
+                GLint block = -1;
+                glGetActiveUniform(linked.program, i, sizeof(name), nullptr, &size, &type, name);
+                if (glGetActiveUniformsiv) {
+                    glGetActiveUniformsiv(linked.program, 1, &i, GL_UNIFORM_BLOCK_INDEX, &block);
+                }
+                if (IsSampler(type) || block != -1 || std::string_view(name).starts_with("gl_")) {
+                    continue;
+                }
+                EXPECT_THAT(linked.uniformLocations, testing::Contains(glGetUniformLocation(linked.program, name)))
+                    << program->ProgramName() << " reads " << name;
+            }
+        }
+    }
+}
+
 TEST_F(ProgramBuild, ABindBuildsAPermutationThatTheSettingsDisable)
 {
     SetAll({{"r_vertexLighting", "1"},
@@ -370,6 +446,33 @@ TEST_F(ProgramBuild, AFailedBuildLeavesThePermutationUnbuilt)
     EXPECT_THROW(gl_skyboxShader->BindProgram(0), ShaderException);
     EXPECT_THROW(gl_skyboxShader->BindProgram(0), ShaderException);
     EXPECT_TRUE(log.Contains("   0: #line 0\n   1: nonsense\n"));
+}
+
+// A rotgrow step that the deform text cannot compile, or that compiles but does not link.
+TEST_F(ProgramBuild, AMaterialWhoseDeformsDoNotBuildIsDrawnWithoutThem)
+{
+    const std::string builtIn = GetInternalShader("glsl/deformVertexes_vp.glsl");
+    const std::string rotGrow = "#define DSTEP_ROTGROW(";
+    const std::string rest = builtIn.substr(builtIn.find('\n', builtIn.find(rotGrow)));
+    const std::string head = builtIn.substr(0, builtIn.find(rotGrow));
+    const std::array<std::array<std::string, 2>, 2> cases = {{
+        {head + rest, "Material 'grown' is drawn without its vertex deforms: Couldn't compile vertex shader"},
+        {head + "float Undefined();\n" + rotGrow + "X, Y, Z) work.a = Undefined();" + rest,
+         "drawn without their vertex deforms by program 'generic': Shaders failed to link!"},
+    }};
+    AddFiles({{"scripts/grown.shader", "grown\n{\n cull none\n deformVertexes rotgrow 1 1 1\n {\n map $whiteimage\n"
+                                       " rgbGen vertex\n }\n}\n"}});
+    for (const auto& [text, message] : cases) {
+        SCOPED_TRACE(message);
+        UseExternalTexts("glsl/deformVertexes_vp.glsl", text);
+        Restart();
+        EXPECT_TRUE(log.Contains("External shaders in use."));
+        log.Take();
+        const int material = Material("grown");
+        const Support::Picture picture = Draw([&] { FillWindow(material); });
+        EXPECT_EQ(picture.At(10, 10), Support::WHITE);
+        EXPECT_TRUE(log.Contains(message));
+    }
 }
 
 TEST_F(ProgramBuild, ARestartKeepsDeformedMaterialsAndFreesTheOldPrograms)

@@ -54,6 +54,28 @@ TEST_F(ScreenTexts, TheCameraBlendsItsTablesAndAppliesGamma)
     EXPECT_THAT(Run().Center(), IsAbout({std::sqrt(0.65f), std::sqrt(0.45f), 0.5f, 0.5f}));
 }
 
+TEST_F(ScreenTexts, TheCameraReadsThePictureWhereItDraws)
+{
+    StartBench();
+    const auto color = [](int x, int y) { return vec4(x % 16, y % 16, 15 - x / 16 % 16, 15) / 15.0f; };
+    Bind2D(TextureUnit::CameraEffects::CURRENT_MAP, Window(color));
+    const Texels tables(16, 16 * 64, [](int x, int row) { return vec4(x, row % 16, row / 16 % 16, 0) / 15.0f; });
+    NewTexture(TextureUnit::CameraEffects::COLOR_MAP, GL_TEXTURE_3D);
+    glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA32F, 16, 16, 64, 0, GL_RGBA, GL_FLOAT, tables.values.data());
+
+    // The pass gives no texture coordinates.
+    GLShader_cameraEffects& camera = *gl_cameraEffectsShader;
+    camera.BindProgram(0);
+    camera.SetUniform_ModelViewProjectionMatrix(IDENTITY);
+    camera.SetUniform_TextureMatrix(glm::mat4(0));
+    camera.SetUniform_ColorModulate(vec4(1, 0, 0, 0));
+    camera.SetUniform_InverseGamma(1);
+    const Texels picture = Run();
+    for (const auto& [x, y] : {std::pair(0, 0), std::pair(37, 5), std::pair(WIDTH - 1, HEIGHT - 1)}) {
+        EXPECT_THAT(picture.At(x, y), IsAbout(color(x, y))) << x << ", " << y;
+    }
+}
+
 TEST_F(ScreenTexts, AntiAliasingFollowsASlantedEdgeInEveryDirection)
 {
     Set("r_FXAA", "1");
@@ -108,10 +130,43 @@ TEST_F(ScreenTexts, MotionBlurSmearsNearThingsOnly)
     Bind2D(TextureUnit::MotionBlur::DEPTH_MAP, Window([](int, int y) { return DepthTexel(y < 100 ? 50 : 1900); }));
     gl_motionblurShader->BindProgram(0);
     gl_motionblurShader->SetUniform_blurVec({10, 0, 0});
+    gl_motionblurShader->SetUniform_zFar({1, 1, Z_FAR});
 
     const Texels blurred = Run();
     EXPECT_NEAR(blurred.At(WIDTH / 2, 50).r, 31.0f / 63, 0.001f);
     EXPECT_EQ(blurred.At(WIDTH / 2, 150).r, 0);
+}
+
+TEST_F(ScreenTexts, MotionBlurReachesAsFarAsTheProjectionPutsAPixel)
+{
+    constexpr int EDGE = 250;
+    StartBench();
+    Bind2D(TextureUnit::MotionBlur::COLOR_MAP, Window([](int x, int) { return vec4(x >= EDGE); }));
+    gl_motionblurShader->BindProgram(0);
+
+    struct Case {
+        float halfViewTangent;
+        float zFar; // 0 for an infinite projection
+        float distance;
+        float motion; // to the right
+    };
+    for (const Case& c :
+         {Case{1, Z_FAR, 50, 10}, Case{0.5f, Z_FAR, 50, 10}, Case{1, Z_FAR, 1000, 200}, Case{1, 0, 50, 10}}) {
+        const float device = c.zFar > 0 ? 2 * DepthTexel(c.distance).r - 1 : 1 - 2 * Z_NEAR / c.distance;
+        Bind2D(TextureUnit::MotionBlur::DEPTH_MAP, vec4(0.5f * device + 0.5f));
+        gl_motionblurShader->SetUniform_blurVec({c.motion, 0, 0});
+        gl_motionblurShader->SetUniform_zFar({c.halfViewTangent, 1, c.zFar});
+
+        // The last sample of the first pixel that sees the edge is where the motion takes that pixel's point.
+        const Texels blurred = Run();
+        int first = 0;
+        while (first < EDGE && blurred.At(first, HEIGHT / 2).r == 0) {
+            ++first;
+        }
+        const float expected = 0.5f * c.motion / (c.halfViewTangent * c.distance) * WIDTH;
+        EXPECT_NEAR(static_cast<float>(EDGE) - (static_cast<float>(first) + 0.5f), expected, 1)
+            << c.halfViewTangent << " " << c.zFar << " " << c.distance;
+    }
 }
 
 TEST_F(ScreenTexts, GlobalFogIsLookedUpByTheUnprojectedDepth)

@@ -9,11 +9,15 @@ class LightTest : public Support::SceneTest {
 protected:
     static constexpr Content::Box PILLAR{{-20, -20, 0}, {20, 20, 80}};
 
-    static Content::World Hall(std::vector<Content::Entity> entities = {}, const char* floor = "floor")
+    static constexpr Content::Box HALL{{-256, -256, 0}, {256, 256, 320}};
+
+    // With the ceiling "heaven", a yard under the sky.
+    static Content::World Hall(std::vector<Content::Entity> entities = {}, const char* floor = "floor",
+                               const char* ceiling = "ceiling")
     {
         Content::World world;
-        world.cells = {
-            {.box = {{-256, -256, 0}, {256, 256, 320}}, .floor = floor, .walls = "wall", .ceiling = "ceiling"}};
+        world.cells = {{.box = HALL, .floor = floor, .walls = "wall", .ceiling = ceiling}};
+        world.materials["heaven"] = {.lightmapped = false, .isSky = true};
         world.ambient = glm::vec3(0.2f);
         world.lightmapTexelSize = 64;
         world.entities = std::move(entities);
@@ -21,9 +25,9 @@ protected:
         return world;
     }
 
-    static Content::World HallWithPillar(std::vector<Content::Entity> entities = {})
+    static Content::World HallWithPillar(std::vector<Content::Entity> entities = {}, const char* ceiling = "ceiling")
     {
-        Content::World world = Hall(std::move(entities));
+        Content::World world = Hall(std::move(entities), "floor", ceiling);
         Content::AddBlock(world.main, "wall", PILLAR);
         return world;
     }

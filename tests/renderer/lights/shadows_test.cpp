@@ -39,6 +39,7 @@ class Shadows : public LightTest {
 protected:
     Shadows()
     {
+        AddScript("heaven { skyParms - 512 - \n }");
         Set("r_dynamicLight", "-1");
         Set("r_staticLight", "1");
         Set("cg_shadows", "3");
@@ -67,6 +68,9 @@ protected:
         for (glm::vec3 point(-150.5f, 0, 0); point.x < 150; point.x += 5) {
             for (point.y = -150.5f; point.y < 150; point.y += 5) {
                 const glm::vec3 light = kind.isSun ? point + 200.0f * TOWARDS_SUN : LAMP;
+                if (kind.isSun && InShadowOfAWall(point, MARGIN)) {
+                    continue;
+                }
                 const int loss = Brightness(twin, point) - Brightness(shadowed, point);
                 if (Crosses(Grown(PILLAR, MARGIN), point, camera.viewOrigin)) {
                     continue;
@@ -84,9 +88,16 @@ protected:
         EXPECT_EQ(numStains, 0) << kind.name;
     }
 
+    // The sun comes in from above, where the yard is open.
+    static bool InShadowOfAWall(glm::vec3 point, float margin)
+    {
+        const glm::vec3 atTop = point + (HALL.maxs.z - point.z) / TOWARDS_SUN.z * TOWARDS_SUN;
+        return std::max(std::abs(atTop.x), std::abs(atTop.y)) > HALL.maxs.x - margin;
+    }
+
     void ExpectStaticShadow(const LightKind& kind)
     {
-        LoadWorld(HallWithPillar({StaticLight(LAMP, kind.keys)}));
+        LoadWorld(HallWithPillar({StaticLight(LAMP, kind.keys)}, kind.isSun ? "heaven" : "ceiling"));
         ExpectPillarShadow(kind);
     }
 
@@ -156,6 +167,34 @@ TEST_F(Shadows, TheSunWorksWithAnyNumberOfSplitsAndWithPostProcessedMaps)
     }
     EXPECT_GT(DrawWith("r_showShadowMaps", "1", "0").CountDifferences(DrawScene(camera)), 20000);
     EXPECT_THAT(log.Text(), testing::Not(testing::HasSubstr("R_CheckFBO")));
+}
+
+TEST_F(Shadows, TheSunLightsAYardButNotAHallUnderItsRoof)
+{
+    const glm::vec3 inTheOpen(-100, -100, 0);
+    ASSERT_FALSE(InShadowOfAWall(inTheOpen, 8));
+    for (const char* meshes : {"1", "0"}) {
+        Set("r_vboShadows", meshes);
+        for (const char* ceiling : {"heaven", "ceiling"}) {
+            SCOPED_TRACE(testing::Message() << "ceiling " << ceiling << ", r_vboShadows " << meshes);
+            LoadWorld(Hall({StaticLight(LAMP, SUN.keys)}, "floor", ceiling));
+            const Picture sunny = DrawScene(camera);
+            const Picture dark = DrawWith("r_staticLight", "0", "1");
+            if (ceiling == std::string("heaven")) {
+                EXPECT_GT(Brightness(sunny, inTheOpen), Brightness(dark, inTheOpen) + 30);
+                EXPECT_LT(Brightness(sunny, {200, 0, 0}), Brightness(sunny, inTheOpen) - 30) << "by the east wall";
+            } else {
+                // Right at the foot of a wall, the depth of a shadow map cannot tell the wall from the floor.
+                int numLit = 0;
+                for (glm::vec3 point(-200, 0, 0); point.x <= 200; point.x += 20) {
+                    for (point.y = -240; point.y <= 240; point.y += 20) {
+                        numLit += Brightness(sunny, point) > Brightness(dark, point) + 2;
+                    }
+                }
+                EXPECT_EQ(numLit, 0);
+            }
+        }
+    }
 }
 
 TEST_F(Shadows, SoftShadowsWidenTheEdge)

@@ -1,4 +1,5 @@
 // Dynamic lights through the light tiles.
+#include "renderer/gl_shader/programs.h"
 #include "renderer/lights/light_test.h"
 #include "renderer/tr_scene/scene_light.h"
 
@@ -23,7 +24,8 @@ TEST_F(TiledLights, HundredsOfLightsLandInTheirTilesInEveryEncoding)
         const int unlit = Brightness(DrawScene(camera), {0, 0, 0});
 
         const Picture picture = DrawScene(camera, [&] {
-            AddLight({0, 0, 100}, 300, glm::vec3(1), REF_INVERSE_DLIGHT); // it has no record, and must leave no gap
+            // It reaches nothing here; it has no record, and must leave no gap.
+            AddLight({0, 0, 100}, 10, glm::vec3(1), REF_INVERSE_DLIGHT);
             for (int i = 0; i < SIDE * SIDE; ++i) {
                 AddLight(place(i) + UP * 2.0f, 8, 2.0f * glm::mat3(1)[channel(i)]);
             }
@@ -74,22 +76,60 @@ TEST_F(TiledLights, AMapsParallelLightLeavesThePictureAlone)
     EXPECT_EQ(DrawScene(camera).CountDifferences(plain), 0);
 }
 
-TEST_F(TiledLights, LightsThatNeedForwardPassesAreLeftOut)
+// With forward static lights, a map's light is drawn by its own passes, and once: not in the tiles as well.
+TEST_F(TiledLights, AMapsLightsAreTiledOnlyWhenStaticLightsAre)
+{
+    LoadWorld(Hall());
+    const int unlit = Brightness(DrawScene(camera), {0, 0, 0});
+    LoadWorld(Hall({StaticLight({0, 0, 100}, {{"light", "120"}})}));
+    const int tiled = Brightness(DrawScene(camera), {0, 0, 0});
+    EXPECT_GT(tiled, unlit + 25);
+    Set("r_staticLight", "0");
+    EXPECT_EQ(Brightness(DrawScene(camera), {0, 0, 0}), unlit);
+    Set("r_staticLight", "1");
+    const int forward = Brightness(DrawScene(camera), {0, 0, 0});
+    EXPECT_GT(forward, unlit + 15);
+    EXPECT_LT(forward, tiled + 10) << "drawn twice";
+}
+
+TEST_F(TiledLights, LightsThatNeedPassesOfTheirOwnGetThem)
 {
     AddBallFile();
+    for (const char* renderThread : {"0", "1"}) {
+        SCOPED_TRACE(std::string("r_smp ") + renderThread);
+        Set("r_smp", renderThread);
+        Set("r_lightScissors", "1");
+        Stop(); // the render thread starts with a window
+        LoadWorld(Hall());
+        const refEntity_t ball = Ball({-100, 0, 40});
+        const auto draw = [&](float radius) {
+            return DrawScene(camera, [&] {
+                re.RE_AddRefEntityToScene(&ball);
+                AddLight({-100, 0, 70}, radius, glm::vec3(1), REF_INVERSE_DLIGHT);
+            });
+        };
+        EXPECT_EQ(gl_forwardLightingShader_omniXYZ, nullptr) << "the start-up makes the tiled programs only";
+        const Picture plain = draw(0);
+        const Picture darkened = draw(150);
+        EXPECT_NE(gl_forwardLightingShader_omniXYZ, nullptr);
+        for (const glm::vec3 point : {glm::vec3(-100, 40, 0), {-100, 0, 56}}) {
+            EXPECT_LT(Brightness(darkened, point), Brightness(plain, point) - 10) << "the floor, then the ball";
+        }
+        for (const glm::vec3 point : {glm::vec3(-100, 200, 0), {150, 0, 0}}) {
+            EXPECT_EQ(Brightness(darkened, point), Brightness(plain, point)) << "beyond the light's reach";
+        }
+        for (const char* mode : {"0", "2"}) {
+            Set("r_lightScissors", mode);
+            EXPECT_EQ(draw(150).CountDifferences(darkened), 0) << mode;
+        }
+    }
+
+    // So does a map's light that is not part of the light maps.
     Set("r_staticLight", "1");
-    LoadWorld(HallWithPillar({StaticLight({100, 0, 50})}));
-    const refEntity_t ball = Ball({-100, 0, 40});
-    const auto draw = [&](int flags) {
-        return DrawScene(camera, [&] {
-            if (flags) {
-                AddLight({-100, 0, 100}, 200, glm::vec3(1), flags);
-            }
-            re.RE_AddRefEntityToScene(&ball);
-        });
-    };
-    EXPECT_EQ(draw(REF_INVERSE_DLIGHT).CountDifferences(draw(0)), 0);
-    EXPECT_EQ(draw(REF_INVERSE_DLIGHT | REF_RESTRICT_DLIGHT).CountDifferences(draw(0)), 0);
+    LoadWorld(Hall({StaticLight({100, 0, 50})}));
+    const int lit = Brightness(DrawScene(camera), {0, 0, 0});
+    Set("r_staticLight", "0");
+    EXPECT_GT(lit, Brightness(DrawScene(camera), {0, 0, 0}) + 30);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "renderer/tr_shade/batch.h"
 #include "support/drop.h"
 
+#include <cstdio>
 #include <thread>
 
 using namespace Support;
@@ -98,6 +99,29 @@ TEST_P(Frames, ADropInACommandReachesTheMainThreadAndDrawingGoesOn)
     EXPECT_EQ(message, "Tess_CheckOverflow: verts > std::max (10000 > 10000)");
     EXPECT_EQ(r_numPolyVerts, 0);
     ExpectTestCard();
+}
+
+struct GiveUpCommand final : RenderCommand {
+    const RenderCommand* ExecuteSelf() const override { Sys::Error("The back end gives up"); }
+};
+
+std::thread::id mainThread;
+
+void ReportWithThread(std::string_view message)
+{
+    const char* thread = std::this_thread::get_id() == mainThread ? "the main thread" : "another thread";
+    std::fprintf(stderr, "%.*s, on %s\n", static_cast<int>(message.size()), message.data(), thread);
+}
+
+TEST_P(Frames, AFatalErrorInACommandShutsDownOnTheMainThread)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto drawBadly = [this] {
+        mainThread = std::this_thread::get_id();
+        Sys::SetErrorPolicy({.reportAndShutDown = ReportWithThread});
+        Draw([] { AllocateRenderCommand<GiveUpCommand>(); });
+    };
+    EXPECT_EXIT(drawBadly(), testing::ExitedWithCode(1), "The back end gives up, on the main thread");
 }
 
 TEST_P(Frames, ADropInTheLastCommandsDoesNotStopTheShutdown)

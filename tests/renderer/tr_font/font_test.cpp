@@ -50,6 +50,20 @@ TEST_F(Fonts, AreSharedCountedAndLimited)
     EXPECT_TRUE(re.RE_RegisterFont(FONT, nullptr, 40));
 }
 
+// The faces do not outlive FreeType, so a font is gone after a restart however often it was registered. (Like the
+// client, the fixture drops one reference of each before.)
+TEST_F(Fonts, AShutdownReleasesEveryFontWhateverItsCount)
+{
+    Start();
+    for (int i = 0; i < 3; i++) {
+        ASSERT_TRUE(re.RE_RegisterFont(FONT, nullptr, 16));
+    }
+    Restart();
+    for (int size = 17; size < 17 + 16; size++) {
+        ASSERT_TRUE(re.RE_RegisterFont(FONT, nullptr, size)) << size;
+    }
+}
+
 TEST_F(Fonts, TheScaleIsTheClampedCvarOverTheSize)
 {
     for (const auto& [value, scale] : {std::pair("100", 4.0f), std::pair("10", 1.5f), std::pair("48", 3.0f)}) {

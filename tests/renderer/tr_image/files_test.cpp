@@ -37,6 +37,22 @@ std::string Tga(const Pixel& color, int width = 2, int height = 2)
     return Picture::Filled(width, height, color).Tga();
 }
 
+// A 4 x 4 image in DXT1, black.
+std::string Dxt1Dds()
+{
+    std::string file = "DDS ";
+    const auto add = [&](std::initializer_list<uint32_t> words) {
+        for (const uint32_t word : words) {
+            file.append(reinterpret_cast<const char*>(&word), sizeof(word));
+        }
+    };
+    add({124, 0x1007, 4, 4, 0, 0, 1});
+    add({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    add({32, 0x4, 0x31545844, 0, 0, 0, 0, 0});
+    add({0x1000, 0, 0, 0, 0});
+    return file + std::string(8, '\0');
+}
+
 class ImageFiles : public RendererTest {
 protected:
     // Loads the content from a new file in the home path.
@@ -105,7 +121,7 @@ TEST_F(ImageFiles, APngKeepsItsPixelsOnlyWhenItBreaksOffBehindItsHeader)
     EXPECT_THAT(log.Take(), HasSubstr("has second exception handler called"));
 }
 
-TEST_F(ImageFiles, AnOversizedJpegDropsAndADamagedOneEndsTheProgram)
+TEST_F(ImageFiles, AnOversizedJpegDrops)
 {
     Start();
     std::string huge = Samples().at("colour.jpg");
@@ -114,27 +130,63 @@ TEST_F(ImageFiles, AnOversizedJpegDropsAndADamagedOneEndsTheProgram)
     huge.replace(frame + 5, 4, "\xFF\xDC\xFF\xDC");
     EXPECT_THAT(DropMessage([&] { Load(".jpg", huge); }),
                 HasSubstr("has an invalid format: 65500x65500*4=17161000000, components: 3"));
-
     EXPECT_FALSE(Load(".jpg", ""));
-
-    std::string damaged = Samples().at("colour.jpg");
-    damaged[1] = 'x';
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(Load(".jpg", damaged), testing::ExitedWithCode(1), "Not a JPEG file: starts with 0xff 0x78");
 }
 
-// Errors of libjpeg are fatal, so JPEG is left out. The sanitizers judge the rest.
+TEST_F(ImageFiles, ADamagedJpegGivesAWarningWithTheLibrarysMessageAndNoPixels)
+{
+    Start();
+    using namespace std::string_literals;
+    const std::string& good = Samples().at("colour.jpg");
+    const auto damaged = [&](std::string_view marker, size_t offset, std::string_view bytes) {
+        std::string file = good;
+        const size_t at = file.find(marker);
+        EXPECT_NE(at, file.npos) << marker;
+        return file.replace(at + offset, bytes.size(), bytes);
+    };
+    const std::pair<std::string, const char*> cases[] = {
+        {damaged("\xFF\xC0", 5, std::string(4, '\0')), "Empty JPEG image (DNL not supported)"},
+        {damaged("\xFF\xC4", 5, std::string(16, '\xFF')), "Bogus Huffman table definition"},
+        {good.substr(0, 200), "Invalid JPEG file structure: missing SOS marker"},
+        {damaged("\xFF\xD8", 1, "x"), "Not a JPEG file: starts with 0xff 0x78"},
+        // Behind the pixels, where the decoder reads on to the end of the file.
+        {good.substr(0, good.size() - 2) + "\xFF\xC4\x00\x13\x00"s + std::string(16, '\xFF') + "\xFF\xD9",
+         "Bogus Huffman table definition"},
+    };
+    for (const auto& [content, message] : cases) {
+        const std::string name = "image" + std::to_string(fileCount) + ".jpg";
+        EXPECT_FALSE(Load(".jpg", content)) << message;
+        EXPECT_THAT(log.Take(), HasSubstr("JPG image '" + name + "' could not be decoded: " + message));
+    }
+    EXPECT_TRUE(Load(".jpg", good)) << "the next file decodes as ever";
+}
+
+TEST_F(ImageFiles, AJpegEncodingThatFailsGivesAWarningAndNoBytes)
+{
+    Start();
+    constexpr int SIDE = 8;
+    const std::vector<uint8_t> pixels(SIDE * SIDE * RGB_TEXEL_SIZE, 0x80);
+    std::vector<uint8_t> buffer(4096);
+    EXPECT_GT(SaveJPGToBuffer(buffer, SIDE, SIDE, pixels), 0u);
+    EXPECT_EQ(SaveJPGToBuffer(std::span(buffer).first(100), SIDE, SIDE, pixels), 0u);
+    EXPECT_THAT(log.Take(), HasSubstr("insufficient size of 100 bytes"));
+    EXPECT_EQ(SaveJPGToBuffer(buffer, 0, SIDE, pixels), 0u);
+    EXPECT_THAT(log.Take(), HasSubstr("JPEG image could not be encoded: Empty JPEG image (DNL not supported)"));
+}
+
+// The sanitizers judge these.
 TEST_F(ImageFiles, DamagedFilesAreRefusedOrDecodedWithinTheirBuffers)
 {
     Start();
     std::mt19937 random(1);
-    for (const char* name : {"grey.tga", "runs_alpha.tga", "palette_alpha.png", "lossless.webp", "lossy.webp"}) {
+    for (const char* name :
+         {"grey.tga", "runs_alpha.tga", "palette_alpha.png", "lossless.webp", "lossy.webp", "colour.jpg"}) {
         for (int round = 0; round < 100; round++) {
             std::string content = Samples().at(name);
             content[random() % 40] = static_cast<char>(random());
             content.resize(round % 2 ? content.size() : random() % content.size());
             const std::string drop = DropMessage([&] { Load(std::string(".") + name, content); });
-            EXPECT_TRUE(drop.empty() || drop.starts_with("TGA image")) << drop;
+            EXPECT_TRUE(drop.empty() || drop.starts_with("TGA image") || drop.starts_with("JPG image")) << drop;
         }
     }
 }
@@ -236,6 +288,24 @@ TEST_F(ImageFiles, SmallCubeFacesAreEnlargedAndAMissingOneSpoilsTheCube)
     log.Take();
     EXPECT_EQ(R_FindCubeImage("SKY", {}), cube);
     EXPECT_FALSE(log.Contains("cubemap face"));
+}
+
+TEST_F(ImageFiles, ACompressedCubeFaceRulesOutOnlyItsOwnConvention)
+{
+    std::vector<PakFile> files = {{"sky_px.dds", Dxt1Dds()}};
+    for (const std::string suffix : {"nx", "py", "ny", "pz", "nz"}) {
+        files.push_back({"sky_" + suffix + ".tga", Tga(RED, 8, 8)});
+    }
+    for (const std::string suffix : {"rt", "lf", "bk", "ft", "up", "dn"}) {
+        files.push_back({"sky_" + suffix + ".tga", Tga(GREEN, 8, 8)});
+    }
+    AddFiles(files);
+    Start();
+
+    image_t* cube = R_FindCubeImage("sky", {});
+    ASSERT_TRUE(cube);
+    EXPECT_TRUE(log.Contains("cube map face 'sky_px' has DXTn compression, cube map unusable"));
+    EXPECT_EQ(ReadTexture(*cube, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z).Count(GREEN), 64);
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 #include "renderer/tr_animation/animation.h"
 #include "renderer/tr_model/iqm.h"
 #include "renderer/tr_model/iqm_format.h"
+#include "renderer/tr_model/md3.h"
 #include "renderer/tr_model/md3_format.h"
 #include "renderer/tr_model/md5.h"
 #include "renderer/tr_model/model.h"
+#include "renderer/tr_vbo/buffers.h"
 #include "support/drop.h"
 #include "support/renderer_test.h"
 
@@ -83,6 +85,34 @@ TEST_F(Models, MissingLevelsTakeTheNextCoarserOne)
     EXPECT_EQ(re.RE_RegisterModel("late.md3"), 0);
     fs.Home().Write("late.md3", Md3Bytes(Drone(9)));
     EXPECT_EQ(re.RE_RegisterModel("late.md3"), 0);
+}
+
+TEST_F(Models, ALongSurfaceNameShortensOnlyTheNamesOfItsBuffers)
+{
+    Mesh mesh = Hinge().meshes[0];
+    mesh.name = std::string(63, 'N');
+    const model_t* model = R_GetModelByHandle(Register(".md3", Md3Bytes({{{mesh}}})));
+    ASSERT_EQ(model->type, MOD_MESH) << log.Text();
+    const srfVBOMDVMesh_t& buffers = model->mdv[0]->vboSurfaces[0];
+    EXPECT_EQ(buffers.source->name, std::string(63, 'n'));
+    EXPECT_EQ(buffers.vbo->name, "staticMD3Mesh_VBO '" + std::string(44, 'n'));
+}
+
+TEST_F(Models, SkeletonsHoldAtMost256Joints)
+{
+    SkeletalModel model = Hinge();
+    model.animations.clear();
+    while (model.joints.size() < MAX_BONES) {
+        model.joints.push_back({"j" + std::to_string(model.joints.size()), 0, {}});
+    }
+    EXPECT_NE(Register(".iqm", IqmBytes(model)), 0) << log.Text();
+    EXPECT_NE(Register(".md5mesh", Md5MeshText(model)), 0) << log.Text();
+
+    model.joints.push_back({"last", 0, {}});
+    EXPECT_EQ(Register(".iqm", IqmBytes(model)), 0);
+    EXPECT_TRUE(log.Contains("has more than 256 joints (257)"));
+    EXPECT_EQ(Register(".md5mesh", Md5MeshText(model)), 0);
+    EXPECT_TRUE(log.Contains("has more than 256 bones (257)"));
 }
 
 TEST_F(Models, TagsAreInterpolatedAndClamped)
@@ -184,6 +214,15 @@ TEST(SkinningBatches, HoldEveryTriangleOnceWithinTheJointLimit)
     std::sort(taken.begin(), taken.end());
     EXPECT_EQ(taken, triangles);
     EXPECT_TRUE(R_CutSkinningBatches(vertices, triangles, 4).empty());
+}
+
+TEST(SkinningBatches, AJointCountsOnceHoweverManyVerticesOfATriangleFollowIt)
+{
+    const std::vector<VertexJoints> vertices = {{{0, 0, 0, 0}, 1}, {{1, 0, 0, 0}, 1}, {{0, 1, 0, 0}, 2}};
+    const std::vector<SkinningBatch> batches =
+        R_CutSkinningBatches(vertices, std::vector<modelTriangle_t>{{0, 1, 2}}, 2);
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_EQ(batches[0].joints, (std::vector<uint8_t>{0, 1}));
 }
 
 struct GoodFiles {

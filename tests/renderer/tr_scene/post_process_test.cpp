@@ -1,4 +1,5 @@
 // What happens to a scene's picture on its way into the window.
+#include "content/model/md3_writer.h"
 #include "renderer/tr_main/tr.h"
 #include "support/scene_test.h"
 
@@ -66,7 +67,6 @@ TEST_F(PostProcessTest, SoftensAnEdgeWithFxaa)
 TEST_F(PostProcessTest, PutsASceneWithoutAWorldOverTheWindowAsItIs)
 {
     Set("r_gamma", "2");
-    Set("r_clear", "0");
     Start();
     refdef_t camera = Camera(ROOM_CENTER, EAST, RDF_NOWORLDMODEL);
     camera.gradingWeights = {};
@@ -87,6 +87,32 @@ TEST_F(PostProcessTest, PutsASceneWithoutAWorldOverTheWindowAsItIs)
     EXPECT_EQ(picture.Count({100, 50, 0}), 32 * 32);
     EXPECT_EQ(picture.Count(Support::GREEN), 10 * 10);
     EXPECT_EQ(picture.Count(Support::BLUE), WIDTH * HEIGHT - 32 * 32 - 10 * 10);
+}
+
+TEST_F(PostProcessTest, AModelInAMenuLeavesThePictureAroundItAlone)
+{
+    Content::Mesh ball{"ball", "red"};
+    ball.AddCapsule(glm::vec3(0), {0, 0, 0.01f}, 16, 16);
+    AddFiles({{"ball.md3", Content::Md3Bytes({{{ball}}})}});
+    AddScript("red { { map $whiteimage \n rgbGen const ( 1 0 0 ) \n } }");
+    Start();
+    refdef_t camera = Camera(ROOM_CENTER, EAST, RDF_NOWORLDMODEL);
+    camera.x = 40;
+    camera.y = 30;
+    camera.width = 120;
+    camera.height = 90;
+    refEntity_t model = Entity(RT_MODEL, ROOM_CENTER + 60.0f * EAST);
+    model.model = re.RE_RegisterModel("ball.md3");
+
+    const Picture picture = Draw([&] {
+        re.RE_SetColor(Color::Blue);
+        FillWindow(Material("white"));
+        re.RE_AddRefEntityToScene(&model);
+        re.RE_RenderScene(&camera);
+    });
+    const int ballPixels = picture.Count(Support::RED);
+    EXPECT_GT(ballPixels, 500);
+    EXPECT_EQ(picture.Count(Support::BLUE), WIDTH * HEIGHT - ballPixels);
 }
 
 TEST_F(PostProcessTest, ReadsAPixelTargetBackWithoutGrading)

@@ -78,7 +78,6 @@ TEST_F(SceneSubmissionTest, GivesEachSceneOfAFrameItsOwnContentsAndDepth)
     refdef_t empty = noWorld;
     empty.width = 0;
 
-    Set("r_clear", "0");
     const Picture picture = Draw([&] {
         AddQuad("flat", {10, 0, 64}, 100, Support::RED);
         re.RE_RenderScene(&noWorld);

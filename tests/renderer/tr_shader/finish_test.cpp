@@ -110,6 +110,12 @@ TEST_F(FinishTest, LightMaterialsStartWithTheirFalloff)
 
     Parse(PLAIN, shaderType_t::Light);
     EXPECT_THAT(log.Text(), HasSubstr("could not find image 'lights/squarelight1a' in shader 'm'"));
+
+    // The pattern stages end at the first that is left out.
+    Set("r_vertexLighting", "1");
+    const std::string leftOut = Stage("map $white\ntcGen lightmap");
+    EXPECT_EQ(StageTypes(Parse("lightFalloffImage $white\n" + PLAIN + leftOut + PLAIN, shaderType_t::Light)),
+              (std::vector{AttenuationMapZ, AttenuationMapXY, ColorMap}));
 }
 
 TEST_F(FinishTest, DepthCompanionTakesOverTheDepthWrite)

@@ -1,6 +1,8 @@
 // What the world loader makes of a file, and which files it refuses.
+#include "renderer/tr_main/draw_surf.h"
 #include "renderer/tr_main/tr.h"
 #include "renderer/tr_scene/scene_light.h"
+#include "renderer/tr_shader/registry.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_world/entities.h"
 #include "renderer/tr_world/mesh_attributes.h"
@@ -14,6 +16,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <set>
 
 namespace {
@@ -125,6 +128,51 @@ TEST_F(WorldLoad, CopiesExternalVisibilityAndWidensShortRows)
     EXPECT_EQ(tr.world->pvvsRows[0], 0b110);
 }
 
+// Against the plain definition, on rows of every density, with repeated rows and rows that are not whole words.
+TEST_F(WorldLoad, WidenedRowsHoldWhatTheClustersSeenFromEachClusterSee)
+{
+    std::mt19937 random(7);
+    const struct {
+        int clusters;
+        int rowBytes;
+    } shapes[] = {{70, 9}, {64, 8}, {200, 27}, {5, 1}};
+    for (const auto& [clusters, rowBytes] : shapes) {
+        for (const int density : {0, 2, 10, 50, 90, 100}) {
+            std::vector<uint8_t> rows(size_t(clusters) * rowBytes);
+            for (int row = 0; row < clusters; row++) {
+                uint8_t* bits = &rows[size_t(row) * rowBytes];
+                if (row % 3 == 2) {
+                    std::memcpy(bits, bits - rowBytes, rowBytes);
+                    continue;
+                }
+                // Bits past the last cluster too: they are merged, though they name no row.
+                for (int bit = 0; bit < rowBytes * CHAR_BIT; bit++) {
+                    bits[bit / CHAR_BIT] |= int(random() % 100 < unsigned(density)) << (bit % CHAR_BIT);
+                }
+            }
+            Lumps lumps = Furnished();
+            lumps.visibility.resize(8);
+            std::memcpy(lumps.visibility.data(), &clusters, 4);
+            std::memcpy(lumps.visibility.data() + 4, &rowBytes, 4);
+            lumps.visibility.insert(lumps.visibility.end(), rows.begin(), rows.end());
+            LoadWorld(lumps);
+
+            std::vector<uint8_t> expected = rows;
+            for (int row = 0; row < clusters; row++) {
+                for (int seen = 0; seen < clusters; seen++) {
+                    if (rows[size_t(row) * rowBytes + seen / CHAR_BIT] >> (seen % CHAR_BIT) & 1) {
+                        for (int i = 0; i < rowBytes; i++) {
+                            expected[size_t(row) * rowBytes + i] |= rows[size_t(seen) * rowBytes + i];
+                        }
+                    }
+                }
+            }
+            ASSERT_TRUE(std::ranges::equal(tr.world->pvvsRows, expected))
+                << clusters << " clusters, " << density << "%";
+        }
+    }
+}
+
 TEST_F(WorldLoad, TakesTheSunOnlyFromMaterialsItBringsIn)
 {
     AddScript("sunnySky { skyParms - 0 -\nsunshader brightSun\n}\nbrightSun { { map $whiteimage\n} }");
@@ -159,6 +207,38 @@ TEST_F(WorldLoad, ReadsSettingsAndLights)
     EXPECT_LT(glm::distance(lights[1].rotation * NORTH, UP), 1e-5f);
     EXPECT_EQ(lights[2].rlType, RL_DIRECTIONAL);
     EXPECT_TRUE(lights[2].noRadiosity);
+}
+
+TEST_F(WorldLoad, LightsTakeOnlyTheAttenuationMaterialsThatExist)
+{
+    AddScript("lights/round { { map $whiteimage \n } }");
+    Lumps lumps = Furnished();
+    lumps.entities = R"({ "classname" "worldspawn" }
+        { "classname" "light" "texture" "lights/round" }
+        { "classname" "light" "texture" "lights/missing" }
+        { "classname" "light" "texture" ")" +
+                     std::string(64, 'x') + R"(" })";
+    LoadWorld(lumps);
+    const std::span<trRefLight_t> lights = tr.world->lights;
+    ASSERT_EQ(lights.size(), 3U);
+    EXPECT_STREQ(R_GetShaderByHandle(lights[0].attenuationShader)->name, "lights/round");
+    EXPECT_EQ(lights[1].attenuationShader, 0);
+    EXPECT_EQ(lights[2].attenuationShader, 0);
+    EXPECT_TRUE(log.Contains("Shader name exceeds MAX_MVPATH"));
+}
+
+// Each of them is found in the whole tree, yet a frame has room for so many only.
+TEST_F(WorldLoad, CachesNoMoreDrawnLightsThanAFrameHolds)
+{
+    Lumps lumps = Furnished();
+    for (int i = 0; i < MAX_REF_LIGHTS + 2; i++) {
+        lumps.entities += R"({ "classname" "light" "noradiosity" "1" "light" "100000" })";
+    }
+    LoadWorld(lumps);
+    EXPECT_EQ(std::ranges::count_if(tr.world->lights, [](const trRefLight_t& light) { return light.cache; }),
+              MAX_REF_LIGHTS);
+    EXPECT_TRUE(tr.world->lights.back().cache == nullptr);
+    EXPECT_TRUE(log.Contains("The world has 1026 lights to draw, of which a frame holds 1024"));
 }
 
 TEST_F(WorldLoad, StitchesTouchingPatchesUnlessTurnedOff)
@@ -256,8 +336,9 @@ TEST_F(WorldLoad, RefusesDamagedFiles)
         {"fog brushNumber out of range", [](Lumps& w) { w.fogs[0].brush = -2; }},
         {"fog brush sideNumber out of range", [](Lumps& w) { w.brushes[w.fogs[0].brush].firstSide = INT32_MAX; }},
         {"brush side plane out of range", [](Lumps& w) { w.brushSides[0].plane = 900; }},
+        {"the world has more than 8191 fogs", [](Lumps& w) { w.fogs.resize(SORT_FOG.Mask() + 1, w.fogs[0]); }},
     };
-    for (const int size : {-1, 0, 1, 4, 64, 65}) {
+    for (const int size : {-1, 0, 4, 64, 65}) {
         table.emplace_back("ParseMesh: bad size", [size](Lumps& w) { w.surfaces[PATCH].patchWidth = size; });
     }
     table.emplace_back("ParseMesh: bad size", [](Lumps& w) { w.surfaces[PATCH].patchHeight = 2; });
@@ -286,6 +367,7 @@ TEST_F(WorldLoad, DrawsFilesThatAreOddButLegal)
     Lumps lumps = Furnished();
     lumps.surfaces[FACE].vertexCount = lumps.surfaces[FACE].indexCount = 0;
     lumps.surfaces[PATCH].lightmap = INT32_MIN;
+    lumps.surfaces[PATCH].patchWidth = 1;
     lumps.vertices[lumps.surfaces[PATCH].firstVertex].position = glm::vec3(INFINITY);
     lumps.vertices[lumps.surfaces[SOUP].firstVertex].texCoords = glm::vec2(NAN);
     lumps.fogs[0].brush = GLOBAL_FOG_BRUSH;
@@ -297,6 +379,7 @@ TEST_F(WorldLoad, DrawsFilesThatAreOddButLegal)
     EXPECT_EQ(tr.world->globalFog, 1);
     EXPECT_EQ(static_cast<srfSurfaceFace_t*>(tr.world->surfaces[FACE].data)->plane.dist, 0);
     EXPECT_EQ(std::strlen(tr.world->shaders[0].name), NAME_SIZE - 1);
+    EXPECT_TRUE(static_cast<srfGridMesh_t*>(tr.world->surfaces[PATCH].data)->triangles.empty()) << "a single line";
     DrawScene(Camera());
 
     // Brushes matter to the renderer only when there are fog volumes.

@@ -4,6 +4,9 @@
 #include <glm/geometric.hpp>
 #include <gmock/gmock.h>
 
+#include "support/log_capture.h"
+
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -123,6 +126,24 @@ TEST(Patch, ANormalLooksPastNeighboursThatCoincide)
     EXPECT_NEAR(std::abs(grid.At(0, 0).normal.y), 1, 1e-5f);
 }
 
+TEST(Patch, ALineOfControlPointsStaysALine)
+{
+    const std::vector<glm::vec3> curve = {{0, 0, 0}, {64, 0, 24}, {128, 0, 0}};
+    for (const auto& [width, points] :
+         {std::pair(1, curve), std::pair(3, curve), std::pair(1, std::vector{curve[0]})}) {
+        PatchGrid line = Subdivide(width, points);
+        EXPECT_EQ(line.height, 1);
+        EXPECT_EQ(line.verts.size(), static_cast<size_t>(line.width));
+        EXPECT_EQ(line.columnErrors.size(), static_cast<size_t>(line.width));
+
+        // Along the edge of a neighbour of its group.
+        std::vector grids{Arch({0, 32, 64}, {6, 15, 24}), line};
+        R_StitchAllPatches(grids);
+        R_FixSharedVertexLodError(grids);
+        EXPECT_EQ(grids[1].verts.size(), static_cast<size_t>(grids[1].width * grids[1].height));
+    }
+}
+
 TEST(Patch, StitchingGivesNeighboursOfOneGroupEqualEdges)
 {
     const PatchGrid fine = Arch({0, 32, 64}, {6, 15, 24});
@@ -162,6 +183,33 @@ TEST(Patch, AFullGridTakesNoMoreColumnsButStillRows)
     EXPECT_TRUE(R_GridInsertRow(grid, 1, 0, {1, 2, 3}, 0));
     EXPECT_EQ(grid.At(1, 0).xyz, glm::vec3(1, 2, 3));
     EXPECT_EQ(grid.At(1, MAX_GRID_SIZE - 1).xyz, glm::vec3(60000, 32, 0));
+}
+
+// A file may put any number of patches into one group, one just beside the other.
+TEST(Patch, APileOfPatchesInOneGroupCostsNoMoreThanASmallerOne)
+{
+    const Support::LogCapture log;
+    const auto stitchBesideAPile = [](int pileSize) {
+        std::vector grids{Arch({0, 32, 64}, {6, 15, 24}), Arch({-64, -32, 0}, {6, 6, 6})};
+        for (int i = 0; i < pileSize; i++) {
+            grids.push_back(Arch({0, 32, 64}, {4000, 8000, 4000}, 0));
+            for (srfVert_t& vertex : grids.back().verts) {
+                vertex.xyz.x += 0.5f * static_cast<float>(i);
+            }
+            grids.back().lodOrigin.z = 1;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(R_StitchAllPatches(grids), 2);
+        R_FixSharedVertexLodError(grids);
+        EXPECT_EQ(grids[1].columnErrors, grids[0].columnErrors);
+        return std::chrono::steady_clock::now() - start;
+    };
+
+    const auto small = stitchBesideAPile(100);
+    const auto large = stitchBesideAPile(800);
+    EXPECT_LT(large, 4 * small);
+    EXPECT_TRUE(log.Contains("The world's patches overlap too much for stitching; some cracks stay"));
+    EXPECT_TRUE(log.Contains("overlap too much for matching their levels of detail"));
 }
 
 } // namespace

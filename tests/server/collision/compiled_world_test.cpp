@@ -139,6 +139,22 @@ TEST_F(CompiledWorld, TheDoorJoinsAndPartsItsAreas)
     EXPECT_EQ(DropMessage([] { CM_LeafArea(-1); }), "CM_LeafArea: bad number");
 }
 
+// Each surface record costs a hundred bytes, and they may all share one set of points.
+void AddBumpyPatches(Lumps& lumps)
+{
+    constexpr int SIDE = 33;
+    constexpr int COPIES = 500;
+    dsurface_t patch = lumps.surfaces[PATCH];
+    patch.firstVertex = static_cast<int32_t>(lumps.vertices.size());
+    patch.vertexCount = SIDE * SIDE;
+    patch.patchWidth = patch.patchHeight = SIDE;
+    for (int i = 0; i < SIDE * SIDE; i++) {
+        drawVert_t& vertex = lumps.vertices.emplace_back();
+        vertex.position = glm::vec3(i % SIDE, i / SIDE, 0) * 64.0f + glm::vec3(0, 0, i * 7919 % 24);
+    }
+    lumps.surfaces.insert(lumps.surfaces.end(), COPIES, patch);
+}
+
 std::vector<Support::WorldDamage> CollisionDamage()
 {
     std::vector<Support::WorldDamage> damage = {
@@ -167,6 +183,7 @@ std::vector<Support::WorldDamage> CollisionDamage()
         {"even sizes are invalid for quadratic meshes", [](Lumps& w) { w.surfaces[PATCH].patchWidth = 4; }},
         {"a point is not finite", [](Lumps& w) { w.vertices[w.surfaces[PATCH].firstVertex].position.x = NAN; }},
         {"CMod_LoadSurfaces: Bad index in trisoup surface", [](Lumps& w) { w.surfaces[SOUP].vertexCount = 2; }},
+        {"the surfaces have more than 131072 collision facets", AddBumpyPatches},
         {"CM_GenerateTriangleSoupCollide: bad parameters: (4, ", [](Lumps& w) { w.surfaces[SOUP].indexCount = 2; }},
     };
     for (const Lump lump : {LUMP_LEAF_BRUSHES, LUMP_LEAF_SURFACES, LUMP_LEAVES, LUMP_PLANES, LUMP_BRUSH_SIDES,

@@ -25,12 +25,6 @@ constexpr int DEFAULT_TEAM = 0;
 // Nothing will be sent again, so the farewell has to survive the loss of a packet or two.
 constexpr int FAREWELL_PACKETS = 3;
 
-void SayFarewell()
-{
-    CL_AddFinalReliableCommand("disconnect");
-    CL_WritePackets(FAREWELL_PACKETS);
-}
-
 // The module came from the server's packages; the menus belong to the one in the base package.
 void RestartModule()
 {
@@ -46,9 +40,7 @@ void CL_Disconnect(bool forceCheats)
     if (!CL_IsRunning()) {
         return;
     }
-    if (cls.state >= CONNSTATE_CONNECTED) {
-        SayFarewell();
-    }
+    CL_SayFarewell();
     CL_CloseVoiceLink();
     CL_AbandonDownloads();
     CL_EndVideoCapture();
@@ -68,6 +60,14 @@ void CL_Disconnect(bool forceCheats)
         RestartModule();
     }
     CL_ChangeTeam(DEFAULT_TEAM);
+}
+
+void CL_SayFarewell()
+{
+    if (CL_IsRunning() && cls.state >= CONNSTATE_CONNECTED) {
+        CL_AddFinalReliableCommand("disconnect");
+        CL_WritePackets(FAREWELL_PACKETS);
+    }
 }
 
 // The application's handling of the drop does the work, so the command may run in any context.

@@ -2,6 +2,7 @@
 
 #include "renderer/gl_shader/base.h"
 
+#include "core/log/log.h"
 #include "renderer/gl_shader/manager.h"
 #include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_init/gl_debug.h"
@@ -46,6 +47,9 @@ GLShader::~GLShader()
 void GLShader::BindProgram(int deformIndex)
 {
     const int macroIndex = static_cast<int>(activeMacros & (MacroCombinations() - 1));
+    if (deformIndex != 0 && !BuildWithDeforms(macroIndex, deformIndex)) {
+        deformIndex = 0;
+    }
     const size_t index = PermutationIndex(macroIndex, deformIndex);
     if (!IsBuilt(index)) {
         manager->buildPermutation(this, macroIndex, deformIndex);
@@ -60,6 +64,27 @@ void GLShader::BindProgram(int deformIndex)
         GLimp_LogComment("--- GL_BindProgram( name = '%s', macros = '%s' ) ---\n", name, MacroNames(macroIndex));
     }
     GL_BindProgram(currentProgram);
+}
+
+// The deforms come from a material, and a material from a package must not end the game: steps that do not link with
+// this program leave the vertices as they are. A failure is remembered, so that it costs one build and one warning.
+bool GLShader::BuildWithDeforms(int macroIndex, int deformIndex)
+{
+    const size_t index = PermutationIndex(macroIndex, deformIndex);
+    if (index < shaderPrograms.size() && shaderPrograms[index].failed) {
+        return false;
+    }
+    try {
+        manager->buildPermutation(this, macroIndex, deformIndex);
+    } catch (const ShaderException& error) {
+        if (index < shaderPrograms.size()) {
+            shaderPrograms[index].failed = true;
+        }
+        Log::Warn("Materials of deform index %d are drawn without their vertex deforms by program '%s': %s",
+                  deformIndex, name, error.what());
+        return false;
+    }
+    return IsBuilt(index);
 }
 
 uint32_t GLShader::GetActiveVertexAttribs() const

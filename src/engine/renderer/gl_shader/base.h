@@ -33,6 +33,7 @@ public:
 // The GL objects are owned by the GLShader whose table holds the record.
 struct shaderProgram_t {
     bool disabled = false; // a cvar switches one of its macros off, so it is built only when somebody binds it
+    bool failed = false;   // its build failed, and is not tried again until the programs restart
     uint32_t program = 0;  // 0 until it is linked and its tables are filled
     uint32_t VS = 0;       // VS and FS are kept at deform index 0 and shared by all other deform indexes;
     uint32_t FS = 0;       // they stay 0 for a program that came from the binary cache
@@ -71,8 +72,9 @@ public:
     GLShader& operator=(const GLShader&) = delete;
     virtual ~GLShader();
 
-    // Makes the permutation for the active macros and the deform index current, building it first if need be.
-    // Throws ShaderException when the macros contradict each other or the build fails.
+    // Makes the permutation for the active macros and the deform index current, building it first if need be. Without
+    // the deforms when those do not build. Throws ShaderException when the macros contradict each other or the build
+    // fails.
     void BindProgram(int deformIndex);
 
     // Macros stay as they were last switched; this switches all of them off.
@@ -105,6 +107,7 @@ private:
     void BuildShaderFragmentLibNames(std::string& libs) const;
     void BuildShaderCompileMacros(std::string& macros) const;
     void SetShaderProgramUniforms(shaderProgram_t* program) const;
+    bool BuildWithDeforms(int macroIndex, int deformIndex);
 
     size_t MacroCombinations() const { return size_t{1} << compileMacros.size(); }
     size_t PermutationIndex(int macroIndex, int deformIndex) const;

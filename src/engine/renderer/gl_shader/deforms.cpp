@@ -2,7 +2,6 @@
 
 #include "renderer/gl_shader/deforms.h"
 
-#include "core/error.h"
 #include "core/log/log.h"
 #include "renderer/gl_shader/compiler.h"
 #include "renderer/gl_shader/manager.h"
@@ -110,12 +109,9 @@ int GLShaderManager::getDeformShaderIndex(const deformStage_t* deforms, int numD
         return known->second;
     }
 
+    // A failed build stores nothing, so that the next material with these steps tries again.
     const int index = static_cast<int>(deformShaders.size());
-    try {
-        deformShaders.push_back(CompileDeformShader(steps));
-    } catch (const ShaderException& error) {
-        Sys::Error(error.what());
-    }
+    deformShaders.push_back(CompileDeformShader(steps));
     deformShaderLookup.emplace(steps, index);
     return index;
 }

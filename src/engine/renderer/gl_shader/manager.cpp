@@ -136,6 +136,7 @@ void GLShaderManager::buildPermutation(GLShader* shader, int macroIndex, int def
 {
     const int startTime = ri.Milliseconds();
     const size_t index = shader->PermutationIndex(macroIndex, deformIndex);
+    // Not IsDisabled: stages bind some (lightMapping on "_white" with r_vertexLighting); unlinked, they draw nothing.
     if (shader->IsBuilt(index) || IsRefused(*shader, macroIndex)) {
         return;
     }

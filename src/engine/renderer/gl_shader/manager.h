@@ -44,7 +44,7 @@ public:
     void buildPermutation(GLShader* shader, int macroIndex, int deformIndex);
 
     // The deform index to bind programs with for these steps; equal lists share one. No steps give 0.
-    // A failure is fatal, as the start-up has already compiled the same text.
+    // Throws ShaderException when the steps do not build; nothing is stored then.
     int getDeformShaderIndex(const deformStage_t* deforms, int numDeforms);
 
     // Whether the texts of the existing programs still are what the cvars and the window would give now.

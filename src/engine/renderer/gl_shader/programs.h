@@ -183,8 +183,8 @@ public:
     explicit GLShader_liquid(GLShaderManager* owner);
 };
 
-// Smears the view along the camera's motion.
-class GLShader_motionblur : public GLShaderWith<u_blurVec> {
+// Smears the view along the camera's motion. It needs the view's projection to find how far each pixel is.
+class GLShader_motionblur : public GLShaderWith<u_blurVec, u_zFar> {
 public:
     explicit GLShader_motionblur(GLShaderManager* owner);
 };

@@ -14,8 +14,9 @@ inline constexpr int RGB_TEXEL_SIZE = 3;
 DecodedImage LoadTGA(const std::string& path, uint8_t alphaByte);
 void SaveTGA(const std::string& path, std::span<const uint8_t> pixels, int width, int height);
 
-// Always opaque. Drops on a bad size; an error of the library is fatal, as is a buffer too small for the encoding.
+// Always opaque. Drops on a bad size.
 DecodedImage LoadJPG(const std::string& path, uint8_t alphaByte);
+// Returns the size of the encoding, or 0 with a warning after an error of the library or when the buffer is too small.
 size_t SaveJPGToBuffer(std::span<uint8_t> buffer, int width, int height, std::span<const uint8_t> pixels);
 
 // A file that breaks off within the image keeps the pixels decoded so far.

@@ -1,4 +1,7 @@
 // JPEG decoding and encoding in memory, through libjpeg.
+//
+// The library reports an error by a long jump back to the recovery point of the function that called it. Each function
+// that sets one owns nothing, so that the jump passes no destructor; its caller owns the codec and destroys it.
 #include "renderer/image_files/formats.h"
 
 #include "core/error.h"
@@ -6,6 +9,7 @@
 #include "core/scope_guard.h"
 #include "renderer/tr_init/ref_file.h"
 
+#include <csetjmp>
 #include <cstdio> // jpeglib.h uses FILE without including it
 
 #include <jpeglib.h>
@@ -15,26 +19,26 @@ namespace {
 constexpr int QUALITY = 90;
 constexpr uint64_t MAX_TEXELS = 0x1FFFFFFF;
 
-std::string LibraryMessage(j_common_ptr codec)
-{
-    char message[JMSG_LENGTH_MAX];
-    codec->err->format_message(codec, message);
-    return message;
-}
+struct ErrorManager : jpeg_error_mgr {
+    std::jmp_buf recovery;
+    char message[JMSG_LENGTH_MAX] = {};
+};
 
 [[noreturn]] void R_JPGErrorExit(j_common_ptr codec)
 {
-    const std::string message = LibraryMessage(codec);
-    jpeg_destroy(codec);
-    Sys::Error(message);
+    auto& errors = *static_cast<ErrorManager*>(codec->err);
+    errors.format_message(codec, errors.message);
+    std::longjmp(errors.recovery, 1);
 }
 
 void R_JPGOutputMessage(j_common_ptr codec)
 {
-    Log::Notice("%s", LibraryMessage(codec));
+    char message[JMSG_LENGTH_MAX];
+    codec->err->format_message(codec, message);
+    Log::Notice("%s", message);
 }
 
-jpeg_error_mgr* InitErrorManager(jpeg_error_mgr& manager)
+jpeg_error_mgr* InitErrorManager(ErrorManager& manager)
 {
     jpeg_std_error(&manager);
     manager.error_exit = R_JPGErrorExit;
@@ -52,13 +56,34 @@ void CheckFormat(const std::string& path, const jpeg_decompress_struct& codec)
     }
 }
 
-void ReadRows(jpeg_decompress_struct& codec, uint8_t* out)
+// False after an error of the library, whose message is then in errors.message.
+bool ReadHeader(jpeg_decompress_struct& codec, ErrorManager& errors, Util::ByteSpan file)
 {
+    if (setjmp(errors.recovery)) {
+        return false;
+    }
+    jpeg_create_decompress(&codec);
+    jpeg_mem_src(&codec, file.data(), file.size());
+    jpeg_read_header(&codec, TRUE);
+    codec.out_color_space = JCS_RGB;
+    jpeg_calc_output_dimensions(&codec);
+    return true;
+}
+
+bool ReadPixels(jpeg_decompress_struct& codec, ErrorManager& errors, uint8_t* out)
+{
+    if (setjmp(errors.recovery)) {
+        return false;
+    }
     const size_t rowSize = size_t{codec.output_width} * RGBA_TEXEL_SIZE;
+    codec.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&codec);
     while (codec.output_scanline < codec.output_height) {
         JSAMPROW row = out + codec.output_scanline * rowSize;
         jpeg_read_scanlines(&codec, &row, 1);
     }
+    jpeg_finish_decompress(&codec);
+    return true;
 }
 
 // Writes into the caller's buffer, which cannot grow.
@@ -73,55 +98,23 @@ struct FixedDestination : jpeg_destination_mgr {
 
     [[noreturn]] static boolean Overflow(j_compress_ptr codec)
     {
-        const size_t capacity = static_cast<FixedDestination*>(codec->dest)->capacity;
-        jpeg_destroy_compress(codec);
-        Sys::Error("Output buffer for encoded JPEG image has insufficient size of %d bytes", capacity);
+        auto& errors = *static_cast<ErrorManager*>(codec->err);
+        std::snprintf(errors.message, sizeof(errors.message),
+                      "Output buffer for encoded JPEG image has insufficient size of %zu bytes",
+                      static_cast<FixedDestination*>(codec->dest)->capacity);
+        std::longjmp(errors.recovery, 1);
     }
 
     size_t capacity;
 };
 
-} // namespace
-
-DecodedImage LoadJPG(const std::string& path, uint8_t)
+bool Encode(jpeg_compress_struct& codec, ErrorManager& errors, FixedDestination& destination, int width, int height,
+            const uint8_t* pixels)
 {
-    // An empty file has no data to decode; the library would take it for a damaged one, which is fatal.
-    const RefFile file(path);
-    if (!file || file.Bytes().empty()) {
-        return {};
+    if (setjmp(errors.recovery)) {
+        return false;
     }
-
-    jpeg_error_mgr errors;
-    jpeg_decompress_struct codec;
-    codec.err = InitErrorManager(errors);
-    jpeg_create_decompress(&codec);
-    const Util::ScopeGuard destroy([&] { jpeg_destroy_decompress(&codec); });
-
-    jpeg_mem_src(&codec, file.Bytes().data(), file.Bytes().size());
-    jpeg_read_header(&codec, TRUE);
-    codec.out_color_space = JCS_RGB;
-    jpeg_calc_output_dimensions(&codec);
-    CheckFormat(path, codec);
-
-    DecodedImage image = DecodedImage::Allocate(path, codec.output_width, codec.output_height);
-    if (image) {
-        codec.out_color_space = JCS_EXT_RGBA;
-        jpeg_start_decompress(&codec);
-        ReadRows(codec, image.pixels[0]);
-        jpeg_finish_decompress(&codec);
-    }
-    return image;
-}
-
-size_t SaveJPGToBuffer(std::span<uint8_t> buffer, int width, int height, std::span<const uint8_t> pixels)
-{
-    jpeg_error_mgr errors;
-    jpeg_compress_struct codec;
-    codec.err = InitErrorManager(errors);
     jpeg_create_compress(&codec);
-    const Util::ScopeGuard destroy([&] { jpeg_destroy_compress(&codec); });
-
-    FixedDestination destination(buffer);
     codec.dest = &destination;
     codec.image_width = width;
     codec.image_height = height;
@@ -135,9 +128,53 @@ size_t SaveJPGToBuffer(std::span<uint8_t> buffer, int width, int height, std::sp
 
     jpeg_start_compress(&codec, TRUE);
     for (int row = height - 1; row >= 0; row--) {
-        JSAMPROW rows = const_cast<uint8_t*>(&pixels[size_t(row) * width * RGB_TEXEL_SIZE]);
+        JSAMPROW rows = const_cast<uint8_t*>(pixels + size_t(row) * width * RGB_TEXEL_SIZE);
         jpeg_write_scanlines(&codec, &rows, 1);
     }
     jpeg_finish_compress(&codec);
+    return true;
+}
+
+} // namespace
+
+DecodedImage LoadJPG(const std::string& path, uint8_t)
+{
+    const RefFile file(path);
+    if (!file || file.Bytes().empty()) {
+        return {};
+    }
+
+    ErrorManager errors;
+    jpeg_decompress_struct codec{};
+    codec.err = InitErrorManager(errors);
+    const Util::ScopeGuard destroy([&] { jpeg_destroy_decompress(&codec); });
+    const auto fail = [&] {
+        Log::Warn("JPG image '%s' could not be decoded: %s", path, errors.message);
+        return DecodedImage{};
+    };
+
+    if (!ReadHeader(codec, errors, file.Bytes())) {
+        return fail();
+    }
+    CheckFormat(path, codec);
+    DecodedImage image = DecodedImage::Allocate(path, codec.output_width, codec.output_height);
+    if (image && !ReadPixels(codec, errors, image.pixels[0])) {
+        return fail();
+    }
+    return image;
+}
+
+size_t SaveJPGToBuffer(std::span<uint8_t> buffer, int width, int height, std::span<const uint8_t> pixels)
+{
+    ErrorManager errors;
+    jpeg_compress_struct codec{};
+    codec.err = InitErrorManager(errors);
+    const Util::ScopeGuard destroy([&] { jpeg_destroy_compress(&codec); });
+
+    FixedDestination destination(buffer);
+    if (!Encode(codec, errors, destination, width, height, pixels.data())) {
+        Log::Warn("JPEG image could not be encoded: %s", errors.message);
+        return 0;
+    }
     return buffer.size() - destination.free_in_buffer;
 }

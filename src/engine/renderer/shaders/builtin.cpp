@@ -2,11 +2,19 @@
 
 #include "renderer/shaders/builtin.h"
 
+#include <iterator>
+#include <utility>
+
+namespace {
+
+#include "shader_texts.inc"
+
+} // namespace
+
 const std::unordered_map<std::string_view, const char*>& BuiltInShaders()
 {
-    static const std::unordered_map<std::string_view, const char*> shadermap = {
-#include "shader_texts.inc"
-    };
+    static const std::unordered_map<std::string_view, const char*> shadermap(std::begin(SHADER_TEXTS),
+                                                                             std::end(SHADER_TEXTS));
     return shadermap;
 }
 

@@ -19,6 +19,7 @@ vec3 Grade(in vec3 color, in float table)
 
 void main()
 {
+    // By fragment, as the image covers the framebuffer and the quad only the viewport; the pass sets no texture matrix.
     vec4 color = clamp(texture2D(u_CurrentMap, gl_FragCoord.xy / r_FBufSize), 0.0, 1.0);
     vec3 graded = u_ColorModulate.x * Grade(color.rgb, 0.0) + u_ColorModulate.y * Grade(color.rgb, 1.0) +
                   u_ColorModulate.z * Grade(color.rgb, 2.0) + u_ColorModulate.w * Grade(color.rgb, 3.0);

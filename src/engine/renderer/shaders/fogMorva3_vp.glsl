@@ -10,6 +10,7 @@ uniform vec4 u_FogDistanceVector;
 uniform vec4 u_FogDepthVector;
 uniform float u_FogEyeT;
 
+// The program has no view origin or colour modulation to give, and the fragment needs no position.
 OUT(smooth) vec2 var_TexCoords;
 OUT(smooth) vec4 var_Color;
 

@@ -460,7 +460,12 @@ void main()
 #endif
 
     if (u_LightScale < 0.0) {
-        color.rgb = vec3(clamp(dot(color.rgb, vec3(1.0 / 3.0)), 0.3, 0.7));
+#if defined(SHADOW_MAPS)
+        const float LEAST_DARKENING = 0.3;
+#else
+        const float LEAST_DARKENING = 0.0;  // no shadow term marks the pixels to darken: the light's reach does
+#endif
+        color.rgb = vec3(clamp(dot(color.rgb, vec3(1.0 / 3.0)), LEAST_DARKENING, 0.7));
     }
 
     outputColor = color;

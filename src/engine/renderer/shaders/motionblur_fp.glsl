@@ -3,21 +3,31 @@
 uniform sampler2D u_ColorMap;
 uniform sampler2D u_DepthMap;
 uniform vec3 u_blurVec;  // world units to the right, up and forward
+uniform vec3 u_zFar;     // x, y: the tangents of half the field of view; z: the far distance, 0 for an infinite projection
 
 DECLARE_OUTPUT(vec4)
 
 const int SAMPLES = 6;
 
-// The pass does not get the projection. A right-angled view with a distant far plane is close enough for a blur.
+// The distance along the view axis of a normalised device depth, by the view's projection.
+float Distance(in float deviceDepth)
+{
+    float zFar = u_zFar.z;
+    if (zFar > 0.0) {
+        return r_zNear * zFar / max(zFar - deviceDepth * (zFar - r_zNear), 1.0e-7);
+    }
+    return 2.0 * r_zNear / max(1.0 - deviceDepth, 1.0e-7);
+}
+
 vec3 Unproject(in vec2 screen)
 {
     float deviceDepth = 2.0 * texture2D(u_DepthMap, screen).r - 1.0;
-    return vec3(2.0 * screen - 1.0, 1.0) * r_zNear / max(1.0 - deviceDepth, 1.0e-5);
+    return vec3((2.0 * screen - 1.0) * u_zFar.xy, 1.0) * Distance(deviceDepth);
 }
 
 vec2 Project(in vec3 position)
 {
-    return clamp(0.5 * position.xy / max(position.z, 1.0e-3) + 0.5, 0.0, 1.0);
+    return clamp(0.5 * position.xy / (u_zFar.xy * max(position.z, 1.0e-3)) + 0.5, 0.0, 1.0);
 }
 
 void main()

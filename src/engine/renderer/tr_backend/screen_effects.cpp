@@ -4,6 +4,7 @@
 #include "renderer/gl_shader/programs.h"
 #include "renderer/tr_backend/back_end.h"
 #include "renderer/tr_backend/gl_state.h"
+#include "renderer/tr_backend/portal_passes.h"
 #include "renderer/tr_backend/screen_space.h"
 #include "renderer/tr_backend/view.h"
 #include "renderer/tr_init/cvars.h"
@@ -138,6 +139,8 @@ void RB_RenderMotionBlur()
 
     gl_motionblurShader->BindProgram(0);
     gl_motionblurShader->SetUniform_blurVec(backEnd.scene.blurVector);
+    const glm::mat4& projection = backEnd.view.projectionMatrix;
+    gl_motionblurShader->SetUniform_zFar({1 / projection[0][0], 1 / projection[1][1], backEnd.view.zFar});
     Tess_InstantQuad(CLIP_SPACE.Corners());
 }
 
@@ -184,6 +187,8 @@ void RB_RenderGlobalFog()
     GL_BindToUnit(TextureUnit::Fog::COLOR_MAP, tr.fogImage);
     GL_BindToUnit(TextureUnit::Fog::DEPTH_MAP, tr.currentDepthImage);
 
+    // What a mirror or portal shows was fogged in its own view, from its camera along the whole way.
+    const OutsidePortalViews once;
     const ScopedMatrices pixels = RB_PushPixelProjection();
     FillViewport(program);
 }

@@ -180,7 +180,9 @@ const RenderCommand* ClearBufferCommand::ExecuteSelf() const
     RB_LoadView(*this);
     backEnd.numTiledLights = 0;
     FinishOncePerFrame();
-    if (scene.flags & RDF_NOWORLDMODEL) {
+    // The background taken from the window is the colour such a scene starts from.
+    const bool keepsBackground = scene.flags & RDF_NOWORLDMODEL;
+    if (keepsBackground) {
         TakeBackgroundFromWindow();
     }
     // A list that ran full, or a drop, may have left a portal open.
@@ -188,7 +190,8 @@ const RenderCommand* ClearBufferCommand::ExecuteSelf() const
         glDisable(GL_STENCIL_TEST);
     }
     SetUpDrawing();
-    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | (r_clear->integer ? GL_COLOR_BUFFER_BIT : 0));
+    const bool clearsColor = r_clear->integer && !keepsBackground;
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | (clearsColor ? GL_COLOR_BUFFER_BIT : 0));
     return CommandAfter(this);
 }
 

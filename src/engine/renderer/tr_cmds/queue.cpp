@@ -84,7 +84,10 @@ void RaiseListError()
     try {
         std::rethrow_exception(error);
     } catch (const ShaderException& failure) {
+        // Deforms that do not build fall back in BindProgram; what comes here is a built-in program that fails.
         Sys::Error(failure.what());
+    } catch (const Sys::FatalErr& fatal) {
+        Sys::Error(fatal.message);
     }
 }
 

@@ -23,10 +23,11 @@ struct PatchGrid {
     const srfVert_t& At(int row, int column) const { return verts[row * width + column]; }
 };
 
-// Quadratic patches share their border rows and columns, so a count of control points is odd.
+// Quadratic patches share their border rows and columns, so a count of control points is odd: the curves of an even
+// count would reach past the last line. A single line is a patch without triangles.
 constexpr bool R_IsValidPatchSize(int controlPoints)
 {
-    return controlPoints >= 3 && controlPoints < MAX_GRID_SIZE && controlPoints % 2 == 1;
+    return controlPoints >= 1 && controlPoints < MAX_GRID_SIZE && controlPoints % 2 == 1;
 }
 
 // The control points lie row by row, in valid sizes. Columns and rows are added until no piece of the surface is

@@ -18,6 +18,7 @@ void R_InitFreeType()
 void R_ShutdownFreeType()
 {
     if (ftLibrary) {
+        // Not one reference of each: the faces die with FreeType, so no font may be left to use them.
         R_ReleaseAllFonts();
         FT_Done_FreeType(ftLibrary);
         ftLibrary = nullptr;

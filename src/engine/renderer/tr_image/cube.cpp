@@ -93,6 +93,7 @@ DecodedImage LoadFace(const MultifileFormat& format, const std::string& path)
 {
     Log::Debug("looking for %s cube map face '%s'", format.name, path);
     DecodedImage face = R_LoadImage(path);
+    // The face's own bits, not the caller's: a compressed face rules out its convention, not the ones after it.
     if (face.bits & IMGBITS_COMPRESSED) {
         Log::Warn("cube map face '%s' has DXTn compression, cube map unusable", path);
         return {};

@@ -239,7 +239,8 @@ bool IsMirror(const drawSurf_t& drawSurf)
 
 std::optional<screenRect_t> R_PortalScreenRect(const drawSurf_t& drawSurf)
 {
-    // Not through the batch: a surface drawn from buffers would draw itself there, and leave it empty.
+    // Only world meshes and polygons are tested vertex by vertex: a model surface drawn from buffers would draw itself
+    // instead of filling the batch, and one posed on the CPU reads the back end's entity, not this one.
     if (!glConfig.renderThreadOn) {
         if (const WorldMesh* mesh = AsWorldMesh(*drawSurf.surface); mesh && mesh->verts.size() < BOX_TEST_VERTEXES) {
             return TestMesh(drawSurf, *mesh);

@@ -118,6 +118,7 @@ void IqmFile::ReadJoints()
     if (header.jointCount != 0) {
         joints = Section<Iqm::Joint>(header.jointsOffset, header.jointCount, "joint");
     }
+    // Skeletons and the bones of a batch hold MAX_BONES joints, and vertices name joints by a byte.
     RequireOfModel(header.jointCount <= MAX_BONES, "R_LoadIQM: %s has more than %i joints (%i).", name, MAX_BONES,
                    header.jointCount);
     for (int i = 0; i < header.jointCount; i++) {

@@ -104,6 +104,7 @@ mdvSurface_t LoadSurface(const Util::ByteReader& block, int frameCount, std::str
     return surface;
 }
 
+// A buffer's name only labels it, so a surface name that makes it too long shortens it rather than refusing the model.
 std::string BufferName(std::string_view format, const mdvSurface_t& surface)
 {
     return Str::Format(format, surface.name).substr(0, BUFFER_NAME_SIZE - 1);

@@ -5,11 +5,13 @@
 #include "renderer/tr_cmds/frame_data.h"
 #include "renderer/tr_init/cvars.h"
 #include "renderer/tr_init/gl_debug.h"
+#include "renderer/tr_main/lights/interactions.h"
 #include "renderer/tr_main/tr.h"
 #include "renderer/tr_main/view.h"
 #include "renderer/tr_scene/scene.h"
 #include "renderer/tr_scene/scene_light.h"
 #include "renderer/tr_scene/scene_poly.h"
+#include "renderer/tr_shade/program_startup.h"
 #include "renderer/tr_world/world.h"
 
 #include <algorithm>
@@ -77,6 +79,14 @@ void TakeOverContents()
     scene.numDecals = 0;
 }
 
+// Made here, between scenes, as the front end is to make no GL calls while it works out a view.
+void PrepareForwardLighting(const trRefdef_t& scene)
+{
+    if (std::ranges::any_of(std::span(scene.lights, scene.numLights), R_LightTakesForwardPasses)) {
+        GLSL_LoadForwardLightingShaders();
+    }
+}
+
 ScreenRect Viewport(const trRefdef_t& scene)
 {
     const glm::ivec4 rect =
@@ -134,6 +144,7 @@ void RE_RenderScene(const refdef_t* refdef)
         AddWorldLights();
     }
     TakeOverContents();
+    PrepareForwardLighting(tr.refdef);
 
     ++tr.frameSceneNum;
     ++tr.sceneCount;

@@ -70,7 +70,8 @@ void SetState(const shaderStage_t& stage)
     GL_State(showLightmap ? stage.stateBits & ~(GLS_BLEND_MASK | GLS_ALPHA_TEST_MASK) : stage.stateBits);
 }
 
-// No program has both reflective specular and physical mapping.
+// No program has both reflective specular and physical mapping, and a stage that the settings leave without a material
+// map (black then) has nothing to reflect. So the macros follow the enabled features, not the stage's kind.
 bool ReflectsProbes(const shaderStage_t& stage)
 {
     return stage.enableNormalMapping && r_specularMapping->integer && !stage.enablePhysicalMapping && R_HasCubeProbes();

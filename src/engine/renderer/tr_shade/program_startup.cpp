@@ -51,6 +51,13 @@ void ForEachProgram(Visitor visit)
     visit(gl_fxaaShader, r_FXAA->integer != 0);
 }
 
+// Those that may exist although the settings did not ask for them at start-up.
+bool IsMadeOnDemand(const void* program)
+{
+    return program == gl_forwardLightingShader_omniXYZ || program == gl_forwardLightingShader_projXYZ ||
+           program == gl_forwardLightingShader_directionalSun;
+}
+
 void GLSL_InitGPUShadersOrError()
 {
     R_FinishPendingCommands();
@@ -121,8 +128,25 @@ void GLSL_ShutdownGPUShaders()
 bool GLSL_AreGPUShadersCurrent()
 {
     bool samePrograms = true;
-    ForEachProgram([&](const auto* program, bool wanted) { samePrograms &= (program != nullptr) == wanted; });
+    ForEachProgram([&](const auto* program, bool wanted) {
+        samePrograms &= program ? wanted || IsMadeOnDemand(program) : !wanted;
+    });
     return samePrograms && gl_shaderManager.AreConstantsCurrent();
+}
+
+void GLSL_LoadForwardLightingShaders()
+{
+    if (gl_forwardLightingShader_omniXYZ) {
+        return;
+    }
+    R_FinishPendingCommands();
+    try {
+        gl_shaderManager.load(gl_forwardLightingShader_omniXYZ);
+        gl_shaderManager.load(gl_forwardLightingShader_projXYZ);
+        gl_shaderManager.load(gl_forwardLightingShader_directionalSun);
+    } catch (const ShaderException& error) {
+        Sys::Error(error.what());
+    }
 }
 
 void GLSL_FinishGPUShaders()

@@ -13,5 +13,10 @@ void GLSL_ShutdownGPUShaders();
 // False when there are no programs, or when a start-up now would create other programs or give them other constants.
 bool GLSL_AreGPUShadersCurrent();
 
+// Creates the forward-lighting programs when the start-up has left them out, for a light that the settings send to
+// passes of its own although not every dynamic light goes there; their permutations are built when first bound. A
+// failure is fatal.
+void GLSL_LoadForwardLightingShaders();
+
 // The end of a level's registration: with r_lazyShaders 1 the programs are built now.
 void GLSL_FinishGPUShaders();

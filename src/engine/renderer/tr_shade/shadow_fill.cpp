@@ -1,6 +1,7 @@
 // Draws a batch into the shadow map of the active light.
 #include "core/text/color.h"
 #include "renderer/gl_shader/programs.h"
+#include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_init/gl_debug.h"
 #include "renderer/tr_main/tr.h"
 #include "renderer/tr_scene/scene_light.h"
@@ -91,6 +92,11 @@ void Tess_StageIteratorShadowFill()
     Tess_UpdateVBOsIfStreamed();
 
     const ScopedMaterialRasterState rasterState;
+    // The sun shines from beyond the world, and a map has only the inner faces of its rooms: a roof keeps it out with
+    // the side that faces away from it.
+    if (backEnd.activeLight->rlType == RL_DIRECTIONAL) {
+        GL_Cull(CULL_TWO_SIDED);
+    }
     for (const shaderStage_t* stage : tess.Stages()) {
         if (CastsShadow(*stage, *tess.surfaceShader) && IsStageConditionMet(*stage)) {
             Tess_ComputeTexMatrices(*stage);

@@ -134,6 +134,7 @@ void Tess_ComputeTexMatrices(const shaderStage_t& stage)
     }
 
     // Light-map coordinates address the atlas; this makes one of its tiles as large as the stage's image.
+    // Without an atlas they address a single light map, and the tile count is left from another world, or 0.
     if (stage.tcGenLightmap && tr.lightmapAtlasSize > 0) {
         glm::mat4& matrix = tess.stageVars.texMatrices[BUNDLE_COLOR];
         const auto tiles = static_cast<float>(tr.lightmapAtlasTilesPerRow);

@@ -3,6 +3,7 @@
 
 #include "core/log/log.h"
 #include "core/text/c_strings.h"
+#include "renderer/gl_shader/base.h"
 #include "renderer/gl_shader/manager.h"
 #include "renderer/tr_init/cvars.h"
 #include "renderer/tr_main/tr.h"
@@ -43,9 +44,10 @@ void CompleteLightStages(MaterialDraft& draft)
         LoadMap(draft.shader, first, DEFAULT_LIGHT_FALLOFF, BUNDLE_COLOR);
     }
     for (shaderStage_t& stage : std::span(draft.stages).subspan(1)) {
-        if (stage.active) {
-            stage.type = stageType_t::AttenuationMapXY;
+        if (!stage.active) {
+            break;
         }
+        stage.type = stageType_t::AttenuationMapXY;
     }
 }
 
@@ -173,13 +175,22 @@ glm::vec3 SignedNormalScale(const shaderStage_t& stage)
     return stage.hasNormalScale ? stage.normalScale * signs : signs;
 }
 
+// A material that a package brings must not end the game, so steps that do not build leave the vertices as they are.
+int DeformIndex(const shader_t& material)
+{
+    try {
+        return gl_shaderManager.getDeformShaderIndex(material.deforms.data(), material.numDeforms);
+    } catch (const ShaderException& error) {
+        Log::Warn("Material '%s' is drawn without its vertex deforms: %s", material.name, error.what());
+        return 0;
+    }
+}
+
 void CompleteStages(MaterialDraft& draft)
 {
     const shader_t& material = draft.shader;
     const std::span<shaderStage_t> stages = GatherActiveStages(draft);
-    const bool isDeformed = material.numDeforms > 0 && !stages.empty();
-    const int deformIndex =
-        isDeformed ? gl_shaderManager.getDeformShaderIndex(material.deforms.data(), material.numDeforms) : 0;
+    const int deformIndex = material.numDeforms > 0 && !stages.empty() ? DeformIndex(material) : 0;
 
     int stageNumber = 0;
     for (shaderStage_t& stage : stages) {

@@ -7,6 +7,7 @@
 #include "renderer/tr_main/lights/interactions.h"
 #include "renderer/tr_main/lights/setup.h"
 #include "renderer/tr_main/tr.h"
+#include "renderer/tr_scene/scene_light.h"
 #include "renderer/tr_world/light_meshes.h"
 #include "renderer/tr_world/records.h"
 #include "renderer/tr_world/world.h"
@@ -109,13 +110,19 @@ void R_PrecacheWorldLights()
     }
     Log::Debug("...precaching %i lights", s_worldData.lights.size());
 
+    // Each light is looked for in the whole tree, and a file may bring any number; those that no frame has room for
+    // would only cost time.
     LightMeshCounts meshCounts;
     size_t numInteractions = 0;
+    int drawn = 0;
     for (trRefLight_t& light : s_worldData.lights) {
-        if (!R_IsLightBaked(light)) {
+        if (!R_IsLightBaked(light) && drawn++ < MAX_REF_LIGHTS) {
             PrecacheLight(light, meshCounts);
             numInteractions += light.cache->interactions.size();
         }
+    }
+    if (drawn > MAX_REF_LIGHTS) {
+        Log::Warn("The world has %d lights to draw, of which a frame holds %d", drawn, MAX_REF_LIGHTS);
     }
 
     Log::Debug("%i interactions precached", numInteractions);

@@ -112,6 +112,7 @@ void SetScale(trRefLight_t& light, const std::string& value)
     light.scale = std::min(r_lightScale->value, Str::ToFloat(value));
 }
 
+// A missing material gives 0, not its defaulted stand-in, so that the light keeps the default falloff of its kind.
 void SetAttenuationMaterial(trRefLight_t& light, const std::string& value)
 {
     light.attenuationShader = RE_RegisterShader(value.c_str(), RSF_LIGHT_ATTENUATION);

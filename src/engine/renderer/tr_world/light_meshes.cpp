@@ -26,8 +26,15 @@ struct MeshKind {
     uint8_t cubeSideBits;
 };
 
-bool FacesLight(const std::array<glm::vec3, 3>& corners, cullType_t cullType, const trRefLight_t& light)
+// For a mesh of this type: whether the triangle is lit, or casts a shadow.
+bool FacesLight(const std::array<glm::vec3, 3>& corners, cullType_t cullType, const trRefLight_t& light,
+                interactionType_t type)
 {
+    // The sun shines from beyond the world, and a map has only the inner faces of its rooms: a roof keeps it out with
+    // the side that faces away from it.
+    if (type == IA_SHADOW && light.rlType == RL_DIRECTIONAL) {
+        return true;
+    }
     const glm::vec3 normal = R_CalcFaceNormal(corners[0], corners[1], corners[2]);
     if (normal == glm::vec3(0) || cullType == CULL_TWO_SIDED) {
         return true;
@@ -36,9 +43,10 @@ bool FacesLight(const std::array<glm::vec3, 3>& corners, cullType_t cullType, co
     return glm::dot(normal, toLight) > 0 && cullType != CULL_BACK_SIDED;
 }
 
-// Flags the triangles that face the light and lie within its planes, and counts them.
+// Flags the triangles that face the light, as a mesh of this type needs them, and lie within its planes, and counts
+// them.
 int UpdateLightTriangles(std::span<const srfVert_t> verts, std::span<srfTriangle_t> triangles, const shader_t& material,
-                         const trRefLight_t& light)
+                         const trRefLight_t& light, interactionType_t type)
 {
     int count = 0;
     for (srfTriangle_t& triangle : triangles) {
@@ -49,7 +57,7 @@ int UpdateLightTriangles(std::span<const srfVert_t> verts, std::span<srfTriangle
             bounds.Add(corners[i]);
         }
         triangle.facingLight =
-            FacesLight(corners, material.cullType, light) && R_CullLightWorldBounds(light, bounds) != CULL_OUT;
+            FacesLight(corners, material.cullType, light, type) && R_CullLightWorldBounds(light, bounds) != CULL_OUT;
         count += triangle.facingLight;
     }
     return count;
@@ -68,7 +76,7 @@ const srfVBOMesh_t* BuildMesh(Group group, const trRefLight_t& light, const Mesh
             continue;
         }
         const auto triangles = world.triangles.subspan(mesh.firstTriangle, mesh.triangles.size());
-        if (UpdateLightTriangles(world.verts, triangles, *record->surface->shader, light) > 0) {
+        if (UpdateLightTriangles(world.verts, triangles, *record->surface->shader, light, kind.type) > 0) {
             bounds.Add(mesh.Box());
         }
         for (const srfTriangle_t& triangle : triangles) {
@@ -135,6 +143,7 @@ void AddLitMeshes(const trRefLight_t& light, int& count, std::vector<lightIntera
     AddMeshes(records, same, light, {"staticLightMesh_IBO %i", count, IA_LIGHT, CUBESIDE_ALL}, meshes);
 }
 
+// A mesh is drawn with its first material's deforms and culling, so an opaque run takes only casters that are alike.
 void AddShadowMeshes(const trRefLight_t& light, int& count, std::vector<lightInteractionMesh_t>& meshes)
 {
     const Records records =

@@ -51,13 +51,14 @@ void PlaceProbeUnlessCrowded(const glm::vec3& origin)
     }
 }
 
-NearestCubeProbes SearchBucket(const glm::vec3& position)
+// Every probe, not the position's bucket: a bucket holds only the probes filed from nearly the same position, and a
+// point away from them would get no reflection at all.
+NearestCubeProbes SearchProbes(const glm::vec3& position)
 {
     NearestCubeProbes found{};
     float toNearest = BEYOND_ALL_PROBES;
     float toSecond = BEYOND_ALL_PROBES;
-    for (const size_t index : BucketOf(position)) {
-        const cubemapProbe_t& probe = table.probes[index];
+    for (const cubemapProbe_t& probe : table.probes) {
         if (!probe.cubemap) {
             continue;
         }
@@ -108,7 +109,7 @@ std::span<const cubemapProbe_t> R_CubeProbes()
 NearestCubeProbes R_FindTwoNearestCubeMaps(const glm::vec3& position)
 {
     GLimp_LogComment("--- R_FindTwoNearestCubeMaps ---\n");
-    return R_HasCubeProbes() ? SearchBucket(position) : NearestCubeProbes{};
+    return R_HasCubeProbes() ? SearchProbes(position) : NearestCubeProbes{};
 }
 
 void GL_BindNearestCubeMap(const glm::vec3& position)
@@ -117,7 +118,7 @@ void GL_BindNearestCubeMap(const glm::vec3& position)
     if (!r_reflectionMapping->integer || !R_HasCubeProbes()) {
         return;
     }
-    if (const cubemapProbe_t* probe = SearchBucket(position).nearest) {
+    if (const cubemapProbe_t* probe = SearchProbes(position).nearest) {
         tr.autoCubeImage = probe->cubemap;
     }
     GL_Bind(tr.autoCubeImage);

@@ -1,7 +1,7 @@
 // The cube maps that reflections are drawn with. They change only while the render thread is idle.
 //
-// Probes are filed by a hash of their position and a lookup searches one bucket, so in practice a probe is found only
-// from its own origin.
+// Placing a probe looks for a close one only among those filed under the same hash of their position; a lookup finds
+// the nearest of all.
 #pragma once
 
 #include <glm/vec3.hpp>

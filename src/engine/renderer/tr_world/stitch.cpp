@@ -1,6 +1,7 @@
 // Matches the edges of neighbouring patch grids.
 #include "renderer/tr_world/stitch.h"
 
+#include "core/log/log.h"
 #include "renderer/tr_world/records.h"
 
 #include <glm/vector_relational.hpp>
@@ -17,8 +18,33 @@ constexpr double SHORTEST_SEGMENT = 0.01;
 // Added to a grid's bounds; safely more than COINCIDENT_DISTANCE.
 constexpr float REACH_MARGIN = 1;
 
+// A file may put all its patches into one group and pile them up, and every pair that overlaps costs a comparison of
+// their edges. Past this many comparisons of points the other cracks stay; a real map needs a small part of it.
+constexpr int64_t MAX_COMPARISONS = int64_t{1} << 26;
+
+// Of the pass under way.
+int64_t comparisonsLeft;
+
+void StartPass()
+{
+    comparisonsLeft = MAX_COMPARISONS;
+}
+
+bool HasBudget()
+{
+    return comparisonsLeft > 0;
+}
+
+void WarnIfOverBudget(std::string_view pass)
+{
+    if (!HasBudget()) {
+        Log::Warn("The world's patches overlap too much for %s; some cracks stay", pass);
+    }
+}
+
 bool Coincide(const glm::vec3& a, const glm::vec3& b)
 {
+    comparisonsLeft--;
     const glm::vec3 gap = glm::abs(a - b);
     return gap.x <= COINCIDENT_DISTANCE && gap.y <= COINCIDENT_DISTANCE && gap.z <= COINCIDENT_DISTANCE;
 }
@@ -149,7 +175,7 @@ int StitchToGroup(const Member& source, Group& group)
 {
     int insertions = 0;
     for (Member& target : group) {
-        while (source.reach.Intersects(target.reach) && StitchPatches(*source.grid, *target.grid)) {
+        while (HasBudget() && source.reach.Intersects(target.reach) && StitchPatches(*source.grid, *target.grid)) {
             target.Measure();
             target.done = false;
             insertions++;
@@ -224,7 +250,8 @@ void SpreadErrors(Group& group, size_t first)
         const size_t number = path.back().nextTarget++;
         if (number == group.size()) {
             path.pop_back();
-        } else if (Member& target = group[number]; !target.done && source.reach.Intersects(target.reach) &&
+        } else if (Member& target = group[number]; !target.done && HasBudget() &&
+                                                   source.reach.Intersects(target.reach) &&
                                                    CopySharedErrors(*source.grid, *target.grid)) {
             target.done = true;
             path.push_back({number, first + 1});
@@ -236,15 +263,18 @@ void SpreadErrors(Group& group, size_t first)
 
 int R_StitchAllPatches(std::span<PatchGrid> grids)
 {
+    StartPass();
     int insertions = 0;
     for (Group& group : LodGroups(grids)) {
         insertions += StitchGroup(group);
     }
+    WarnIfOverBudget("stitching");
     return insertions;
 }
 
 void R_FixSharedVertexLodError(std::span<PatchGrid> grids)
 {
+    StartPass();
     for (Group& group : LodGroups(grids)) {
         for (size_t i = 0; i < group.size(); i++) {
             if (!group[i].done) {
@@ -252,4 +282,5 @@ void R_FixSharedVertexLodError(std::span<PatchGrid> grids)
             }
         }
     }
+    WarnIfOverBudget("matching their levels of detail");
 }

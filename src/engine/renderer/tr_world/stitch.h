@@ -5,8 +5,8 @@
 #include "renderer/tr_curve/curve.h"
 
 // Gives each grid the vertices that its neighbours have along their common edges. Returns the number of columns and
-// rows inserted. A full grid keeps its cracks.
+// rows inserted. A full grid keeps its cracks, and so do all grids once the work has reached a limit.
 int R_StitchAllPatches(std::span<PatchGrid> grids);
 
-// Gives the columns and rows that meet in a common edge vertex the same error value.
+// Gives the columns and rows that meet in a common edge vertex the same error value, within the same limit.
 void R_FixSharedVertexLodError(std::span<PatchGrid> grids);

@@ -3,13 +3,21 @@
 #include "core/log/log.h"
 #include "core/text/c_strings.h"
 #include "renderer/tr_cmds/frame_data.h"
+#include "renderer/tr_main/draw_surf.h"
 #include "renderer/tr_main/tr.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_world/load_steps.h"
 #include "renderer/tr_world/records.h"
 
+#include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
+#include <functional>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 using namespace WorldFile;
 
@@ -118,33 +126,129 @@ bspFog_t FogVolume(const Fog& record, const FogBrushes& shapes)
     return fog;
 }
 
-// A word at a time: large maps do this millions of times.
-void AddRow(std::span<uint8_t> sum, std::span<const uint8_t> row)
+// The rows of a visibility lump, each padded with zeros to whole words. A row's last bytes are merged like the rest,
+// short of a word or not: a union without them would hide clusters that can be seen.
+class WordRows {
+public:
+    using Word = uint64_t;
+    static constexpr int WORD_BITS = sizeof(Word) * CHAR_BIT;
+
+    WordRows(std::span<const uint8_t> rows, size_t rowBytes, int count)
+        : rowWords((rowBytes + sizeof(Word) - 1) / sizeof(Word)), words(rowWords * count)
+    {
+        for (int row = 0; row < count; row++) {
+            std::memcpy(&words[row * rowWords], &rows[row * rowBytes], rowBytes);
+        }
+    }
+
+    std::span<const Word> Row(int row) const { return std::span(words).subspan(row * rowWords, rowWords); }
+    size_t RowWords() const { return rowWords; }
+
+private:
+    size_t rowWords;
+    std::vector<Word> words;
+};
+
+// For each row, the first row with the same bytes.
+std::vector<int> FirstOfEqualRows(std::span<const uint8_t> rows, size_t rowBytes, int count)
 {
-    size_t i = 0;
-    for (uint64_t word, more; i + sizeof(word) <= sum.size(); i += sizeof(word)) {
-        std::memcpy(&word, &sum[i], sizeof(word));
-        std::memcpy(&more, &row[i], sizeof(word));
-        word |= more;
-        std::memcpy(&sum[i], &word, sizeof(word));
+    std::vector<int> first(count);
+    std::unordered_map<std::string_view, int> seen;
+    seen.reserve(count);
+    for (int row = 0; row < count; row++) {
+        const std::string_view bytes(reinterpret_cast<const char*>(&rows[row * rowBytes]), rowBytes);
+        first[row] = seen.try_emplace(bytes, row).first->second;
     }
-    for (; i < sum.size(); i++) {
-        sum[i] |= row[i];
-    }
+    return first;
 }
 
-// For each cluster: what it sees, and what those clusters see.
+// In merged words and visited bits: more than the largest worlds of the visibility tools need, and about a second.
+constexpr int64_t WIDENING_BUDGET = int64_t{1} << 30;
+
+// Widens one row into sum. Every widened row lies within the union of all rows, so a row that reaches it is done.
+struct Widening {
+    const WordRows& rows;
+    const std::vector<int>& first;
+    std::span<const WordRows::Word> everything;
+    std::vector<int> mergedInto; // by first row: the last row that merged it
+    int64_t budget = WIDENING_BUDGET;
+
+    // False when the budget runs out first.
+    bool Widen(int row, std::span<WordRows::Word> sum)
+    {
+        const std::span<const WordRows::Word> own = rows.Row(row);
+        std::ranges::copy(own, sum.begin());
+        if (std::ranges::equal(sum, everything)) {
+            return true;
+        }
+        for (size_t w = 0; w < own.size(); w++) {
+            for (WordRows::Word bits = own[w]; bits; bits &= bits - 1) {
+                if (budget <= 0) {
+                    return false;
+                }
+                budget--;
+                const size_t seen = w * WordRows::WORD_BITS + std::countr_zero(bits);
+                if (seen >= first.size() || mergedInto[first[seen]] == row) {
+                    continue;
+                }
+                mergedInto[first[seen]] = row;
+                budget -= std::ssize(sum);
+                if (Merge(sum, rows.Row(first[seen]))) {
+                    return true;
+                }
+            }
+        }
+        return true;
+    }
+
+    // True when the sum has become the union of all rows.
+    bool Merge(std::span<WordRows::Word> sum, std::span<const WordRows::Word> more) const
+    {
+        WordRows::Word missing = 0;
+        for (size_t i = 0; i < sum.size(); i++) {
+            sum[i] |= more[i];
+            missing |= sum[i] ^ everything[i];
+        }
+        return missing == 0;
+    }
+};
+
+// For each cluster: what it sees, and what those clusters see. Equal rows are widened once, and a row merges each
+// distinct row once. A row that the budget leaves unfinished becomes the union of all rows, which errs on the side of
+// "visible", as a missing row does.
 std::span<const uint8_t> WidenedRows(const world_t& world)
 {
     const size_t rowBytes = world.clusterBytes;
-    const std::span<uint8_t> widened = R_HunkCopy(world.vis);
-    for (int from = 0; from < world.numClusters; from++) {
-        const std::span<const uint8_t> row = world.vis.subspan(from * rowBytes, rowBytes);
-        for (int seen = 0; seen < world.numClusters; seen++) {
-            if (row[seen / CHAR_BIT] >> (seen % CHAR_BIT) & 1) {
-                AddRow(widened.subspan(from * rowBytes, rowBytes), world.vis.subspan(seen * rowBytes, rowBytes));
-            }
+    const int count = world.numClusters;
+    const WordRows rows(world.vis, rowBytes, count);
+    const std::vector<int> first = FirstOfEqualRows(world.vis, rowBytes, count);
+
+    std::vector<WordRows::Word> everything(rows.RowWords());
+    for (int row = 0; row < count; row++) {
+        if (first[row] == row) {
+            std::ranges::transform(everything, rows.Row(row), everything.begin(), std::bit_or());
         }
+    }
+
+    const std::span<uint8_t> widened = R_HunkArray<uint8_t>(world.vis.size());
+    std::vector<WordRows::Word> sum(rows.RowWords());
+    Widening widening{rows, first, everything, std::vector<int>(count, -1)};
+    int unfinished = 0;
+    for (int row = 0; row < count; row++) {
+        if (first[row] != row) {
+            std::memcpy(&widened[row * rowBytes], &widened[first[row] * rowBytes], rowBytes);
+            continue;
+        }
+        if (!widening.Widen(row, sum)) {
+            std::ranges::copy(everything, sum.begin());
+            unfinished++;
+        }
+        std::memcpy(&widened[row * rowBytes], sum.data(), rowBytes);
+    }
+    if (unfinished) {
+        Log::Warn("%s: the visibility of %d of its %d clusters is too costly to widen, so they count as seeing all "
+                  "that any cluster sees",
+                  world.name, unfinished, count);
     }
     return widened;
 }
@@ -218,6 +322,10 @@ void R_LoadFogs(const Reader& file, world_t& world)
     Log::Debug("...loading fogs");
     R_RequireWholeRecords(file, world, {LUMP_FOGS});
     const std::vector<Fog> records = file.Fogs();
+    // The sort key has room for so many numbers only, and every poly and entity of a frame looks through all fogs.
+    if (records.size() > SORT_FOG.Mask()) {
+        file.Refuse(Str::Format("the world has more than %d fogs", SORT_FOG.Mask()));
+    }
     world.fogs = R_HunkArray<bspFog_t>(records.size() + 1);
     world.globalFog = -1;
     if (records.empty()) {

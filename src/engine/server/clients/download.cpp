@@ -232,7 +232,8 @@ void RetryAfterHttpFailure(client_t& client)
 
 void SV_CloseDownload(client_t& client)
 {
-    client.download = {};
+    // So that the acknowledgement of the end may come again.
+    client.download = {.downloadAckBlock = client.download.downloadAckBlock};
     client.downloadName.clear();
 }
 
@@ -249,7 +250,7 @@ void SV_NextDownload_f(client_t& client, const Cmd::Args& args)
 {
     channelDownload_t& download = client.download;
     const std::optional<int> block = Str::ParseInt(args.Argv(1));
-    if (!block || !download.file || *block >= download.downloadReadBlock) {
+    if (!block) {
         return;
     }
     if (*block != download.downloadAckBlock) {
@@ -258,7 +259,7 @@ void SV_NextDownload_f(client_t& client, const Cmd::Args& args)
     }
 
     Log::Debug("clientDownload: %d: client acknowledge of block %d", SV_ClientNumber(client), *block);
-    if (download.Block(*block).empty()) {
+    if (download.Block(*block).empty()) { // the end, or a download that has ended
         Log::Notice("clientDownload: %d : file \"%s\" completed\n", SV_ClientNumber(client), client.downloadName);
         SV_CloseDownload(client);
         return;

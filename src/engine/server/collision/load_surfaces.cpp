@@ -11,6 +11,10 @@ constexpr int64_t MAX_PATCH_VERTS = 4096;
 constexpr int32_t MAX_SOUP_VERTICES = 10000;
 constexpr int32_t MAX_SOUP_INDEXES = 60000;
 
+// Facets take time to build, and any number of surface records may share one set of points. Real maps have a small
+// part of this.
+constexpr size_t MAX_MAP_FACETS = size_t{1} << 17;
+
 Cvar::Cvar<bool> cm_forceTriangles("cm_forceTriangles", "Convert all patches into triangles?", Cvar::ROM | Cvar::CHEAT,
                                    false);
 // Nothing reads it, but configurations may set it.
@@ -68,6 +72,7 @@ void CMod_LoadSurfaces(const Reader& file, collisionMap_t& map)
     const Geometry geometry = ReadGeometry(file);
     const bool soupsCollide = cm_forceTriangles.Get() || map.perPolyCollision;
 
+    size_t facetCount = 0;
     for (const dsurface_t& surface : file.Surfaces()) {
         file.CheckRange(LUMP_MATERIALS, surface.material, 1, "surface material");
         const Material& shader = map.shaders[surface.material];
@@ -78,6 +83,10 @@ void CMod_LoadSurfaces(const Reader& file, collisionMap_t& map)
             entry = std::make_unique<cSurface_t>(
                 cSurface_t{surface.kind, shader.contentFlags, shader.surfaceFlags,
                            isPatch ? PatchFacets(file, geometry, surface) : SoupFacets(geometry, surface)});
+            facetCount += entry->collide.facets.size();
+            if (facetCount > MAX_MAP_FACETS) {
+                file.Refuse(Str::Format("the surfaces have more than %d collision facets", MAX_MAP_FACETS));
+            }
         }
     }
 }

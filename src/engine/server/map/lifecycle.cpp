@@ -134,11 +134,16 @@ void RunSettleFrames(int count)
     }
 }
 
-void StartGame()
+void LaunchGame()
 {
     gvm.Start();
     sv.entityParsePoint = cm.entityString.c_str();
     gvm.GameInit(sv.time, Sys::Milliseconds());
+}
+
+void StartGame()
+{
+    LaunchGame();
     RunSettleFrames(SETTLE_FRAMES);
 }
 
@@ -216,7 +221,7 @@ void SV_SendFinalCommands(std::string_view finalMessage)
 }
 
 // The module's data may be what brought the server down, and must not stop the shutdown too.
-void SayGoodbye(std::string_view finalMessage)
+void SendGoodbye(std::string_view finalMessage)
 {
     for (int attempt = 0; attempt < 2; attempt++) {
         try {
@@ -277,13 +282,24 @@ void SV_MapRestart_f()
 
     BeginNewGame();
     sv.inRestart = true;
-    gvm.GameShutdown(true);
-    StartGame();
+    // Only a map start starts a module; without one the settle frames drop, and the server shuts down.
+    if (gvm.IsRunning()) {
+        gvm.GameShutdown(true);
+        LaunchGame();
+    }
+    RunSettleFrames(SETTLE_FRAMES);
     sv.state = SMS_RUNNING;
     sv.inRestart = false;
 
     CarryClientsOverRestart();
     RunSettleFrames(1);
+}
+
+void SV_SayGoodbye(std::string_view finalMessage)
+{
+    if (com_sv_running && com_sv_running->integer) {
+        SendGoodbye(finalMessage);
+    }
 }
 
 void SV_Shutdown(std::string_view finalMessage)
@@ -293,7 +309,7 @@ void SV_Shutdown(std::string_view finalMessage)
     }
     Log::Notice("----- %s -----", "Server Shutdown");
     NET_LeaveMulticastGroup6();
-    SayGoodbye(finalMessage);
+    SendGoodbye(finalMessage);
     SV_UnregisterOperatorCommands();
     SV_Heartbeat_f();
     SV_MasterHeartbeat(HEARTBEAT_DEAD);

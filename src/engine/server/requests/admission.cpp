@@ -72,11 +72,10 @@ client_t* FindNewSlot(const ConnectRequest& request)
     if (const auto slot = std::ranges::find(slots, CS_FREE, &client_t::state); slot != slots.end()) {
         return &*slot;
     }
-    if (!request.IsLocal() || SV_SlotCount() <= sv_privateClients.Get()) {
+    // Players on the local network may have taken the slots that bots would give up.
+    if (!request.IsLocal() || SV_SlotCount() <= sv_privateClients.Get() ||
+        !std::ranges::all_of(slots, &client_t::IsBot)) {
         return nullptr;
-    }
-    if (!std::ranges::all_of(slots, &client_t::IsBot)) {
-        Sys::Error("server is full on local connect");
     }
     SV_DropClient(slots.back(), "only bots on server");
     return &slots.back();

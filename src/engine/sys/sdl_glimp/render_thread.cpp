@@ -3,6 +3,7 @@
 // A thread releases the context before it signals the other, so the context is never current on both.
 #include "sys/sdl_glimp/render_thread.h"
 
+#include "core/error.h"
 #include "renderer/tr_cmds/queue.h"
 #include "renderer/tr_init/cvars.h"
 #include "renderer/tr_init/globals.h"
@@ -61,7 +62,11 @@ int GLimp_RenderThreadWrapper(void*)
     threadReadsCvarCopies = true;
     while (const RenderCommand* list = GLimp_RendererSleep()) {
         renderThreadActive = true;
-        RB_ExecuteRenderCommands(list);
+        {
+            // The main thread raises it when it next waits here, and then shuts down with this thread asleep.
+            const Sys::CarryFatalErrors carried;
+            RB_ExecuteRenderCommands(list);
+        }
         renderThreadActive = false;
     }
     GLimp_SetContextCurrent(false);

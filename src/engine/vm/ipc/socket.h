@@ -29,6 +29,10 @@ public:
     // Blocks until a whole message has arrived.
     Util::Reader RecvMsg() const;
 
+    // The same, with the number of times a read that returns nothing is made again before the peer counts as gone,
+    // where the other takes the system's.
+    Util::Reader RecvMsg(int emptyReadRetries) const;
+
 private:
     Handle handle;
 };

@@ -1,5 +1,6 @@
 // Receives datagrams, checks their framing and joins them into messages. The peer may send anything at all.
 #include "core/error.h"
+#include "platform/platform.h"
 #include "vm/ipc/datagram.h"
 #include "vm/ipc/socket.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 
 namespace IPC {
@@ -81,23 +83,46 @@ private:
     bool overflowed = false;
 };
 
-// Returns at least one byte. Descriptors that come with a read that does not ask for them are closed by the system.
-size_t ReceiveSome(int socket, void* bytes, size_t size, ReceivedHandles* handles = nullptr)
-{
-    alignas(cmsghdr) char control[CMSG_SPACE(MAX_DATAGRAM_DESCRIPTORS * sizeof(int))];
-    iovec buffer{bytes, size};
-    msghdr message{};
-    message.msg_iov = &buffer;
-    message.msg_iovlen = 1;
-    if (handles) {
-        message.msg_control = control;
-        message.msg_controllen = sizeof(control);
-    }
+// How a read that returns nothing is taken.
+struct EmptyReadPolicy {
+    int retries;      // before the peer counts as gone
+    const char* note; // printed, with the retry and the count, when a retry gets something
+};
 
+constexpr const char* PREFIX_RETRY_NOTE = "OSX_BLEMISH_HEURISTIC: retry_count = %d, count = %d\n";
+constexpr const char* PAYLOAD_RETRY_NOTE = "OSX_BLEMISH_HEURISTIC (2): retry_count = %d, count = %d\n";
+
+ssize_t ReceiveOnce(int socket, msghdr& message)
+{
     ssize_t received;
     do {
         received = recvmsg(socket, &message, RECEIVE_FLAGS);
     } while (received == -1 && errno == EINTR);
+    return received;
+}
+
+// Returns at least one byte. Descriptors that come with a read that does not ask for them are closed by the system.
+size_t ReceiveSome(int socket, void* bytes, size_t size, const EmptyReadPolicy& policy,
+                   ReceivedHandles* handles = nullptr)
+{
+    alignas(cmsghdr) char control[CMSG_SPACE(MAX_DATAGRAM_DESCRIPTORS * sizeof(int))];
+    iovec buffer{bytes, size};
+    msghdr message;
+    ssize_t received = 0;
+    for (int retry = 0; received == 0 && retry <= policy.retries; retry++) {
+        message = {};
+        message.msg_iov = &buffer;
+        message.msg_iovlen = 1;
+        if (handles) {
+            message.msg_control = control;
+            message.msg_controllen = sizeof(control);
+        }
+        received = ReceiveOnce(socket, message);
+        if (received != 0 && retry != 0) {
+            std::printf(policy.note, retry, static_cast<int>(received));
+            std::fflush(stdout);
+        }
+    }
 
     if (received == 0 || (received == -1 && errno == ECONNRESET)) {
         DropClosed();
@@ -111,17 +136,19 @@ size_t ReceiveSome(int socket, void* bytes, size_t size, ReceivedHandles* handle
     return static_cast<size_t>(received);
 }
 
-void ReceiveAll(int socket, void* bytes, size_t size)
+void ReceiveAll(int socket, void* bytes, size_t size, int emptyReadRetries)
 {
+    const EmptyReadPolicy policy{emptyReadRetries, PAYLOAD_RETRY_NOTE};
     for (size_t done = 0; done < size;) {
-        done += ReceiveSome(socket, static_cast<char*>(bytes) + done, size - done);
+        done += ReceiveSome(socket, static_cast<char*>(bytes) + done, size - done, policy);
     }
 }
 
-FramePrefix ReceivePrefix(int socket, ReceivedHandles& handles)
+FramePrefix ReceivePrefix(int socket, ReceivedHandles& handles, int emptyReadRetries)
 {
     FramePrefix prefix;
-    if (ReceiveSome(socket, &prefix, sizeof(prefix), &handles) != sizeof(prefix)) {
+    const EmptyReadPolicy policy{emptyReadRetries, PREFIX_RETRY_NOTE};
+    if (ReceiveSome(socket, &prefix, sizeof(prefix), policy, &handles) != sizeof(prefix)) {
         errno = EMSGSIZE;
         DropReceiveFailure();
     }
@@ -130,15 +157,15 @@ FramePrefix ReceivePrefix(int socket, ReceivedHandles& handles)
 
 // Fills `payload` and returns its length. One that does not fit is still taken off the socket, within
 // reason, so that the conversation stays in step for the shutdown that follows the drop.
-size_t ReceivePayload(int socket, Payload& payload, ReceivedHandles& handles)
+size_t ReceivePayload(int socket, Payload& payload, ReceivedHandles& handles, int emptyReadRetries)
 {
-    const FramePrefix prefix = ReceivePrefix(socket, handles);
+    const FramePrefix prefix = ReceivePrefix(socket, handles, emptyReadRetries);
     if (prefix.payloadLength > MAX_RECEIVED_MESSAGE) {
         DropTruncated();
     }
     for (size_t left = prefix.payloadLength; left != 0;) {
         const size_t step = std::min(left, sizeof(payload));
-        ReceiveAll(socket, &payload, step);
+        ReceiveAll(socket, &payload, step, emptyReadRetries);
         left -= step;
     }
 
@@ -194,11 +221,11 @@ void ParseDescriptorBlock(std::span<const char> block, ReceivedHandles& handles,
 }
 
 // Appends the next datagram to the reader and says whether more of the message follow.
-bool ReceiveDatagram(int socket, Util::Reader& reader)
+bool ReceiveDatagram(int socket, Util::Reader& reader, int emptyReadRetries)
 {
     ReceivedHandles handles;
     Payload& payload = ThreadBuffer();
-    const size_t length = ReceivePayload(socket, payload, handles);
+    const size_t length = ReceivePayload(socket, payload, handles, emptyReadRetries);
 
     const DatagramHeader& header = payload.header;
     if (length < sizeof(header) || header.magic != DATAGRAM_MAGIC || header.blockSize >= length - sizeof(header)) {
@@ -226,8 +253,13 @@ void FreeHandles(const int fds[MAX_DATAGRAM_DESCRIPTORS])
 
 Util::Reader Socket::RecvMsg() const
 {
+    return RecvMsg(Platform::EmptyReadRetries());
+}
+
+Util::Reader Socket::RecvMsg(int emptyReadRetries) const
+{
     Util::Reader reader;
-    while (ReceiveDatagram(handle.Get(), reader)) {
+    while (ReceiveDatagram(handle.Get(), reader, emptyReadRetries)) {
     }
     return reader;
 }

@@ -6,6 +6,7 @@
 #include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_backend/view.h"
 #include "renderer/tr_init/gl_debug.h"
+#include "renderer/tr_main/lights/interactions.h"
 #include "renderer/tr_main/math/vector.h"
 #include "renderer/tr_main/tr.h"
 #include "renderer/tr_scene/scene_light.h"
@@ -38,10 +39,12 @@ constexpr stampCorners_t WHOLE_TARGET = {{{-1, -1, 0, 1}, {1, -1, 0, 1}, {1, 1, 
 int numBufferedLights;
 std::optional<int> tiledView; // its number within the scene
 
-// The programs need a direction for all but a point light, and a map's "parallel" lights come without one.
+// The programs need a direction for all but a point light, and a map's "parallel" lights come without one. A map's
+// light that is drawn in passes of its own, or not at all, stays out.
 bool CanBeTiled(const trRefLight_t& light)
 {
-    return !light.inverseShadows && (light.rlType == RL_OMNI || light.projTarget != glm::vec3(0));
+    return !light.inverseShadows && (!light.fromWorld || R_AreStaticLightsTiled()) &&
+           (light.rlType == RL_OMNI || light.projTarget != glm::vec3(0));
 }
 
 LightRecord RecordOf(const trRefLight_t& light)

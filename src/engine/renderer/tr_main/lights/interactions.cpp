@@ -23,7 +23,7 @@ enum class Road { None, Tiles, Forward };
 Road ChooseRoad(const trRefLight_t& light)
 {
     if (light.fromWorld) {
-        if (r_staticLight->integer == STATIC_LIGHTS_TILED) {
+        if (R_AreStaticLightsTiled()) {
             return Road::Tiles;
         }
         return r_staticLight->integer == STATIC_LIGHTS_FORWARD && !R_IsLightBaked(light) ? Road::Forward : Road::None;
@@ -171,7 +171,7 @@ cullResult_t ProcessLight(trRefLight_t& light)
         CountProcessed(light);
     }
 
-    // The three forward programs are built together, and only for a negative r_dynamicLight.
+    // The scene's submission has made the forward programs for such lights.
     if (road != Road::Forward || !gl_forwardLightingShader_omniXYZ) {
         return CULL_OUT;
     }
@@ -185,6 +185,16 @@ int16_t ScissorField(int pixels)
 }
 
 } // namespace
+
+bool R_LightTakesForwardPasses(const trRefLight_t& light)
+{
+    return ChooseRoad(light) == Road::Forward;
+}
+
+bool R_AreStaticLightsTiled()
+{
+    return r_staticLight->integer == STATIC_LIGHTS_TILED;
+}
 
 bool R_MaterialMeetsLights(const shader_t* material)
 {

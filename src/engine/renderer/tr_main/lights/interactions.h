@@ -5,6 +5,9 @@
 
 struct Bounds;
 
+// Whether the settings draw the light in passes of its own, with the forward-lighting programs.
+bool R_LightTakesForwardPasses(const trRefLight_t& light);
+
 // Appends the current view's interactions to the frame's, those of each light side by side and in drawing order.
 void R_AddLightInteractions();
 
@@ -16,6 +19,9 @@ void R_AddEntityInteractions(trRefLight_t& light);
 // recorded for a material that ignores lights, or once the frame is full.
 void R_AddLightInteraction(trRefLight_t& light, const Surface* surface, shader_t* material, uint8_t cubeSideBits,
                            int type);
+
+// Whether the light buffer holds the map's lights, at the present r_staticLight.
+bool R_AreStaticLightsTiled();
 
 // Whether the material can be lit or cast a shadow.
 bool R_MaterialMeetsLights(const shader_t* material);

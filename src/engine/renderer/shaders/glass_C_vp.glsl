@@ -1,4 +1,4 @@
-// Glass that refracts and mirrors a cube map. No program loads this text.
+// Cube-map glass, for the refraction and the dispersion of colours. No program loads this text.
 
 IN vec3 attr_Position;
 IN vec3 attr_Normal;

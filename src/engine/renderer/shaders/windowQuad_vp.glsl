@@ -1,4 +1,4 @@
-// Horizontal blur: a quad in window coordinates.
+// A quad in window coordinates, for the passes over the view that need nothing but the position.
 
 IN vec3 attr_Position;
 
