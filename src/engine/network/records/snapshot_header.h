@@ -10,5 +10,5 @@ struct snapshotHeader_t {
     int32_t serverTime = 0;    // in milliseconds
     int32_t snapFlags = 0;     // SNAPBIT_*
     int32_t areaByteCount = 0; // how many bytes of areaMask travel: (areas + 7) / 8
-    AreaMask areaMask{};       // the bytes that do not travel are 0
+    AreaMask areaMask{};       // as the client reads it, 0 beyond the bytes that travelled
 };
