@@ -86,4 +86,31 @@ TEST_F(ReflectiveStages, AFeatureThatTheSettingsSwitchOffIsNotAskedOfTheProgram)
     }
 }
 
+// The light-mapped walls of the room have no specular map to reflect with, and so need no probes.
+TEST_F(ReflectiveStages, OnlyStagesWithReflectiveSpecularLookForProbes)
+{
+    constexpr const char* LOOKUP = "--- R_FindTwoNearestCubeMaps ---";
+    Set("r_reflectionMapping", "1");
+    Set("r_glDebugProfile", "1");
+    Set("r_glDebugMode", "7");
+    AddScript("phong { diffuseMap $whiteimage \n normalMap $flatimage \n specularMap $blackimage \n }");
+    Content::World world = Room();
+    LoadWorld(world);
+    Execute("buildcubemaps");
+    ASSERT_TRUE(R_HasCubeProbes());
+    Set("r_logFile", "1");
+    log.Take();
+    DrawScene(Camera());
+    EXPECT_THAT(log.Take(), testing::Not(testing::HasSubstr(LOOKUP)));
+
+    Set("r_logFile", "0");
+    world.main.surfaces.push_back(Content::Panel("phong", {128, 0, 96}, {0, -64, 0}, {0, 0, -64}));
+    LoadWorld(world);
+    Execute("buildcubemaps");
+    Set("r_logFile", "1");
+    log.Take();
+    DrawScene(Camera());
+    EXPECT_THAT(log.Take(), testing::HasSubstr(LOOKUP));
+}
+
 } // namespace

@@ -197,7 +197,8 @@ void Render_lightMapping(const shaderStage_t& stage)
     SetUpStageMaps(program, stage);
     SetUpPrecomputedLight(program, stage, color, direction);
     SetUpDynamicLights(program);
-    if (R_HasCubeProbes()) {
+    // Without reflective specular the program samples no probe's cube.
+    if (ReflectsProbes(stage)) {
         SetUpReflections(program);
     }
     DrawBatch(program);
