@@ -10,8 +10,9 @@
 #include "renderer/tr_backend/draw_2d.h"
 #include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_cmds/render_command.h"
-#include "renderer/tr_init/globals.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/tr.h"
+#include "renderer/tr_fbo.h"
 
 #include <algorithm>
 #include <optional>

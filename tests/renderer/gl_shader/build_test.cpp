@@ -9,7 +9,7 @@
 #include "renderer/shaders/builtin.h"
 #include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_cmds/render_command.h"
-#include "renderer/tr_init/globals.h"
+#include "renderer/tr_common/globals.h"
 #include "renderer/tr_shade/program_startup.h"
 #include "renderer/tr_shader/deform.h"
 #include "renderer/tr_shader/generators.h"

@@ -3,7 +3,8 @@
 #include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_cmds/frame_data.h"
 #include "renderer/tr_cmds/test_card.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/tr.h"
+#include "renderer/tr_image/registry.h"
 
 #include <climits>
 

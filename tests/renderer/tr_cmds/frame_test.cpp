@@ -3,7 +3,7 @@
 #include "renderer/public/polygons.h"
 #include "renderer/tr_cmds/frame_data.h"
 #include "renderer/tr_cmds/test_card.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_shade/batch.h"
 #include "support/drop.h"
 

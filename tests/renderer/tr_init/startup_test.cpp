@@ -4,9 +4,9 @@
 #include "renderer/gl_shader/programs.h"
 #include "renderer/tr_cmds/frame_data.h"
 #include "renderer/tr_cmds/test_card.h"
+#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_init/cvars.h"
-#include "renderer/tr_init/globals.h"
-#include "renderer/tr_main/tr.h"
 
 using namespace Support;
 using testing::HasSubstr;

@@ -1,7 +1,7 @@
 // The sort key of draw surfaces and the ranges of a sorted view.
 #include "renderer/tr_main/draw_surf.h"
 
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_surface/surface.h"
 #include "support/drop.h"

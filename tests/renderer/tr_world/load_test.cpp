@@ -1,10 +1,12 @@
 // What the world loader makes of a file, and which files it refuses.
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_main/draw_surf.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_model/model.h"
 #include "renderer/tr_scene/scene_light.h"
 #include "renderer/tr_shader/registry.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_world/entities.h"
+#include "renderer/tr_world/load.h"
 #include "renderer/tr_world/mesh_attributes.h"
 #include "renderer/tr_world/world.h"
 #include "support/drop.h"

@@ -4,9 +4,9 @@
 
 #include "core/text/format.h"
 #include "renderer/tr_backend/gl_state.h"
+#include "renderer/tr_common/globals.h"
 #include "renderer/tr_image/registry.h"
 #include "renderer/tr_init/cvars.h"
-#include "renderer/tr_init/globals.h"
 #include "renderer/tr_init/shadow_mode.h"
 #include "renderer/tr_scene/scene_light.h"
 

@@ -4,8 +4,8 @@
 
 #include "core/error.h"
 #include "renderer/tr_backend/gl_attribs.h"
+#include "renderer/tr_common/globals.h"
 #include "renderer/tr_init/cvars.h"
-#include "renderer/tr_init/globals.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include "renderer/image_files/ktx.h"
 #include "renderer/image_files/ktx_formats.h"
 #include "renderer/tr_backend/gl_state.h"
-#include "renderer/tr_init/globals.h"
+#include "renderer/tr_common/globals.h"
 
 #include <algorithm>
 #include <bit>

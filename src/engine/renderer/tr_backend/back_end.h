@@ -1,9 +1,9 @@
 // The back end's state. It belongs to whichever thread holds the OpenGL context.
 #pragma once
 
-#include "renderer/tr_main/view_parms.h"
-#include "renderer/tr_scene/scene_entity.h"
-#include "renderer/tr_scene/scene_refdef.h"
+#include "renderer/tr_common/scene_entity.h"
+#include "renderer/tr_common/scene_refdef.h"
+#include "renderer/tr_common/view_parms.h"
 #include "renderer/tr_scene/vis_test_records.h"
 
 // What r_speeds prints about the back end; cleared with every frame.

@@ -3,10 +3,10 @@
 
 #include "renderer/tr_backend/back_end.h"
 #include "renderer/tr_backend/gl_state.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_init/gl_debug.h"
 #include "renderer/tr_main/draw_surf.h"
 #include "renderer/tr_main/projection.h"
-#include "renderer/tr_main/tr.h"
 #include "renderer/tr_shade/batch.h"
 #include "renderer/tr_shade/iterators.h"
 #include "renderer/tr_shader/shader.h"

@@ -12,10 +12,11 @@
 #include "renderer/tr_backend/screen_space.h"
 #include "renderer/tr_backend/vis_queries.h"
 #include "renderer/tr_cmds/speeds.h"
+#include "renderer/tr_common/tr.h"
+#include "renderer/tr_image/image.h"
 #include "renderer/tr_init/cvars.h"
 #include "renderer/tr_init/gl_debug.h"
 #include "renderer/tr_init/shadow_mode.h"
-#include "renderer/tr_main/tr.h"
 
 #include <algorithm>
 

@@ -5,9 +5,9 @@
 #include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_backend/plain_program.h"
 #include "renderer/tr_backend/view.h"
-#include "renderer/tr_init/globals.h"
-#include "renderer/tr_main/math/vector.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/math/vector.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_surface/stamps.h"
 
 namespace {

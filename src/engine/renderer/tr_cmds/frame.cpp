@@ -7,11 +7,12 @@
 #include "renderer/tr_backend/swap.h"
 #include "renderer/tr_cmds/frame_data.h"
 #include "renderer/tr_cmds/queue.h"
+#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/window_system.h"
+#include "renderer/tr_image/registry.h"
 #include "renderer/tr_init/cvar_range.h"
 #include "renderer/tr_init/cvars.h"
 #include "renderer/tr_init/gl_debug.h"
-#include "renderer/tr_init/window_system.h"
-#include "renderer/tr_main/tr.h"
 #include "renderer/tr_scene/vis_tests.h"
 
 #include <utility>

@@ -1,12 +1,12 @@
 // Allocating and alternating the frame records.
 #include "renderer/tr_cmds/frame_data.h"
 
+#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_init/cvars.h"
-#include "renderer/tr_init/globals.h"
 #include "renderer/tr_main/decal_records.h"
 #include "renderer/tr_main/draw_surf.h"
 #include "renderer/tr_main/interaction.h"
-#include "renderer/tr_main/tr.h"
 #include "renderer/tr_scene/scene_light.h"
 #include "renderer/tr_scene/scene_poly.h"
 

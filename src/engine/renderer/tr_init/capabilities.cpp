@@ -5,9 +5,9 @@
 #include "core/text/c_strings.h"
 #include "core/text/strings.h"
 #include "renderer/public/skeleton.h"
+#include "renderer/tr_common/window_system.h"
 #include "renderer/tr_init/cvars.h"
 #include "renderer/tr_init/gl_debug.h"
-#include "renderer/tr_init/window_system.h"
 
 #include <GL/glew.h>
 

@@ -1,8 +1,8 @@
 // The table of the renderer's settings.
 #include "renderer/tr_init/cvars.h"
 
+#include "renderer/tr_common/globals.h"
 #include "renderer/tr_init/cvar_range.h"
-#include "renderer/tr_init/globals.h"
 
 #include <optional>
 #include <span>

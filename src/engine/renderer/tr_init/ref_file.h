@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/byte_reader.h"
-#include "renderer/tr_init/globals.h"
+#include "renderer/tr_common/globals.h"
 
 #include <string>
 

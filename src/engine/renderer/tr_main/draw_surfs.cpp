@@ -2,7 +2,7 @@
 #include "renderer/tr_main/draw_surf.h"
 
 #include "core/error.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_surface/surface.h"
 

@@ -3,18 +3,20 @@
 
 #include "core/error.h"
 #include "core/log/log.h"
+#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/math/matrix.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_init/cvars.h"
-#include "renderer/tr_init/globals.h"
 #include "renderer/tr_main/draw_surf.h"
 #include "renderer/tr_main/light_grid.h"
-#include "renderer/tr_main/math/matrix.h"
 #include "renderer/tr_main/projection.h"
-#include "renderer/tr_main/tr.h"
 #include "renderer/tr_main/world_walk.h"
 #include "renderer/tr_model/iqm.h"
 #include "renderer/tr_model/materials.h"
 #include "renderer/tr_model/md3.h"
 #include "renderer/tr_model/md5.h"
+#include "renderer/tr_model/model.h"
+#include "renderer/tr_shader/registry.h"
 #include "renderer/tr_world/world.h"
 
 #include <algorithm>

@@ -4,11 +4,11 @@
 #include "core/log/log.h"
 #include "core/scope_guard.h"
 #include "renderer/tr_backend/portal_passes.h"
+#include "renderer/tr_common/math/vector.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_init/cvars.h"
 #include "renderer/tr_main/draw_surf.h"
-#include "renderer/tr_main/math/vector.h"
 #include "renderer/tr_main/portal_surfaces.h"
-#include "renderer/tr_main/tr.h"
 #include "renderer/tr_main/view.h"
 #include "renderer/tr_shader/sort.h"
 

@@ -3,6 +3,7 @@
 
 #include "core/log/log.h"
 #include "renderer/tr_backend/view.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_init/cvars.h"
 #include "renderer/tr_main/debug_stream.h"
 #include "renderer/tr_main/decal_culling.h"
@@ -13,9 +14,9 @@
 #include "renderer/tr_main/lights/setup.h"
 #include "renderer/tr_main/portals.h"
 #include "renderer/tr_main/projection.h"
-#include "renderer/tr_main/tr.h"
 #include "renderer/tr_main/world_walk.h"
 #include "renderer/tr_scene/scene_poly.h"
+#include "renderer/tr_shader/registry.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "renderer/public/ref_light.h"
-#include "renderer/tr_main/math/planes.h"
+#include "renderer/tr_common/math/planes.h"
 
 #include <glm/mat4x4.hpp>
 

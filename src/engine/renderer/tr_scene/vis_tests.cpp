@@ -3,7 +3,7 @@
 
 #include "core/log/log.h"
 #include "renderer/tr_cmds/frame_data.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/tr.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 
 #include "renderer/gl_shader/base.h"
 #include "renderer/tr_backend/gl_attribs.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_init/gl_debug.h"
-#include "renderer/tr_main/tr.h"
 
 namespace {
 

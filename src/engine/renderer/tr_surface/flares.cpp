@@ -3,9 +3,9 @@
 
 #include "renderer/tr_backend/back_end.h"
 #include "renderer/tr_backend/gl_state.h"
+#include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_init/cvars.h"
 #include "renderer/tr_init/gl_debug.h"
-#include "renderer/tr_main/math/vector.h"
 #include "renderer/tr_main/projection.h"
 #include "renderer/tr_shade/batch.h"
 #include "renderer/tr_world/surfaces.h"

@@ -2,11 +2,11 @@
 #include "renderer/tr_world/light_cache.h"
 
 #include "core/log/log.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_init/cvars.h"
 #include "renderer/tr_init/shadow_mode.h"
 #include "renderer/tr_main/lights/interactions.h"
 #include "renderer/tr_main/lights/setup.h"
-#include "renderer/tr_main/tr.h"
 #include "renderer/tr_scene/scene_light.h"
 #include "renderer/tr_world/light_meshes.h"
 #include "renderer/tr_world/records.h"

@@ -2,11 +2,12 @@
 #include "renderer/tr_world/light_meshes.h"
 
 #include "core/text/format.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_init/cvars.h"
 #include "renderer/tr_main/lights/setup.h"
-#include "renderer/tr_main/tr.h"
 #include "renderer/tr_shade/shadow_casters.h"
 #include "renderer/tr_shader/shader.h"
+#include "renderer/tr_vbo/buffers.h"
 #include "renderer/tr_world/light_cache.h"
 #include "renderer/tr_world/records.h"
 #include "renderer/tr_world/world.h"

@@ -5,9 +5,10 @@
 #include "core/text/format.h"
 #include "renderer/tr_cmds/frame.h"
 #include "renderer/tr_cmds/render_command.h"
+#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/tr.h"
+#include "renderer/tr_image/registry.h"
 #include "renderer/tr_image/upload.h"
-#include "renderer/tr_init/globals.h"
-#include "renderer/tr_main/tr.h"
 #include "renderer/tr_scene/scene.h"
 #include "renderer/tr_world/probes.h"
 

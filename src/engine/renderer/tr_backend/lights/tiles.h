@@ -2,7 +2,7 @@
 #pragma once
 
 #include "renderer/tr_cmds/render_command.h"
-#include "renderer/tr_scene/scene_refdef.h"
+#include "renderer/tr_common/scene_refdef.h"
 
 // Fills the light buffer, before the scene's views.
 struct SetupLightsCommand final : RenderCommand {

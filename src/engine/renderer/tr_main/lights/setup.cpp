@@ -3,14 +3,15 @@
 
 #include "core/error.h"
 #include "core/geometry/angles.h"
+#include "renderer/tr_common/math/matrix.h"
+#include "renderer/tr_common/math/vector.h"
+#include "renderer/tr_common/tr.h"
+#include "renderer/tr_image/image.h"
 #include "renderer/tr_init/cvars.h"
 #include "renderer/tr_init/shadow_mode.h"
 #include "renderer/tr_main/interaction.h"
 #include "renderer/tr_main/lights/volume.h"
-#include "renderer/tr_main/math/matrix.h"
-#include "renderer/tr_main/math/vector.h"
 #include "renderer/tr_main/projection.h"
-#include "renderer/tr_main/tr.h"
 #include "renderer/tr_main/world_walk.h"
 #include "renderer/tr_world/light_cache.h"
 

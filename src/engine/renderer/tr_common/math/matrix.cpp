@@ -1,7 +1,7 @@
 // The renderer's matrix functions.
-#include "renderer/tr_main/math/matrix.h"
+#include "renderer/tr_common/math/matrix.h"
 
-#include "renderer/tr_main/math/vector.h"
+#include "renderer/tr_common/math/vector.h"
 
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/matrix.hpp>

@@ -4,19 +4,19 @@
 // registries; the rest belongs to the main thread.
 #pragma once
 
-#include "renderer/tr_animation/animation.h"
-#include "renderer/tr_fbo.h"
-#include "renderer/tr_image/registry.h"
-#include "renderer/tr_init/wave_tables.h"
-#include "renderer/tr_main/view_parms.h"
-#include "renderer/tr_main/vis_slots.h"
-#include "renderer/tr_model/model.h"
-#include "renderer/tr_scene/scene_entity.h"
-#include "renderer/tr_scene/scene_refdef.h"
-#include "renderer/tr_shader/registry.h"
-#include "renderer/tr_skin/skin.h"
-#include "renderer/tr_vbo/buffers.h"
-#include "renderer/tr_world/load.h"
+#include "renderer/tr_common/animation_globals.h"
+#include "renderer/tr_common/buffer_globals.h"
+#include "renderer/tr_common/framebuffer_globals.h"
+#include "renderer/tr_common/image_globals.h"
+#include "renderer/tr_common/material_globals.h"
+#include "renderer/tr_common/model_globals.h"
+#include "renderer/tr_common/scene_entity.h"
+#include "renderer/tr_common/scene_refdef.h"
+#include "renderer/tr_common/skin_globals.h"
+#include "renderer/tr_common/view_parms.h"
+#include "renderer/tr_common/vis_slots.h"
+#include "renderer/tr_common/wave_tables.h"
+#include "renderer/tr_common/world_globals.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 // The directions in which a triangle's texture runs.
 #pragma once
 
-#include "renderer/tr_main/math/vector.h"
+#include "renderer/tr_common/math/vector.h"
 
 #include <glm/vec2.hpp>
 

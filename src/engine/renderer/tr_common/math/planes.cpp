@@ -1,7 +1,7 @@
 // Planes against boxes and each other.
-#include "renderer/tr_main/math/planes.h"
+#include "renderer/tr_common/math/planes.h"
 
-#include "renderer/tr_main/math/vector.h"
+#include "renderer/tr_common/math/vector.h"
 
 planeSide_t BoxOnPlaneSide(const Bounds& box, const cplane_t& plane)
 {

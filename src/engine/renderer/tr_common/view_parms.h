@@ -1,7 +1,7 @@
 // One view of a scene: the scene's own, or that of a mirror or portal in it.
 #pragma once
 
-#include "renderer/tr_main/math/planes.h"
+#include "renderer/tr_common/math/planes.h"
 
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>

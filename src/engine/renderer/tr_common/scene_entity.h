@@ -2,7 +2,7 @@
 #pragma once
 
 #include "renderer/public/ref_entity.h"
-#include "renderer/tr_main/math/planes.h"
+#include "renderer/tr_common/math/planes.h"
 
 constexpr int MAX_REF_ENTITIES = 1023; // for each frame; the sort key has ten bits for them and the world
 

@@ -1,7 +1,7 @@
 // Packing a tangent frame into a quaternion.
-#include "renderer/tr_main/math/qtangent.h"
+#include "renderer/tr_common/math/qtangent.h"
 
-#include "renderer/tr_main/math/vector.h"
+#include "renderer/tr_common/math/vector.h"
 
 #include <glm/vec4.hpp>
 

@@ -1,10 +1,10 @@
 // The renderer's global state, and its use of the hunk.
-#include "renderer/tr_init/globals.h"
+#include "renderer/tr_common/globals.h"
 
 #include "core/error.h"
-#include "renderer/tr_init/hunk_usage.h"
-#include "renderer/tr_init/window_system.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/hunk_usage.h"
+#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/window_system.h"
 
 #include <limits>
 

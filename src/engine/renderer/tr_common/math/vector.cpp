@@ -1,5 +1,5 @@
 // Vector functions too long to be inline.
-#include "renderer/tr_main/math/vector.h"
+#include "renderer/tr_common/math/vector.h"
 
 glm::vec3 PerpendicularVector(const glm::vec3& normal)
 {
