@@ -6,9 +6,9 @@
 #include "core/text/format.h"
 #include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_cmds/render_command.h"
+#include "renderer/tr_common/cvars/lights.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_image/image.h"
-#include "renderer/tr_init/cvars.h"
 #include "renderer/tr_init/gl_debug.h"
 
 #include <span>

@@ -4,9 +4,11 @@
 #include "renderer/gl_shader/programs.h"
 #include "renderer/tr_cmds/frame_data.h"
 #include "renderer/tr_cmds/test_card.h"
+#include "renderer/tr_common/cvars/lights.h"
+#include "renderer/tr_common/cvars/shadows.h"
+#include "renderer/tr_common/cvars/window.h"
 #include "renderer/tr_common/globals.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_init/cvars.h"
 
 using namespace Support;
 using testing::HasSubstr;

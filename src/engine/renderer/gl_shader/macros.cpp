@@ -4,8 +4,9 @@
 
 #include "core/error.h"
 #include "renderer/tr_backend/gl_attribs.h"
+#include "renderer/tr_common/cvars/lights.h"
+#include "renderer/tr_common/cvars/materials.h"
 #include "renderer/tr_common/globals.h"
-#include "renderer/tr_init/cvars.h"
 
 #include <algorithm>
 

@@ -6,9 +6,9 @@
 #include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_backend/plain_program.h"
 #include "renderer/tr_backend/screen_space.h"
+#include "renderer/tr_common/cvars/post_process.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_image/image.h"
-#include "renderer/tr_init/cvars.h"
 #include "renderer/tr_init/gl_debug.h"
 #include "renderer/tr_surface/stamps.h"
 

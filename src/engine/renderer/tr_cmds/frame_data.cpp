@@ -1,9 +1,10 @@
 // Allocating and alternating the frame records.
 #include "renderer/tr_cmds/frame_data.h"
 
+#include "renderer/tr_common/cvars/frame.h"
+#include "renderer/tr_common/cvars/views.h"
 #include "renderer/tr_common/globals.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_init/cvars.h"
 #include "renderer/tr_main/decal_records.h"
 #include "renderer/tr_main/draw_surf.h"
 #include "renderer/tr_main/interaction.h"

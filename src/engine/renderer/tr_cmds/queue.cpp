@@ -10,9 +10,10 @@
 #include "renderer/tr_backend/swap.h"
 #include "renderer/tr_cmds/frame_data.h"
 #include "renderer/tr_cmds/speeds.h"
+#include "renderer/tr_common/cvars/debug.h"
+#include "renderer/tr_common/cvars/frame.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_common/window_system.h"
-#include "renderer/tr_init/cvars.h"
 #include "renderer/tr_init/gl_debug.h"
 #include "renderer/tr_shade/batch.h"
 

@@ -3,8 +3,8 @@
 
 #include "core/log/log.h"
 #include "renderer/tr_backend/back_end.h"
+#include "renderer/tr_common/cvars/frame.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_init/cvars.h"
 
 namespace {
 

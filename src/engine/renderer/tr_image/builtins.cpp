@@ -3,11 +3,11 @@
 
 #include "core/text/format.h"
 #include "renderer/tr_backend/gl_state.h"
+#include "renderer/tr_common/cvars/shadows.h"
 #include "renderer/tr_common/globals.h"
 #include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_image/upload.h"
-#include "renderer/tr_init/cvars.h"
 #include "renderer/tr_init/shadow_mode.h"
 #include "renderer/tr_vbo/buffers.h"
 

@@ -1,8 +1,9 @@
 // OpenGL error checks, markers in the OpenGL debug stream, and the messages that come out of it.
 #include "renderer/tr_init/gl_debug.h"
 
+#include "renderer/tr_common/cvars/frame.h"
+#include "renderer/tr_common/cvars/window.h"
 #include "renderer/tr_common/window_system.h"
-#include "renderer/tr_init/cvars.h"
 
 #include <GL/glew.h>
 

@@ -3,10 +3,12 @@
 
 #include "core/error.h"
 #include "core/log/log.h"
+#include "renderer/tr_common/cvars/buffers.h"
+#include "renderer/tr_common/cvars/shadows.h"
+#include "renderer/tr_common/cvars/views.h"
 #include "renderer/tr_common/globals.h"
 #include "renderer/tr_common/math/matrix.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_init/cvars.h"
 #include "renderer/tr_main/draw_surf.h"
 #include "renderer/tr_main/light_grid.h"
 #include "renderer/tr_main/projection.h"

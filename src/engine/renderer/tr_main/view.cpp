@@ -3,8 +3,9 @@
 
 #include "core/log/log.h"
 #include "renderer/tr_backend/view.h"
+#include "renderer/tr_common/cvars/debug.h"
+#include "renderer/tr_common/cvars/views.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_init/cvars.h"
 #include "renderer/tr_main/debug_stream.h"
 #include "renderer/tr_main/decal_culling.h"
 #include "renderer/tr_main/draw_surf.h"

@@ -1,6 +1,7 @@
 // Adds the active light to a batch: one draw for each pair of a lit stage and an attenuation stage of the light.
 #include "renderer/gl_shader/programs.h"
 #include "renderer/tr_backend/lights/shadow_setup.h"
+#include "renderer/tr_common/cvars/shadows.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_init/gl_debug.h"
 #include "renderer/tr_scene/scene_light.h"

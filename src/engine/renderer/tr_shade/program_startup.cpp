@@ -8,7 +8,9 @@
 #include "renderer/gl_shader/programs.h"
 #include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_cmds/render_command.h"
-#include "renderer/tr_init/cvars.h"
+#include "renderer/tr_common/cvars/lights.h"
+#include "renderer/tr_common/cvars/materials.h"
+#include "renderer/tr_common/cvars/post_process.h"
 #include "renderer/tr_init/gl_debug.h"
 
 namespace {

@@ -2,6 +2,7 @@
 #include "core/text/color.h"
 #include "renderer/gl_shader/programs.h"
 #include "renderer/tr_backend/gl_state.h"
+#include "renderer/tr_common/cvars/debug.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_init/gl_debug.h"
 #include "renderer/tr_scene/scene_light.h"

@@ -4,6 +4,7 @@
 #include "core/scope_guard.h"
 #include "renderer/gl_shader/programs.h"
 #include "renderer/tr_backend/gl_attribs.h"
+#include "renderer/tr_common/cvars/debug.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_init/gl_debug.h"
 #include "renderer/tr_shade/iterators.h"

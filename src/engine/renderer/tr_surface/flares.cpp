@@ -3,8 +3,8 @@
 
 #include "renderer/tr_backend/back_end.h"
 #include "renderer/tr_backend/gl_state.h"
+#include "renderer/tr_common/cvars/materials.h"
 #include "renderer/tr_common/math/vector.h"
-#include "renderer/tr_init/cvars.h"
 #include "renderer/tr_init/gl_debug.h"
 #include "renderer/tr_main/projection.h"
 #include "renderer/tr_shade/batch.h"

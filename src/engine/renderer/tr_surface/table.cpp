@@ -3,9 +3,9 @@
 
 #include "core/log/log.h"
 #include "renderer/tr_backend/gl_attribs.h"
+#include "renderer/tr_common/cvars/buffers.h"
 #include "renderer/tr_common/math/qtangent.h"
 #include "renderer/tr_common/math/tangents.h"
-#include "renderer/tr_init/cvars.h"
 #include "renderer/tr_init/gl_debug.h"
 #include "renderer/tr_main/decal_records.h"
 #include "renderer/tr_scene/scene_poly.h"

@@ -2,8 +2,9 @@
 #include "renderer/tr_world/light_cache.h"
 
 #include "core/log/log.h"
+#include "renderer/tr_common/cvars/lights.h"
+#include "renderer/tr_common/cvars/shadows.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_init/cvars.h"
 #include "renderer/tr_init/shadow_mode.h"
 #include "renderer/tr_main/lights/interactions.h"
 #include "renderer/tr_main/lights/setup.h"

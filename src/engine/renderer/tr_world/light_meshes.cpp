@@ -2,8 +2,9 @@
 #include "renderer/tr_world/light_meshes.h"
 
 #include "core/text/format.h"
+#include "renderer/tr_common/cvars/buffers.h"
+#include "renderer/tr_common/cvars/shadows.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_init/cvars.h"
 #include "renderer/tr_main/lights/setup.h"
 #include "renderer/tr_shade/shadow_casters.h"
 #include "renderer/tr_shader/shader.h"

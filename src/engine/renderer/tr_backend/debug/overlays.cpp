@@ -5,6 +5,7 @@
 #include "renderer/tr_backend/debug_utils.h"
 #include "renderer/tr_backend/plain_program.h"
 #include "renderer/tr_backend/view.h"
+#include "renderer/tr_common/cvars/debug.h"
 #include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_init/gl_debug.h"

@@ -4,7 +4,7 @@
 #include "renderer/tr_backend/draw_surfs.h"
 #include "renderer/tr_backend/gl_attribs.h"
 #include "renderer/tr_backend/screen_space.h"
-#include "renderer/tr_init/cvars.h"
+#include "renderer/tr_common/cvars/debug.h"
 #include "renderer/tr_main/interaction.h"
 #include "renderer/tr_main/lights/volume.h"
 #include "renderer/tr_model/md5.h"

@@ -4,6 +4,7 @@
 #include "renderer/tr_backend/screen_space.h"
 #include "renderer/tr_backend/view.h"
 #include "renderer/tr_cmds/frame_data.h"
+#include "renderer/tr_common/cvars/debug.h"
 #include "renderer/tr_common/math/matrix.h"
 #include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_common/tr.h"

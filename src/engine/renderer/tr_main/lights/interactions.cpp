@@ -2,9 +2,10 @@
 #include "renderer/tr_main/lights/interactions.h"
 
 #include "renderer/gl_shader/programs.h"
+#include "renderer/tr_common/cvars/lights.h"
+#include "renderer/tr_common/cvars/views.h"
 #include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_init/cvars.h"
 #include "renderer/tr_main/lights/footprint.h"
 #include "renderer/tr_main/lights/setup.h"
 #include "renderer/tr_main/projection.h"

@@ -1,5 +1,5 @@
 // Correcting the renderer's cvars.
-#include "renderer/tr_init/cvar_range.h"
+#include "renderer/tr_common/cvars/cvar_range.h"
 
 #include "core/cvar/legacy_cvar.h"
 

@@ -1,8 +1,20 @@
 // The table of the renderer's settings.
-#include "renderer/tr_init/cvars.h"
+#include "renderer/tr_common/cvars/buffers.h"
+#include "renderer/tr_common/cvars/debug.h"
+#include "renderer/tr_common/cvars/extensions.h"
+#include "renderer/tr_common/cvars/frame.h"
+#include "renderer/tr_common/cvars/images.h"
+#include "renderer/tr_common/cvars/lights.h"
+#include "renderer/tr_common/cvars/materials.h"
+#include "renderer/tr_common/cvars/post_process.h"
+#include "renderer/tr_common/cvars/renderer_cvar.h"
+#include "renderer/tr_common/cvars/shadows.h"
+#include "renderer/tr_common/cvars/unused.h"
+#include "renderer/tr_common/cvars/views.h"
+#include "renderer/tr_common/cvars/window.h"
 
+#include "renderer/tr_common/cvars/cvar_range.h"
 #include "renderer/tr_common/globals.h"
-#include "renderer/tr_init/cvar_range.h"
 
 #include <optional>
 #include <span>
