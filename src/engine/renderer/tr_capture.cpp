@@ -9,8 +9,8 @@
 #include "renderer/image_files/formats.h"
 #include "renderer/tr_backend/draw_2d.h"
 #include "renderer/tr_backend/gl_state.h"
-#include "renderer/tr_cmds/render_command.h"
 #include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/render_command.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_fbo.h"
 

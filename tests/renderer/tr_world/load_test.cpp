@@ -1,8 +1,8 @@
 // What the world loader makes of a file, and which files it refuses.
+#include "renderer/tr_common/draw_surf.h"
+#include "renderer/tr_common/scene_light.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_main/draw_surf.h"
 #include "renderer/tr_model/model.h"
-#include "renderer/tr_scene/scene_light.h"
 #include "renderer/tr_shader/registry.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_world/entities.h"

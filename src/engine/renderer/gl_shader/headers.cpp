@@ -11,9 +11,9 @@
 #include "renderer/tr_common/cvars/shadows.h"
 #include "renderer/tr_common/cvars/views.h"
 #include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/scene_light.h"
+#include "renderer/tr_common/shadow_mode.h"
 #include "renderer/tr_image/registry.h"
-#include "renderer/tr_init/shadow_mode.h"
-#include "renderer/tr_scene/scene_light.h"
 
 #include <numbers>
 

@@ -1,7 +1,7 @@
 // The commands that clear a scene and draw a view, and the set-up that all commands of a view share.
 #pragma once
 
-#include "renderer/tr_cmds/render_command.h"
+#include "renderer/tr_common/render_command.h"
 #include "renderer/tr_common/scene_refdef.h"
 #include "renderer/tr_common/view_parms.h"
 

@@ -6,9 +6,9 @@
 #include "renderer/tr_common/cvars/shadows.h"
 #include "renderer/tr_common/globals.h"
 #include "renderer/tr_common/math/vector.h"
+#include "renderer/tr_common/shadow_mode.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_image/upload.h"
-#include "renderer/tr_init/shadow_mode.h"
 #include "renderer/tr_vbo/buffers.h"
 
 #include <glm/ext/vector_uint4_sized.hpp>

@@ -4,8 +4,8 @@
 #include "core/log/log.h"
 #include "core/text/strings.h"
 #include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/megabytes.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_init/megabytes.h"
 
 #include <algorithm>
 

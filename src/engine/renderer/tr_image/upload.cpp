@@ -6,11 +6,11 @@
 #include "renderer/image_files/formats.h"
 #include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_common/cvars/images.h"
+#include "renderer/tr_common/gl_debug.h"
 #include "renderer/tr_image/registry.h"
 #include "renderer/tr_image/sampling.h"
 #include "renderer/tr_image/texels.h"
 #include "renderer/tr_image/texture_format.h"
-#include "renderer/tr_init/gl_debug.h"
 
 #include <algorithm>
 #include <limits>

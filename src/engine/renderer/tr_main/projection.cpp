@@ -6,8 +6,8 @@
 #include "renderer/tr_common/globals.h"
 #include "renderer/tr_common/math/matrix.h"
 #include "renderer/tr_common/math/vector.h"
+#include "renderer/tr_common/scene_light.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_scene/scene_light.h"
 
 #include <algorithm>
 #include <numbers>

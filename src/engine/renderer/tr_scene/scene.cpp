@@ -3,14 +3,14 @@
 
 #include "core/error.h"
 #include "core/log/log.h"
-#include "renderer/tr_cmds/frame_data.h"
 #include "renderer/tr_common/cvars/lights.h"
 #include "renderer/tr_common/cvars/shadows.h"
 #include "renderer/tr_common/cvars/views.h"
+#include "renderer/tr_common/frame_data.h"
 #include "renderer/tr_common/math/vector.h"
+#include "renderer/tr_common/scene_light.h"
+#include "renderer/tr_common/scene_poly.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_scene/scene_light.h"
-#include "renderer/tr_scene/scene_poly.h"
 #include "renderer/tr_shade/batch.h"
 #include "renderer/tr_world/world.h"
 

@@ -3,8 +3,8 @@
 
 #include "core/log/log.h"
 #include "core/text/strings.h"
-#include "renderer/tr_cmds/render_command.h"
 #include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/render_command.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_shade_calc/shade_calc.h"
 #include "renderer/tr_shader/shader.h"

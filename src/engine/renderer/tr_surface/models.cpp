@@ -2,10 +2,10 @@
 #include "renderer/tr_surface/models.h"
 
 #include "renderer/tr_animation/bone_transform.h"
-#include "renderer/tr_backend/back_end.h"
 #include "renderer/tr_backend/gl_state.h"
+#include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/gl_debug.h"
 #include "renderer/tr_common/math/qtangent.h"
-#include "renderer/tr_init/gl_debug.h"
 #include "renderer/tr_model/iqm.h"
 #include "renderer/tr_model/md3.h"
 #include "renderer/tr_model/md5.h"

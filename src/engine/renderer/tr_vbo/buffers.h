@@ -2,8 +2,8 @@
 // R_ShutdownVBOs. Creation waits for the render thread, so only the main thread may create.
 #pragma once
 
-#include "renderer/tr_backend/gl_attribs.h"
 #include "renderer/tr_common/buffer_globals.h"
+#include "renderer/tr_common/gl_attribs.h"
 #include "renderer/tr_vbo/vertex.h"
 
 #include <GL/glew.h>

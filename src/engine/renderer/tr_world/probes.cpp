@@ -3,9 +3,9 @@
 
 #include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_common/cvars/materials.h"
+#include "renderer/tr_common/gl_debug.h"
 #include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_init/gl_debug.h"
 #include "renderer/tr_world/world.h"
 
 #include <algorithm>

@@ -1,18 +1,18 @@
 // The debug overlays of a view's lights and entities.
-#include "renderer/tr_backend/back_end.h"
 #include "renderer/tr_backend/debug/overlays.h"
 #include "renderer/tr_backend/draw_surfs.h"
-#include "renderer/tr_backend/gl_attribs.h"
 #include "renderer/tr_backend/screen_space.h"
+#include "renderer/tr_common/back_end.h"
 #include "renderer/tr_common/cvars/debug.h"
-#include "renderer/tr_main/interaction.h"
+#include "renderer/tr_common/gl_attribs.h"
+#include "renderer/tr_common/interaction.h"
+#include "renderer/tr_common/scene_light.h"
+#include "renderer/tr_common/surface.h"
 #include "renderer/tr_main/lights/volume.h"
 #include "renderer/tr_model/md5.h"
 #include "renderer/tr_model/model.h"
-#include "renderer/tr_scene/scene_light.h"
 #include "renderer/tr_shade/batch.h"
 #include "renderer/tr_surface/stamps.h"
-#include "renderer/tr_surface/surface.h"
 #include "renderer/tr_vbo/buffers.h"
 
 #include <glm/gtc/quaternion.hpp>

@@ -4,7 +4,7 @@
 #include "renderer/tr_common/scene_entity.h"
 #include "renderer/tr_common/scene_refdef.h"
 #include "renderer/tr_common/view_parms.h"
-#include "renderer/tr_scene/vis_test_records.h"
+#include "renderer/tr_common/vis_test_records.h"
 
 // What r_speeds prints about the back end; cleared with every frame.
 struct BackEndCounters {

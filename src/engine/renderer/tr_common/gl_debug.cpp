@@ -1,5 +1,5 @@
 // OpenGL error checks, markers in the OpenGL debug stream, and the messages that come out of it.
-#include "renderer/tr_init/gl_debug.h"
+#include "renderer/tr_common/gl_debug.h"
 
 #include "renderer/tr_common/cvars/frame.h"
 #include "renderer/tr_common/cvars/window.h"
