@@ -7,7 +7,7 @@
 #include "renderer/gl_shader/manager.h"
 #include "renderer/gl_shader/programs.h"
 #include "renderer/shaders/builtin.h"
-#include "renderer/tr_backend/gl_state.h"
+#include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/globals.h"
 #include "renderer/tr_common/render_command.h"
 #include "renderer/tr_shade/program_startup.h"

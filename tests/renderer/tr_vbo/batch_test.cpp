@@ -1,6 +1,6 @@
 // The tessellation batch and the buffers behind it.
-#include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_image/registry.h"
 #include "renderer/tr_shade/batch.h"

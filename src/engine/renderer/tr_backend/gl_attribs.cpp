@@ -2,8 +2,8 @@
 #include "renderer/tr_common/gl_attribs.h"
 
 #include "core/error.h"
-#include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_shade/batch.h"
 #include "renderer/tr_vbo/buffers.h"
 

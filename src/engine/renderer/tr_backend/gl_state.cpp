@@ -1,5 +1,5 @@
 // The cached setters of OpenGL state, the render-state word and the default state.
-#include "renderer/tr_backend/gl_state.h"
+#include "renderer/tr_common/gl_state.h"
 
 #include "core/error.h"
 #include "core/log/log.h"

@@ -2,7 +2,6 @@
 #include "renderer/tr_backend/screen_effects.h"
 
 #include "renderer/gl_shader/programs.h"
-#include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_backend/portal_passes.h"
 #include "renderer/tr_backend/screen_space.h"
 #include "renderer/tr_backend/view.h"
@@ -10,6 +9,7 @@
 #include "renderer/tr_common/cvars/materials.h"
 #include "renderer/tr_common/cvars/post_process.h"
 #include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/globals.h"
 #include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_common/tr.h"

@@ -3,7 +3,6 @@
 
 #include "core/scope_guard.h"
 #include "core/text/strings.h"
-#include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_backend/swap.h"
 #include "renderer/tr_cmds/queue.h"
 #include "renderer/tr_common/cvars/cvar_range.h"
@@ -13,6 +12,7 @@
 #include "renderer/tr_common/cvars/window.h"
 #include "renderer/tr_common/frame_data.h"
 #include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_common/window_system.h"
 #include "renderer/tr_image/registry.h"

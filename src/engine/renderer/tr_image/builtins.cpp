@@ -2,8 +2,8 @@
 #include "renderer/tr_image/builtins.h"
 
 #include "core/text/format.h"
-#include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_common/cvars/shadows.h"
+#include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/globals.h"
 #include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_common/shadow_mode.h"

@@ -5,7 +5,7 @@
 #include "core/log/log.h"
 #include "core/text/color.h"
 #include "core/text/strings.h"
-#include "renderer/tr_backend/gl_state.h"
+#include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/globals.h"
 #include "renderer/tr_common/render_command.h"
 #include "renderer/tr_common/tr.h"

@@ -4,7 +4,7 @@
 #include "core/log/log.h"
 #include "renderer/tr_animation/registry.h"
 #include "renderer/tr_animation/skeleton.h"
-#include "renderer/tr_capture.h"
+#include "renderer/tr_backend/capture.h"
 #include "renderer/tr_cmds/draw_2d.h"
 #include "renderer/tr_cmds/frame.h"
 #include "renderer/tr_common/globals.h"

@@ -3,10 +3,10 @@
 #include "renderer/tr_world/probes.h"
 
 #include "core/error.h"
-#include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_common/back_end.h"
 #include "renderer/tr_common/frame_data.h"
 #include "renderer/tr_common/gl_attribs.h"
+#include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/globals.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_common/window_system.h"

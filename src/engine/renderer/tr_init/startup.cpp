@@ -2,7 +2,6 @@
 #include "renderer/tr_init/lifecycle.h"
 
 #include "renderer/tr_animation/registry.h"
-#include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_common/back_end.h"
 #include "renderer/tr_common/cvars/cvar_range.h"
 #include "renderer/tr_common/cvars/extensions.h"
@@ -11,6 +10,7 @@
 #include "renderer/tr_common/cvars/window.h"
 #include "renderer/tr_common/frame_data.h"
 #include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_common/window_system.h"
 #include "renderer/tr_fbo.h"

@@ -3,10 +3,10 @@
 
 #include "core/error.h"
 #include "core/scope_guard.h"
-#include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_common/back_end.h"
 #include "renderer/tr_common/cvars/debug.h"
 #include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_shade/batch_outline.h"
 #include "renderer/tr_shade/iterators.h"
 #include "renderer/tr_shade_calc/autosprite.h"

@@ -1,9 +1,9 @@
 // Draws a batch into the shadow map of the active light.
 #include "core/text/color.h"
 #include "renderer/gl_shader/programs.h"
-#include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_common/cvars/debug.h"
 #include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/scene_light.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_shade/iterators.h"

@@ -2,9 +2,9 @@
 #include "renderer/tr_surface/models.h"
 
 #include "renderer/tr_animation/bone_transform.h"
-#include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_common/back_end.h"
 #include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/math/qtangent.h"
 #include "renderer/tr_model/iqm.h"
 #include "renderer/tr_model/md3.h"

@@ -2,9 +2,9 @@
 #include "renderer/tr_vbo/buffers.h"
 
 #include "core/log/log.h"
-#include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_common/cvars/lights.h"
 #include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_image/image.h"
 #include "renderer/tr_shade/batch.h"

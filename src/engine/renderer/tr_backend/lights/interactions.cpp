@@ -3,12 +3,12 @@
 
 #include "core/scope_guard.h"
 #include "renderer/tr_backend/draw_surfs.h"
-#include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_backend/lights/shadow_maps.h"
 #include "renderer/tr_backend/view.h"
 #include "renderer/tr_common/back_end.h"
 #include "renderer/tr_common/cvars/debug.h"
 #include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/surface.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_shade/batch.h"

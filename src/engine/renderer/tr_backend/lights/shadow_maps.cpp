@@ -3,12 +3,12 @@
 
 #include "core/scope_guard.h"
 #include "renderer/gl_shader/programs.h"
-#include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_backend/plain_program.h"
 #include "renderer/tr_common/back_end.h"
 #include "renderer/tr_common/cvars/shadows.h"
 #include "renderer/tr_common/gl_attribs.h"
 #include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/math/matrix.h"
 #include "renderer/tr_common/shadow_mode.h"
 #include "renderer/tr_common/surface.h"

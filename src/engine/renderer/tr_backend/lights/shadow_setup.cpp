@@ -1,12 +1,12 @@
 // The targets and matrices with which a light's shadow maps are drawn, and the matrices with which they are read.
 #include "renderer/tr_backend/lights/shadow_setup.h"
 
-#include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_backend/lights/sun_projection.h"
 #include "renderer/tr_common/back_end.h"
 #include "renderer/tr_common/cvars/frame.h"
 #include "renderer/tr_common/cvars/shadows.h"
 #include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_fbo.h"
 #include "renderer/tr_image/image.h"

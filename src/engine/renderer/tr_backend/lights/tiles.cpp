@@ -2,11 +2,11 @@
 #include "renderer/tr_backend/lights/tiles.h"
 
 #include "renderer/gl_shader/programs.h"
-#include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_backend/view.h"
 #include "renderer/tr_common/back_end.h"
 #include "renderer/tr_common/gl_attribs.h"
 #include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_common/scene_light.h"
 #include "renderer/tr_common/tr.h"

@@ -1,14 +1,14 @@
 // The screenshot commands, and the render commands that read the window back for a screenshot or a video frame.
 //
 // The render commands may run on the render thread, so they use the heap and never the hunk.
-#include "renderer/tr_capture.h"
+#include "renderer/tr_backend/capture.h"
 
 #include "core/clock.h"
 #include "core/command/command.h"
 #include "filesystem/path.h"
 #include "renderer/image_files/formats.h"
 #include "renderer/tr_backend/draw_2d.h"
-#include "renderer/tr_backend/gl_state.h"
+#include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/globals.h"
 #include "renderer/tr_common/render_command.h"
 #include "renderer/tr_common/tr.h"
