@@ -4,6 +4,8 @@
 #include "core/command/legacy_command.h"
 #include "core/log/log.h"
 
+#include <filesystem>
+
 using testing::ElementsAre;
 
 namespace {
@@ -55,11 +57,16 @@ TEST_F(Scrollback, GrepRepeatsALongLineInPiecesThatKeepEachCharacterWhole)
     EXPECT_EQ(printed, line.substr(0, 4094) + "\n" + line.substr(4094) + "\n");
 }
 
-TEST_F(Scrollback, CondumpReportsTheDumpAfterWritingIt)
+TEST_F(Scrollback, CondumpReportsADumpOnlyOnceItIsWritten)
 {
     Con_AppendLogLine("^2kept");
     EXPECT_THAT(Support::RunScript("condump out.txt"), testing::HasSubstr("Dumped console text to condump/out.txt."));
     EXPECT_EQ(fs.Home().Read("condump/out.txt"), "kept\n");
+
+    std::filesystem::create_symlink("/dev/full", fs.Home().Path("condump/full.txt"));
+    const std::string printed = Support::RunScript("condump full.txt");
+    EXPECT_THAT(printed, testing::HasSubstr("Couldn't write condump/full.txt."));
+    EXPECT_THAT(printed, testing::Not(testing::HasSubstr("Dumped")));
 }
 
 TEST_F(Scrollback, ALineForTheGameKeepsTheArgumentsOfTheCommandRunLast)

@@ -157,3 +157,27 @@ def test_a_huge_visibility_lump_loads_in_time(start, home, kind):
     assert crowded < 10 * proving
     assert ("too costly to widen" in engine.log) == (kind == "two halves")
     assert sky_is_drawn(screenshot(engine, "proving-again"))
+
+
+# A higher version of the base package, downloaded into pkg/, that does not load.
+BROKEN_DOWNLOADS = {
+    "missing dependency": ("Missing dependency", lambda path: write_package(
+        path, {"DEPS": "absent\n", "default.cfg": "echo from-99"})),
+    "damaged zip": ("Bad zip file", lambda path: path.write_bytes(
+        next((BIN_DIR / "pkg").glob("vostrel_*.hpk")).read_bytes()[:20000])),
+}
+
+
+@pytest.mark.parametrize("damage", BROKEN_DOWNLOADS)
+def test_a_base_package_that_fails_gives_way_to_the_version_below(start, home, damage):
+    error, write = BROKEN_DOWNLOADS[damage]
+    (home / "pkg").mkdir()
+    write(home / "pkg/vostrel_99.hpk")
+    engine = start()
+
+    assert re.search(rf"Failed to load pak '[^']*/pkg/vostrel_99\.hpk': {error}; falling back to '[^']*/vostrel_",
+                     engine.log), engine.log[-3000:]
+    assert "Could not load default base pak" not in engine.log
+    assert "from-99" not in engine.run("exec default.cfg")
+    assert re.search(r"/vostrel_[^/]*\.hpk", engine.run("which default.cfg"))
+    assert "vostrel_99" not in engine.run("which default.cfg") + engine.run("listPaths")

@@ -115,6 +115,44 @@ TEST_F(Loading, ACorruptBasePackageIsFatal)
     EXPECT_EXIT(FS_LoadBasePak(), testing::ExitedWithCode(1), "Could not load default base pak 'vostrel'");
 }
 
+// A download of a higher version that does not load must not keep the game from starting.
+TEST_F(Loading, AVersionThatFailsGivesWayToTheNextLowerOne)
+{
+    const auto addCutShort = [&](const std::string& fileName) {
+        fs.AddPak(fileName, {{"x", "damaged"}, {"y", "damaged"}});
+        const std::string whole = home.Read("pkg/" + fileName);
+        home.Write("pkg/" + fileName, whole.substr(0, whole.size() / 2));
+    };
+    fs.AddPak("vostrel_1.hpk", {{"x", "base 1"}});
+    fs.AddPak("vostrel_2.hpk", {{"x", "base 2"}});
+    fs.AddPak("vostrel_3.hpk", {{"DEPS", "dep\nabsent"}, {"x", "base 3"}});
+    fs.AddPak("dep_1.hpk", {{"z", "dep"}});
+    addCutShort("vostrel_4.hpk");
+    fs.AddPak("mod_1.hpk", {{"y", "mod 1"}});
+    addCutShort("mod_2.hpk");
+    fs.AddPak("mod_3.hpk", {{"DEPS", "absent 1"}});
+    Set("fs_extrapaks", "mod mod"); // the second time, the version that loads is loaded already
+
+    FS_LoadBasePak();
+    EXPECT_THAT(Loaded(), ElementsAre("mod_1", "vostrel_2"));
+    EXPECT_EQ(Read("x") + Read("y") + Read("z"), "base 2mod 1[No such file]");
+    const std::string text = log.Text();
+    for (const auto& [failed, next, error] : {std::tuple{"vostrel_4.hpk", "vostrel_3.hpk", "Bad zip file"},
+                                              {"vostrel_3.hpk", "vostrel_2.hpk", "Missing dependency"},
+                                              {"mod_3.hpk", "mod_2.hpk", "Missing dependency"},
+                                              {"mod_2.hpk", "mod_1.hpk", "Bad zip file"}}) {
+        EXPECT_THAT(text, testing::ContainsRegex("Failed to load pak '[^']*/pkg/" + std::string(failed) +
+                                                 "': " + error + "; falling back to '[^']*/pkg/" + next + "'"));
+    }
+    EXPECT_THAT(FS_LoadedPaks(), testing::MatchesRegex("mod_1_[0-9a-f]{8}.hpk vostrel_2_[0-9a-f]{8}.hpk"));
+
+    PakPath::ClearPaks();
+    EXPECT_FALSE(FS_LoadServerPaks("vostrel_4_0000000a.hpk mod_2_0000000a.hpk", false))
+        << "a server's exact version is never replaced by another";
+    EXPECT_THAT(Loaded(), ElementsAre());
+    EXPECT_EQ(fs_missingPaks.size(), 2u);
+}
+
 TEST_F(Loading, MapsAreFoundWithoutLoadingTheRest)
 {
     fs.AddPak("map-arena_1.hpk", {{"maps/arena.bsp", ""}, {"maps/UP.BSP", ""}, {"maps/s/deep.bsp", ""}, {"sky", ""}});

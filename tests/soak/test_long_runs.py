@@ -3,6 +3,7 @@ import os
 import random
 import re
 import shutil
+import statistics
 import subprocess
 import time
 from pathlib import Path
@@ -14,6 +15,12 @@ from test_cgame import children, enter_game
 
 ROUNDS = int(os.environ.get("SOAK_ROUNDS", 50))
 SETTLED_ROUND = 5
+COMPARED_ROUNDS = 5  # the median of so many early rounds against that of as many late ones
+ALLOWED_GROWTH = 1.02
+
+
+def resident_kilobytes(process):
+    return int(re.search(r"VmRSS:\s*(\d+)", (process / "status").read_text())[1])
 
 
 def test_rounds_of_restarts_leave_nothing_behind(start):
@@ -26,11 +33,14 @@ def test_rounds_of_restarts_leave_nothing_behind(start):
             engine.wait_frames(3)
         engine.run("disconnect", frames=3)
         counts.append((len(os.listdir(process / "fd")), len(children(engine)), len(os.listdir(process / "task"))))
-        kilobytes.append(int(re.search(r"VmRSS:\s*(\d+)", (process / "status").read_text())[1]))
+        kilobytes.append(resident_kilobytes(process))
         print(f"round {number}: descriptors, children and threads {counts[-1]}, {kilobytes[-1]} kB", flush=True)
         assert counts[-1] == counts[0]
-    if ROUNDS > SETTLED_ROUND:  # a shorter run has no settled memory to compare with, and checks the counts only
-        assert kilobytes[-1] <= 1.02 * kilobytes[SETTLED_ROUND - 1]
+    # A shorter run has no settled rounds apart from late ones to compare with, and checks the counts only.
+    if ROUNDS >= SETTLED_ROUND + 2 * COMPARED_ROUNDS - 1:
+        early = statistics.median(kilobytes[SETTLED_ROUND - 1:][:COMPARED_ROUNDS])
+        late = statistics.median(kilobytes[-COMPARED_ROUNDS:])
+        assert late <= ALLOWED_GROWTH * early, f"{late} kB late against {early} kB early"
 
 
 def test_a_kill_leaves_the_configuration_and_the_bindings_whole(start, home):

@@ -1,7 +1,6 @@
 // Writes the archived cvars and the key bindings.
 #include "app/config_files.h"
 
-#include "client/input/bind_commands.h"
 #include "client/input/bindings.h"
 #include "core/command/legacy_command.h"
 #include "core/common.h"
@@ -64,8 +63,7 @@ void Com_WriteChangedConfiguration()
         cvar_modifiedFlags &= ~ARCHIVE_BITS;
         WriteConfigFile("autogen.cfg", Cvar_WriteVariables);
     }
-    // Saved while binds still wait for video, the file would lose them; it is written once they have run.
-    if (!Keyboard::HasDeferredBindCommands() && std::exchange(bindingsModified, false)) {
+    if (std::exchange(bindingsModified, false)) {
         WriteConfigFile("keybindings.cfg", Keyboard::WriteBindings);
     }
 }

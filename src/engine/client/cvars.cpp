@@ -1,8 +1,6 @@
 // The client's legacy cvars.
 #include "client/cvars.h"
 
-#include "network/coding/delta.h"
-
 cvar_t* cl_timeout;
 cvar_t* cl_timeNudge;
 cvar_t* cl_maxpackets;
@@ -112,7 +110,6 @@ const Definition definitions[] = {
     {"cl_serverStatusResendTime", "750", Cvar::NONE, &cl_serverStatusResendTime},
     {"cl_useMumble", "0", Cvar::LEGACY_LATCH, &cl_useMumble},
     {"cl_mumbleScale", "0.0254", Cvar::NONE, &cl_mumbleScale},
-    {"cl_shownet", "0", Cvar::TEMPORARY, &cl_shownet},
 
     // The user info.
     {"name", "UnnamedPlayer", Cvar::USERINFO | Cvar::ARCHIVE},

@@ -9,6 +9,7 @@
 #include "client/cvars.h"
 #include "client/download/download.h"
 #include "client/game_time.h"
+#include "client/hunk_users.h"
 #include "client/screen/screen.h"
 #include "client/state.h"
 #include "client/video/capture.h"
@@ -79,6 +80,7 @@ void CL_Frame(int msec)
     CL_SetCGameTime();
 
     SCR_DrawFrame(capturing);
+    CL_TrimHeapAfterStart();
     Audio::RunFrame();
     CL_UpdateVoiceLink();
     Con_AnimateConsole();

@@ -28,6 +28,8 @@ refexport_t re;
 
 namespace {
 
+bool heapTrimPending = false;
+
 void* CL_RefMalloc(int size)
 {
     void* block = std::calloc(std::max(size, 1), 1);
@@ -174,6 +176,16 @@ void CL_StartHunkUsers()
         cgvm.Start();
         cgvm.CGameRocketInit();
         // The holes that each level and restart leave in the heap would otherwise stay resident and add up.
+        Platform::TrimHeap();
+        heapTrimPending = true;
+    }
+}
+
+// The driver lets go of the previous renderer's vertex stream (16 MB) only at the first draw, after the trim above.
+void CL_TrimHeapAfterStart()
+{
+    if (heapTrimPending) {
+        heapTrimPending = false;
         Platform::TrimHeap();
     }
 }

@@ -9,6 +9,7 @@
 #include "network/protocol.h"
 #include "network/records/entity_state.h"
 #include "network/records/player_state.h"
+#include "network/records/snapshot_header.h"
 #include "network/records/user_command.h"
 #include "renderer/public/gl_config.h"
 #include "vm/messages/client_state.h"
@@ -33,14 +34,11 @@ struct Ring : std::array<T, Size> {
     const T& operator[](int64_t sequence) const { return this->data()[static_cast<size_t>(sequence) % Size]; }
 };
 
-struct clSnapshot_t {
+struct clSnapshot_t : snapshotHeader_t {
     bool valid = false; // false also when its delta base was not held
-    int32_t snapFlags = 0;
-    int32_t serverTime = 0;
     int32_t messageNum = 0;
     int32_t deltaNum = 0; // the messageNum of its base, or -1
     int32_t ping = 0;
-    std::array<uint8_t, MAX_MAP_AREA_BYTES> areamask{};
     OpaquePlayerState ps{};
     int32_t serverCommandNum = 0;        // the last server command that had arrived with it
     std::vector<entityState_t> entities; // ascending by number

@@ -23,10 +23,51 @@ Cvar::Cvar<std::string> fs_extrapaks("fs_extrapaks", "space-seperated list of pa
 Cvar::Cvar<bool> allowRemotePakDir("client.allowRemotePakDir",
                                    "Connect to servers that load game data from directories", Cvar::TEMPORARY, false);
 
+// Each available version of the package, from the highest down; of equal ones the preferred comes first.
+std::vector<const FS::PakInfo*> VersionsFromHighest(std::string_view name)
+{
+    std::vector<const FS::PakInfo*> versions;
+    const FS::PakInfo* highest = FS::FindPak(name);
+    if (!highest) {
+        return versions;
+    }
+    for (auto i = highest - FS::availablePaks.data(); i >= 0 && FS::availablePaks[i].name == name; i--) {
+        versions.push_back(&FS::availablePaks[i]);
+    }
+    return versions;
+}
+
+// A download may put a higher version that does not load beside one that does; the game must still start, so the
+// version that fails gives way to the next lower one. Only the game's own choice falls back: a server's list names
+// exact versions and never does.
+bool LoadPakOrLowerVersion(std::string_view name)
+{
+    const std::vector<const FS::PakInfo*> versions = VersionsFromHighest(name);
+    if (versions.empty()) {
+        Log::Warn("Pak not found: '%s'", name);
+        return false;
+    }
+    std::error_code failure;
+    for (size_t i = 0; i < versions.size(); i++) {
+        std::error_code err; // a package that is loaded already leaves it as it is
+        FS::PakPath::InternalLoadPak(*versions[i], std::nullopt, "", err);
+        if (!err) {
+            return true;
+        }
+        failure = err;
+        if (i + 1 < versions.size()) {
+            Log::Warn("Failed to load pak '%s': %s; falling back to '%s'", versions[i]->path, err.message(),
+                      versions[i + 1]->path);
+        }
+    }
+    Log::Warn("Failed to load pak '%s': %s", name, failure.message());
+    return false;
+}
+
 void LoadExtraPaks(std::string_view errorFormat)
 {
     for (const std::string& name : Cmd::Args(fs_extrapaks.Get())) {
-        if (!FS_LoadPak(name)) {
+        if (!LoadPakOrLowerVersion(name)) {
             Sys::Error(errorFormat, name);
         }
     }
@@ -86,11 +127,11 @@ bool FS_LoadPak(std::string_view name)
 void FS_LoadBasePak()
 {
     LoadExtraPaks("Could not load extra pak '%s'");
-    if (FS_LoadPak(fs_basepak.Get())) {
+    if (LoadPakOrLowerVersion(fs_basepak.Get())) {
         return;
     }
     Log::Notice("Could not load base pak '%s', falling back to default: '%s'", fs_basepak.Get(), DEFAULT_BASE_PAK);
-    if (!FS_LoadPak(DEFAULT_BASE_PAK)) {
+    if (!LoadPakOrLowerVersion(DEFAULT_BASE_PAK)) {
         Sys::Error("Could not load default base pak '%s'", DEFAULT_BASE_PAK);
     }
 }

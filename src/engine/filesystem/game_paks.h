@@ -18,7 +18,8 @@ extern std::vector<missingPak_t> fs_missingPaks;
 // Loads the highest version of a package with its dependencies; warns and returns false when that fails.
 bool FS_LoadPak(std::string_view name);
 
-// Loads "fs_extrapaks", then "fs_basepak" or else the default base package. Failure is fatal.
+// Loads "fs_extrapaks", then "fs_basepak" or else the default base package, each in the highest version that loads.
+// Failure is fatal.
 void FS_LoadBasePak();
 
 // Loads exactly the packages of a list made by FS_LoadedPaks; true when none is missing. A malformed list drops.

@@ -6,6 +6,7 @@
 #include "core/cvar/legacy_cvar.h"
 #include "core/error.h"
 #include "core/log/log.h"
+#include "network/coding/delta.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -134,6 +135,7 @@ void Netchan_Prepare()
     arc4random_buf(&portTag, sizeof(portTag));
     Cvar_Get("showpackets", "0", Cvar::TEMPORARY);
     Cvar_Get("showdrop", "0", Cvar::TEMPORARY);
+    cl_shownet = Cvar_Get("cl_shownet", "0", Cvar::TEMPORARY);
     Cvar_Get("net_mvport", std::to_string(portTag).c_str(), Cvar::INIT);
 }
 

@@ -29,7 +29,8 @@ struct netchan_t {
     uint8_t unsentBuffer[MAX_MSGLEN] = {};
 };
 
-// Creates the channel's cvars and draws this process's port tag, "net_mvport". Part of start-up.
+// Creates the cvars of the channel and of the message coders, and draws this process's port tag, "net_mvport". Part
+// of start-up.
 void Netchan_Prepare();
 
 void Netchan_Setup(netsrc_t sock, netchan_t& chan, const netadr_t& address, int mvport);

@@ -221,6 +221,49 @@ TEST_F(PictureEffects, AMirrorFogsWhatItShowsOnceAlongTheWholeWay)
     EXPECT_THAT(Seen(picture, camera, {2 * ON_PANEL.x - reflected.x, 0, 64}), IsNear(seenDirectly, 4));
 }
 
+// The fog along the way to a mirror or portal, and beyond it from where its view picks the way up, is the fog of the
+// whole way; what stands before the surface is fogged as if it were not there.
+TEST_F(PictureEffects, FogReachesThroughMirrorsAndPortalsAndWhatStandsBeforeThem)
+{
+    AddScript("bothSides { cull none \n { map $whiteimage \n rgbGen vertex } }");
+    Content::WorldLumps lumps = Content::Compile(WithPanel(Room(), "mirror"));
+    lumps.fogs.push_back({"mist", -1, -1});
+    LoadWorld(lumps);
+    const glm::vec3 beforeIt = ON_PANEL + glm::vec3(-20, 6, 0);
+    const struct {
+        const char* name;
+        glm::vec3 cameraOrigin; // where the portal's view starts
+        glm::vec3 marker;       // what it shows
+        glm::vec3 seenAt;       // where the marker appears
+    } cases[] = {
+        {"mirror", ON_PANEL, {-40, -12, 64}, {2 * ON_PANEL.x + 40, -12, 64}},
+        {"portal", {-200, -150, 64}, {-140, -162, 64}, ON_PANEL + glm::vec3(60, -12, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        refEntity_t portal = Entity(RT_PORTALSURFACE, ON_PANEL);
+        portal.oldOrigin = c.cameraOrigin;
+        // For a surface that faces west, these axes move a portal's view without turning it.
+        portal.axis = {EAST, -NORTH, -UP};
+        const glm::vec3 direct(c.seenAt.x, 90, 64);
+        const auto draw = [&](bool withPortal) {
+            return DrawScene(camera, [&] {
+                if (withPortal) {
+                    re.RE_AddRefEntityToScene(&portal);
+                }
+                AddQuad("bothSides", c.marker, 4, GREEN);
+                AddQuad("bothSides", direct, 4, GREEN);
+                AddQuad("bothSides", beforeIt, 4, GREEN);
+            });
+        };
+        const Picture picture = draw(true);
+        const Pixel seenDirectly = Seen(picture, camera, direct);
+        EXPECT_GT(seenDirectly.red, 60) << "fogged";
+        EXPECT_THAT(Seen(picture, camera, c.seenAt), IsNear(seenDirectly, 4)) << "through it";
+        EXPECT_THAT(Seen(picture, camera, beforeIt), IsNear(Seen(draw(false), camera, beforeIt), 3)) << "before it";
+    }
+}
+
 TEST_F(PictureEffects, EffectStagesChangeOnlyTheirSurfaceAndNeedTheirSetting)
 {
     const struct {

@@ -1,6 +1,10 @@
 // "buildcubemaps", and the reflections that its probes give.
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_world/probes.h"
+#include "renderer/tr_world/world.h"
 #include "support/scene_test.h"
+
+#include <random>
 
 using namespace Support;
 
@@ -118,6 +122,97 @@ TEST_F(Probes, AreFoundByAReflectiveSurfaceAwayFromTheirOrigin)
         EXPECT_EQ(R_FindTwoNearestCubeMaps(probe.origin + offset).nearest, &probe);
         EXPECT_THAT(DrawScene(Camera(probe.origin + offset)).At(WIDTH / 2, HEIGHT / 2), IsNear(WALLS[1].color));
     }
+}
+
+// Leaves of a world with no tree, each a small box around its centre.
+std::vector<bspNode_t> LeavesAt(const std::vector<glm::vec3>& centers, int area = 0)
+{
+    std::vector<bspNode_t> leaves(centers.size());
+    for (size_t i = 0; i < centers.size(); ++i) {
+        leaves[i].bounds = {centers[i] - 4.0f, centers[i] + 4.0f};
+        leaves[i].area = area;
+    }
+    return leaves;
+}
+
+// A walk of all probes with a cube, in the order they were placed.
+NearestCubeProbes NearestOfAll(const glm::vec3& position)
+{
+    NearestCubeProbes found{};
+    float toNearest = 9999999;
+    float toSecond = 9999999;
+    for (const cubemapProbe_t& probe : R_CubeProbes()) {
+        const float distance = glm::length(probe.origin - position);
+        if (!probe.cubemap) {
+            continue;
+        }
+        if (distance < toNearest) {
+            found = {&probe, found.nearest};
+            toSecond = toNearest;
+            toNearest = distance;
+        } else if (distance > toNearest && distance < toSecond) {
+            found.second = &probe;
+            toSecond = distance;
+        }
+    }
+    return found;
+}
+
+TEST_F(Probes, TheTwoNearestOfManyAreFoundFromAnywhere)
+{
+    Start();
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> across(-4000, 4000);
+    std::uniform_real_distribution<float> upwards(-300, 600);
+    std::vector<glm::vec3> centers;
+    for (int i = 0; i < 800; ++i) {
+        centers.push_back({across(random), across(random), upwards(random)});
+    }
+    // Far from the others: two at the same distance from a point between them, and one farther.
+    const glm::vec3 between(0, 20000, 0);
+    for (const glm::vec3 offset : {glm::vec3(-300, 0, 0), glm::vec3(300, 0, 0), glm::vec3(0, 0, 500)}) {
+        centers.push_back(between + offset);
+    }
+    std::vector<bspNode_t> leaves = LeavesAt(centers);
+    leaves[3].area = -1;
+    world_t world{};
+    world.nodes = leaves;
+    const std::span<cubemapProbe_t> probes = R_PlaceCubeProbes(world);
+    ASSERT_GT(probes.size(), 700u);
+    // Some are not rendered yet.
+    for (size_t i = 0; i < probes.size(); ++i) {
+        probes[i].cubemap = i % 7 == 5 ? nullptr : tr.whiteCubeImage;
+    }
+
+    std::vector<glm::vec3> points = {between, probes[5].origin, probes[6].origin, {1e6f, -1e6f, 0}, {0, 0, -1e5f}};
+    std::uniform_real_distribution<float> around(-6000, 6000);
+    for (int i = 0; i < 400; ++i) {
+        points.push_back({around(random), around(random), around(random) * 0.2f});
+    }
+    for (const glm::vec3& point : points) {
+        SCOPED_TRACE(testing::Message() << "at " << point.x << " " << point.y << " " << point.z);
+        const NearestCubeProbes expected = NearestOfAll(point);
+        ASSERT_NE(expected.second, nullptr);
+        const NearestCubeProbes found = R_FindTwoNearestCubeMaps(point);
+        EXPECT_EQ(found.nearest, expected.nearest);
+        EXPECT_EQ(found.second, expected.second);
+    }
+    EXPECT_EQ(R_FindTwoNearestCubeMaps(between).nearest->origin, between + glm::vec3(-300, 0, 0)) << "placed first";
+    EXPECT_EQ(R_FindTwoNearestCubeMaps(between).second->origin, between + glm::vec3(0, 0, 500));
+}
+
+TEST_F(Probes, TheOneOfAWorldWithoutAreasIsNeverFound)
+{
+    Start();
+    std::vector<bspNode_t> leaves = LeavesAt({{0, 0, 0}, {500, 0, 0}}, -1);
+    world_t world{};
+    world.nodes = leaves;
+    const std::span<cubemapProbe_t> probes = R_PlaceCubeProbes(world);
+    ASSERT_EQ(probes.size(), 1u);
+    EXPECT_EQ(probes[0].origin, glm::vec3(0));
+    probes[0].cubemap = tr.whiteCubeImage;
+    EXPECT_TRUE(R_HasCubeProbes());
+    EXPECT_EQ(R_FindTwoNearestCubeMaps(glm::vec3(0)).nearest, nullptr);
 }
 
 } // namespace

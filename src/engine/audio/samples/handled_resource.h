@@ -48,13 +48,6 @@ public:
         return number >= 0 && number < std::ssize(handles) ? handles[number].lock() : nullptr;
     }
 
-    // Makes the numbers start from 0 again. No resource may be left.
-    static void ResetHandles()
-    {
-        handles.clear();
-        inactiveHandles.clear();
-    }
-
 private:
     static constexpr int32_t NO_HANDLE = -1;
 

@@ -53,8 +53,6 @@ void ShutdownSamples()
 {
     sampleManager.reset();
     failedSamples.clear();
-    // With the table emptied, the default sample has the first handle after every start, as on the first one.
-    Sample::ResetHandles();
 }
 
 std::shared_ptr<Sample> RegisterSample(std::string_view name)

@@ -45,13 +45,11 @@ void GetSnapshot(int number, bool& held, cgSnapshot_t& result)
         return;
     }
 
-    result = {.snapFlags = snapshot.snapFlags,
-              .ping = snapshot.ping,
-              .serverTime = snapshot.serverTime,
-              .areaMask = snapshot.areamask,
-              .playerState = snapshot.ps,
-              .entities = snapshot.entities,
-              .serverCommands = CollectServerCommands(snapshot.serverCommandNum)};
+    result.serverCommands = CollectServerCommands(snapshot.serverCommandNum);
+    static_cast<snapshotHeader_t&>(result) = snapshot;
+    result.ping = snapshot.ping;
+    result.playerState = snapshot.ps;
+    result.entities = snapshot.entities;
     clc.lastExecutedServerCommand = snapshot.serverCommandNum;
 }
 

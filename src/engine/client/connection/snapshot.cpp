@@ -7,6 +7,7 @@
 #include "core/error.h"
 #include "core/log/log.h"
 #include "network/coding/delta.h"
+#include "network/coding/snapshot_header.h"
 
 #include <algorithm>
 #include <span>
@@ -55,15 +56,6 @@ void CL_ParsePacketEntities(msg_t& msg, std::span<const entityState_t> base, clS
         CL_DeltaEntity(msg, frame, number, inBase ? *old++ : cl.entityBaselines[number]);
     }
     frame.entities.insert(frame.entities.end(), old, base.end());
-}
-
-void ReadAreaMask(msg_t& msg, clSnapshot_t& frame)
-{
-    const int size = MSG_ReadByte(msg);
-    if (size < 0 || size > MAX_MAP_AREA_BYTES) {
-        Sys::Drop("CL_ParseSnapshot: Invalid size %d for areamask.", size);
-    }
-    MSG_ReadData(msg, frame.areamask.data(), size);
 }
 
 bool HoldsBase(int deltaNum)
@@ -124,8 +116,10 @@ void Store(const clSnapshot_t& frame)
 clSnapshot_t& EmptySnapshot()
 {
     static clSnapshot_t frame;
-    frame = {.entities = std::move(frame.entities)};
-    frame.entities.clear();
+    std::vector<entityState_t> entities = std::move(frame.entities);
+    entities.clear();
+    frame = {};
+    frame.entities = std::move(entities);
     return frame;
 }
 
@@ -143,10 +137,8 @@ void CL_ParseSnapshot(msg_t& msg)
     clSnapshot_t& frame = EmptySnapshot();
     frame.serverCommandNum = clc.serverCommandSequence;
     frame.messageNum = clc.serverMessageSequence;
-    frame.serverTime = MSG_ReadLong(msg);
-    const int age = MSG_ReadByte(msg);
+    const int age = MSG_ReadSnapshotHeader(msg, frame);
     frame.deltaNum = age > 0 && frame.messageNum > age ? frame.messageNum - age : NO_DELTA;
-    frame.snapFlags = MSG_ReadByte(msg);
 
     // Even an unusable base is read against, so that what follows in the message stays in step.
     const clSnapshot_t* base = frame.deltaNum == NO_DELTA ? nullptr : &cl.snapshots[frame.deltaNum];
@@ -155,7 +147,6 @@ void CL_ParseSnapshot(msg_t& msg)
         OnSnapshotWithoutBase();
     }
 
-    ReadAreaMask(msg, frame);
     CL_TraceRead(msg, "playerstate");
     MSG_ReadDeltaPlayerstate(msg, base ? &base->ps : nullptr, frame.ps);
     CL_TraceRead(msg, "packet entities");

@@ -45,7 +45,8 @@ void Con_Dump_f()
         const std::string text = Color::StripColors(line) + '\n';
         FS_Write(text.data(), static_cast<int>(text.size()), file);
     }
-    // Announced once the file is in place rather than before writing, so that a failed dump is never reported as done.
+    // Announced once the file is closed rather than before writing, so that a dump that could not be closed (a full
+    // disk) is not reported as done.
     if (FS_FCloseFile(file) == 0) {
         Log::Notice("Dumped console text to %s.\n", path);
     } else {

@@ -6,7 +6,7 @@ namespace Keyboard {
 // Runs the waiting commands in their order. Called as soon as SDL video runs.
 void RunDeferredBindCommands();
 
-// While there are any, the table is not yet the user's and must not be saved.
+// Whether any command waits.
 bool HasDeferredBindCommands();
 
 } // namespace Keyboard

@@ -11,7 +11,7 @@
 
 struct cvar_t;
 
-// Asks for a trace of the coded fields. Null until the client creates it.
+// Asks for a trace of the coded fields, and of the messages that the client reads. Null until Netchan_Prepare.
 extern cvar_t* cl_shownet;
 
 // In wire order.

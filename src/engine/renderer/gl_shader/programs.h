@@ -112,8 +112,10 @@ public:
 };
 
 // The world's fog, over the whole view.
-class GLShader_fogGlobal : public GLShaderWith<u_ViewOrigin, u_ViewMatrix, u_ModelViewProjectionMatrix,
-                                               u_UnprojectMatrix, u_Color, u_FogDistanceVector, u_FogDepthVector> {
+// u_PortalPlane: a portal's view fogs only what lies beyond its portal, as the enclosing view fogs the way to it.
+class GLShader_fogGlobal
+    : public GLShaderWith<u_ViewOrigin, u_ViewMatrix, u_ModelViewProjectionMatrix, u_UnprojectMatrix, u_Color,
+                          u_FogDistanceVector, u_FogDepthVector, u_PortalPlane> {
 public:
     explicit GLShader_fogGlobal(GLShaderManager* owner);
 };

@@ -121,6 +121,7 @@ DECLARE_UNIFORM(zFar, GLUniform3f);
 DECLARE_UNIFORM(Color, GLUniform4f);
 DECLARE_UNIFORM(FogDepthVector, GLUniform4f);
 DECLARE_UNIFORM(FogDistanceVector, GLUniform4f);
+DECLARE_UNIFORM(PortalPlane, GLUniform4f);
 DECLARE_UNIFORM(ShadowParallelSplitDistances, GLUniform4f);
 
 DECLARE_UNIFORM(LightAttenuationMatrix, GLUniformMatrix4f);

@@ -3,8 +3,6 @@
 
 #include "core/scope_guard.h"
 #include "renderer/tr_backend/draw_surfs.h"
-#include "renderer/tr_common/back_end.h"
-#include "renderer/tr_common/cvars/debug.h"
 #include "renderer/tr_common/draw_surf.h"
 #include "renderer/tr_common/gl_debug.h"
 #include "renderer/tr_common/gl_state.h"
@@ -15,10 +13,6 @@
 namespace {
 
 constexpr GLuint ALL_STENCIL_BITS = 0xFF;
-constexpr GLuint LEVEL_BITS = 0x7F;
-
-// Marks the pixels where a portal's view has been drawn. That picture has its fog along the whole way already.
-constexpr GLuint SHOWS_PORTAL = 0x80;
 
 // What the stages of the portal's material may not change.
 constexpr uint32_t LOCKED_STATE = GLS_NO_COLOR | GLS_DEPTH_WRITE | GLS_DEPTH_TEST_OFF | GLS_DEPTH_FUNC_MASK;
@@ -35,7 +29,7 @@ void BeginPortalCommand(const PortalCommand& command)
 // Only pixels of this level are drawn, and the operation is applied to them.
 void SelectLevel(int level, GLenum operation)
 {
-    glStencilFunc(GL_EQUAL, level, LEVEL_BITS);
+    glStencilFunc(GL_EQUAL, level, ALL_STENCIL_BITS);
     glStencilOp(GL_KEEP, GL_KEEP, operation);
 }
 
@@ -68,18 +62,14 @@ const RenderCommand* PreparePortalCommand::ExecuteSelf() const
     BeginPortalCommand(*this);
     if (view.portalLevel == 0) {
         glEnable(GL_STENCIL_TEST);
+        glStencilMask(ALL_STENCIL_BITS);
     }
-    glStencilMask(LEVEL_BITS);
     SelectLevel(view.portalLevel, GL_INCR);
     GL_State(GLS_NO_COLOR);
     DrawWithLockedState(*surface);
 
-    // What the nested view draws there shows no portal of its own yet.
-    glStencilMask(SHOWS_PORTAL);
-    SelectLevel(view.portalLevel + 1, GL_ZERO);
-    ReplaceDepth(*surface, 1);
-    glStencilMask(ALL_STENCIL_BITS);
     SelectLevel(view.portalLevel + 1, GL_KEEP);
+    ReplaceDepth(*surface, 1);
     return CommandAfter(this);
 }
 
@@ -87,40 +77,12 @@ const RenderCommand* FinalisePortalCommand::ExecuteSelf() const
 {
     GLimp_LogComment("--- FinalisePortalCommand::ExecuteSelf ---\n");
     BeginPortalCommand(*this);
-    glStencilMask(SHOWS_PORTAL);
-    glStencilFunc(GL_EQUAL, SHOWS_PORTAL | (view.portalLevel + 1), LEVEL_BITS);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    ReplaceDepth(*surface, 0);
-
-    glStencilMask(LEVEL_BITS);
     SelectLevel(view.portalLevel + 1, GL_DECR);
     ReplaceDepth(*surface, 0);
-    glStencilMask(ALL_STENCIL_BITS);
 
     SelectLevel(view.portalLevel, GL_KEEP);
     if (view.portalLevel == 0) {
         glDisable(GL_STENCIL_TEST);
     }
     return CommandAfter(this);
-}
-
-OutsidePortalViews::OutsidePortalViews() : active(!r_measureOverdraw->integer)
-{
-    if (active) {
-        glEnable(GL_STENCIL_TEST);
-        glStencilFunc(GL_EQUAL, backEnd.view.portalLevel, ALL_STENCIL_BITS);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    }
-}
-
-OutsidePortalViews::~OutsidePortalViews()
-{
-    if (!active) {
-        return;
-    }
-    if (backEnd.view.portalLevel == 0) {
-        glDisable(GL_STENCIL_TEST);
-    } else {
-        SelectLevel(backEnd.view.portalLevel, GL_KEEP);
-    }
 }

@@ -14,20 +14,7 @@ struct PreparePortalCommand final : PortalCommand {
     const RenderCommand* ExecuteSelf() const override;
 };
 
-// Counts them down again, marks them as showing a portal, and gives them the surface's depth, so that nothing behind
-// the portal covers its picture.
+// Counts them down again and gives them the surface's depth, so that nothing behind the portal covers its picture.
 struct FinalisePortalCommand final : PortalCommand {
     const RenderCommand* ExecuteSelf() const override;
-};
-
-// Confines a pass over the whole of the back end's view to its pixels that show no portal's view, while it lives.
-class OutsidePortalViews {
-public:
-    OutsidePortalViews();
-    ~OutsidePortalViews();
-    OutsidePortalViews(const OutsidePortalViews&) = delete;
-    OutsidePortalViews& operator=(const OutsidePortalViews&) = delete;
-
-private:
-    bool active; // not while the stencil buffer counts overdraw
 };

@@ -2,7 +2,6 @@
 #include "renderer/tr_backend/screen_effects.h"
 
 #include "renderer/gl_shader/programs.h"
-#include "renderer/tr_backend/portal_passes.h"
 #include "renderer/tr_backend/screen_space.h"
 #include "renderer/tr_backend/view.h"
 #include "renderer/tr_common/back_end.h"
@@ -126,6 +125,17 @@ void AddToView(image_t* image)
     FillViewport(*gl_screenShader);
 }
 
+// A portal's view starts behind its portal, at the viewer's place relative to it: the portal's plane is its near
+// plane. The enclosing view's own fog pass fogs the way up to the portal.
+glm::vec4 PortalPlane()
+{
+    if (backEnd.view.portalLevel == 0) {
+        return glm::vec4(0);
+    }
+    const cplane_t& plane = backEnd.view.frustums[0][FRUSTUM_NEAR];
+    return {plane.normal, plane.dist};
+}
+
 } // namespace
 
 void RB_RenderMotionBlur()
@@ -187,11 +197,10 @@ void RB_RenderGlobalFog()
     program.SetUniform_Color(fog.color);
     program.SetUniform_ViewMatrix(backEnd.view.world.viewMatrix);
     program.SetUniform_UnprojectMatrix(RB_UnprojectionMatrix());
+    program.SetUniform_PortalPlane(PortalPlane());
     GL_BindToUnit(TextureUnit::Fog::COLOR_MAP, tr.fogImage);
     GL_BindToUnit(TextureUnit::Fog::DEPTH_MAP, tr.currentDepthImage);
 
-    // What a mirror or portal shows was fogged in its own view, from its camera along the whole way.
-    const OutsidePortalViews once;
     const ScopedMatrices pixels = RB_PushPixelProjection();
     FillViewport(program);
 }

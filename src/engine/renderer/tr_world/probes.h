@@ -1,7 +1,7 @@
 // The cube maps that reflections are drawn with. They change only while the render thread is idle.
 //
 // Placing a probe looks for a close one only among those filed under the same hash of their position; a lookup finds
-// the nearest of all.
+// the nearest of all, from a grid of their positions that placing them builds, in the cells around the point.
 #pragma once
 
 #include <glm/vec3.hpp>

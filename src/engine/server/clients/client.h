@@ -4,6 +4,7 @@
 #include "filesystem/file.h"
 #include "network/channel.h"
 #include "network/protocol.h"
+#include "network/records/snapshot_header.h"
 #include "network/records/user_command.h"
 #include "vm/messages/sgame_data.h"
 
@@ -27,9 +28,7 @@ enum clientSlotState_t {
 };
 
 // What one message told a client, kept as a base for later deltas and to measure the ping.
-struct clientSnapshot_t {
-    int32_t areaByteCount = 0;
-    std::array<uint8_t, MAX_MAP_AREA_BYTES> areaMask{}; // a set bit is an area that is not visible
+struct clientSnapshot_t : snapshotHeader_t {
     OpaquePlayerState ps{};
     int32_t entityCount = 0;
     int32_t firstEntity = 0; // in svs.snapshotEntities, by ascending entity number

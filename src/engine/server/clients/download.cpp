@@ -233,7 +233,9 @@ void RetryAfterHttpFailure(client_t& client)
 void SV_CloseDownload(client_t& client)
 {
     // So that the acknowledgement of the end may come again.
-    client.download = {.downloadAckBlock = client.download.downloadAckBlock};
+    const int acknowledged = client.download.downloadAckBlock;
+    client.download = {};
+    client.download.downloadAckBlock = acknowledged;
     client.downloadName.clear();
 }
 

@@ -2,6 +2,7 @@
 #include "server/snapshot/messages.h"
 
 #include "network/coding/delta.h"
+#include "network/coding/snapshot_header.h"
 #include "server/clients/download.h"
 #include "server/clients/server_commands.h"
 #include "server/cvars.h"
@@ -122,12 +123,11 @@ void SV_WriteSnapshotMessage(client_t& client, msg_t& msg)
     SV_FillSnapshotFrame(client, frame);
     const clientSnapshot_t* base = ChooseDeltaBase(client, sequence);
 
+    frame.serverTime = sv.time;
+    frame.snapFlags = SnapshotFlags(client);
+
     MSG_WriteByte(msg, svc_snapshot);
-    MSG_WriteLong(msg, sv.time);
-    MSG_WriteByte(msg, base ? sequence - client.deltaBaseMessage : 0);
-    MSG_WriteByte(msg, SnapshotFlags(client));
-    MSG_WriteByte(msg, frame.areaByteCount);
-    MSG_WriteData(msg, frame.areaMask.data(), frame.areaByteCount);
+    MSG_WriteSnapshotHeader(msg, frame, base ? sequence - client.deltaBaseMessage : 0);
     MSG_WriteDeltaPlayerstate(msg, base ? &base->ps : nullptr, frame.ps);
     SV_EmitPacketEntities(base, frame, msg);
 

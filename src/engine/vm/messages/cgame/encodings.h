@@ -1,20 +1,18 @@
 // How the client's richer records travel between the engine and the client game module.
 #pragma once
 
-#include "client/input/key.h"
 #include "core/error.h"
 #include "network/records/entity_state.h"
 #include "network/records/player_state.h"
-#include "renderer/public/ref_entity.h"
-#include "renderer/public/refdef.h"
+#include "network/records/snapshot_header.h"
 #include "vm/ipc/serialize.h"
+#include "vm/records/key.h"
+#include "vm/records/ref_entity.h"
+#include "vm/records/refdef.h"
 
-// A snapshot as the module receives it.
-struct cgSnapshot_t {
-    int32_t snapFlags = 0;
+// A snapshot as the module receives it. The area mask travels whole, so its byte count stays behind.
+struct cgSnapshot_t : snapshotHeader_t {
     int32_t ping = 0;
-    int32_t serverTime = 0;
-    AreaMask areaMask{};
     OpaquePlayerState playerState{};
     std::vector<entityState_t> entities;
     std::vector<std::string> serverCommands; // those that have arrived since the snapshot fetched before

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "network/protocol.h"
-#include "renderer/public/gl_config.h"
 #include "vm/messages/cgame/encodings.h"
 #include "vm/messages/client_state.h"
 #include "vm/messages/common.h"
+#include "vm/records/gl_config.h"
 
 namespace CGame {
 

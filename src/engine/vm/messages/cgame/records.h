@@ -3,9 +3,9 @@
 #pragma once
 
 #include "core/text/color.h"
-#include "renderer/public/polygons.h"
 #include "vm/messages/cgame/encodings.h"
 #include "vm/messages/common.h"
+#include "vm/records/polygons.h"
 
 namespace CGame {
 

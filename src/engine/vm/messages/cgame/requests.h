@@ -4,10 +4,11 @@
 #pragma once
 
 #include "network/records/user_command.h"
-#include "renderer/public/handles.h"
-#include "renderer/public/polygons.h"
 #include "vm/messages/cgame/encodings.h"
 #include "vm/messages/common.h"
+#include "vm/records/handles.h"
+#include "vm/records/mouse_mode.h"
+#include "vm/records/polygons.h"
 
 namespace CGame {
 
