@@ -1,10 +1,10 @@
 // Frames and their command lists, with and without the render thread.
 #include "core/cvar/legacy_cvar.h"
 #include "renderer/public/polygons.h"
-#include "renderer/tr_cmds/frame_data.h"
 #include "renderer/tr_cmds/queue.h"
 #include "renderer/tr_cmds/test_card.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/frame_data.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_shade/batch.h"
 #include "support/drop.h"
 #include "sys/signals.h"
