@@ -1,4 +1,4 @@
-// The GLSL files of this folder, embedded in the program. A file serves its own name, or the names that embed.cmake
+// The GLSL files of this folder, embedded in the program. A file serves its own name, or the names that texts.cmake
 // gives it.
 //
 // Every text has to compile as GLSL 1.20, 1.50 and 4.50, with the macros of gl_shader/headers.cpp. Uniforms must have

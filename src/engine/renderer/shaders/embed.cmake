@@ -1,33 +1,28 @@
 # Writes OUTPUT: a constant for each GLSL file beside this script, and SHADER_TEXTS, which gives every name its text.
 # Beside OUTPUT, glsl/ receives a file of every name, as shaderpath expects them.
 
-# Files whose text serves several names, and those names. Every other file serves its own name.
-set(shared_texts
-    "windowQuad_vp.glsl=blurX_vp.glsl blurY_vp.glsl contrast_vp.glsl fogGlobal_vp.glsl volumetricFog_vp.glsl"
-    "glass_C_vp.glsl=dispersion_C_vp.glsl refraction_C_vp.glsl"
-)
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/texts.cmake)
 
 get_filename_component(folder ${OUTPUT} DIRECTORY)
-file(REMOVE_RECURSE ${folder}/glsl)
-file(GLOB paths ${CMAKE_CURRENT_LIST_DIR}/*.glsl)
-set(texts "")
-set(rows "")
-foreach(path IN LISTS paths)
-    get_filename_component(file ${path} NAME)
-    get_filename_component(stem ${path} NAME_WE)
-    file(READ ${path} text)
-    string(APPEND texts "constexpr char text_${stem}[] = R\"glsl(${text})glsl\";\n")
+file(GLOB files RELATIVE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/*.glsl)
+glsl_text_names("${files}" pairs)
 
-    set(names ${file})
-    foreach(share IN LISTS shared_texts)
-        if(share MATCHES "^${file}=(.*)$")
-            string(REPLACE " " ";" names "${CMAKE_MATCH_1}")
-        endif()
-    endforeach()
-    foreach(name IN LISTS names)
-        list(APPEND rows "{\"glsl/${name}\", text_${stem}},\n")
-        file(WRITE ${folder}/glsl/${name} "${text}")
-    endforeach()
+file(REMOVE_RECURSE ${folder}/glsl)
+set(texts "")
+foreach(file IN LISTS files)
+    get_filename_component(stem ${file} NAME_WE)
+    file(READ ${CMAKE_CURRENT_LIST_DIR}/${file} text_${stem})
+    string(APPEND texts "constexpr char text_${stem}[] = R\"glsl(${text_${stem}})glsl\";\n")
+endforeach()
+set(rows "")
+foreach(pair IN LISTS pairs)
+    string(REPLACE "=" ";" pair "${pair}")
+    list(GET pair 0 file)
+    list(GET pair 1 name)
+    get_filename_component(stem ${file} NAME_WE)
+    list(APPEND rows "{\"glsl/${name}\", text_${stem}},\n")
+    file(WRITE ${folder}/glsl/${name} "${text_${stem}}")
 endforeach()
 list(SORT rows)
 list(JOIN rows "" rows)

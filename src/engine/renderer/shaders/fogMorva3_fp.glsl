@@ -2,6 +2,7 @@
 
 uniform sampler2D u_ColorMap;
 
+IN(smooth) vec3 var_Position;
 IN(smooth) vec2 var_TexCoords;
 IN(smooth) vec4 var_Color;
 

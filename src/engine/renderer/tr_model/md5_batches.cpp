@@ -15,7 +15,7 @@ bool TryToAdd(const modelTriangle_t& triangle, std::span<const VertexJoints> ver
     for (const uint32_t index : triangle) {
         for (int i = 0; i < vertices[index].count; i++) {
             const uint8_t joint = vertices[index].joints[i];
-            // Only a joint new to the batch counts, even if the triangle has brought it in already.
+            // A joint counts towards the limit once: not again when the batch or this triangle holds it already.
             if (!wanted[joint] && wanted.count() >= limit) {
                 return false;
             }

@@ -70,10 +70,10 @@ void SetState(const shaderStage_t& stage)
     GL_State(showLightmap ? stage.stateBits & ~(GLS_BLEND_MASK | GLS_ALPHA_TEST_MASK) : stage.stateBits);
 }
 
-// No program has both reflective specular and physical mapping, and a stage that the settings leave without a material
-// map (black then) has nothing to reflect. So the macros follow the enabled features, not the stage's kind.
+// No program has both reflective specular and physical mapping.
 bool ReflectsProbes(const shaderStage_t& stage)
 {
+    // With r_specularMapping 0 the texts reflect nothing, and the start builds no permutation that would.
     return stage.enableNormalMapping && r_specularMapping->integer && !stage.enablePhysicalMapping && R_HasCubeProbes();
 }
 
@@ -187,6 +187,7 @@ void Render_lightMapping(const shaderStage_t& stage)
     program.SetLightMapping(color.isMap);
     program.SetDeluxeMapping(direction.isMap);
     program.SetReflectiveSpecular(ReflectsProbes(stage));
+    // Without its map (missing, or left out by r_physicalMapping 0) a physical stage is lit as a plain diffuse one.
     program.SetPhysicalMapping(stage.enablePhysicalMapping);
     program.BindProgram(stage.deformIndex);
 

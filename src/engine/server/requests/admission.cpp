@@ -72,9 +72,13 @@ client_t* FindNewSlot(const ConnectRequest& request)
     if (const auto slot = std::ranges::find(slots, CS_FREE, &client_t::state); slot != slots.end()) {
         return &*slot;
     }
-    // Players on the local network may have taken the slots that bots would give up.
-    if (!request.IsLocal() || SV_SlotCount() <= sv_privateClients.Get() ||
-        !std::ranges::all_of(slots, &client_t::IsBot)) {
+    if (!request.IsLocal() || SV_SlotCount() <= sv_privateClients.Get()) {
+        return nullptr;
+    }
+    // Players on the local network may have taken the slots that bots would give up: the host's own client is then
+    // refused like anybody else, rather than the program ended.
+    if (!std::ranges::all_of(slots, &client_t::IsBot)) {
+        Log::Warn("server is full on local connect");
         return nullptr;
     }
     SV_DropClient(slots.back(), "only bots on server");

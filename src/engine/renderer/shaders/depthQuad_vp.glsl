@@ -1,4 +1,4 @@
-// Ambient occlusion: a quad in clip coordinates.
+// A quad in clip coordinates, for the passes over the view that turn depths into distances.
 
 IN vec3 attr_Position;
 
