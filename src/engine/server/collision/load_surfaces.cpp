@@ -90,8 +90,8 @@ size_t FacetLimit(const Reader& file, bool soupsCollide)
     std::vector<std::pair<int64_t, int64_t>> patchPoints, soupIndexes;
     for (const dsurface_t& surface : file.Surfaces()) {
         if (surface.kind == SurfaceKind::Patch) {
-            const int64_t count = std::clamp<int64_t>(int64_t{surface.patchWidth} * surface.patchHeight, 0,
-                                                      MAX_PATCH_VERTS);
+            const int64_t count =
+                std::clamp<int64_t>(int64_t{surface.patchWidth} * surface.patchHeight, 0, MAX_PATCH_VERTS);
             patchPoints.emplace_back(surface.firstVertex, surface.firstVertex + count);
         } else if (surface.kind == SurfaceKind::TriangleSoup && soupsCollide) {
             soupIndexes.emplace_back(surface.firstIndex, surface.firstIndex + std::max(surface.indexCount, 0));
