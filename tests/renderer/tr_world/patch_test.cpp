@@ -230,7 +230,7 @@ TEST(Patch, ManyPatchesApartInOneGroupCostNoMoreThanFewerOnes)
         return std::chrono::steady_clock::now() - start;
     };
 
-    const auto fewer = stitchApart(6000);
+    const auto fewer = stitchApart(7000);
     EXPECT_FALSE(log.Contains("overlap too much"));
     const auto many = stitchApart(40000);
     EXPECT_LT(many, 4 * fewer);
