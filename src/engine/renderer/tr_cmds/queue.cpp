@@ -87,7 +87,7 @@ void RaiseListError()
         // Deforms that do not build fall back in BindProgram; what comes here is a built-in program that fails.
         Sys::Error(failure.what());
     } catch (const Sys::FatalErr& fatal) {
-        Sys::Error(fatal.message);
+        Sys::RaiseCarriedError(fatal);
     }
 }
 
