@@ -122,7 +122,7 @@ TEST_F(ImageFiles, APngKeepsItsPixelsOnlyWhenItBreaksOffBehindItsHeader)
 }
 
 // A few hundred bytes may declare gigabytes of texels, which would take seconds to decode.
-TEST_F(ImageFiles, AJpegLargerThanAnyTextureIsRefusedBeforeItIsDecoded)
+TEST_F(ImageFiles, AJpegLargerThanAnyTextureIsRefusedBeforeItIsDecodedWhateverTheDriver)
 {
     Start();
     const auto declaring = [](int width, int height) {
@@ -134,7 +134,7 @@ TEST_F(ImageFiles, AJpegLargerThanAnyTextureIsRefusedBeforeItIsDecoded)
     EXPECT_FALSE(Load(".jpg", declaring(65500, 65500)));
     EXPECT_THAT(log.Take(), HasSubstr("'image0.jpg' has an invalid format: 65500x65500*4=17161000000, components: 3"));
     EXPECT_FALSE(Load(".jpg", declaring(23000, 23000)));
-    EXPECT_THAT(log.Take(), HasSubstr("image 'image1.jpg' is too large: 23000×23000 has a side over"));
+    EXPECT_THAT(log.Take(), HasSubstr("image 'image1.jpg' is too large: 23000×23000 has more than 268435456 texels"));
     EXPECT_FALSE(Load(".jpg", ""));
     EXPECT_TRUE(Load(".jpg", declaring(SAMPLE_WIDTH, SAMPLE_HEIGHT)));
 }
@@ -204,13 +204,11 @@ TEST_F(ImageFiles, SizesThatOverflowGiveNoPixels)
     EXPECT_FALSE(DecodedImage::Allocate("empty", 4, 0));
     EXPECT_FALSE(DecodedImage::Allocate("huge", 32768, 16384));
 
-    // Upload halves what exceeds the driver's limit; more than that or 16384 would be decoded in vain.
-    const int largest = std::max(config.textureSizeMax, 16384);
-    EXPECT_EQ(DecodedImage::LargestSide(), largest);
-    EXPECT_TRUE(DecodedImage::Allocate("strip", largest, 4));
-    EXPECT_FALSE(DecodedImage::Allocate("longer strip", largest + 1, 4));
-    EXPECT_THAT(log.Take(), HasSubstr(Str::Format("image 'longer strip' is too large: %d×4 has a side over %d",
-                                                  largest + 1, largest)));
+    // Upload halves a side beyond the driver's limit, so a long strip loads whatever the driver; the texels are
+    // bounded.
+    EXPECT_TRUE(DecodedImage::Allocate("strip", 65535, 4));
+    EXPECT_FALSE(DecodedImage::Allocate("square", 16385, 16384));
+    EXPECT_THAT(log.Take(), HasSubstr("image 'square' is too large: 16385×16384 has more than 268435456 texels"));
     const DecodedImage chain = DecodedImage::Allocate("chain", 16, 8, IMGBIT_BC1, 4);
     EXPECT_EQ(chain.pixels[3] - chain.pixels[0], 64 + 16 + 8);
 }

@@ -9,20 +9,15 @@
 
 namespace {
 
-// Upload halves a texture until it fits the driver's limit, so a larger image would be decoded in vain. Textures made
-// for GPUs that take 16384 still load, halved, where the limit is lower.
-constexpr int SIDE_THAT_UPLOAD_HALVES = 16384;
+// What the largest textures of any GPU hold, 1 GiB in RGBA. A file of a few hundred bytes may claim any size, so more
+// is refused before decoding; a longer side alone is not, since upload halves what exceeds the driver's limit.
+constexpr uint64_t MAX_TEXELS_PER_LAYER = uint64_t{16384} * 16384;
 
 } // namespace
 
 void DecodedImage::Free::operator()(uint8_t* block) const
 {
     ri.Z_Free(block);
-}
-
-int DecodedImage::LargestSide()
-{
-    return std::max(glConfig.textureSizeMax, SIDE_THAT_UPLOAD_HALVES);
 }
 
 DecodedImage DecodedImage::Allocate(const std::string& path, uint64_t width, uint64_t height, int bits, int mipCount,
@@ -32,8 +27,8 @@ DecodedImage DecodedImage::Allocate(const std::string& path, uint64_t width, uin
         Log::Warn("image '%s' has an invalid size of %d×%d", path, width, height);
         return {};
     }
-    if (std::max(width, height) > static_cast<uint64_t>(LargestSide())) {
-        Log::Warn("image '%s' is too large: %d×%d has a side over %d", path, width, height, LargestSide());
+    if (width * height > MAX_TEXELS_PER_LAYER) {
+        Log::Warn("image '%s' is too large: %d×%d has more than %d texels", path, width, height, MAX_TEXELS_PER_LAYER);
         return {};
     }
 

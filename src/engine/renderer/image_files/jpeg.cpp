@@ -45,7 +45,8 @@ jpeg_error_mgr* InitErrorManager(ErrorManager& manager)
     return &manager;
 }
 
-// Before decompression starts, which allocates by these numbers.
+// Before decompression starts, which allocates by these numbers. A refusal, not a drop: a texture that a server's
+// package brings must not end the game.
 bool CheckFormat(const std::string& path, const jpeg_decompress_struct& codec)
 {
     const uint64_t texels = uint64_t{codec.output_width} * codec.output_height;
