@@ -158,6 +158,24 @@ void AddBumpyPatches(Lumps& lumps, int copies, bool ownPoints)
     }
 }
 
+// Flat patches of points of their own, which earn many facets and have few.
+void AddFlatPatches(Lumps& lumps, int copies)
+{
+    constexpr int WIDTH = 65;
+    constexpr int HEIGHT = 63;
+    dsurface_t patch = lumps.surfaces[PATCH];
+    patch.vertexCount = WIDTH * HEIGHT;
+    patch.patchWidth = WIDTH;
+    patch.patchHeight = HEIGHT;
+    for (int copy = 0; copy < copies; copy++) {
+        patch.firstVertex = static_cast<int32_t>(lumps.vertices.size());
+        for (int i = 0; i < WIDTH * HEIGHT; i++) {
+            lumps.vertices.emplace_back().position = glm::vec3(i % WIDTH, i / WIDTH, -copy) * 16.0f;
+        }
+        lumps.surfaces.push_back(patch);
+    }
+}
+
 // A map with so many curved surfaces that they have more facets than the allowance of any map.
 TEST_F(CompiledWorld, ManyPatchesOfTheirOwnPointsGetTheirFacets)
 {
@@ -196,7 +214,12 @@ std::vector<Support::WorldDamage> CollisionDamage()
         {"even sizes are invalid for quadratic meshes", [](Lumps& w) { w.surfaces[PATCH].patchWidth = 4; }},
         {"a point is not finite", [](Lumps& w) { w.vertices[w.surfaces[PATCH].firstVertex].position.x = NAN; }},
         {"CMod_LoadSurfaces: Bad index in trisoup surface", [](Lumps& w) { w.surfaces[SOUP].vertexCount = 2; }},
-        {"collision facets, so many for their points", [](Lumps& w) { AddBumpyPatches(w, 500, false); }},
+        {"more collision facets than their points can have", [](Lumps& w) { AddBumpyPatches(w, 500, false); }},
+        {"more collision facets than their points can have",
+         [](Lumps& w) {
+             AddFlatPatches(w, 32); // what these earn is theirs, not the shared points'
+             AddBumpyPatches(w, 500, false);
+         }},
         {"CM_GenerateTriangleSoupCollide: bad parameters: (4, ", [](Lumps& w) { w.surfaces[SOUP].indexCount = 2; }},
     };
     for (const Lump lump : {LUMP_LEAF_BRUSHES, LUMP_LEAF_SURFACES, LUMP_LEAVES, LUMP_PLANES, LUMP_BRUSH_SIDES,

@@ -6,7 +6,7 @@ uniform mat4 u_ModelViewProjectionMatrix;
 uniform vec4 u_Color;
 uniform float u_Time;
 
-// Part of the text's interface, but the fog program sets neither, so neither is read.
+// Declared for texts that expect them; the fog program sets neither, so neither is read.
 uniform vec3 u_ViewOrigin;
 uniform vec4 u_ColorModulate;
 

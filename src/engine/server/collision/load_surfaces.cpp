@@ -14,9 +14,9 @@ constexpr int32_t MAX_SOUP_VERTICES = 10000;
 constexpr int32_t MAX_SOUP_INDEXES = 60000;
 
 // Facets take time to build (some microseconds each), and any number of surface records may share one set of points.
-// So the facets may number so many, and for each point of a patch or triangle of a soup that the records hold, counted
-// once, so many more: a curved patch has a few for each of its points, a soup at most one for each triangle. Never
-// more than the most, whatever the file's size: a hundred soups of 20,000 triangles each fit below it.
+// So each record may have so many facets for each point of a patch, or triangle of a soup, that no record before it
+// held, and all records together so many more; never more than the most, whatever the file's size. A hundred soups of
+// 20,000 triangles each fit below it.
 constexpr size_t FACETS_OF_ANY_MAP = size_t{1} << 17;
 constexpr size_t FACETS_PER_PATCH_POINT = 16;
 constexpr size_t MOST_FACETS = size_t{1} << 21;
@@ -71,35 +71,45 @@ cPatchCollide_t SoupFacets(const Geometry& geometry, const dsurface_t& surface)
         std::span(geometry.positions).subspan(surface.firstVertex, surface.vertexCount), indexes);
 }
 
-// How many elements the ranges cover together.
-size_t Covered(std::vector<std::pair<int64_t, int64_t>> ranges)
-{
-    std::ranges::sort(ranges);
-    size_t covered = 0;
-    int64_t reached = INT64_MIN;
-    for (const auto& [first, end] : ranges) {
-        covered += std::max<int64_t>(end - std::max(first, reached), 0);
-        reached = std::max(reached, end);
+// What the records held so far have earned, and the share of all.
+class FacetBudget {
+public:
+    FacetBudget(const Reader& file)
+        : pointHeld(file.Records<drawVert_t>(LUMP_DRAW_VERTICES).size()),
+          indexHeld(file.Records<int32_t>(LUMP_DRAW_INDEXES).size())
+    {
     }
-    return covered;
-}
 
-// Of the records that will get facets; those out of range are refused as they come.
-size_t FacetLimit(const Reader& file, bool soupsCollide)
-{
-    std::vector<std::pair<int64_t, int64_t>> patchPoints, soupIndexes;
-    for (const dsurface_t& surface : file.Surfaces()) {
-        if (surface.kind == SurfaceKind::Patch) {
-            const int64_t count =
-                std::clamp<int64_t>(int64_t{surface.patchWidth} * surface.patchHeight, 0, MAX_PATCH_VERTS);
-            patchPoints.emplace_back(surface.firstVertex, surface.firstVertex + count);
-        } else if (surface.kind == SurfaceKind::TriangleSoup && soupsCollide) {
-            soupIndexes.emplace_back(surface.firstIndex, surface.firstIndex + std::max(surface.indexCount, 0));
-        }
+    // False when the record's facets go past what it has earned and what is left of the share.
+    bool Spend(const dsurface_t& surface, size_t facets)
+    {
+        const bool isPatch = surface.kind == SurfaceKind::Patch;
+        const size_t earned = isPatch ? FACETS_PER_PATCH_POINT * Hold(pointHeld, surface.firstVertex,
+                                                                      int64_t{surface.patchWidth} * surface.patchHeight)
+                                      : Hold(indexHeld, surface.firstIndex, surface.indexCount) / 3;
+        total += facets;
+        shared -= std::min(shared, facets - std::min(facets, earned));
+        return total <= MOST_FACETS && (facets <= earned || shared > 0);
     }
-    return std::min(FACETS_OF_ANY_MAP + FACETS_PER_PATCH_POINT * Covered(patchPoints) + Covered(soupIndexes) / 3,
-                    MOST_FACETS);
-}
+
+private:
+    // How many of the range were not held before; all of it is held after.
+    static size_t Hold(std::vector<bool>& held, int64_t first, int64_t count)
+    {
+        size_t fresh = 0;
+        const int64_t end = std::min<int64_t>(first + std::max<int64_t>(count, 0), std::ssize(held));
+        for (int64_t element = std::max<int64_t>(first, 0); element < end; ++element) {
+            fresh += !held[element];
+            held[element] = true;
+        }
+        return fresh;
+    }
+
+    std::vector<bool> pointHeld;
+    std::vector<bool> indexHeld;
+    size_t shared = FACETS_OF_ANY_MAP;
+    size_t total = 0;
+};
 
 } // namespace
 
@@ -108,8 +118,7 @@ void CMod_LoadSurfaces(const Reader& file, collisionMap_t& map)
     const Geometry geometry = ReadGeometry(file);
     const bool soupsCollide = cm_forceTriangles.Get() || map.perPolyCollision;
 
-    const size_t facetLimit = FacetLimit(file, soupsCollide);
-    size_t facetCount = 0;
+    FacetBudget budget(file);
     for (const dsurface_t& surface : file.Surfaces()) {
         file.CheckRange(LUMP_MATERIALS, surface.material, 1, "surface material");
         const Material& shader = map.shaders[surface.material];
@@ -120,10 +129,8 @@ void CMod_LoadSurfaces(const Reader& file, collisionMap_t& map)
             entry = std::make_unique<cSurface_t>(
                 cSurface_t{surface.kind, shader.contentFlags, shader.surfaceFlags,
                            isPatch ? PatchFacets(file, geometry, surface) : SoupFacets(geometry, surface)});
-            facetCount += entry->collide.facets.size();
-            if (facetCount > facetLimit) {
-                file.Refuse(Str::Format("the surfaces have more than %d collision facets, so many for their points",
-                                        facetLimit));
+            if (!budget.Spend(surface, entry->collide.facets.size())) {
+                file.Refuse("the surfaces have more collision facets than their points can have");
             }
         }
     }
