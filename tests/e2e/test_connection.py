@@ -79,6 +79,7 @@ def test_a_client_stays_through_a_restart_a_map_change_and_loss(start, host):
 
 @pytest.mark.parametrize("ending, hang_seconds, peer_hears", [
     ("server", 2.5, "Warn: Server disconnected$"),  # the main thread comes back in time to shut down
+    ("server", 4.5, "Warn: Server disconnected$"),  # later, as after a map load
     ("server", 80, "Warn: Server disconnected$"),  # it does not, and the goodbye is said in its place
     ("client", 80, "Debug: Going to CS_ZOMBIE for Ada$"),
 ])

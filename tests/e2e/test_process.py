@@ -1,4 +1,5 @@
 """The engine as a process: exit statuses, signals, the single instance, and configuration across runs."""
+import os
 import re
 import shutil
 import signal
@@ -85,6 +86,23 @@ def test_second_signal_ends_a_hung_engine(start):
     engine.process.send_signal(signal.SIGTERM)
     engine.wait_for("Forcing shutdown from signal")
     assert dismiss_error_box(engine) == 1
+
+
+@pytest.mark.parametrize("quit_ends", [False, True])
+def test_second_signal_fails_a_stuck_quit(start, home, quit_ends):
+    engine = start()
+    pipe = home / "config/autogen.cfg.tmp"
+    os.mkfifo(pipe)
+    engine.send("seta changed 1; quit")  # writing the archive waits for a reader of the pipe
+    engine.process.send_signal(signal.SIGTERM)
+    engine.process.send_signal(signal.SIGINT)
+    engine.wait_for("Forcing shutdown from signal")
+    reader = os.open(pipe, os.O_RDONLY | os.O_NONBLOCK) if quit_ends else None
+    try:
+        assert dismiss_error_box(engine) == 1
+    finally:
+        if reader is not None:
+            os.close(reader)
 
 
 def test_third_signal_ends_a_hung_shutdown(display, home):

@@ -46,6 +46,17 @@ TEST_F(DownloadTest, PackageArrivesWholeDespiteLossAndAMapChange)
     EXPECT_TRUE(RunUntil([&] { return client.gameStates == 2 && client.snapshot; }));
 }
 
+TEST_F(DownloadTest, AStaleEndBeforeTheFileOpensEndsTheRequestQuietly)
+{
+    client.Command("download extra_1.hpk");
+    client.Command("nextdl 0"); // the end of an earlier download, late
+    ASSERT_TRUE(RunUntil([&] { return log.Contains("file \"extra_1.hpk\" completed"); }));
+    Run(10);
+    EXPECT_EQ(client.downloaded, "");
+    EXPECT_EQ(client.downloadRefusal, "");
+    EXPECT_FALSE(client.Heard("disconnect"));
+}
+
 TEST_F(DownloadTest, OnlyPackagesAreServed)
 {
     const auto refusalOf = [&](const std::string& name) {

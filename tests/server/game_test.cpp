@@ -1,4 +1,5 @@
 // A client's whole stay on a server that runs the stand-in game.
+#include "core/log/target.h"
 #include "core/text/info_string.h"
 #include "server/clients/server_commands.h"
 #include "server/game/game_vm.h"
@@ -7,6 +8,9 @@
 #include "server/server_fixture.h"
 #include "shared/config_strings.h"
 #include "support/drop.h"
+
+#include <chrono>
+#include <future>
 
 using testing::HasSubstr;
 
@@ -52,6 +56,55 @@ TEST_P(ModuleKindTest, ClientPlaysThroughRestartAndMapChange)
     EXPECT_TRUE(ada.Heard("print \"Time for bed\""));
     EXPECT_TRUE(ada.Heard("disconnect"));
     EXPECT_EQ(Console("status"), "Server is not running.\n\n");
+}
+
+// Calls the function on another thread when a line is logged that begins with the text, and waits for it a while.
+class OnLine final : private Log::Target {
+public:
+    OnLine(std::string start, std::function<void()> function) : start(std::move(start)), function(std::move(function))
+    {
+        previous = Log::RegisterTarget(Log::TargetSlot::GraphicalConsole, this);
+    }
+    ~OnLine() override
+    {
+        Log::RegisterTarget(Log::TargetSlot::GraphicalConsole, previous);
+        if (called.valid()) {
+            called.wait();
+        }
+    }
+
+private:
+    bool Process(const std::vector<Log::Event>& events) override
+    {
+        // The last is the one being logged now; the others waited for a target.
+        if (!called.valid() && events.back().text.starts_with(start)) {
+            called = std::async(std::launch::async, function);
+            called.wait_for(std::chrono::seconds(5)); // or it may wait for this very log
+        }
+        return true;
+    }
+
+    std::string start;
+    std::function<void()> function;
+    std::future<void> called;
+    Log::Target* previous;
+};
+
+TEST_F(ServerTest, AGoodbyeFromAnotherThreadWaitsForNoMapChangeAndSaysNothing)
+{
+    StartMap();
+    RemoteClient& ada = Join();
+    {
+        const OnLine duringTheChange("----- Server Initialization", [] { SV_SayGoodbye("Too early"); });
+        StartMap();
+    }
+    ASSERT_TRUE(RunUntil([&] { return ada.gameStates == 2 && ada.snapshot; }));
+    EXPECT_FALSE(ada.Heard("disconnect"));
+
+    std::async(std::launch::async, [] { SV_SayGoodbye("Now"); }).wait();
+    ada.ReadPackets();
+    EXPECT_TRUE(ada.Heard("print Now"));
+    EXPECT_TRUE(ada.Heard("disconnect"));
 }
 
 TEST_F(ServerTest, RestartStartsNoModuleThatIsNotRunning)

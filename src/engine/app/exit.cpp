@@ -22,19 +22,28 @@ namespace {
 
 std::thread::id mainThread;
 
-// A fatal error of another thread waits here for the main thread, the only one that may shut the engine down.
+// A fatal error of another thread waits here for the main thread, the only one that may shut the engine down. The main
+// thread takes it, or closes the hand-over as it exits; the other thread abandons it when the main thread does not
+// come.
 enum class HandOver { NONE, POSTED, TAKEN, ABANDONED };
 std::atomic<HandOver> handOver = HandOver::NONE;
 std::string postedError; // written before POSTED
-std::atomic<bool> mainThreadEnding = false;
+std::atomic<bool> quitting = false;
 
-// Longer than a frame takes; a main thread that has not come by then counts as stuck, though it may only be slow.
-constexpr auto MAIN_THREAD_GRACE = std::chrono::seconds(1);
+// A main thread that has not come by then counts as stuck. A map load or a module start looks for a fatal error only
+// once it is done, and takes seconds on a slow machine.
+constexpr auto MAIN_THREAD_GRACE = std::chrono::seconds(5);
+// A quit has had its time before a forced shutdown begins; this is as long as a further signal is ignored.
+constexpr auto QUIT_GRACE = std::chrono::seconds(1);
 constexpr auto HAND_OVER_POLL = std::chrono::milliseconds(5);
+
+void Report(std::string_view message)
+{
+    Log::defaultLogger.WithoutSuppression().Warn(message);
+}
 
 void Shutdown(bool error, std::string_view message)
 {
-    mainThreadEnding = true;
     ReleaseRunningInstance();
     Application::GetApp().Shutdown(error, message);
     if (!error) {
@@ -54,7 +63,7 @@ void Shutdown(bool error, std::string_view message)
     std::_Exit(EXIT_FAILURE);
 }
 
-// The process ends with the main thread.
+// The process ends with the main thread, or with the one that abandoned the hand-over.
 [[noreturn]] void WaitForTheEnd()
 {
     while (true) {
@@ -62,32 +71,44 @@ void Shutdown(bool error, std::string_view message)
     }
 }
 
-[[noreturn]] void HandToMainThread(std::string_view message)
+[[noreturn]] void HandToMainThread(std::string_view message, bool reported)
 {
     postedError = message;
-    handOver = HandOver::POSTED;
-    const auto deadline = std::chrono::steady_clock::now() + MAIN_THREAD_GRACE;
-    while (std::chrono::steady_clock::now() < deadline && !mainThreadEnding) {
+    if (HandOver open = HandOver::NONE; !handOver.compare_exchange_strong(open, HandOver::POSTED)) {
+        WaitForTheEnd(); // the main thread is exiting after its quit, which had ended in time
+    }
+    if (!reported) {
+        Report(message); // only now: once it is posted, the process cannot end with success
+    }
+    const auto posted = std::chrono::steady_clock::now();
+    while (handOver == HandOver::POSTED &&
+           std::chrono::steady_clock::now() - posted < (quitting ? QUIT_GRACE : MAIN_THREAD_GRACE)) {
         std::this_thread::sleep_for(HAND_OVER_POLL);
     }
-    HandOver posted = HandOver::POSTED;
-    if (mainThreadEnding || !handOver.compare_exchange_strong(posted, HandOver::ABANDONED)) {
+    if (HandOver waiting = HandOver::POSTED; !handOver.compare_exchange_strong(waiting, HandOver::ABANDONED)) {
         WaitForTheEnd();
     }
-    // The stuck main thread may be half way through a change to what this reads. The peers' goodbye is worth that
-    // risk: a crash here ends the process as surely as the exit below.
-    Application::GetApp().SayGoodbye(message);
+    // A stuck quit is in the middle of the shutdown, which says the goodbye first.
+    if (!quitting) {
+        // The main thread may still be at work anywhere but in the server's map changes, where the server keeps the
+        // goodbye back: a packet may go out garbled, or this thread block on a lock that the main thread holds, until
+        // the next signal ends the process.
+        Application::GetApp().SayGoodbye(message);
+    }
     AbandonEngine(message);
 }
 
-void ReportAndShutDown(std::string_view message)
+void ReportAndShutDown(std::string_view message, bool reported)
 {
-    Log::defaultLogger.WithoutSuppression().Warn(message);
-    if (HasCrashed()) {
-        AbandonEngine(message);
+    const bool crashed = HasCrashed();
+    if (!crashed && std::this_thread::get_id() != mainThread) {
+        HandToMainThread(message, reported);
     }
-    if (std::this_thread::get_id() != mainThread) {
-        HandToMainThread(message);
+    if (!reported) {
+        Report(message);
+    }
+    if (crashed) {
+        AbandonEngine(message);
     }
     Shutdown(true, message);
 }
@@ -106,24 +127,37 @@ const QuitCmd quitCmd;
 void InstallErrorPolicy()
 {
     mainThread = std::this_thread::get_id();
-    SetErrorPolicy({.reportAndShutDown = ReportAndShutDown, .rapidDropsAreFatal = true});
+    SetErrorPolicy({.reportAndShutDown = ReportAndShutDown, .reportCarried = Report, .rapidDropsAreFatal = true});
 }
 
 void TakeOverFatalError()
 {
     HandOver posted = HandOver::POSTED;
-    if (handOver.load(std::memory_order_relaxed) == posted &&
-        handOver.compare_exchange_strong(posted, HandOver::TAKEN)) {
+    if (handOver.load(std::memory_order_relaxed) == HandOver::NONE) {
+        return;
+    }
+    if (handOver.compare_exchange_strong(posted, HandOver::TAKEN)) {
         Shutdown(true, postedError);
         OSExit(EXIT_FAILURE);
+    }
+    if (posted == HandOver::ABANDONED) {
+        WaitForTheEnd(); // came too late, and must not disturb the other thread's end
     }
 }
 
 void Quit(std::string_view reason)
 {
+    quitting = true;
     TakeOverFatalError(); // a forced shutdown outranks a quit that came too late
     Shutdown(false, reason);
-    OSExit(EXIT_SUCCESS);
+    switch (handOver.exchange(HandOver::TAKEN)) {
+    case HandOver::NONE:
+        OSExit(EXIT_SUCCESS);
+    case HandOver::POSTED: // a forced shutdown began during the quit, which has done the shutdown's work
+        OSExit(EXIT_FAILURE);
+    default:
+        WaitForTheEnd();
+    }
 }
 
 } // namespace Sys

@@ -32,6 +32,26 @@ bool IsLastOfRapidDrops()
     return errorCount >= FATAL_REPEATS;
 }
 
+void WriteToStandardError(std::string_view message)
+{
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
+}
+
+[[noreturn]] void ShutDownInError(std::string_view message, bool reported)
+{
+    static std::atomic<bool> errorEntered = false;
+    if (errorEntered.exchange(true)) {
+        std::_Exit(EXIT_FORCED);
+    }
+
+    if (errorPolicy.reportAndShutDown) {
+        errorPolicy.reportAndShutDown(message, reported);
+    } else if (!reported) {
+        WriteToStandardError(message);
+    }
+    OSExit(EXIT_FAILURE);
+}
+
 } // namespace
 
 std::atomic<bool> processTerminating = false;
@@ -56,22 +76,24 @@ CarryFatalErrors::~CarryFatalErrors()
     carryFatalErrors = carriedBefore;
 }
 
+void StopCarryingFatalErrors()
+{
+    carryFatalErrors = false;
+}
+
+// Reported here, as the owner may never come to raise it.
 void Error(std::string_view message)
 {
     if (carryFatalErrors) {
+        (errorPolicy.reportCarried ? errorPolicy.reportCarried : WriteToStandardError)(message);
         throw FatalErr{std::string(message)};
     }
-    static std::atomic<bool> errorEntered = false;
-    if (errorEntered.exchange(true)) {
-        std::_Exit(EXIT_FORCED);
-    }
+    ShutDownInError(message, false);
+}
 
-    if (errorPolicy.reportAndShutDown) {
-        errorPolicy.reportAndShutDown(message);
-    } else {
-        std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
-    }
-    OSExit(EXIT_FAILURE);
+void RaiseCarriedError(const FatalErr& carried)
+{
+    ShutDownInError(carried.message, true);
 }
 
 void OSExit(int status)

@@ -25,8 +25,9 @@ struct FatalErr {
     std::string message;
 };
 
-// While one lives, a fatal error on this thread throws FatalErr, for the main thread to raise again: the shutdown must
-// not run beside a main thread that is still at work. For a worker whose owner on the main thread waits for it.
+// While one lives, a fatal error on this thread is reported and throws FatalErr, for the main thread to raise again:
+// the shutdown must not run beside a main thread that is still at work. For a worker whose owner on the main thread
+// waits for it.
 class [[nodiscard]] CarryFatalErrors {
 public:
     CarryFatalErrors();
@@ -37,6 +38,12 @@ public:
 private:
     bool carriedBefore;
 };
+
+// For the crash handler, which nothing may be thrown out of: later fatal errors of this thread end the process.
+void StopCarryingFatalErrors();
+
+// On the owner's thread: the fatal shutdown for an error that was reported when it was carried.
+[[noreturn]] void RaiseCarriedError(const FatalErr& carried);
 
 template <typename First, typename... Rest>
 [[noreturn]] void Drop(std::string_view format, const First& first, const Rest&... rest)
@@ -53,7 +60,10 @@ template <typename First, typename... Rest>
 // What the program does about errors. By default (game modules, tools, tests) a fatal error is written to standard
 // error, and drops may come at any rate.
 struct ErrorPolicy {
-    void (*reportAndShutDown)(std::string_view message) = nullptr;
+    // Not `reported` again when it was reported as it was carried.
+    void (*reportAndShutDown)(std::string_view message, bool reported) = nullptr;
+    // At once, on the thread that carries the error.
+    void (*reportCarried)(std::string_view message) = nullptr;
     bool rapidDropsAreFatal = false; // five in a row, each within 100 ms of the one before
 };
 void SetErrorPolicy(const ErrorPolicy& policy);

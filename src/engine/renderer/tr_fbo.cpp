@@ -4,11 +4,12 @@
 #include "core/error.h"
 #include "core/log/log.h"
 #include "core/text/format.h"
-#include "renderer/tr_backend/gl_state.h"
-#include "renderer/tr_cmds/render_command.h"
-#include "renderer/tr_init/cvars.h"
-#include "renderer/tr_init/gl_debug.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/cvars/lights.h"
+#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/render_command.h"
+#include "renderer/tr_common/tr.h"
+#include "renderer/tr_image/image.h"
 
 #include <span>
 

@@ -1,15 +1,14 @@
 // Framebuffer objects: the render targets made at start-up, and what attaches textures to the bound one.
-// R_BindFBO, in tr_backend/gl_state.h, binds them.
+// R_BindFBO, in tr_common/gl_state.h, binds them.
 #pragma once
 
-#include "renderer/tr_image/registry.h"
+#include "renderer/tr_common/framebuffer_globals.h"
 
 #include <GL/glew.h>
 
 #include <array>
 #include <string_view>
 
-inline constexpr int MAX_FBOS = 64;
 inline constexpr size_t FBO_NAME_SIZE = 64;
 
 // Lies on the hunk. Its GL objects are deleted when the renderer shuts down.
@@ -21,28 +20,6 @@ struct FBO_t {
     GLenum depthFormat;
     int width;
     int height;
-};
-
-// The framebuffers' share of tr.
-struct trFramebuffers_t {
-    int numFBOs = 0;
-    std::array<FBO_t*, MAX_FBOS> fbos{};
-
-    std::array<FBO_t*, 2> mainFBO{};
-    FBO_t* portalRenderFBO = nullptr;
-    FBO_t* downScaleQuarterFBO = nullptr;
-    FBO_t* downScale64FBO = nullptr;
-    FBO_t* contrastRenderFBO = nullptr;
-    std::array<FBO_t*, 2> bloomRenderFBO{};
-
-    // Null without dynamic lights.
-    FBO_t* depthtile1FBO = nullptr;
-    FBO_t* depthtile2FBO = nullptr;
-    FBO_t* lighttileFBO = nullptr;
-
-    // Null without shadow mapping.
-    std::array<FBO_t*, SHADOW_MAP_LEVELS> shadowMapFBO{};
-    std::array<FBO_t*, SHADOW_MAP_LEVELS> sunShadowMapFBO{};
 };
 
 void R_InitFBOs();

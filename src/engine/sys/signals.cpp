@@ -21,6 +21,7 @@ std::atomic<bool> crashed = false;
 
 [[maybe_unused]] void CrashHandler(int signal)
 {
+    StopCarryingFatalErrors();
     crashed = true;
     Error("Crashed with signal %d: %s", signal, strsignal(signal));
 }

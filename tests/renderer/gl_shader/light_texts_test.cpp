@@ -1,8 +1,8 @@
 // What the light-mapping program computes, and the tiles from which it takes its dynamic lights.
 #include "bench.h"
 
+#include "renderer/tr_common/globals.h"
 #include "renderer/tr_image/registry.h"
-#include "renderer/tr_init/globals.h"
 
 #include <glm/ext/matrix_transform.hpp>
 

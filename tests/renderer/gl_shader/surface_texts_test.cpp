@@ -2,7 +2,7 @@
 #include "bench.h"
 
 #include "renderer/gl_shader/manager.h"
-#include "renderer/tr_backend/state_bits.h"
+#include "renderer/tr_common/state_bits.h"
 #include "renderer/tr_shader/deform.h"
 
 #include <glm/ext/matrix_transform.hpp>

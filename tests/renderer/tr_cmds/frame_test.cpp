@@ -1,13 +1,18 @@
 // Frames and their command lists, with and without the render thread.
 #include "core/cvar/legacy_cvar.h"
 #include "renderer/public/polygons.h"
-#include "renderer/tr_cmds/frame_data.h"
+#include "renderer/tr_cmds/queue.h"
 #include "renderer/tr_cmds/test_card.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/frame_data.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_shade/batch.h"
 #include "support/drop.h"
+#include "sys/signals.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 using namespace Support;
@@ -107,21 +112,92 @@ struct GiveUpCommand final : RenderCommand {
 
 std::thread::id mainThread;
 
-void ReportWithThread(std::string_view message)
+const char* ThreadName()
 {
-    const char* thread = std::this_thread::get_id() == mainThread ? "the main thread" : "another thread";
-    std::fprintf(stderr, "%.*s, on %s\n", static_cast<int>(message.size()), message.data(), thread);
+    return std::this_thread::get_id() == mainThread ? "the main thread" : "another thread";
+}
+
+void ReportWithThread(std::string_view message, bool reported)
+{
+    std::fprintf(stderr, "%.*s, %s on %s\n", static_cast<int>(message.size()), message.data(),
+                 reported ? "ended" : "reported and ended", ThreadName());
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
+}
+
+std::atomic<bool> carriedReported;
+
+void ReportCarriedWithThread(std::string_view message)
+{
+    std::fprintf(stderr, "%.*s, reported on %s\n", static_cast<int>(message.size()), message.data(), ThreadName());
+    carriedReported = true;
+}
+
+void SetErrorPolicyOfThisThread()
+{
+    mainThread = std::this_thread::get_id();
+    Sys::SetErrorPolicy({.reportAndShutDown = ReportWithThread, .reportCarried = ReportCarriedWithThread});
 }
 
 TEST_P(Frames, AFatalErrorInACommandShutsDownOnTheMainThread)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto drawBadly = [this] {
-        mainThread = std::this_thread::get_id();
-        Sys::SetErrorPolicy({.reportAndShutDown = ReportWithThread});
+        SetErrorPolicyOfThisThread();
         Draw([] { AllocateRenderCommand<GiveUpCommand>(); });
     };
-    EXPECT_EXIT(drawBadly(), testing::ExitedWithCode(1), "The back end gives up, on the main thread");
+    EXPECT_EXIT(drawBadly(), testing::ExitedWithCode(1),
+                GetParam() ? "The back end gives up, reported on another thread\n"
+                             "The back end gives up, ended on the main thread"
+                           : "The back end gives up, reported and ended on the main thread");
+}
+
+TEST_P(Frames, AFatalErrorOfTheRenderThreadIsReportedAtOnce)
+{
+    if (!GetParam()) {
+        GTEST_SKIP() << "no render thread";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto drawAndLookAway = [this] {
+        SetErrorPolicyOfThisThread();
+        re.RE_BeginFrame();
+        AllocateRenderCommand<GiveUpCommand>();
+        R_IssueRenderCommands(false); // and never waits for the render thread again
+        for (int i = 0; i < 1000 && !carriedReported; i++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::_Exit(carriedReported ? 3 : 4);
+    };
+    EXPECT_EXIT(drawAndLookAway(), testing::ExitedWithCode(3), "The back end gives up, reported on another thread");
+}
+
+// A fault in a function with something to destroy, through which nothing can be unwound safely.
+struct CrashCommand final : RenderCommand {
+    const RenderCommand* ExecuteSelf() const override
+    {
+        const std::string held(100, 'x');
+        const volatile int* nowhere = nullptr;
+        if (*nowhere == 0) {
+            Log::Notice(held);
+        }
+        return CommandAfter(this);
+    }
+};
+
+TEST_P(Frames, ACrashInACommandIsReportedWhereItHappens)
+{
+#ifdef HALVANE_SANITIZED
+    GTEST_SKIP() << "the sanitizers handle crashes";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto crash = [this] {
+        SetErrorPolicyOfThisThread();
+        Sys::InstallCrashHandler();
+        Draw([] { AllocateRenderCommand<CrashCommand>(); });
+    };
+    EXPECT_EXIT(crash(), testing::ExitedWithCode(1),
+                Str::Format("Crashed with signal 11: Segmentation fault, reported and ended on %s",
+                            GetParam() ? "another thread" : "the main thread"));
 }
 
 TEST_P(Frames, ADropInTheLastCommandsDoesNotStopTheShutdown)

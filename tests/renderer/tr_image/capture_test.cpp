@@ -1,5 +1,5 @@
 // Screenshots and video frames, at a width whose rows are not a multiple of four bytes.
-#include "renderer/tr_cmds/frame_data.h"
+#include "renderer/tr_common/frame_data.h"
 #include "renderer/tr_image/image_test_support.h"
 #include "support/renderer_test.h"
 

@@ -1,7 +1,7 @@
 // What the tests of images share: Pillow, and reading textures back.
 #pragma once
 
-#include "renderer/tr_backend/gl_state.h"
+#include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_image/image.h"
 #include "support/picture.h"
 

@@ -1,6 +1,6 @@
 // The render thread's view of the renderer's settings.
 #include "core/cvar/legacy_cvar.h"
-#include "renderer/tr_init/cvars.h"
+#include "renderer/tr_common/cvars/renderer_cvar.h"
 
 #include <gtest/gtest.h>
 

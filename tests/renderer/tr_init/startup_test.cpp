@@ -2,11 +2,13 @@
 #include "core/command/command.h"
 #include "core/cvar/legacy_cvar.h"
 #include "renderer/gl_shader/programs.h"
-#include "renderer/tr_cmds/frame_data.h"
 #include "renderer/tr_cmds/test_card.h"
-#include "renderer/tr_init/cvars.h"
-#include "renderer/tr_init/globals.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/cvars/lights.h"
+#include "renderer/tr_common/cvars/shadows.h"
+#include "renderer/tr_common/cvars/window.h"
+#include "renderer/tr_common/frame_data.h"
+#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/tr.h"
 
 using namespace Support;
 using testing::HasSubstr;

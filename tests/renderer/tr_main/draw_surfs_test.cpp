@@ -1,9 +1,9 @@
 // The sort key of draw surfaces and the ranges of a sorted view.
-#include "renderer/tr_main/draw_surf.h"
+#include "renderer/tr_common/draw_surf.h"
 
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/surface.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_shader/shader.h"
-#include "renderer/tr_surface/surface.h"
 #include "support/drop.h"
 
 #include <gmock/gmock.h>

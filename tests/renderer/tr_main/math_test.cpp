@@ -1,8 +1,8 @@
 // The renderer's plane, matrix and tangent-frame functions.
-#include "renderer/tr_main/math/matrix.h"
-#include "renderer/tr_main/math/planes.h"
-#include "renderer/tr_main/math/qtangent.h"
-#include "renderer/tr_main/math/vector.h"
+#include "renderer/tr_common/math/matrix.h"
+#include "renderer/tr_common/math/planes.h"
+#include "renderer/tr_common/math/qtangent.h"
+#include "renderer/tr_common/math/vector.h"
 
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>

@@ -2,12 +2,12 @@
 #include "support/scene_test.h"
 
 #include "renderer/public/ref_light.h"
-#include "renderer/tr_cmds/frame_data.h"
-#include "renderer/tr_main/draw_surf.h"
-#include "renderer/tr_main/tr.h"
-#include "renderer/tr_scene/scene_light.h"
-#include "renderer/tr_scene/scene_poly.h"
-#include "renderer/tr_scene/vis_test_records.h"
+#include "renderer/tr_common/draw_surf.h"
+#include "renderer/tr_common/frame_data.h"
+#include "renderer/tr_common/scene_light.h"
+#include "renderer/tr_common/scene_poly.h"
+#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/vis_test_records.h"
 #include "support/drop.h"
 
 #include <climits>

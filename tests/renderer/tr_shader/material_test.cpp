@@ -3,9 +3,10 @@
 
 #include "core/cvar/legacy_cvar.h"
 #include "core/cvar/registry.h"
-#include "renderer/tr_backend/back_end.h"
-#include "renderer/tr_init/cvars.h"
-#include "renderer/tr_init/globals.h"
+#include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/cvars/registration.h"
+#include "renderer/tr_common/globals.h"
+#include "renderer/tr_skin/skin.h"
 
 #include <memory>
 

@@ -1,5 +1,6 @@
 // Skin files and their registry.
 #include "renderer/tr_shader/material_test.h"
+#include "renderer/tr_skin/skin.h"
 
 using testing::HasSubstr;
 

@@ -3,12 +3,17 @@
 #include "renderer/gl_shader/text.h"
 
 #include "core/text/format.h"
-#include "renderer/tr_backend/gl_state.h"
+#include "renderer/tr_common/cvars/debug.h"
+#include "renderer/tr_common/cvars/extensions.h"
+#include "renderer/tr_common/cvars/lights.h"
+#include "renderer/tr_common/cvars/materials.h"
+#include "renderer/tr_common/cvars/shadows.h"
+#include "renderer/tr_common/cvars/views.h"
+#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/scene_light.h"
+#include "renderer/tr_common/shadow_mode.h"
 #include "renderer/tr_image/registry.h"
-#include "renderer/tr_init/cvars.h"
-#include "renderer/tr_init/globals.h"
-#include "renderer/tr_init/shadow_mode.h"
-#include "renderer/tr_scene/scene_light.h"
 
 #include <numbers>
 

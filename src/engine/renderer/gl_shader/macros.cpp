@@ -3,9 +3,10 @@
 #include "renderer/gl_shader/macros.h"
 
 #include "core/error.h"
-#include "renderer/tr_backend/gl_attribs.h"
-#include "renderer/tr_init/cvars.h"
-#include "renderer/tr_init/globals.h"
+#include "renderer/tr_common/cvars/lights.h"
+#include "renderer/tr_common/cvars/materials.h"
+#include "renderer/tr_common/gl_attribs.h"
+#include "renderer/tr_common/globals.h"
 
 #include <algorithm>
 

@@ -2,10 +2,10 @@
 
 #include "renderer/gl_shader/uniforms.h"
 
-#include "renderer/tr_backend/back_end.h"
-#include "renderer/tr_backend/gl_attribs.h"
-#include "renderer/tr_backend/state_bits.h"
-#include "renderer/tr_init/gl_debug.h"
+#include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/gl_attribs.h"
+#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/state_bits.h"
 #include "renderer/tr_shader/dialect.h"
 #include "renderer/tr_shader/generators.h"
 

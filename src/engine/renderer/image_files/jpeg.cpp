@@ -7,7 +7,7 @@
 #include "core/error.h"
 #include "core/log/log.h"
 #include "core/scope_guard.h"
-#include "renderer/tr_init/ref_file.h"
+#include "renderer/tr_common/ref_file.h"
 
 #include <csetjmp>
 #include <cstdio> // jpeglib.h uses FILE without including it

@@ -28,9 +28,10 @@ void main()
     // stretch lets through, times what this pass lets through.
     vec3 ray = position.xyz - u_ViewOrigin;
     float across = dot(u_PortalPlane.xyz, ray);
+    float toPortal = clamp((u_PortalPlane.w - dot(u_PortalPlane.xyz, u_ViewOrigin)) / max(across, 1e-6), 0.0, 1.0);
+    // Read outside the branch, so that the image's level of detail stays defined along the portal's outline.
+    float before = 1.0 - FogAt(toPortal * fogDistance).a;
     if (across > 0.0) {
-        float toPortal = clamp((u_PortalPlane.w - dot(u_PortalPlane.xyz, u_ViewOrigin)) / across, 0.0, 1.0);
-        float before = 1.0 - FogAt(toPortal * fogDistance).a;
         fog.a = before > 1.0 / 512.0 ? clamp(1.0 - (1.0 - fog.a) / before, 0.0, 1.0) : 0.0;
     }
     outputColor = fog;

@@ -1,6 +1,8 @@
 // The records of skeletal animations, and the table of them. Everything lies on the hunk.
 #pragma once
 
+#include "renderer/tr_common/animation_globals.h"
+
 #include "core/geometry/bounds.h"
 
 #include <cstdint>
@@ -38,11 +40,6 @@ struct animation_t {
     int index; // its handle
     const md5Anim_t* md5;
     const IQAnim_t* iqm;
-};
-
-// The animations' share of tr.
-struct AnimationGlobals {
-    std::vector<animation_t*> animations; // by handle; animation 0 is empty
 };
 
 // Warns about a bad handle and gives animation 0.

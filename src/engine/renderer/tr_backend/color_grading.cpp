@@ -1,9 +1,10 @@
 // Copying a 2D image into a cube of the colour-grading lookup, without leaving the GPU.
 #include "renderer/tr_backend/color_grading.h"
 
-#include "renderer/tr_backend/gl_state.h"
-#include "renderer/tr_init/gl_debug.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/tr.h"
+#include "renderer/tr_image/image.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 // Drawing a range of the view's sorted surfaces, in as few batches as their order allows.
 #include "renderer/tr_backend/draw_surfs.h"
 
-#include "renderer/tr_backend/back_end.h"
-#include "renderer/tr_backend/gl_state.h"
-#include "renderer/tr_init/gl_debug.h"
-#include "renderer/tr_main/draw_surf.h"
+#include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/draw_surf.h"
+#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/surface.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_main/projection.h"
-#include "renderer/tr_main/tr.h"
 #include "renderer/tr_shade/batch.h"
 #include "renderer/tr_shade/iterators.h"
 #include "renderer/tr_shader/shader.h"
-#include "renderer/tr_surface/surface.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Points the vertex attributes at the bound vertex buffer and switches their arrays on and off.
-#include "renderer/tr_backend/gl_attribs.h"
+#include "renderer/tr_common/gl_attribs.h"
 
 #include "core/error.h"
-#include "renderer/tr_backend/gl_state.h"
-#include "renderer/tr_init/gl_debug.h"
+#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_shade/batch.h"
 #include "renderer/tr_vbo/buffers.h"
 

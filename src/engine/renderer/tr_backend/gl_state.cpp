@@ -1,14 +1,17 @@
 // The cached setters of OpenGL state, the render-state word and the default state.
-#include "renderer/tr_backend/gl_state.h"
+#include "renderer/tr_common/gl_state.h"
 
 #include "core/error.h"
 #include "core/log/log.h"
-#include "renderer/tr_backend/back_end.h"
-#include "renderer/tr_backend/gl_attribs.h"
+#include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/cvars/frame.h"
+#include "renderer/tr_common/cvars/images.h"
+#include "renderer/tr_common/gl_attribs.h"
+#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_fbo.h"
-#include "renderer/tr_init/cvars.h"
-#include "renderer/tr_init/gl_debug.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_image/image.h"
+#include "renderer/tr_image/registry.h"
 
 #include <bit>
 #include <span>

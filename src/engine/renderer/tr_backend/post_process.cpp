@@ -2,13 +2,14 @@
 #include "renderer/tr_backend/post_process.h"
 
 #include "renderer/gl_shader/programs.h"
-#include "renderer/tr_backend/back_end.h"
-#include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_backend/plain_program.h"
 #include "renderer/tr_backend/screen_space.h"
-#include "renderer/tr_init/cvars.h"
-#include "renderer/tr_init/gl_debug.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/cvars/post_process.h"
+#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/tr.h"
+#include "renderer/tr_image/image.h"
 #include "renderer/tr_surface/stamps.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // Drawing over the back end's view in flat coordinates.
 #include "renderer/tr_backend/screen_space.h"
 
-#include "renderer/tr_backend/back_end.h"
-#include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_backend/view.h"
+#include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/math/matrix.h"
 #include "renderer/tr_image/image.h"
-#include "renderer/tr_main/math/matrix.h"
 #include "renderer/tr_main/projection.h"
 
 namespace {

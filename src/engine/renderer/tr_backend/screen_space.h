@@ -1,7 +1,7 @@
 // Drawing over the back end's view in flat coordinates.
 #pragma once
 
-#include "renderer/tr_main/view_parms.h"
+#include "renderer/tr_common/view_parms.h"
 
 struct image_t;
 

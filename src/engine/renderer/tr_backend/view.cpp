@@ -1,21 +1,27 @@
 // Clearing a scene, and the order of the passes that draw a view.
 #include "renderer/tr_backend/view.h"
 
-#include "renderer/tr_backend/back_end.h"
 #include "renderer/tr_backend/debug_utils.h"
 #include "renderer/tr_backend/draw_2d.h"
 #include "renderer/tr_backend/draw_surfs.h"
-#include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_backend/lights/interactions.h"
 #include "renderer/tr_backend/lights/tiles.h"
 #include "renderer/tr_backend/screen_effects.h"
 #include "renderer/tr_backend/screen_space.h"
 #include "renderer/tr_backend/vis_queries.h"
 #include "renderer/tr_cmds/speeds.h"
-#include "renderer/tr_init/cvars.h"
-#include "renderer/tr_init/gl_debug.h"
-#include "renderer/tr_init/shadow_mode.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/cvars/debug.h"
+#include "renderer/tr_common/cvars/frame.h"
+#include "renderer/tr_common/cvars/lights.h"
+#include "renderer/tr_common/cvars/materials.h"
+#include "renderer/tr_common/cvars/post_process.h"
+#include "renderer/tr_common/cvars/shadows.h"
+#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/shadow_mode.h"
+#include "renderer/tr_common/tr.h"
+#include "renderer/tr_image/image.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
 // Measures visibility tests: each quad is drawn without and with the depth test, and the samples are counted.
 #include "renderer/tr_backend/vis_queries.h"
 
-#include "renderer/tr_backend/back_end.h"
-#include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_backend/plain_program.h"
 #include "renderer/tr_backend/view.h"
-#include "renderer/tr_init/globals.h"
-#include "renderer/tr_main/math/vector.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/math/vector.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_surface/stamps.h"
 
 namespace {

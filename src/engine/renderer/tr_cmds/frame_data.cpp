@@ -1,14 +1,15 @@
 // Allocating and alternating the frame records.
-#include "renderer/tr_cmds/frame_data.h"
+#include "renderer/tr_common/frame_data.h"
 
-#include "renderer/tr_init/cvars.h"
-#include "renderer/tr_init/globals.h"
-#include "renderer/tr_main/decal_records.h"
-#include "renderer/tr_main/draw_surf.h"
-#include "renderer/tr_main/interaction.h"
-#include "renderer/tr_main/tr.h"
-#include "renderer/tr_scene/scene_light.h"
-#include "renderer/tr_scene/scene_poly.h"
+#include "renderer/tr_common/cvars/frame.h"
+#include "renderer/tr_common/cvars/views.h"
+#include "renderer/tr_common/decal_records.h"
+#include "renderer/tr_common/draw_surf.h"
+#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/interaction.h"
+#include "renderer/tr_common/scene_light.h"
+#include "renderer/tr_common/scene_poly.h"
+#include "renderer/tr_common/tr.h"
 
 namespace {
 

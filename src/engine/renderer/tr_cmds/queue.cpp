@@ -4,16 +4,17 @@
 #include "core/error.h"
 #include "core/scope_guard.h"
 #include "renderer/gl_shader/base.h"
-#include "renderer/tr_backend/back_end.h"
 #include "renderer/tr_backend/draw_2d.h"
-#include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_backend/swap.h"
-#include "renderer/tr_cmds/frame_data.h"
 #include "renderer/tr_cmds/speeds.h"
-#include "renderer/tr_init/cvars.h"
-#include "renderer/tr_init/gl_debug.h"
-#include "renderer/tr_init/window_system.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/cvars/debug.h"
+#include "renderer/tr_common/cvars/frame.h"
+#include "renderer/tr_common/frame_data.h"
+#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/window_system.h"
 #include "renderer/tr_shade/batch.h"
 
 #include <exception>
@@ -87,7 +88,7 @@ void RaiseListError()
         // Deforms that do not build fall back in BindProgram; what comes here is a built-in program that fails.
         Sys::Error(failure.what());
     } catch (const Sys::FatalErr& fatal) {
-        Sys::Error(fatal.message);
+        Sys::RaiseCarriedError(fatal);
     }
 }
 

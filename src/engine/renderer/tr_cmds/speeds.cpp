@@ -2,9 +2,9 @@
 #include "renderer/tr_cmds/speeds.h"
 
 #include "core/log/log.h"
-#include "renderer/tr_backend/back_end.h"
-#include "renderer/tr_init/cvars.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/cvars/frame.h"
+#include "renderer/tr_common/tr.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Finishes a patch's grid: its triangles, its normals and its record.
+#include "renderer/tr_common/math/qtangent.h"
+#include "renderer/tr_common/math/tangents.h"
+#include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_curve/curve.h"
-#include "renderer/tr_main/math/qtangent.h"
-#include "renderer/tr_main/math/tangents.h"
-#include "renderer/tr_main/math/vector.h"
 #include "renderer/tr_world/records.h"
 
 #include <glm/vector_relational.hpp>

@@ -1,6 +1,6 @@
 // The columns and rows of a patch's grid. Each step is written for columns; rows take it on the transposed grid.
+#include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_curve/curve.h"
-#include "renderer/tr_main/math/vector.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 
 #include "core/log/log.h"
 #include "core/text/strings.h"
+#include "renderer/tr_common/ref_file.h"
 #include "renderer/tr_font/library.h"
-#include "renderer/tr_init/ref_file.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -2,13 +2,14 @@
 #include "renderer/tr_image/builtins.h"
 
 #include "core/text/format.h"
-#include "renderer/tr_backend/gl_state.h"
+#include "renderer/tr_common/cvars/shadows.h"
+#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/math/vector.h"
+#include "renderer/tr_common/shadow_mode.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_image/upload.h"
-#include "renderer/tr_init/cvars.h"
-#include "renderer/tr_init/globals.h"
-#include "renderer/tr_init/shadow_mode.h"
-#include "renderer/tr_main/math/vector.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_vbo/buffers.h"
 
 #include <glm/ext/vector_uint4_sized.hpp>
 

@@ -5,14 +5,14 @@
 #include "core/log/log.h"
 #include "core/text/color.h"
 #include "core/text/strings.h"
-#include "renderer/tr_backend/gl_state.h"
-#include "renderer/tr_cmds/render_command.h"
+#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/render_command.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_image/builtins.h"
 #include "renderer/tr_image/color_shift.h"
 #include "renderer/tr_image/lookup.h"
 #include "renderer/tr_image/upload.h"
-#include "renderer/tr_init/globals.h"
-#include "renderer/tr_main/tr.h"
 #include "renderer/tr_shader/shader.h"
 
 #include <utility>

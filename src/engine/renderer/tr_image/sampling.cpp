@@ -3,10 +3,11 @@
 
 #include "core/log/log.h"
 #include "core/text/strings.h"
-#include "renderer/tr_backend/gl_state.h"
-#include "renderer/tr_init/cvars.h"
-#include "renderer/tr_init/globals.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/cvars/extensions.h"
+#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/tr.h"
+#include "renderer/tr_image/registry.h"
 
 #include <algorithm>
 

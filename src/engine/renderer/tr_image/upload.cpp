@@ -4,13 +4,13 @@
 #include "core/error.h"
 #include "core/text/strings.h"
 #include "renderer/image_files/formats.h"
-#include "renderer/tr_backend/gl_state.h"
+#include "renderer/tr_common/cvars/images.h"
+#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_image/registry.h"
 #include "renderer/tr_image/sampling.h"
 #include "renderer/tr_image/texels.h"
 #include "renderer/tr_image/texture_format.h"
-#include "renderer/tr_init/cvars.h"
-#include "renderer/tr_init/gl_debug.h"
 
 #include <algorithm>
 #include <limits>

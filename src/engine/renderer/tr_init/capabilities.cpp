@@ -5,9 +5,11 @@
 #include "core/text/c_strings.h"
 #include "core/text/strings.h"
 #include "renderer/public/skeleton.h"
-#include "renderer/tr_init/cvars.h"
-#include "renderer/tr_init/gl_debug.h"
-#include "renderer/tr_init/window_system.h"
+#include "renderer/tr_common/cvars/buffers.h"
+#include "renderer/tr_common/cvars/extensions.h"
+#include "renderer/tr_common/cvars/window.h"
+#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/window_system.h"
 
 #include <GL/glew.h>
 

@@ -3,16 +3,19 @@
 #include "renderer/tr_world/probes.h"
 
 #include "core/error.h"
-#include "renderer/tr_backend/back_end.h"
-#include "renderer/tr_backend/gl_attribs.h"
-#include "renderer/tr_backend/gl_state.h"
-#include "renderer/tr_cmds/frame_data.h"
+#include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/frame_data.h"
+#include "renderer/tr_common/gl_attribs.h"
+#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/window_system.h"
+#include "renderer/tr_fbo.h"
 #include "renderer/tr_font/library.h"
+#include "renderer/tr_image/registry.h"
 #include "renderer/tr_init/commands.h"
-#include "renderer/tr_init/globals.h"
-#include "renderer/tr_init/window_system.h"
-#include "renderer/tr_main/tr.h"
 #include "renderer/tr_shade/program_startup.h"
+#include "renderer/tr_vbo/buffers.h"
 
 namespace {
 

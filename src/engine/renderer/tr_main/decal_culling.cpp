@@ -1,11 +1,11 @@
 // Which decal projectors reach the view, a node of the world and a surface.
 #include "renderer/tr_main/decal_culling.h"
 
-#include "renderer/tr_init/cvars.h"
+#include "renderer/tr_common/cvars/views.h"
+#include "renderer/tr_common/math/vector.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_main/decals.h"
-#include "renderer/tr_main/math/vector.h"
 #include "renderer/tr_main/projection.h"
-#include "renderer/tr_main/tr.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_shader/surface_flags.h"
 #include "renderer/tr_world/world.h"

@@ -1,10 +1,10 @@
 // Collects a view's draw surfaces and sorts them.
-#include "renderer/tr_main/draw_surf.h"
+#include "renderer/tr_common/draw_surf.h"
 
 #include "core/error.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/surface.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_shader/shader.h"
-#include "renderer/tr_surface/surface.h"
 
 #include <algorithm>
 

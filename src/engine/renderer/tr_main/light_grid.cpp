@@ -1,9 +1,9 @@
 // Sampling the world's light grid.
 #include "renderer/tr_main/light_grid.h"
 
-#include "renderer/tr_init/cvars.h"
-#include "renderer/tr_main/math/vector.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/cvars/lights.h"
+#include "renderer/tr_common/math/vector.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_world/world.h"
 
 namespace {

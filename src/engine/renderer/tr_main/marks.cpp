@@ -1,11 +1,11 @@
 // Cutting a projected polygon to the surfaces of the world.
 #include "renderer/tr_main/marks.h"
 
-#include "renderer/tr_init/cvars.h"
+#include "renderer/tr_common/cvars/views.h"
+#include "renderer/tr_common/math/clip_polygon.h"
+#include "renderer/tr_common/math/vector.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_main/decal_culling.h"
-#include "renderer/tr_main/math/clip_polygon.h"
-#include "renderer/tr_main/math/vector.h"
-#include "renderer/tr_main/tr.h"
 #include "renderer/tr_world/world.h"
 
 #include <utility>

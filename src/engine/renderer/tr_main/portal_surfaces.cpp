@@ -1,13 +1,13 @@
 // What the current view makes of a surface of the portal sort.
 #include "renderer/tr_main/portal_surfaces.h"
 
-#include "renderer/tr_init/globals.h"
-#include "renderer/tr_main/draw_surf.h"
-#include "renderer/tr_main/math/qtangent.h"
-#include "renderer/tr_main/math/vector.h"
+#include "renderer/tr_common/draw_surf.h"
+#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/math/qtangent.h"
+#include "renderer/tr_common/math/vector.h"
+#include "renderer/tr_common/scene_poly.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_main/projection.h"
-#include "renderer/tr_main/tr.h"
-#include "renderer/tr_scene/scene_poly.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_world/surfaces.h"
 

@@ -1,12 +1,13 @@
 // The matrices and planes that follow from a view's camera, and the tests against them.
 #include "renderer/tr_main/projection.h"
 
-#include "renderer/tr_init/cvars.h"
-#include "renderer/tr_init/globals.h"
-#include "renderer/tr_main/math/matrix.h"
-#include "renderer/tr_main/math/vector.h"
-#include "renderer/tr_main/tr.h"
-#include "renderer/tr_scene/scene_light.h"
+#include "renderer/tr_common/cvars/shadows.h"
+#include "renderer/tr_common/cvars/views.h"
+#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/math/matrix.h"
+#include "renderer/tr_common/math/vector.h"
+#include "renderer/tr_common/scene_light.h"
+#include "renderer/tr_common/tr.h"
 
 #include <algorithm>
 #include <numbers>

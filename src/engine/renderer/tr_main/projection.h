@@ -1,7 +1,7 @@
 // The matrices and planes that follow from a view's camera, and the tests against them.
 #pragma once
 
-#include "renderer/tr_main/view_parms.h"
+#include "renderer/tr_common/view_parms.h"
 
 struct trRefEntity_t;
 struct trRefLight_t;

@@ -3,19 +3,21 @@
 
 #include "core/log/log.h"
 #include "renderer/tr_backend/view.h"
-#include "renderer/tr_init/cvars.h"
+#include "renderer/tr_common/cvars/debug.h"
+#include "renderer/tr_common/cvars/views.h"
+#include "renderer/tr_common/draw_surf.h"
+#include "renderer/tr_common/interaction.h"
+#include "renderer/tr_common/scene_poly.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_main/debug_stream.h"
 #include "renderer/tr_main/decal_culling.h"
-#include "renderer/tr_main/draw_surf.h"
 #include "renderer/tr_main/entities.h"
-#include "renderer/tr_main/interaction.h"
 #include "renderer/tr_main/lights/interactions.h"
 #include "renderer/tr_main/lights/setup.h"
 #include "renderer/tr_main/portals.h"
 #include "renderer/tr_main/projection.h"
-#include "renderer/tr_main/tr.h"
 #include "renderer/tr_main/world_walk.h"
-#include "renderer/tr_scene/scene_poly.h"
+#include "renderer/tr_shader/registry.h"
 
 namespace {
 

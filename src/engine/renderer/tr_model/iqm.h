@@ -2,8 +2,8 @@
 #pragma once
 
 #include "core/byte_reader.h"
+#include "renderer/tr_common/surface.h"
 #include "renderer/tr_model/skeletal.h"
-#include "renderer/tr_surface/surface.h"
 
 struct IBO_t;
 struct IQModel_t;

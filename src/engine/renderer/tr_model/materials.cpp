@@ -2,11 +2,12 @@
 #include "renderer/tr_model/materials.h"
 
 #include "core/log/log.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_model/iqm.h"
 #include "renderer/tr_model/md3.h"
 #include "renderer/tr_model/md5.h"
 #include "renderer/tr_shader/shader.h"
+#include "renderer/tr_skin/skin.h"
 
 namespace {
 

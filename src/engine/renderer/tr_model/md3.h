@@ -3,9 +3,9 @@
 
 #include "core/byte_reader.h"
 #include "renderer/public/ref_entity.h"
+#include "renderer/tr_common/surface.h"
 #include "renderer/tr_model/md3_format.h"
 #include "renderer/tr_model/mesh.h"
-#include "renderer/tr_surface/surface.h"
 
 struct IBO_t;
 struct shader_t;

@@ -4,7 +4,7 @@
 #include "core/error.h"
 #include "core/log/log.h"
 #include "renderer/tr_animation/bone_transform.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_model/loading.h"
 #include "renderer/tr_model/md5_text.h"
 #include "renderer/tr_shader/registry.h"

@@ -1,8 +1,8 @@
 // Skeletal models read from MD5 mesh text.
 #pragma once
 
+#include "renderer/tr_common/surface.h"
 #include "renderer/tr_model/skeletal.h"
-#include "renderer/tr_surface/surface.h"
 
 #include <vector>
 

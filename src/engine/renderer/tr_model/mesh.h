@@ -1,7 +1,7 @@
 // What the three kinds of model share: triangles, and the tangent frames that follow from them.
 #pragma once
 
-#include "renderer/tr_main/math/tangents.h"
+#include "renderer/tr_common/math/tangents.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,8 @@
 // The record of a registered model, and the table of them.
 #pragma once
 
+#include "renderer/tr_common/model_globals.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -39,11 +41,6 @@ struct model_t {
 
     // Null unless it is an MD5 or IQM model.
     const skeletalModel_t* Skeletal() const;
-};
-
-// The models' share of tr.
-struct ModelGlobals {
-    std::vector<model_t*> models; // by handle; model 0 is empty
 };
 
 // A zero-filled record in the next slot; null when the table is full.

@@ -3,9 +3,10 @@
 
 #include "core/log/log.h"
 #include "core/text/c_strings.h"
-#include "renderer/tr_init/globals.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_model/md3.h"
+#include "renderer/tr_model/model.h"
 #include "renderer/tr_model/skeletal.h"
 #include "renderer/tr_world/world.h"
 

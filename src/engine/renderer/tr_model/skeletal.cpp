@@ -2,7 +2,7 @@
 #include "renderer/tr_model/skeletal.h"
 
 #include "core/text/strings.h"
-#include "renderer/tr_main/math/qtangent.h"
+#include "renderer/tr_common/math/qtangent.h"
 #include "renderer/tr_vbo/buffers.h"
 
 #include <algorithm>

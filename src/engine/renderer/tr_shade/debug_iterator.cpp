@@ -1,6 +1,6 @@
 // Draws a batch's bare geometry, for the debug overlays.
-#include "renderer/tr_backend/gl_attribs.h"
-#include "renderer/tr_init/gl_debug.h"
+#include "renderer/tr_common/gl_attribs.h"
+#include "renderer/tr_common/gl_debug.h"
 #include "renderer/tr_shade/batch.h"
 #include "renderer/tr_shade/iterators.h"
 

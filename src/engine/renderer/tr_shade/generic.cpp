@@ -1,7 +1,9 @@
 // The generic stage iterator, which draws the colour of a batch, and the renderer of its unlit stages.
 #include "renderer/gl_shader/programs.h"
-#include "renderer/tr_init/gl_debug.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/cvars/debug.h"
+#include "renderer/tr_common/cvars/lights.h"
+#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_shade/iterators.h"
 #include "renderer/tr_shade/stage_renderers.h"
 #include "renderer/tr_shade/stage_steps.h"

@@ -1,9 +1,11 @@
 // The renderer of lit stages: a stage's maps under the surface's light map or the world's light grid, with the
 // reflections of the nearest probes and the tiled dynamic lights.
 #include "renderer/gl_shader/programs.h"
-#include "renderer/tr_init/gl_debug.h"
-#include "renderer/tr_main/math/vector.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/cvars/debug.h"
+#include "renderer/tr_common/cvars/lights.h"
+#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/math/vector.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_shade/stage_renderers.h"
 #include "renderer/tr_shade/stage_steps.h"
 #include "renderer/tr_shader/surface_flags.h"

@@ -6,10 +6,12 @@
 #include "core/log/log.h"
 #include "renderer/gl_shader/manager.h"
 #include "renderer/gl_shader/programs.h"
-#include "renderer/tr_backend/gl_state.h"
-#include "renderer/tr_cmds/render_command.h"
-#include "renderer/tr_init/cvars.h"
-#include "renderer/tr_init/gl_debug.h"
+#include "renderer/tr_common/cvars/lights.h"
+#include "renderer/tr_common/cvars/materials.h"
+#include "renderer/tr_common/cvars/post_process.h"
+#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/render_command.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "renderer/gl_shader/base.h"
-#include "renderer/tr_backend/gl_attribs.h"
-#include "renderer/tr_init/gl_debug.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/gl_attribs.h"
+#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/tr.h"
 
 namespace {
 

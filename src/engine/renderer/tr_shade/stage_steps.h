@@ -5,9 +5,9 @@
 
 #include <span>
 
-#include "renderer/tr_backend/back_end.h"
-#include "renderer/tr_backend/gl_state.h"
-#include "renderer/tr_init/cvars.h"
+#include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/cvars/materials.h"
+#include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_shade/batch.h"
 #include "renderer/tr_shade_calc/shade_calc.h"
 #include "renderer/tr_shader/shader.h"

@@ -6,9 +6,9 @@
 #include <span>
 
 #include "core/log/log.h"
-#include "renderer/tr_init/gl_debug.h"
-#include "renderer/tr_main/math/qtangent.h"
-#include "renderer/tr_main/math/vector.h"
+#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/math/qtangent.h"
+#include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_shade/batch.h"
 #include "renderer/tr_shader/shader.h"
 

@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "core/log/log.h"
-#include "renderer/tr_backend/back_end.h"
-#include "renderer/tr_main/tr.h"
-#include "renderer/tr_scene/scene_light.h"
+#include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/scene_light.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_shade/batch.h"
 #include "renderer/tr_shade_calc/shade_calc.h"
 #include "renderer/tr_shader/shader.h"

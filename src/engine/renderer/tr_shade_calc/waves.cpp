@@ -1,8 +1,8 @@
 // The wave forms of material stages at the time of the scene.
 #include <cmath>
 
-#include "renderer/tr_backend/back_end.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_shade_calc/shade_calc.h"
 #include "renderer/tr_shader/deform.h"
 

@@ -1,13 +1,13 @@
 // Arithmetic expressions of material scripts in their postfix form, and the lookup tables they read.
 #pragma once
 
+#include "renderer/tr_common/material_globals.h"
+
 #include <array>
 #include <cstdint>
 #include <string_view>
 
 inline constexpr int MAX_EXPRESSION_OPS = 32;
-inline constexpr int MAX_SHADER_TABLES = 1024;
-
 // The size of a material's, table's or skin's name, terminator included.
 inline constexpr int MATERIAL_NAME_SIZE = 64;
 

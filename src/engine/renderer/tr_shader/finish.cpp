@@ -5,8 +5,9 @@
 #include "core/text/c_strings.h"
 #include "renderer/gl_shader/base.h"
 #include "renderer/gl_shader/manager.h"
-#include "renderer/tr_init/cvars.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/cvars/materials.h"
+#include "renderer/tr_common/cvars/shadows.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_shader/draft.h"
 #include "renderer/tr_shader/parse/stage_maps.h"
 

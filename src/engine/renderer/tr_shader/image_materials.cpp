@@ -2,8 +2,8 @@
 #include "renderer/tr_shader/image_materials.h"
 
 #include "core/log/log.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_image/registry.h"
-#include "renderer/tr_main/tr.h"
 #include "renderer/tr_shader/draft.h"
 #include "renderer/tr_shader/parse/stage_maps.h"
 

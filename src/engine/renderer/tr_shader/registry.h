@@ -9,12 +9,11 @@
 #include <glm/vec3.hpp>
 
 #include "renderer/public/handles.h"
+#include "renderer/tr_common/material_globals.h"
 #include "renderer/tr_shader/expression.h"
 
 struct image_t;
 struct shader_t;
-
-inline constexpr int MAX_SHADERS = 4096;
 
 // What a material is asked for. One name gives a separate material for each type.
 enum class shaderType_t : int32_t {
@@ -22,28 +21,6 @@ enum class shaderType_t : int32_t {
     Model,   // models, skins, flares, the sun
     World,   // static world surfaces
     Light    // the attenuation images of a light source
-};
-
-// The material system's share of `tr`.
-struct MaterialGlobals {
-    int numShaders = 0;
-    std::array<shader_t*, MAX_SHADERS> shaders{};       // by handle
-    std::array<shader_t*, MAX_SHADERS> sortedShaders{}; // by ascending sort
-
-    int numTables = 0;
-    std::array<shaderTable_t*, MAX_SHADER_TABLES> shaderTables{};
-
-    shader_t* defaultShader = nullptr; // handle 0
-    shader_t* flareShader = nullptr;
-    shader_t* sunShader = nullptr;
-    shader_t* defaultPointLightShader = nullptr;
-    shader_t* defaultProjectedLightShader = nullptr;
-    shader_t* defaultDynamicLightShader = nullptr;
-
-    // Set by the sky material of the map.
-    glm::vec3 sunLight{};
-    glm::vec3 sunDirection{};
-    const char* sunShaderName = nullptr;
 };
 
 // Starts an empty registry, reads the scripts and registers the renderer's own materials. Needs the built-in images.

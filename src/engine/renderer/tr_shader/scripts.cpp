@@ -12,8 +12,9 @@
 #include "core/text/c_strings.h"
 #include "core/text/script_tokens.h"
 #include "core/text/strings.h"
-#include "renderer/tr_init/globals.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/tr.h"
+#include "renderer/tr_shader/expression.h"
 #include "renderer/tr_shader/names.h"
 #include "renderer/tr_shader/text_storage.h"
 

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <span>
 
+#include "renderer/tr_common/skin_globals.h"
 #include "renderer/tr_shader/expression.h"
 
 struct shader_t;
 
-inline constexpr int MAX_SKINS = 1024;
 inline constexpr int MAX_SKIN_SURFACES = 32;
 inline constexpr int MAX_SKIN_MODELS = 5;
 
@@ -32,12 +32,6 @@ struct skin_t {
     std::array<skinModel_t*, MAX_SKIN_MODELS> models{};
 
     std::span<const skinSurface_t* const> Surfaces() const { return std::span(surfaces).first(numSurfaces); }
-};
-
-// The skins' share of `tr`.
-struct SkinGlobals {
-    int numSkins = 0;
-    std::array<skin_t*, MAX_SKINS> skins{}; // by handle; 0 is the default skin
 };
 
 // Starts the registry with only the default skin. Needs the default material.

@@ -3,11 +3,14 @@
 #include "core/error.h"
 #include "core/scope_guard.h"
 #include "renderer/gl_shader/programs.h"
-#include "renderer/tr_init/gl_debug.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/cvars/debug.h"
+#include "renderer/tr_common/gl_attribs.h"
+#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_shade/iterators.h"
 #include "renderer/tr_shade/stage_steps.h"
 #include "renderer/tr_sky/sky_clip.h"
+#include "renderer/tr_vbo/buffers.h"
 
 #include <algorithm>
 #include <cmath>

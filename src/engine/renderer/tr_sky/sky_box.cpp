@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "renderer/tr_main/math/vector.h"
+#include "renderer/tr_common/math/vector.h"
 
 std::array<SkyGrid<glm::vec2>, SKY_SIDES> s_cloudTexCoords;
 

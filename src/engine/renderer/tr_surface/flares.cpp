@@ -1,11 +1,11 @@
 // Keeps the list of the flares that have been in view.
 #include "renderer/tr_surface/flares.h"
 
-#include "renderer/tr_backend/back_end.h"
-#include "renderer/tr_backend/gl_state.h"
-#include "renderer/tr_init/cvars.h"
-#include "renderer/tr_init/gl_debug.h"
-#include "renderer/tr_main/math/vector.h"
+#include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/cvars/materials.h"
+#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_main/projection.h"
 #include "renderer/tr_shade/batch.h"
 #include "renderer/tr_world/surfaces.h"

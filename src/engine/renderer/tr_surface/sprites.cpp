@@ -1,11 +1,11 @@
 // Appends sprite entities to the batch, for the vertex program to turn or turned already.
 #include "renderer/tr_surface/sprites.h"
 
-#include "renderer/tr_backend/back_end.h"
-#include "renderer/tr_backend/gl_attribs.h"
-#include "renderer/tr_init/gl_debug.h"
-#include "renderer/tr_main/math/qtangent.h"
-#include "renderer/tr_main/math/vector.h"
+#include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/gl_attribs.h"
+#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/math/qtangent.h"
+#include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_shade/batch.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_surface/table.h"

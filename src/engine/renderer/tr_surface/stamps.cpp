@@ -1,10 +1,10 @@
 // Writes quads, tetrahedra and boxes into the batch.
 #include "renderer/tr_surface/stamps.h"
 
-#include "renderer/tr_backend/gl_attribs.h"
-#include "renderer/tr_init/gl_debug.h"
-#include "renderer/tr_main/math/qtangent.h"
-#include "renderer/tr_main/math/vector.h"
+#include "renderer/tr_common/gl_attribs.h"
+#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/math/qtangent.h"
+#include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_shade/batch.h"
 
 namespace {

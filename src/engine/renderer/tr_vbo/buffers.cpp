@@ -3,12 +3,12 @@
 
 #include "core/error.h"
 #include "core/log/log.h"
-#include "renderer/tr_backend/back_end.h"
-#include "renderer/tr_backend/gl_state.h"
-#include "renderer/tr_cmds/render_command.h"
-#include "renderer/tr_init/gl_debug.h"
-#include "renderer/tr_init/megabytes.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/megabytes.h"
+#include "renderer/tr_common/render_command.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_shade/batch.h"
 
 namespace {

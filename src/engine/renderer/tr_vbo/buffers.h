@@ -2,7 +2,8 @@
 // R_ShutdownVBOs. Creation waits for the render thread, so only the main thread may create.
 #pragma once
 
-#include "renderer/tr_backend/gl_attribs.h"
+#include "renderer/tr_common/buffer_globals.h"
+#include "renderer/tr_common/gl_attribs.h"
 #include "renderer/tr_vbo/vertex.h"
 
 #include <GL/glew.h>
@@ -70,17 +71,6 @@ struct vboData_t {
 };
 
 inline constexpr size_t LIGHT_BUFFER_SIZE = 49152;
-
-// The buffers' share of tr.
-struct trBuffers_t {
-    std::vector<VBO_t*> vbos;
-    std::vector<IBO_t*> ibos;
-    VBO_t* unitCubeVBO = nullptr;
-    IBO_t* unitCubeIBO = nullptr;
-    VBO_t* lighttileVBO = nullptr; // one point per light tile; null without dynamic lights
-    GLuint colorGradeBuffer = 0;   // pixel buffer for one colour-grading cube
-    GLuint lightBuffer = 0;        // a uniform buffer, or without those the pixel buffer behind dlightImage
-};
 
 void R_InitVBOs();
 void R_ShutdownVBOs();

@@ -2,10 +2,11 @@
 #include "renderer/tr_vbo/buffers.h"
 
 #include "core/log/log.h"
-#include "renderer/tr_backend/gl_state.h"
-#include "renderer/tr_init/cvars.h"
-#include "renderer/tr_init/gl_debug.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/cvars/lights.h"
+#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/tr.h"
+#include "renderer/tr_image/image.h"
 #include "renderer/tr_shade/batch.h"
 #include "renderer/tr_surface/stamps.h"
 

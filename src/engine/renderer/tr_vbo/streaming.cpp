@@ -3,8 +3,8 @@
 
 #include "core/error.h"
 #include "core/log/log.h"
-#include "renderer/tr_backend/gl_state.h"
-#include "renderer/tr_init/gl_debug.h"
+#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_shade/batch.h"
 #include "renderer/tr_vbo/buffers.h"
 

@@ -1,7 +1,7 @@
 // What the world's static lights reach, found once while the world loads. It all lies on the hunk.
 #pragma once
 
-#include "renderer/tr_main/interaction.h"
+#include "renderer/tr_common/interaction.h"
 
 #include <span>
 

@@ -4,9 +4,9 @@
 #include "core/error.h"
 #include "core/log/log.h"
 #include "core/text/script_tokens.h"
-#include "renderer/tr_init/cvars.h"
-#include "renderer/tr_init/globals.h"
-#include "renderer/tr_scene/scene_light.h"
+#include "renderer/tr_common/cvars/lights.h"
+#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/scene_light.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_world/entity_values.h"
 

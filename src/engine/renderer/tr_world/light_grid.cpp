@@ -2,9 +2,9 @@
 #include "renderer/tr_main/light_grid.h"
 
 #include "core/log/log.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_image/color_shift.h"
 #include "renderer/tr_image/upload.h"
-#include "renderer/tr_main/tr.h"
 #include "renderer/tr_world/load_steps.h"
 #include "renderer/tr_world/records.h"
 

@@ -3,10 +3,11 @@
 #include "core/scope_guard.h"
 #include "core/text/format.h"
 #include "core/text/strings.h"
+#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_image/color_shift.h"
+#include "renderer/tr_image/registry.h"
 #include "renderer/tr_image/upload.h"
-#include "renderer/tr_init/globals.h"
-#include "renderer/tr_main/tr.h"
 #include "renderer/tr_world/hdr_lightmap.h"
 #include "renderer/tr_world/load_steps.h"
 

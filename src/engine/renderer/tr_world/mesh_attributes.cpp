@@ -1,8 +1,8 @@
 // Texture coordinates and tangent frames of triangle lists.
 #include "renderer/tr_world/mesh_attributes.h"
 
-#include "renderer/tr_main/math/qtangent.h"
-#include "renderer/tr_main/math/tangents.h"
+#include "renderer/tr_common/math/qtangent.h"
+#include "renderer/tr_common/math/tangents.h"
 
 #include <glm/common.hpp>
 

@@ -1,11 +1,11 @@
 // Placing the reflection probes and finding them again.
 #include "renderer/tr_world/probes.h"
 
-#include "renderer/tr_backend/gl_state.h"
-#include "renderer/tr_init/cvars.h"
-#include "renderer/tr_init/gl_debug.h"
-#include "renderer/tr_main/math/vector.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/cvars/materials.h"
+#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/math/vector.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_world/world.h"
 
 #include <algorithm>

@@ -1,7 +1,9 @@
 // The cube maps that reflections are drawn with. They change only while the render thread is idle.
 //
 // Placing a probe looks for a close one only among those filed under the same hash of their position; a lookup finds
-// the nearest of all, from a grid of their positions that placing them builds, in the cells around the point.
+// the nearest of all, from a grid of their positions that placing them builds, in the cells around the point. A lookup
+// cannot use the hash: a bucket holds only the probes filed from nearly the same position, so a point away from every
+// probe's origin would get no reflection at all.
 #pragma once
 
 #include <glm/vec3.hpp>

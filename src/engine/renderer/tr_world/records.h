@@ -2,8 +2,8 @@
 #pragma once
 
 #include "core/geometry/bounds.h"
-#include "renderer/tr_init/globals.h"
-#include "renderer/tr_main/math/vector.h"
+#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_world/surfaces.h"
 
 #include <algorithm>

@@ -1,9 +1,11 @@
 // Turns the file's surfaces into faces, grids, triangle soups and flares.
 #include "core/error.h"
 #include "core/log/log.h"
+#include "renderer/tr_common/cvars/lights.h"
+#include "renderer/tr_common/cvars/materials.h"
+#include "renderer/tr_common/cvars/views.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_image/color_shift.h"
-#include "renderer/tr_init/cvars.h"
-#include "renderer/tr_main/tr.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_world/load_steps.h"
 #include "renderer/tr_world/mesh_attributes.h"

@@ -3,8 +3,8 @@
 
 #include "core/geometry/bounds.h"
 #include "core/geometry/plane.h"
-#include "renderer/tr_main/decal_records.h"
-#include "renderer/tr_main/vis_slots.h"
+#include "renderer/tr_common/decal_records.h"
+#include "renderer/tr_common/vis_slots.h"
 #include "renderer/tr_world/surfaces.h"
 #include "world_file/records.h"
 

@@ -25,6 +25,7 @@
 #include "server/state.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <new>
 
 namespace {
@@ -34,6 +35,9 @@ constexpr int SETTLE_FRAMES = 6;
 constexpr int SETTLE_FRAME_MSEC = 100;
 
 constexpr size_t MAX_PAK_NAME_LENGTH = 255;
+
+// Held by the main thread while it replaces the map or the clients' slots, which a goodbye from another thread reads.
+std::recursive_mutex mapChange;
 
 void ConnectLocalClient()
 {
@@ -239,6 +243,7 @@ void SendGoodbye(std::string_view finalMessage)
 
 void SV_SpawnServer(std::string pakName, std::string mapName)
 {
+    const std::lock_guard changing(mapChange);
     if (gvm.IsRunning()) {
         gvm.GameShutdown(false);
     }
@@ -274,6 +279,7 @@ void SV_MapRestart_f()
     if (com_frameTime == sv.serverId || !SV_RequireRunning()) {
         return;
     }
+    const std::lock_guard changing(mapChange);
     if (sv_maxclients->modified) {
         Log::Notice("sv_maxclients variable change — restarting.\n");
         SV_SpawnServer(sv_pakname->string.substr(0, MAX_PAK_NAME_LENGTH), sv_mapname->string.substr(0, MAX_QPATH - 1));
@@ -297,7 +303,8 @@ void SV_MapRestart_f()
 
 void SV_SayGoodbye(std::string_view finalMessage)
 {
-    if (com_sv_running && com_sv_running->integer) {
+    const std::unique_lock unchanging(mapChange, std::try_to_lock);
+    if (unchanging && com_sv_running && com_sv_running->integer) {
         SendGoodbye(finalMessage);
     }
 }
@@ -307,6 +314,7 @@ void SV_Shutdown(std::string_view finalMessage)
     if (!com_sv_running || !com_sv_running->integer) {
         return;
     }
+    const std::lock_guard changing(mapChange);
     Log::Notice("----- %s -----", "Server Shutdown");
     NET_LeaveMulticastGroup6();
     SendGoodbye(finalMessage);

@@ -1,10 +1,10 @@
 // Choosing the window's size, and listing the display's modes.
 #include "sys/sdl_glimp/modes.h"
 
-#include "renderer/tr_init/cvars.h"
-#include "renderer/tr_init/globals.h"
+#include "renderer/tr_common/cvars/window.h"
+#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/window_system.h"
 #include "renderer/tr_init/video_modes.h"
-#include "renderer/tr_init/window_system.h"
 
 #include <SDL.h>
 

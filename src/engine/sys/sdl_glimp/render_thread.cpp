@@ -5,9 +5,10 @@
 
 #include "core/error.h"
 #include "renderer/tr_cmds/queue.h"
-#include "renderer/tr_init/cvars.h"
-#include "renderer/tr_init/globals.h"
-#include "renderer/tr_init/window_system.h"
+#include "renderer/tr_common/cvars/registration.h"
+#include "renderer/tr_common/cvars/renderer_cvar.h"
+#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/window_system.h"
 #include "sys/sdl_glimp/window.h"
 
 #include <SDL.h>

@@ -3,8 +3,8 @@
 
 #include "renderer/gl_shader/programs.h"
 #include "renderer/tr_backend/debug/overlays.h"
-#include "renderer/tr_backend/gl_attribs.h"
-#include "renderer/tr_backend/gl_state.h"
+#include "renderer/tr_common/gl_attribs.h"
+#include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_shade/batch.h"
 
 namespace {

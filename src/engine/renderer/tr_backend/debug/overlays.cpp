@@ -5,13 +5,14 @@
 #include "renderer/tr_backend/debug_utils.h"
 #include "renderer/tr_backend/plain_program.h"
 #include "renderer/tr_backend/view.h"
-#include "renderer/tr_init/gl_debug.h"
-#include "renderer/tr_main/math/vector.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/cvars/debug.h"
+#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/math/vector.h"
+#include "renderer/tr_common/surface.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_shade/iterators.h"
 #include "renderer/tr_shade/stage_steps.h"
 #include "renderer/tr_surface/stamps.h"
-#include "renderer/tr_surface/surface.h"
 
 namespace {
 

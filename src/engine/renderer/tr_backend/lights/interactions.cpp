@@ -2,18 +2,18 @@
 #include "renderer/tr_backend/lights/interactions.h"
 
 #include "core/scope_guard.h"
-#include "renderer/tr_backend/back_end.h"
 #include "renderer/tr_backend/draw_surfs.h"
-#include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_backend/lights/shadow_maps.h"
 #include "renderer/tr_backend/view.h"
-#include "renderer/tr_init/cvars.h"
-#include "renderer/tr_init/gl_debug.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/cvars/debug.h"
+#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/surface.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_shade/batch.h"
 #include "renderer/tr_shade/iterators.h"
 #include "renderer/tr_shader/shader.h"
-#include "renderer/tr_surface/surface.h"
 
 #include <algorithm>
 

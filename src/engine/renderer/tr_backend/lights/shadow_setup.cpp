@@ -1,13 +1,16 @@
 // The targets and matrices with which a light's shadow maps are drawn, and the matrices with which they are read.
 #include "renderer/tr_backend/lights/shadow_setup.h"
 
-#include "renderer/tr_backend/back_end.h"
-#include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_backend/lights/sun_projection.h"
-#include "renderer/tr_init/cvars.h"
-#include "renderer/tr_init/gl_debug.h"
+#include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/cvars/frame.h"
+#include "renderer/tr_common/cvars/shadows.h"
+#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/tr.h"
+#include "renderer/tr_fbo.h"
+#include "renderer/tr_image/image.h"
 #include "renderer/tr_main/lights/setup.h"
-#include "renderer/tr_main/tr.h"
 
 #include <algorithm>
 

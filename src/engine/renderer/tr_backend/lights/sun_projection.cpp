@@ -2,13 +2,13 @@
 #include "renderer/tr_backend/lights/sun_projection.h"
 
 #include "core/geometry/angles.h"
-#include "renderer/tr_backend/back_end.h"
-#include "renderer/tr_init/gl_debug.h"
+#include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/math/matrix.h"
+#include "renderer/tr_common/surface.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_main/lights/volume.h"
-#include "renderer/tr_main/math/matrix.h"
 #include "renderer/tr_main/projection.h"
-#include "renderer/tr_main/tr.h"
-#include "renderer/tr_surface/surface.h"
 
 namespace {
 

@@ -2,15 +2,19 @@
 #include "renderer/tr_backend/lights/tiles.h"
 
 #include "renderer/gl_shader/programs.h"
-#include "renderer/tr_backend/back_end.h"
-#include "renderer/tr_backend/gl_state.h"
 #include "renderer/tr_backend/view.h"
-#include "renderer/tr_init/gl_debug.h"
+#include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/gl_attribs.h"
+#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/math/vector.h"
+#include "renderer/tr_common/scene_light.h"
+#include "renderer/tr_common/tr.h"
+#include "renderer/tr_fbo.h"
+#include "renderer/tr_image/image.h"
 #include "renderer/tr_main/lights/interactions.h"
-#include "renderer/tr_main/math/vector.h"
-#include "renderer/tr_main/tr.h"
-#include "renderer/tr_scene/scene_light.h"
 #include "renderer/tr_surface/stamps.h"
+#include "renderer/tr_vbo/buffers.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,14 +1,16 @@
 // How much of the current view a light takes up.
 #include "renderer/tr_main/lights/footprint.h"
 
-#include "renderer/tr_init/cvars.h"
+#include "renderer/tr_common/cvars/lights.h"
+#include "renderer/tr_common/cvars/shadows.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_main/lights/volume.h"
 #include "renderer/tr_main/projection.h"
-#include "renderer/tr_main/tr.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <span>
 
 namespace {
 

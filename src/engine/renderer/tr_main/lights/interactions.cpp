@@ -2,12 +2,14 @@
 #include "renderer/tr_main/lights/interactions.h"
 
 #include "renderer/gl_shader/programs.h"
-#include "renderer/tr_init/cvars.h"
+#include "renderer/tr_common/cvars/lights.h"
+#include "renderer/tr_common/cvars/views.h"
+#include "renderer/tr_common/math/vector.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_main/lights/footprint.h"
 #include "renderer/tr_main/lights/setup.h"
-#include "renderer/tr_main/math/vector.h"
 #include "renderer/tr_main/projection.h"
-#include "renderer/tr_main/tr.h"
+#include "renderer/tr_model/model.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_world/light_cache.h"
 

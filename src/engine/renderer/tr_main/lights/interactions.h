@@ -1,7 +1,7 @@
 // Finding the surfaces that each light reaches.
 #pragma once
 
-#include "renderer/tr_main/interaction.h"
+#include "renderer/tr_common/interaction.h"
 
 struct Bounds;
 

@@ -2,7 +2,7 @@
 #include "renderer/tr_main/lights/volume.h"
 
 #include "core/scope_guard.h"
-#include "renderer/tr_cmds/render_command.h"
+#include "renderer/tr_common/render_command.h"
 #include "renderer/tr_shade/batch.h"
 #include "renderer/tr_surface/stamps.h"
 #include "renderer/tr_vbo/buffers.h"

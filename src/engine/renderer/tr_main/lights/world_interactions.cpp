@@ -1,9 +1,11 @@
 // The world's surfaces that a light reaches: from a static light's cache, or by a walk of the tree.
-#include "renderer/tr_init/cvars.h"
+#include "renderer/tr_common/cvars/buffers.h"
+#include "renderer/tr_common/cvars/shadows.h"
+#include "renderer/tr_common/cvars/views.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_main/lights/interactions.h"
 #include "renderer/tr_main/lights/setup.h"
 #include "renderer/tr_main/projection.h"
-#include "renderer/tr_main/tr.h"
 #include "renderer/tr_main/world_walk.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_world/light_cache.h"

@@ -1,9 +1,9 @@
 // The material keywords for the sky and the sun.
 #include <cmath>
 
+#include "renderer/tr_common/math/vector.h"
+#include "renderer/tr_common/tr.h"
 #include "renderer/tr_image/registry.h"
-#include "renderer/tr_main/math/vector.h"
-#include "renderer/tr_main/tr.h"
 #include "renderer/tr_shader/parse/material_block.h"
 #include "renderer/tr_shader/text_storage.h"
 #include "renderer/tr_sky/sky_box.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "renderer/tr_init/cvars.h"
+#include "renderer/tr_common/cvars/lights.h"
 #include "renderer/tr_shader/parse/stage_maps.h"
 
 namespace {
