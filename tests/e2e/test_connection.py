@@ -1,6 +1,7 @@
 """Two engines over UDP, package downloads, demos and videos."""
 import functools
 import http.server
+import os
 import re
 import signal
 import subprocess
@@ -99,6 +100,20 @@ def test_a_forced_shutdown_says_goodbye_to_the_peer(start, tmp_path, ending, han
     assert dismiss_error_box(engine) == 1
     assert ("----- CL_Shutdown -----" in engine.log) == (hang_seconds < 80)
     peer.wait_for(peer_hears)
+
+
+def test_a_quit_that_is_stuck_before_its_goodbye_still_says_it(start, tmp_path):
+    server = start("+devmap", "proving", home=tmp_path / "host")
+    wait_until_active(server)
+    client = start("+connect", "127.0.0.1:" + server.cvar("net_currentPort"))
+    wait_until_active(client)
+    os.mkfifo(server.home / "config/autogen.cfg.tmp")
+    server.send("seta changed 1; quit")  # writing the archive, before the shutdown, waits for a reader of the pipe
+    server.process.send_signal(signal.SIGTERM)
+    server.process.send_signal(signal.SIGINT)
+    server.wait_for("Forcing shutdown from signal")
+    assert dismiss_error_box(server) == 1
+    client.wait_for("Warn: Server disconnected$")
 
 
 @pytest.mark.parametrize("marker, damage, outcome", [

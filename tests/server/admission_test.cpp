@@ -2,6 +2,8 @@
 #include "core/command/args.h"
 #include "core/text/info_string.h"
 #include "core/text/strings.h"
+#include "network/message_buffer.h"
+#include "network/packet.h"
 #include "network/protocol.h"
 #include "server/requests/admission.h"
 #include "server/server_fixture.h"
@@ -109,4 +111,12 @@ TEST_F(ServerTest, TheLocalClientFindsAFullServerFullToo)
     SVC_DirectConnect({.type = netadrtype_t::NA_LOOPBACK}, Cmd::Args(std::vector<std::string>{"connect", userinfo}));
     EXPECT_EQ(svs.clients[0].name, "Ada");
     EXPECT_EQ(svs.clients[0].state, CS_ACTIVE);
+
+    std::vector<std::string> replies;
+    netadr_t from;
+    for (MessageBuffer msg(MAX_PACKETLEN); NET_GetLoopPacket(netsrc_t::NS_CLIENT, from, msg);) {
+        const std::vector<uint8_t> bytes = msg.Bytes();
+        replies.emplace_back(bytes.begin(), bytes.end());
+    }
+    EXPECT_THAT(replies, testing::ElementsAre(std::string(Net::OOBHeader()) + "print\nServer is full."));
 }

@@ -3,7 +3,6 @@ import os
 import random
 import re
 import shutil
-import statistics
 import subprocess
 import time
 from pathlib import Path
@@ -11,11 +10,10 @@ from pathlib import Path
 import pytest
 
 from harness import TIMEOUT, engine_command_line, engine_environment, socket_directory
+from memory_growth import growth
 from test_cgame import children, enter_game
 
 ROUNDS = int(os.environ.get("SOAK_ROUNDS", 50))
-SETTLED_ROUND = 5
-COMPARED_ROUNDS = 5  # the median of so many early rounds against that of as many late ones
 ALLOWED_GROWTH = 1.02
 
 
@@ -37,10 +35,8 @@ def test_rounds_of_restarts_leave_nothing_behind(start):
         print(f"round {number}: descriptors, children and threads {counts[-1]}, {kilobytes[-1]} kB", flush=True)
         assert counts[-1] == counts[0]
     # A shorter run has no settled rounds apart from late ones to compare with, and checks the counts only.
-    if ROUNDS >= SETTLED_ROUND + 2 * COMPARED_ROUNDS - 1:
-        early = statistics.median(kilobytes[SETTLED_ROUND - 1:][:COMPARED_ROUNDS])
-        late = statistics.median(kilobytes[-COMPARED_ROUNDS:])
-        assert late <= ALLOWED_GROWTH * early, f"{late} kB late against {early} kB early"
+    if (measured := growth(kilobytes)) is not None:
+        assert measured <= ALLOWED_GROWTH, f"late rounds {100 * (measured - 1):+.2f}% against early ones"
 
 
 def test_a_kill_leaves_the_configuration_and_the_bindings_whole(start, home):

@@ -71,6 +71,8 @@ void Shutdown(bool error, std::string_view message)
     }
 }
 
+// A render thread that posts here outside a command run with its errors carried stays parked, and a shutdown of the
+// main thread that waits for it then never ends: only a further signal ends the process.
 [[noreturn]] void HandToMainThread(std::string_view message, bool reported)
 {
     postedError = message;
@@ -88,13 +90,10 @@ void Shutdown(bool error, std::string_view message)
     if (HandOver waiting = HandOver::POSTED; !handOver.compare_exchange_strong(waiting, HandOver::ABANDONED)) {
         WaitForTheEnd();
     }
-    // A stuck quit is in the middle of the shutdown, which says the goodbye first.
-    if (!quitting) {
-        // The main thread may still be at work anywhere but in the server's map changes, where the server keeps the
-        // goodbye back: a packet may go out garbled, or this thread block on a lock that the main thread holds, until
-        // the next signal ends the process.
-        Application::GetApp().SayGoodbye(message);
-    }
+    // The main thread may still be at work anywhere but in the server's map changes and its shutdown, where the server
+    // keeps the goodbye back, or stuck in a quit before it has said its own: a packet may go out garbled or twice, or
+    // this thread block on a lock that the main thread holds, until the next signal ends the process.
+    Application::GetApp().SayGoodbye(message);
     AbandonEngine(message);
 }
 
@@ -147,8 +146,8 @@ void TakeOverFatalError()
 
 void Quit(std::string_view reason)
 {
-    quitting = true;
     TakeOverFatalError(); // a forced shutdown outranks a quit that came too late
+    quitting = true;      // after the take-over, so that a forced shutdown already waiting keeps its longer grace
     Shutdown(false, reason);
     switch (handOver.exchange(HandOver::TAKEN)) {
     case HandOver::NONE:

@@ -30,13 +30,10 @@ namespace {
 
 bool heapTrimPending = false;
 
+// The renderer warns about a null and goes on without the image.
 void* CL_RefMalloc(int size)
 {
-    void* block = std::calloc(std::max(size, 1), 1);
-    if (!block) {
-        Sys::Error("Out of memory");
-    }
-    return block;
+    return std::calloc(std::max(size, 1), 1);
 }
 
 void Z_Free(void* block)

@@ -1,4 +1,5 @@
 // Screenshots and video frames, at a width whose rows are not a multiple of four bytes.
+#include "renderer/image_files/formats.h"
 #include "renderer/tr_common/frame_data.h"
 #include "renderer/tr_image/image_test_support.h"
 #include "support/renderer_test.h"
@@ -103,6 +104,44 @@ TEST_P(Capture, VideoFramesArePaddedBgrRowsOrJpegFiles)
 
     fs.Home().Write("frame.jpg", host.videoFrames[1]);
     ExpectPillowToSee("frame.jpg", window, 3);
+}
+
+// No JPEG fits in the bytes of the window's pixels, so the encoder runs out of room.
+class TinyCapture : public RendererTest {
+protected:
+    static constexpr int SIDE = 8;
+
+    TinyCapture()
+    {
+        Set("r_customwidth", std::to_string(SIDE));
+        Set("r_customheight", std::to_string(SIDE));
+        Start();
+    }
+};
+
+TEST_F(TinyCapture, AJpegThatFailsToEncodeLeavesNoFileAndNoFrameAndTheGameGoesOn)
+{
+    std::vector<uint8_t> capture(SIDE * SIDE * 4);
+    std::vector<uint8_t> encode(SIDE * SIDE * 4);
+    host.recordingVideo = true;
+    Draw([&] {
+        Execute("screenshotJPEG tiny");
+        Execute("screenshot tiny");
+        re.RE_TakeVideoFrame(SIDE, SIDE, capture.data(), encode.data(), true);
+        re.RE_TakeVideoFrame(SIDE, SIDE, capture.data(), encode.data(), false);
+    });
+    EXPECT_THAT(log.Text(), HasSubstr("JPEG image could not be encoded"));
+    EXPECT_FALSE(std::filesystem::exists(fs.Home().Path("screenshots/vostrel-tiny.jpg")));
+    EXPECT_TRUE(std::filesystem::exists(fs.Home().Path("screenshots/vostrel-tiny.tga")));
+    ASSERT_EQ(host.videoFrames.size(), 1u);
+    EXPECT_EQ(host.videoFrames[0].size(), size_t{SIDE} * SIDE * RGB_TEXEL_SIZE);
+
+    const int white = re.RE_GenerateTexture(&WHITE.red, 1, 1);
+    const Picture after = Draw([&] {
+        re.RE_SetColor(Color::Red);
+        re.RE_StretchPic(0, 0, SIDE, SIDE, 0, 0, 1, 1, white);
+    });
+    EXPECT_EQ(after.At(SIDE / 2, SIDE / 2), RED);
 }
 
 } // namespace

@@ -121,16 +121,22 @@ TEST_F(ImageFiles, APngKeepsItsPixelsOnlyWhenItBreaksOffBehindItsHeader)
     EXPECT_THAT(log.Take(), HasSubstr("has second exception handler called"));
 }
 
-TEST_F(ImageFiles, AnOversizedJpegDrops)
+// A few hundred bytes may declare gigabytes of texels, which would take seconds to decode.
+TEST_F(ImageFiles, AJpegLargerThanAnyTextureIsRefusedBeforeItIsDecoded)
 {
     Start();
-    std::string huge = Samples().at("colour.jpg");
-    const size_t frame = huge.find("\xFF\xC0");
-    ASSERT_NE(frame, huge.npos);
-    huge.replace(frame + 5, 4, "\xFF\xDC\xFF\xDC");
-    EXPECT_THAT(DropMessage([&] { Load(".jpg", huge); }),
-                HasSubstr("has an invalid format: 65500x65500*4=17161000000, components: 3"));
+    const auto declaring = [](int width, int height) {
+        std::string file = Samples().at("colour.jpg");
+        const size_t frame = file.find("\xFF\xC0");
+        const std::array<char, 4> sides{char(height >> 8), char(height), char(width >> 8), char(width)};
+        return frame == file.npos ? "" : file.replace(frame + 5, 4, sides.data(), sides.size());
+    };
+    EXPECT_FALSE(Load(".jpg", declaring(65500, 65500)));
+    EXPECT_THAT(log.Take(), HasSubstr("'image0.jpg' has an invalid format: 65500x65500*4=17161000000, components: 3"));
+    EXPECT_FALSE(Load(".jpg", declaring(23000, 23000)));
+    EXPECT_THAT(log.Take(), HasSubstr("image 'image1.jpg' is too large: 23000×23000 has a side over"));
     EXPECT_FALSE(Load(".jpg", ""));
+    EXPECT_TRUE(Load(".jpg", declaring(SAMPLE_WIDTH, SAMPLE_HEIGHT)));
 }
 
 TEST_F(ImageFiles, ADamagedJpegGivesAWarningWithTheLibrarysMessageAndNoPixels)
@@ -197,6 +203,14 @@ TEST_F(ImageFiles, SizesThatOverflowGiveNoPixels)
     EXPECT_FALSE(DecodedImage::Allocate("wide", 65536, 1));
     EXPECT_FALSE(DecodedImage::Allocate("empty", 4, 0));
     EXPECT_FALSE(DecodedImage::Allocate("huge", 32768, 16384));
+
+    // Upload halves what exceeds the driver's limit; more than that or 16384 would be decoded in vain.
+    const int largest = std::max(config.textureSizeMax, 16384);
+    EXPECT_EQ(DecodedImage::LargestSide(), largest);
+    EXPECT_TRUE(DecodedImage::Allocate("strip", largest, 4));
+    EXPECT_FALSE(DecodedImage::Allocate("longer strip", largest + 1, 4));
+    EXPECT_THAT(log.Take(), HasSubstr(Str::Format("image 'longer strip' is too large: %d×4 has a side over %d",
+                                                  largest + 1, largest)));
     const DecodedImage chain = DecodedImage::Allocate("chain", 16, 8, IMGBIT_BC1, 4);
     EXPECT_EQ(chain.pixels[3] - chain.pixels[0], 64 + 16 + 8);
 }

@@ -212,4 +212,29 @@ TEST(Patch, APileOfPatchesInOneGroupCostsNoMoreThanASmallerOne)
     EXPECT_TRUE(log.Contains("overlap too much for matching their levels of detail"));
 }
 
+// Or spread them apart, so that no two touch: then only their reaches are compared, but every pair.
+TEST(Patch, ManyPatchesApartInOneGroupCostNoMoreThanFewerOnes)
+{
+    const Support::LogCapture log;
+    const PatchGrid flat = Arch({0, 32, 64}, {0, 0, 0}, 1000);
+    const auto stitchApart = [&](int count) {
+        std::vector<PatchGrid> grids(count, flat);
+        for (int i = 0; i < count; i++) {
+            for (srfVert_t& vertex : grids[i].verts) {
+                vertex.xyz += glm::vec3(i % 200, i / 200, 0) * 256.0f;
+            }
+        }
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(R_StitchAllPatches(grids), 0);
+        R_FixSharedVertexLodError(grids);
+        return std::chrono::steady_clock::now() - start;
+    };
+
+    const auto fewer = stitchApart(7000);
+    EXPECT_FALSE(log.Contains("overlap too much"));
+    const auto many = stitchApart(40000);
+    EXPECT_LT(many, 4 * fewer);
+    EXPECT_TRUE(log.Contains("The world's patches overlap too much for stitching; some cracks stay"));
+}
+
 } // namespace

@@ -139,20 +139,33 @@ TEST_F(CompiledWorld, TheDoorJoinsAndPartsItsAreas)
     EXPECT_EQ(DropMessage([] { CM_LeafArea(-1); }), "CM_LeafArea: bad number");
 }
 
-// Each surface record costs a hundred bytes, and they may all share one set of points.
-void AddBumpyPatches(Lumps& lumps)
+// Each surface record costs a hundred bytes, and they may all share one set of points, or each have its own.
+void AddBumpyPatches(Lumps& lumps, int copies, bool ownPoints)
 {
     constexpr int SIDE = 33;
-    constexpr int COPIES = 500;
     dsurface_t patch = lumps.surfaces[PATCH];
-    patch.firstVertex = static_cast<int32_t>(lumps.vertices.size());
     patch.vertexCount = SIDE * SIDE;
     patch.patchWidth = patch.patchHeight = SIDE;
-    for (int i = 0; i < SIDE * SIDE; i++) {
-        drawVert_t& vertex = lumps.vertices.emplace_back();
-        vertex.position = glm::vec3(i % SIDE, i / SIDE, 0) * 64.0f + glm::vec3(0, 0, i * 7919 % 24);
+    for (int copy = 0; copy < copies; copy++) {
+        if (copy == 0 || ownPoints) {
+            patch.firstVertex = static_cast<int32_t>(lumps.vertices.size());
+            for (int i = 0; i < SIDE * SIDE; i++) {
+                drawVert_t& vertex = lumps.vertices.emplace_back();
+                vertex.position = glm::vec3(i % SIDE, i / SIDE, copy) * 64.0f + glm::vec3(0, 0, i * 7919 % 24);
+            }
+        }
+        lumps.surfaces.push_back(patch);
     }
-    lumps.surfaces.insert(lumps.surfaces.end(), COPIES, patch);
+}
+
+// A map with so many curved surfaces that they have more facets than the allowance of any map.
+TEST_F(CompiledWorld, ManyPatchesOfTheirOwnPointsGetTheirFacets)
+{
+    Lumps many = lumps;
+    AddBumpyPatches(many, 500, true);
+    const std::string file = many.Bytes();
+    EXPECT_EQ(DropMessage([&] { CM_LoadMapFromMemory("many", Util::AsBytes(file)); }), "");
+    EXPECT_EQ(CheckPoint({210, 50, 20}), Content::CONTENTS_WATER);
 }
 
 std::vector<Support::WorldDamage> CollisionDamage()
@@ -183,7 +196,7 @@ std::vector<Support::WorldDamage> CollisionDamage()
         {"even sizes are invalid for quadratic meshes", [](Lumps& w) { w.surfaces[PATCH].patchWidth = 4; }},
         {"a point is not finite", [](Lumps& w) { w.vertices[w.surfaces[PATCH].firstVertex].position.x = NAN; }},
         {"CMod_LoadSurfaces: Bad index in trisoup surface", [](Lumps& w) { w.surfaces[SOUP].vertexCount = 2; }},
-        {"the surfaces have more than 131072 collision facets", AddBumpyPatches},
+        {"collision facets, so many for their points", [](Lumps& w) { AddBumpyPatches(w, 500, false); }},
         {"CM_GenerateTriangleSoupCollide: bad parameters: (4, ", [](Lumps& w) { w.surfaces[SOUP].indexCount = 2; }},
     };
     for (const Lump lump : {LUMP_LEAF_BRUSHES, LUMP_LEAF_SURFACES, LUMP_LEAVES, LUMP_PLANES, LUMP_BRUSH_SIDES,

@@ -7,9 +7,22 @@
 #include <algorithm>
 #include <limits>
 
+namespace {
+
+// Upload halves a texture until it fits the driver's limit, so a larger image would be decoded in vain. Textures made
+// for GPUs that take 16384 still load, halved, where the limit is lower.
+constexpr int SIDE_THAT_UPLOAD_HALVES = 16384;
+
+} // namespace
+
 void DecodedImage::Free::operator()(uint8_t* block) const
 {
     ri.Z_Free(block);
+}
+
+int DecodedImage::LargestSide()
+{
+    return std::max(glConfig.textureSizeMax, SIDE_THAT_UPLOAD_HALVES);
 }
 
 DecodedImage DecodedImage::Allocate(const std::string& path, uint64_t width, uint64_t height, int bits, int mipCount,
@@ -17,6 +30,10 @@ DecodedImage DecodedImage::Allocate(const std::string& path, uint64_t width, uin
 {
     if (width < 1 || height < 1 || width > MAX_IMAGE_SIDE || height > MAX_IMAGE_SIDE) {
         Log::Warn("image '%s' has an invalid size of %d×%d", path, width, height);
+        return {};
+    }
+    if (std::max(width, height) > static_cast<uint64_t>(LargestSide())) {
+        Log::Warn("image '%s' is too large: %d×%d has a side over %d", path, width, height, LargestSide());
         return {};
     }
 

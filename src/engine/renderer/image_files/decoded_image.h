@@ -26,9 +26,12 @@ struct DecodedImage {
     }
 
     // A zero-filled image with every level at its R_ImageLevelSize. The numbers may come straight from a file: a side
-    // outside 1 to MAX_IMAGE_SIDE, 2 GiB or more, or a lack of memory gives a warning about path and no pixels.
+    // outside 1 to LargestSide(), 2 GiB or more, or a lack of memory gives a warning about path and no pixels.
     static DecodedImage Allocate(const std::string& path, uint64_t width, uint64_t height, int bits = 0,
                                  int mipCount = 1, int layerCount = 0);
+
+    // The largest side of an image that a texture can take, full size or halved.
+    static int LargestSide();
 
 private:
     struct Free {

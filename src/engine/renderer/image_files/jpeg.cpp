@@ -4,7 +4,6 @@
 // that sets one owns nothing, so that the jump passes no destructor; its caller owns the codec and destroys it.
 #include "renderer/image_files/formats.h"
 
-#include "core/error.h"
 #include "core/log/log.h"
 #include "core/scope_guard.h"
 #include "renderer/tr_common/ref_file.h"
@@ -47,13 +46,15 @@ jpeg_error_mgr* InitErrorManager(ErrorManager& manager)
 }
 
 // Before decompression starts, which allocates by these numbers.
-void CheckFormat(const std::string& path, const jpeg_decompress_struct& codec)
+bool CheckFormat(const std::string& path, const jpeg_decompress_struct& codec)
 {
     const uint64_t texels = uint64_t{codec.output_width} * codec.output_height;
     if (texels == 0 || texels > MAX_TEXELS || codec.output_components != RGB_TEXEL_SIZE) {
-        Sys::Drop("JPG image '%s' has an invalid format: %dx%d*4=%d, components: %d", path, codec.output_width,
+        Log::Warn("JPG image '%s' has an invalid format: %dx%d*4=%d, components: %d", path, codec.output_width,
                   codec.output_height, texels * RGBA_TEXEL_SIZE, codec.output_components);
+        return false;
     }
+    return true;
 }
 
 // False after an error of the library, whose message is then in errors.message.
@@ -156,7 +157,9 @@ DecodedImage LoadJPG(const std::string& path, uint8_t)
     if (!ReadHeader(codec, errors, file.Bytes())) {
         return fail();
     }
-    CheckFormat(path, codec);
+    if (!CheckFormat(path, codec)) {
+        return {};
+    }
     DecodedImage image = DecodedImage::Allocate(path, codec.output_width, codec.output_height);
     if (image && !ReadPixels(codec, errors, image.pixels[0])) {
         return fail();

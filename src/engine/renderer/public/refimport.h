@@ -17,7 +17,7 @@ struct refimport_t {
     void* (*Hunk_AllocateTempMemory)(int64_t size);
     void (*Hunk_FreeTempMemory)(void* block);
 
-    void* (*CL_RefMalloc)(int size); // zero-filled
+    void* (*CL_RefMalloc)(int size); // zero-filled; null when there is not so much memory
     void (*Z_Free)(void* block);
     void (*CL_RefTagFree)();
 

@@ -18,8 +18,9 @@ constexpr double SHORTEST_SEGMENT = 0.01;
 // Added to a grid's bounds; safely more than COINCIDENT_DISTANCE.
 constexpr float REACH_MARGIN = 1;
 
-// A file may put all its patches into one group and pile them up, and every pair that overlaps costs a comparison of
-// their edges. Past this many comparisons of points the other cracks stay; a real map needs a small part of it.
+// A file may put all its patches into one group, and every pair costs a comparison of their reaches, and of their edges
+// where those overlap. Past this many comparisons of points or reaches the other cracks stay; a real map, whose groups
+// hold patches that touch, needs a small part of it.
 constexpr int64_t MAX_COMPARISONS = int64_t{1} << 26;
 
 // Of the pass under way.
@@ -112,6 +113,12 @@ struct Member {
 
 using Group = std::vector<Member>;
 
+bool Reaches(const Member& a, const Member& b)
+{
+    comparisonsLeft--;
+    return a.reach.Intersects(b.reach);
+}
+
 // The members of each keep their order.
 std::vector<Group> LodGroups(std::span<PatchGrid> grids)
 {
@@ -175,7 +182,10 @@ int StitchToGroup(const Member& source, Group& group)
 {
     int insertions = 0;
     for (Member& target : group) {
-        while (HasBudget() && source.reach.Intersects(target.reach) && StitchPatches(*source.grid, *target.grid)) {
+        if (!HasBudget()) {
+            break;
+        }
+        while (HasBudget() && Reaches(source, target) && StitchPatches(*source.grid, *target.grid)) {
             target.Measure();
             target.done = false;
             insertions++;
@@ -187,7 +197,7 @@ int StitchToGroup(const Member& source, Group& group)
 int StitchGroup(Group& group)
 {
     int insertions = 0;
-    while (!std::ranges::all_of(group, &Member::done)) {
+    while (HasBudget() && !std::ranges::all_of(group, &Member::done)) {
         for (Member& member : group) {
             if (!member.done) {
                 member.done = true;
@@ -245,14 +255,13 @@ void SpreadErrors(Group& group, size_t first)
         size_t nextTarget;
     };
     group[first].done = true;
-    for (std::vector<Step> path{{first, first + 1}}; !path.empty();) {
+    for (std::vector<Step> path{{first, first + 1}}; !path.empty() && HasBudget();) {
         const Member& source = group[path.back().source];
         const size_t number = path.back().nextTarget++;
         if (number == group.size()) {
             path.pop_back();
-        } else if (Member& target = group[number]; !target.done && HasBudget() &&
-                                                   source.reach.Intersects(target.reach) &&
-                                                   CopySharedErrors(*source.grid, *target.grid)) {
+        } else if (Member& target = group[number];
+                   !target.done && Reaches(source, target) && CopySharedErrors(*source.grid, *target.grid)) {
             target.done = true;
             path.push_back({number, first + 1});
         }
@@ -276,7 +285,7 @@ void R_FixSharedVertexLodError(std::span<PatchGrid> grids)
 {
     StartPass();
     for (Group& group : LodGroups(grids)) {
-        for (size_t i = 0; i < group.size(); i++) {
+        for (size_t i = 0; i < group.size() && HasBudget(); i++) {
             if (!group[i].done) {
                 SpreadErrors(group, i);
             }
