@@ -5,6 +5,7 @@
 #include "core/cvar/legacy_cvar.h"
 #include "filesystem/roots.h"
 #include "network/coding/delta.h"
+#include "support/log_capture.h"
 #include "support/shell.h"
 
 using testing::ElementsAre;
@@ -106,6 +107,27 @@ TEST_F(Connection, SnapshotsMergeWithTheirBaseAndMalformedOnesDrop)
     EXPECT_THAT(SendSnapshot(0, {4, 4}), HasSubstr("entity 4 follows entity 4"));
     EXPECT_EQ(SendSnapshot(0, {}, 33), "CL_ParseSnapshot: Invalid size 33 for areamask.");
     EXPECT_THAT(Send([](msg_t& msg) { MSG_WriteByte(msg, 9); }), HasSubstr("Illegible server message 9"));
+}
+
+// The delta base is judged before the area mask is read, so a mask that is then refused comes too late to keep a
+// demo from starting or the notice of an unusable base from being given.
+TEST_F(Connection, ASnapshotsBaseIsJudgedBeforeItsAreaMask)
+{
+    Connect();
+    const Support::LogCapture log;
+    Cvar_Set("cl_autorecord", "1");
+    const std::string refused = "CL_ParseSnapshot: Invalid size 33 for areamask.";
+    EXPECT_EQ(SendSnapshot(0, {}, 33), refused);
+    Cvar_Set("cl_autorecord", "0");
+    EXPECT_TRUE(clc.demoRecording);
+    EXPECT_TRUE(clc.demoWaiting);
+    EXPECT_THAT(log.Text(), HasSubstr("recording to demos/"));
+
+    EXPECT_EQ(SendSnapshot(0, {}, 33), refused);
+    EXPECT_FALSE(clc.demoWaiting);
+
+    EXPECT_EQ(SendSnapshot(1, {}, 33), refused);
+    EXPECT_THAT(log.Text(), HasSubstr("Delta from invalid frame"));
 }
 
 TEST_F(Connection, AnOverflowedRingStillAllowsADisconnect)

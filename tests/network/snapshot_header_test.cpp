@@ -61,6 +61,7 @@ TEST(SnapshotHeader, IsWrittenAndReadAsTheWireFormatHasIt)
         EXPECT_EQ(MSG_ReadSnapshotHeader(received, read), c.deltaAge);
         EXPECT_EQ(read.serverTime, c.serverTime);
         EXPECT_EQ(read.snapFlags, c.snapFlags);
+        MSG_ReadSnapshotAreaMask(received, read);
         EXPECT_EQ(read.areaByteCount, static_cast<int32_t>(c.mask.size()));
         std::vector<uint8_t> mask(MAX_MAP_AREA_BYTES, 0);
         std::copy(c.mask.begin(), c.mask.end(), mask.begin());
@@ -75,7 +76,9 @@ TEST(SnapshotHeader, RefusesAnAreaMaskLongerThanTheMapCanHave)
     WriteWire(sent, {5, 0, 0, std::vector<uint8_t>(MAX_MAP_AREA_BYTES + 1, 0)});
     MessageBuffer received(sent.Bytes());
     snapshotHeader_t header;
-    EXPECT_EQ(DropMessage([&] { MSG_ReadSnapshotHeader(received, header); }),
+    EXPECT_EQ(MSG_ReadSnapshotHeader(received, header), 0);
+    EXPECT_EQ(header.serverTime, 5);
+    EXPECT_EQ(DropMessage([&] { MSG_ReadSnapshotAreaMask(received, header); }),
               "CL_ParseSnapshot: Invalid size 33 for areamask.");
 }
 

@@ -1,8 +1,8 @@
 // From where, and at what time, the scene is drawn.
 #pragma once
 
-#include "renderer/public/refdef.h"
 #include "shared/player_state.h"
+#include "vm/records/refdef.h"
 
 #include <glm/vec2.hpp>
 

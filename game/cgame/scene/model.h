@@ -1,7 +1,7 @@
 // Building the entities of a scene: plain ones, and skeletal models in motion.
 #pragma once
 
-#include "renderer/public/ref_entity.h"
+#include "vm/records/ref_entity.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/text/color.h"
-#include "renderer/public/gl_config.h"
+#include "vm/records/gl_config.h"
 
 #include <glm/vec2.hpp>
 

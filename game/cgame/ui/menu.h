@@ -3,7 +3,7 @@
 
 #include "cgame/ui/canvas.h"
 #include "cgame/ui/status.h"
-#include "client/input/key.h"
+#include "vm/records/key.h"
 
 namespace CGame {
 

@@ -34,6 +34,7 @@ struct Ring : std::array<T, Size> {
     const T& operator[](int64_t sequence) const { return this->data()[static_cast<size_t>(sequence) % Size]; }
 };
 
+// The head of the snapshot, with areaMask and its byte count, comes first: one record serves server, client and module.
 struct clSnapshot_t : snapshotHeader_t {
     bool valid = false; // false also when its delta base was not held
     int32_t messageNum = 0;

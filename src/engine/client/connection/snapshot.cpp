@@ -147,6 +147,7 @@ void CL_ParseSnapshot(msg_t& msg)
         OnSnapshotWithoutBase();
     }
 
+    MSG_ReadSnapshotAreaMask(msg, frame);
     CL_TraceRead(msg, "playerstate");
     MSG_ReadDeltaPlayerstate(msg, base ? &base->ps : nullptr, frame.ps);
     CL_TraceRead(msg, "packet entities");

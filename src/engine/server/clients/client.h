@@ -28,6 +28,7 @@ enum clientSlotState_t {
 };
 
 // What one message told a client, kept as a base for later deltas and to measure the ping.
+// The head of the snapshot, with its time and flags, comes first: one record serves server, client and module.
 struct clientSnapshot_t : snapshotHeader_t {
     OpaquePlayerState ps{};
     int32_t entityCount = 0;
