@@ -152,11 +152,12 @@ TEST_P(Frames, AFatalErrorInACommandShutsDownOnTheMainThread)
                            : "The back end gives up, reported and ended on the main thread");
 }
 
-TEST_P(Frames, AFatalErrorOfTheRenderThreadIsReportedAtOnce)
+// Only a render thread can fail while the main thread looks away.
+class RenderThreadFrames : public Frames {};
+INSTANTIATE_TEST_SUITE_P(, RenderThreadFrames, testing::Values(true), [](const auto&) { return "Smp"; });
+
+TEST_P(RenderThreadFrames, AFatalErrorOfTheRenderThreadIsReportedAtOnce)
 {
-    if (!GetParam()) {
-        GTEST_SKIP() << "no render thread";
-    }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto drawAndLookAway = [this] {
         SetErrorPolicyOfThisThread();
@@ -186,18 +187,20 @@ struct CrashCommand final : RenderCommand {
 
 TEST_P(Frames, ACrashInACommandIsReportedWhereItHappens)
 {
-#ifdef HALVANE_SANITIZED
-    GTEST_SKIP() << "the sanitizers handle crashes";
-#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto crash = [this] {
         SetErrorPolicyOfThisThread();
         Sys::InstallCrashHandler();
         Draw([] { AllocateRenderCommand<CrashCommand>(); });
     };
-    EXPECT_EXIT(crash(), testing::ExitedWithCode(1),
-                Str::Format("Crashed with signal 11: Segmentation fault, reported and ended on %s",
-                            GetParam() ? "another thread" : "the main thread"));
+#ifdef HALVANE_SANITIZED
+    // The sanitizers keep their own handler, which reports more, and end the process as the engine's does.
+    const std::string report = "runtime error: load of null pointer|AddressSanitizer: SEGV";
+#else
+    const std::string report = Str::Format("Crashed with signal 11: Segmentation fault, reported and ended on %s",
+                                           GetParam() ? "another thread" : "the main thread");
+#endif
+    EXPECT_EXIT(crash(), testing::ExitedWithCode(1), report);
 }
 
 TEST_P(Frames, ADropInTheLastCommandsDoesNotStopTheShutdown)
