@@ -9,7 +9,6 @@
 #include "renderer/tr_backend/screen_effects.h"
 #include "renderer/tr_backend/screen_space.h"
 #include "renderer/tr_backend/vis_queries.h"
-#include "renderer/tr_cmds/speeds.h"
 #include "renderer/tr_common/back_end.h"
 #include "renderer/tr_common/cvars/debug.h"
 #include "renderer/tr_common/cvars/frame.h"
@@ -20,6 +19,7 @@
 #include "renderer/tr_common/gl_debug.h"
 #include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/shadow_mode.h"
+#include "renderer/tr_common/speeds_report.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_image/image.h"
 
