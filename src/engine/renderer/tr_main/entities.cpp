@@ -9,6 +9,7 @@
 #include "renderer/tr_common/draw_surf.h"
 #include "renderer/tr_common/globals.h"
 #include "renderer/tr_common/math/matrix.h"
+#include "renderer/tr_common/orientation.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_main/light_grid.h"
 #include "renderer/tr_main/projection.h"

@@ -5,9 +5,9 @@
 #include "renderer/tr_common/globals.h"
 #include "renderer/tr_common/math/qtangent.h"
 #include "renderer/tr_common/math/vector.h"
+#include "renderer/tr_common/orientation.h"
 #include "renderer/tr_common/scene_poly.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_main/projection.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_world/surfaces.h"
 

@@ -7,6 +7,7 @@
 #include "renderer/tr_common/cvars/views.h"
 #include "renderer/tr_common/draw_surf.h"
 #include "renderer/tr_common/interaction.h"
+#include "renderer/tr_common/orientation.h"
 #include "renderer/tr_common/scene_poly.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_main/debug_stream.h"

@@ -6,7 +6,7 @@
 #include "renderer/tr_common/gl_debug.h"
 #include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/math/vector.h"
-#include "renderer/tr_main/projection.h"
+#include "renderer/tr_common/projection.h"
 #include "renderer/tr_shade/batch.h"
 #include "renderer/tr_world/surfaces.h"
 

@@ -3,6 +3,7 @@
 
 #include "renderer/tr_common/cvars/lights.h"
 #include "renderer/tr_common/cvars/shadows.h"
+#include "renderer/tr_common/projection.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_main/lights/volume.h"
 #include "renderer/tr_main/projection.h"

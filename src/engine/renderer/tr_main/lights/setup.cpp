@@ -9,6 +9,7 @@
 #include "renderer/tr_common/interaction.h"
 #include "renderer/tr_common/math/matrix.h"
 #include "renderer/tr_common/math/vector.h"
+#include "renderer/tr_common/projection.h"
 #include "renderer/tr_common/shadow_mode.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_image/image.h"
