@@ -16,7 +16,6 @@
 #include "renderer/tr_init/lifecycle.h"
 #include "renderer/tr_main/debug_stream.h"
 #include "renderer/tr_main/decals.h"
-#include "renderer/tr_main/light_grid.h"
 #include "renderer/tr_main/marks.h"
 #include "renderer/tr_main/world_walk.h"
 #include "renderer/tr_model/registry.h"
@@ -24,6 +23,7 @@
 #include "renderer/tr_shader/registry.h"
 #include "renderer/tr_skin/skin.h"
 #include "renderer/tr_world/entities.h"
+#include "renderer/tr_world/lights/light_grid.h"
 #include "renderer/tr_world/load.h"
 
 refexport_t* GetRefAPI(int /*apiVersion*/, const refimport_t* services)
