@@ -10,11 +10,11 @@
 #include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_main/lights/volume.h"
-#include "renderer/tr_main/world_walk.h"
 #include "renderer/tr_shade/stage_steps.h"
 #include "renderer/tr_surface/stamps.h"
 #include "renderer/tr_world/lights/light_grid.h"
 #include "renderer/tr_world/probes.h"
+#include "renderer/tr_world/vis_marks.h"
 #include "renderer/tr_world/world.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "renderer/tr_image/image.h"
 #include "renderer/tr_main/lights/volume.h"
 #include "renderer/tr_main/projection.h"
-#include "renderer/tr_main/world_walk.h"
 #include "renderer/tr_world/light_cache.h"
+#include "renderer/tr_world/vis_marks.h"
 
 #include <glm/gtc/quaternion.hpp>
 

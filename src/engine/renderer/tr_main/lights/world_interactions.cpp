@@ -9,6 +9,7 @@
 #include "renderer/tr_main/world_walk.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_world/light_cache.h"
+#include "renderer/tr_world/vis_marks.h"
 #include "renderer/tr_world/world.h"
 
 #include <utility>
