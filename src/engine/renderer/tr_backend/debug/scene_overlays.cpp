@@ -1,7 +1,6 @@
 // The debug overlays of a view's lights and entities.
 #include "renderer/tr_backend/debug/overlays.h"
 #include "renderer/tr_backend/draw_surfs.h"
-#include "renderer/tr_backend/screen_space.h"
 #include "renderer/tr_common/back_end.h"
 #include "renderer/tr_common/cvars/debug.h"
 #include "renderer/tr_common/gl_attribs.h"
@@ -12,6 +11,7 @@
 #include "renderer/tr_model/md5.h"
 #include "renderer/tr_model/model.h"
 #include "renderer/tr_shade/batch.h"
+#include "renderer/tr_shade/screen_space.h"
 #include "renderer/tr_surface/stamps.h"
 #include "renderer/tr_vbo/buffers.h"
 
