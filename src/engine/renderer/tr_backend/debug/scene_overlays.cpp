@@ -7,13 +7,13 @@
 #include "renderer/tr_common/interaction.h"
 #include "renderer/tr_common/scene_light.h"
 #include "renderer/tr_common/surface.h"
-#include "renderer/tr_main/lights/volume.h"
 #include "renderer/tr_model/md5.h"
 #include "renderer/tr_model/model.h"
 #include "renderer/tr_shade/batch.h"
 #include "renderer/tr_shade/screen_space.h"
 #include "renderer/tr_surface/stamps.h"
 #include "renderer/tr_vbo/buffers.h"
+#include "renderer/tr_world/lights/volume.h"
 
 #include <glm/gtc/quaternion.hpp>
 

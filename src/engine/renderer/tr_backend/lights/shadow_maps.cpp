@@ -15,13 +15,13 @@
 #include "renderer/tr_common/surface.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_fbo.h"
-#include "renderer/tr_main/lights/volume.h"
 #include "renderer/tr_shade/batch.h"
 #include "renderer/tr_shade/iterators.h"
 #include "renderer/tr_shade/shadow_casters.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_surface/stamps.h"
 #include "renderer/tr_vbo/buffers.h"
+#include "renderer/tr_world/lights/volume.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include "renderer/tr_common/projection.h"
 #include "renderer/tr_common/surface.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_main/lights/volume.h"
+#include "renderer/tr_world/lights/volume.h"
 
 namespace {
 

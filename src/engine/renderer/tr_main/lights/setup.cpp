@@ -13,9 +13,9 @@
 #include "renderer/tr_common/shadow_mode.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_image/image.h"
-#include "renderer/tr_main/lights/volume.h"
 #include "renderer/tr_main/projection.h"
 #include "renderer/tr_world/light_cache.h"
+#include "renderer/tr_world/lights/volume.h"
 #include "renderer/tr_world/vis_marks.h"
 
 #include <glm/gtc/quaternion.hpp>
