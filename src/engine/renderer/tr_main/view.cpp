@@ -14,7 +14,7 @@
 #include "renderer/tr_main/decal_culling.h"
 #include "renderer/tr_main/entities.h"
 #include "renderer/tr_main/lights/interactions.h"
-#include "renderer/tr_main/lights/setup.h"
+#include "renderer/tr_main/lights/visibility.h"
 #include "renderer/tr_main/portals.h"
 #include "renderer/tr_main/projection.h"
 #include "renderer/tr_main/world_walk.h"

@@ -10,7 +10,7 @@
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_fbo.h"
 #include "renderer/tr_image/image.h"
-#include "renderer/tr_main/lights/setup.h"
+#include "renderer/tr_world/lights/setup.h"
 
 #include <algorithm>
 

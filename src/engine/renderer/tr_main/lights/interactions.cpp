@@ -7,11 +7,12 @@
 #include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_main/lights/footprint.h"
-#include "renderer/tr_main/lights/setup.h"
+#include "renderer/tr_main/lights/visibility.h"
 #include "renderer/tr_main/projection.h"
 #include "renderer/tr_model/model.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_world/light_cache.h"
+#include "renderer/tr_world/lights/setup.h"
 
 #include <algorithm>
 
