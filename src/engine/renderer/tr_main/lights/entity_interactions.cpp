@@ -9,6 +9,7 @@
 #include "renderer/tr_model/md3.h"
 #include "renderer/tr_model/md5.h"
 #include "renderer/tr_model/model.h"
+#include "renderer/tr_shader/shadow_casters.h"
 #include "renderer/tr_world/lights/setup.h"
 #include "renderer/tr_world/world.h"
 

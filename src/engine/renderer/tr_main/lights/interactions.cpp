@@ -11,6 +11,7 @@
 #include "renderer/tr_main/projection.h"
 #include "renderer/tr_model/model.h"
 #include "renderer/tr_shader/shader.h"
+#include "renderer/tr_shader/shadow_casters.h"
 #include "renderer/tr_world/light_cache.h"
 #include "renderer/tr_world/lights/setup.h"
 
@@ -197,11 +198,6 @@ bool R_LightTakesForwardPasses(const trRefLight_t& light)
 bool R_AreStaticLightsTiled()
 {
     return r_staticLight->integer == STATIC_LIGHTS_TILED;
-}
-
-bool R_MaterialMeetsLights(const shader_t* material)
-{
-    return material && !material->isSky && (material->interactLight || !material->noShadows);
 }
 
 bool R_LightReachesBounds(const trRefLight_t& light, const Bounds& bounds)

@@ -7,6 +7,7 @@
 #include "renderer/tr_main/projection.h"
 #include "renderer/tr_main/world_walk.h"
 #include "renderer/tr_shader/shader.h"
+#include "renderer/tr_shader/shadow_casters.h"
 #include "renderer/tr_world/light_cache.h"
 #include "renderer/tr_world/lights/setup.h"
 #include "renderer/tr_world/vis_marks.h"
