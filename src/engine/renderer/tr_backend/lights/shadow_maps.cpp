@@ -17,6 +17,7 @@
 #include "renderer/tr_fbo.h"
 #include "renderer/tr_shade/batch.h"
 #include "renderer/tr_shade/iterators.h"
+#include "renderer/tr_shade/light_shadow_maps.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_shader/shadow_casters.h"
 #include "renderer/tr_surface/stamps.h"
