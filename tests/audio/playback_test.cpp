@@ -274,6 +274,25 @@ TEST_F(Playback, HandlesFollowTheirSamples)
     EXPECT_EQ(Sample::FromHandle(kept), nullptr);
 }
 
+// The client game module keeps its handles through a restart of the audio system outside a game.
+TEST_F(Playback, AHandleFromBeforeARestartNamesNoOtherSampleAfterIt)
+{
+    const std::vector<sfxHandle_t> before = {RegisterSFX("sound/null"), RegisterSFX("low"), RegisterSFX("middle")};
+    Shutdown();
+    ASSERT_TRUE(Init());
+    for (const char* name : {"high", "coarse", "middle", "low", "sound/null"}) {
+        EXPECT_THAT(before, Not(testing::Contains(RegisterSFX(name)))) << name;
+    }
+    for (const sfxHandle_t handle : before) {
+        if (const std::shared_ptr<Sample> sample = Sample::FromHandle(handle)) {
+            ADD_FAILURE() << handle << " now names " << sample->GetName();
+        }
+        StartLocalSound(handle);
+    }
+    RunFor(150);
+    EXPECT_EQ(Finish().left.Seconds(), 0);
+}
+
 TEST_F(Playback, AnUploadThatOpenalRefusesFailsTheLoad)
 {
     Sample sample("low");

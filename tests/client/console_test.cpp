@@ -63,10 +63,21 @@ TEST_F(Scrollback, CondumpReportsADumpOnlyOnceItIsWritten)
     EXPECT_THAT(Support::RunScript("condump out.txt"), testing::HasSubstr("Dumped console text to condump/out.txt."));
     EXPECT_EQ(fs.Home().Read("condump/out.txt"), "kept\n");
 
+    // Of 51 bytes each, so that some of these sizes end a failed write exactly where the stream's buffer fills.
+    SetColumns(60);
+    const std::string line(50, 'x');
     std::filesystem::create_symlink("/dev/full", fs.Home().Path("condump/full.txt"));
-    const std::string printed = Support::RunScript("condump full.txt");
-    EXPECT_THAT(printed, testing::HasSubstr("Couldn't write condump/full.txt."));
-    EXPECT_THAT(printed, testing::Not(testing::HasSubstr("Dumped")));
+    for (const int count : {1, 81, 162, 243, 324, 1000}) {
+        Support::RunScript("clear");
+        for (int i = 0; i < count; i++) {
+            Con_AppendLogLine(line);
+        }
+        const std::string printed = Support::RunScript("condump full.txt");
+        EXPECT_THAT(printed, testing::HasSubstr("Couldn't write condump/full.txt.")) << count << " lines";
+        EXPECT_THAT(printed, testing::Not(testing::HasSubstr("Dumped"))) << count << " lines";
+    }
+    EXPECT_THAT(Support::RunScript("condump out.txt"), testing::HasSubstr("Dumped console text to condump/out.txt."));
+    EXPECT_EQ(fs.Home().Read("condump/out.txt").size(), 1000 * (line.size() + 1));
 }
 
 TEST_F(Scrollback, ALineForTheGameKeepsTheArgumentsOfTheCommandRunLast)

@@ -4,6 +4,9 @@
 #include "filesystem/handles.h"
 #include "support/drop.h"
 
+#include <functional>
+#include <vector>
+
 #include <unistd.h>
 
 namespace {
@@ -86,6 +89,34 @@ TEST_F(Handles, ATemporaryFileReplacesItsTargetOnlyWhenComplete)
     EXPECT_EQ(FS_FCloseFile(handle), 0);
     EXPECT_EQ(home.Read("c/x.cfg"), std::string(4095, ' '));
     EXPECT_FALSE(home.Exists("c/x.cfg.tmp"));
+}
+
+TEST_F(Handles, AFileThatLostAWriteFailsItsClose)
+{
+    // The write is larger than the stream's buffer, so nothing of it is left for the close to write out.
+    const std::string text(100000, 'x');
+    const std::vector<std::function<fileHandle_t()>> opens = {
+        [] { return FS_FOpenFileWrite("direct"); },
+        [] { return FS_FOpenFileWrite_internal("temporary", true); },
+        [] {
+            fileHandle_t appended = 0;
+            FS_Game_FOpenFileByMode("appended", &appended, FS_APPEND);
+            return appended;
+        },
+    };
+    for (size_t kind = 0; kind < opens.size(); kind++) {
+        handle = opens[kind]();
+        ASSERT_NE(handle, 0) << kind;
+        {
+            const FileSizeLimit limit(10);
+            EXPECT_EQ(FS_Write(text.data(), std::ssize(text), handle), 0) << kind;
+        }
+        EXPECT_EQ(FS_FCloseFile(handle), -1) << kind;
+
+        handle = opens[kind]();
+        FS_Printf(handle, "fits");
+        EXPECT_EQ(FS_FCloseFile(handle), 0) << kind;
+    }
 }
 
 TEST_F(Handles, OfModulesStayInTheGameDirectory)

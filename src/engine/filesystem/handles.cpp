@@ -219,7 +219,11 @@ int FS_FCloseFile(fileHandle_t handle)
         Log::Notice("Failed to close file: %s\n", err.message());
         return -1;
     }
-    return !data.renameTo || ReplaceTarget(data) ? 0 : -1;
+    if (data.renameTo) {
+        return ReplaceTarget(data) ? 0 : -1;
+    }
+    // A write that failed where the stream's buffer filled leaves nothing for the close to fail on.
+    return data.lostData ? -1 : 0;
 }
 
 void FS_SetOwner(fileHandle_t handle, int owner)

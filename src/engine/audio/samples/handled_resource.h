@@ -8,7 +8,7 @@
 namespace Audio {
 
 // The base of a T that can have a handle. The table does not own the resources: a handle is freed with its resource,
-// and its number is then given out again.
+// and its number is then given out again, unless it is retired. The table lives as long as the process.
 template <typename T>
 class HandledResource {
 public:
@@ -47,6 +47,9 @@ public:
     {
         return number >= 0 && number < std::ssize(handles) ? handles[number].lock() : nullptr;
     }
+
+    // The numbers freed so far are never given out again, while the table keeps its size.
+    static void RetireFreedHandles() { inactiveHandles.clear(); }
 
 private:
     static constexpr int32_t NO_HANDLE = -1;

@@ -53,6 +53,8 @@ void ShutdownSamples()
 {
     sampleManager.reset();
     failedSamples.clear();
+    // Outside a game the module keeps the handles it took before the restart; they must name no other sound after it.
+    Sample::RetireFreedHandles();
 }
 
 std::shared_ptr<Sample> RegisterSample(std::string_view name)

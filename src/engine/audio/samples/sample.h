@@ -27,7 +27,7 @@ private:
 // Loads the default sample, which gets handle 0 on the first start.
 void InitSamples();
 
-// Frees every sample, and so its handle: the table lives as long as the process. No sound may be left.
+// Frees every sample, and retires its handle: the table lives as long as the process. No sound may be left.
 void ShutdownSamples();
 
 // The sample, or the default one, with a handle. The system must be running.

@@ -41,13 +41,16 @@ void Con_Dump_f()
         Log::Warn("couldn't open.");
         return;
     }
+    bool written = true;
     for (const std::string& line : consoleState.lines) {
         const std::string text = Color::StripColors(line) + '\n';
-        FS_Write(text.data(), static_cast<int>(text.size()), file);
+        if (FS_Write(text.data(), static_cast<int>(text.size()), file) != std::ssize(text)) {
+            written = false;
+            break;
+        }
     }
-    // Announced once the file is closed rather than before writing, so that a dump that could not be closed (a full
-    // disk) is not reported as done.
-    if (FS_FCloseFile(file) == 0) {
+    // Announced once every line is written and the file closed, so that a dump that lost lines is not reported as done.
+    if (FS_FCloseFile(file) == 0 && written) {
         Log::Notice("Dumped console text to %s.\n", path);
     } else {
         Log::Warn("Couldn't write %s.", path);
