@@ -4,8 +4,8 @@
 #include "renderer/tr_backend/view.h"
 #include "renderer/tr_common/back_end.h"
 #include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/image.h"
 #include "renderer/tr_common/math/matrix.h"
-#include "renderer/tr_image/image.h"
 #include "renderer/tr_main/projection.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // Everything here needs the GL context; only RE_GenerateTexture waits for the render thread by itself.
 #pragma once
 
+#include "renderer/tr_common/image.h"
 #include "renderer/tr_common/image_globals.h"
-#include "renderer/tr_image/image.h"
 
 #include <array>
 #include <string_view>

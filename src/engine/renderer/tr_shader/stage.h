@@ -9,7 +9,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "renderer/tr_image/image.h"
+#include "renderer/tr_common/image.h"
 #include "renderer/tr_shader/deform.h"
 #include "renderer/tr_shader/expression.h"
 #include "renderer/tr_shader/generators.h"

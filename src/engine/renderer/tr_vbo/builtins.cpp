@@ -5,8 +5,8 @@
 #include "renderer/tr_common/cvars/lights.h"
 #include "renderer/tr_common/gl_debug.h"
 #include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/image.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_image/image.h"
 #include "renderer/tr_shade/batch.h"
 #include "renderer/tr_surface/stamps.h"
 
