@@ -70,8 +70,6 @@ struct vboData_t {
     int numVerts = 0;
 };
 
-inline constexpr size_t LIGHT_BUFFER_SIZE = 49152;
-
 void R_InitVBOs();
 void R_ShutdownVBOs();
 
