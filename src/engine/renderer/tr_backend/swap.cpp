@@ -5,6 +5,7 @@
 #include "renderer/gl_shader/texture_units.h"
 #include "renderer/tr_backend/draw_2d.h"
 #include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/batch.h"
 #include "renderer/tr_common/cvars/debug.h"
 #include "renderer/tr_common/generators.h"
 #include "renderer/tr_common/gl_debug.h"
@@ -12,7 +13,6 @@
 #include "renderer/tr_common/image.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_common/window_system.h"
-#include "renderer/tr_shade/batch.h"
 #include "renderer/tr_surface/stamps.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "renderer/public/skeleton.h"
+#include "renderer/tr_common/half_float.h"
 #include "renderer/tr_model/mesh.h"
-#include "renderer/tr_vbo/half_float.h"
 
 #include <glm/ext/vector_uint4_sized.hpp>
 

@@ -4,7 +4,7 @@
 
 #include "renderer/tr_common/buffer_globals.h"
 #include "renderer/tr_common/gl_attribs.h"
-#include "renderer/tr_vbo/vertex.h"
+#include "renderer/tr_common/vertex.h"
 
 #include <GL/glew.h>
 #include <glm/vec2.hpp>

@@ -3,6 +3,7 @@
 #include "renderer/tr_backend/draw_surfs.h"
 #include "renderer/tr_backend/screen_space.h"
 #include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/batch.h"
 #include "renderer/tr_common/cvars/debug.h"
 #include "renderer/tr_common/gl_attribs.h"
 #include "renderer/tr_common/interaction.h"
@@ -11,7 +12,6 @@
 #include "renderer/tr_main/lights/volume.h"
 #include "renderer/tr_model/md5.h"
 #include "renderer/tr_model/model.h"
-#include "renderer/tr_shade/batch.h"
 #include "renderer/tr_surface/stamps.h"
 #include "renderer/tr_vbo/buffers.h"
 

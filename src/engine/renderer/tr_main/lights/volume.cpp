@@ -2,8 +2,8 @@
 #include "renderer/tr_main/lights/volume.h"
 
 #include "core/scope_guard.h"
+#include "renderer/tr_common/batch.h"
 #include "renderer/tr_common/render_command.h"
-#include "renderer/tr_shade/batch.h"
 #include "renderer/tr_surface/stamps.h"
 #include "renderer/tr_vbo/buffers.h"
 
