@@ -14,7 +14,7 @@
 #include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_fbo.h"
-#include "renderer/tr_surface/stamps.h"
+#include "renderer/tr_vbo/stamps.h"
 #include "renderer/tr_world/world.h"
 
 #include <cmath>

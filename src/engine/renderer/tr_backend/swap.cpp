@@ -13,7 +13,7 @@
 #include "renderer/tr_common/image.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_common/window_system.h"
-#include "renderer/tr_surface/stamps.h"
+#include "renderer/tr_vbo/stamps.h"
 
 namespace {
 

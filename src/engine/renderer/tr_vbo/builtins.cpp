@@ -8,7 +8,7 @@
 #include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/image.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_surface/stamps.h"
+#include "renderer/tr_vbo/stamps.h"
 #include "renderer/tr_vbo/streaming.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "renderer/tr_main/lights/volume.h"
 #include "renderer/tr_model/md5.h"
 #include "renderer/tr_model/model.h"
-#include "renderer/tr_surface/stamps.h"
 #include "renderer/tr_vbo/buffers.h"
+#include "renderer/tr_vbo/stamps.h"
 
 #include <glm/gtc/quaternion.hpp>
 

@@ -13,7 +13,7 @@
 #include "renderer/tr_main/lights/volume.h"
 #include "renderer/tr_main/world_walk.h"
 #include "renderer/tr_shade/stage_steps.h"
-#include "renderer/tr_surface/stamps.h"
+#include "renderer/tr_vbo/stamps.h"
 #include "renderer/tr_world/probes.h"
 #include "renderer/tr_world/world.h"
 

@@ -20,8 +20,8 @@
 #include "renderer/tr_shade/iterators.h"
 #include "renderer/tr_shade/shadow_casters.h"
 #include "renderer/tr_shader/shader.h"
-#include "renderer/tr_surface/stamps.h"
 #include "renderer/tr_vbo/buffers.h"
+#include "renderer/tr_vbo/stamps.h"
 
 #include <algorithm>
 

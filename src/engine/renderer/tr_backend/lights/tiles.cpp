@@ -13,8 +13,8 @@
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_fbo.h"
 #include "renderer/tr_main/lights/interactions.h"
-#include "renderer/tr_surface/stamps.h"
 #include "renderer/tr_vbo/buffers.h"
+#include "renderer/tr_vbo/stamps.h"
 
 #include <algorithm>
 #include <optional>

@@ -4,8 +4,8 @@
 #include "core/scope_guard.h"
 #include "renderer/tr_common/batch.h"
 #include "renderer/tr_common/render_command.h"
-#include "renderer/tr_surface/stamps.h"
 #include "renderer/tr_vbo/buffers.h"
+#include "renderer/tr_vbo/stamps.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Writes quads, tetrahedra and boxes into the batch.
-#include "renderer/tr_surface/stamps.h"
+#include "renderer/tr_vbo/stamps.h"
 
 #include "renderer/tr_common/batch.h"
 #include "renderer/tr_common/gl_attribs.h"
