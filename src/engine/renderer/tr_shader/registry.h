@@ -59,6 +59,5 @@ void R_SetAltShaderTokens(const char* commaSeparatedTokens);
 // Keeps a list of material texts: adds one, removes the named one (null text), or removes all (both null).
 bool RE_LoadDynamicShader(const char* name, const char* text);
 
-// The console commands "shaderlist" and "shaderexp".
+// The console command "shaderlist".
 void R_ShaderList_f();
-void R_ShaderExp_f();
