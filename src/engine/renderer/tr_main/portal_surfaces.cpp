@@ -6,10 +6,10 @@
 #include "renderer/tr_common/math/qtangent.h"
 #include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_common/scene_poly.h"
+#include "renderer/tr_common/surfaces.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_main/projection.h"
 #include "renderer/tr_shader/shader.h"
-#include "renderer/tr_world/surfaces.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 #include "core/geometry/bounds.h"
 #include "core/geometry/plane.h"
 #include "renderer/tr_common/decal_records.h"
+#include "renderer/tr_common/surfaces.h"
 #include "renderer/tr_common/vis_slots.h"
-#include "renderer/tr_world/surfaces.h"
 #include "world_file/records.h"
 
 #include <glm/vec3.hpp>
