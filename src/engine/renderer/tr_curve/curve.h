@@ -44,6 +44,3 @@ void MakeMeshTriangles(int width, int height, std::span<srfTriangle_t> triangles
 
 // Gives every vertex its normal and tangent frame, which are smooth across the seam of a closed grid.
 void MakeMeshNormals(PatchGrid& grid);
-
-// The finished surface, on the hunk.
-srfGridMesh_t* R_CreateSurfaceGridMesh(PatchGrid grid);
