@@ -4,8 +4,8 @@
 #include "core/log/log.h"
 #include "core/text/strings.h"
 #include "renderer/tr_animation/animation.h"
+#include "renderer/tr_animation/md5_text.h"
 #include "renderer/tr_model/iqm.h"
-#include "renderer/tr_model/md5_text.h"
 #include "renderer/tr_model/model.h"
 
 #include <algorithm>
