@@ -1,6 +1,6 @@
 // The geometry of lights.
 #include "renderer/lights/light_test.h"
-#include "renderer/tr_main/lights/setup.h"
+#include "renderer/tr_world/lights/setup.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Sampling the light grid of a loaded world.
-#include "renderer/tr_main/light_grid.h"
+#include "renderer/tr_world/lights/light_grid.h"
 
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_world/world.h"

@@ -1,5 +1,6 @@
 // The collision map of a world from the map writer, compared with what the writer was given.
 #include "content/world/shapes.h"
+#include "server/collision/facets/facets.h"
 #include "server/collision/queries.h"
 #include "support/drop.h"
 #include "support/log_capture.h"
@@ -186,6 +187,66 @@ TEST_F(CompiledWorld, ManyPatchesOfTheirOwnPointsGetTheirFacets)
     EXPECT_EQ(CheckPoint({210, 50, 20}), Content::CONTENTS_WATER);
 }
 
+// Records that all read one range whose facets come to none: a soup whose corners are all one point, or a patch whose
+// control points are.
+void AddHollowCopies(Lumps& lumps, int kind, int copies)
+{
+    dsurface_t surface = lumps.surfaces[kind];
+    if (kind == SOUP) {
+        surface.firstIndex = static_cast<int32_t>(lumps.indexes.size());
+        surface.indexCount = 60000;
+        lumps.indexes.resize(lumps.indexes.size() + surface.indexCount, 0);
+    } else {
+        surface.patchWidth = 65;
+        surface.patchHeight = 63;
+        surface.vertexCount = surface.patchWidth * surface.patchHeight;
+        surface.firstVertex = static_cast<int32_t>(lumps.vertices.size());
+        lumps.vertices.resize(lumps.vertices.size() + surface.vertexCount, lumps.vertices[0]);
+    }
+    lumps.surfaces.insert(lumps.surfaces.end(), copies, surface);
+}
+
+// Soups that all read the triangles of the first, whose facets are more than they earn and come out of the allowance.
+void AddSharedSoups(Lumps& lumps, std::span<const glm::vec3> points, std::span<const int32_t> indexes, int copies)
+{
+    dsurface_t soup = lumps.surfaces[SOUP];
+    soup.firstVertex = static_cast<int32_t>(lumps.vertices.size());
+    soup.vertexCount = static_cast<int32_t>(points.size());
+    soup.firstIndex = static_cast<int32_t>(lumps.indexes.size());
+    soup.indexCount = static_cast<int32_t>(indexes.size());
+    for (const glm::vec3& point : points) {
+        lumps.vertices.emplace_back().position = point;
+    }
+    lumps.indexes.insert(lumps.indexes.end(), indexes.begin(), indexes.end());
+    lumps.surfaces.insert(lumps.surfaces.end(), 1 + copies, soup);
+}
+
+TEST_F(CompiledWorld, SharedFacetsMayUseUpTheWholeAllowanceAndNoMore)
+{
+    constexpr int SIDE = 65;
+    std::vector<glm::vec3> points;
+    for (int i = 0; i < SIDE * SIDE; i++) {
+        points.emplace_back(glm::vec3(i % SIDE, i / SIDE, 0) * 16.0f);
+    }
+    std::vector<int32_t> indexes; // a triangle in each cell, each a facet of its own
+    for (int y = 0; y + 1 < SIDE; y++) {
+        for (int x = 0; x + 1 < SIDE; x++) {
+            indexes.insert(indexes.end(), {y * SIDE + x, y * SIDE + x + 1, (y + 1) * SIDE + x});
+        }
+    }
+    ASSERT_EQ(CM_GenerateTriangleSoupCollide(points, indexes).facets.size(), 4096u);
+    constexpr int WHOLE_ALLOWANCE = (1 << 17) / 4096;
+
+    const auto load = [&](int copies) {
+        Lumps shared = lumps;
+        AddSharedSoups(shared, points, indexes, copies);
+        const std::string file = shared.Bytes();
+        return DropMessage([&] { CM_LoadMapFromMemory("shared", Util::AsBytes(file)); });
+    };
+    EXPECT_EQ(load(WHOLE_ALLOWANCE), "");
+    EXPECT_THAT(load(WHOLE_ALLOWANCE + 1), testing::HasSubstr("more collision facets than their points can have"));
+}
+
 std::vector<Support::WorldDamage> CollisionDamage()
 {
     std::vector<Support::WorldDamage> damage = {
@@ -220,6 +281,9 @@ std::vector<Support::WorldDamage> CollisionDamage()
              AddFlatPatches(w, 32); // what these earn is theirs, not the shared points'
              AddBumpyPatches(w, 500, false);
          }},
+        // Each of these would build its range again, for seconds in all.
+        {"the surfaces share their points and indexes too often", [](Lumps& w) { AddHollowCopies(w, SOUP, 10000); }},
+        {"the surfaces share their points and indexes too often", [](Lumps& w) { AddHollowCopies(w, PATCH, 50000); }},
         {"CM_GenerateTriangleSoupCollide: bad parameters: (4, ", [](Lumps& w) { w.surfaces[SOUP].indexCount = 2; }},
     };
     for (const Lump lump : {LUMP_LEAF_BRUSHES, LUMP_LEAF_SURFACES, LUMP_LEAVES, LUMP_PLANES, LUMP_BRUSH_SIDES,

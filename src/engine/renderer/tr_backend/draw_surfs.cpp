@@ -6,9 +6,9 @@
 #include "renderer/tr_common/draw_surf.h"
 #include "renderer/tr_common/gl_debug.h"
 #include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/orientation.h"
 #include "renderer/tr_common/surface.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_main/projection.h"
 #include "renderer/tr_shade/iterators.h"
 #include "renderer/tr_shader/shader.h"
 

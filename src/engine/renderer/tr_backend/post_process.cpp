@@ -3,13 +3,13 @@
 
 #include "renderer/gl_shader/programs.h"
 #include "renderer/tr_backend/plain_program.h"
-#include "renderer/tr_backend/screen_space.h"
 #include "renderer/tr_common/back_end.h"
 #include "renderer/tr_common/cvars/post_process.h"
 #include "renderer/tr_common/gl_debug.h"
 #include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/image.h"
 #include "renderer/tr_common/tr.h"
+#include "renderer/tr_shade/screen_space.h"
 #include "renderer/tr_vbo/stamps.h"
 
 namespace {

@@ -2,7 +2,6 @@
 #include "renderer/tr_backend/screen_effects.h"
 
 #include "renderer/gl_shader/programs.h"
-#include "renderer/tr_backend/screen_space.h"
 #include "renderer/tr_backend/view.h"
 #include "renderer/tr_common/back_end.h"
 #include "renderer/tr_common/cvars/materials.h"
@@ -14,6 +13,7 @@
 #include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_fbo.h"
+#include "renderer/tr_shade/screen_space.h"
 #include "renderer/tr_vbo/stamps.h"
 #include "renderer/tr_world/world.h"
 

@@ -7,9 +7,7 @@
 #include "renderer/tr_backend/lights/interactions.h"
 #include "renderer/tr_backend/lights/tiles.h"
 #include "renderer/tr_backend/screen_effects.h"
-#include "renderer/tr_backend/screen_space.h"
 #include "renderer/tr_backend/vis_queries.h"
-#include "renderer/tr_cmds/speeds.h"
 #include "renderer/tr_common/back_end.h"
 #include "renderer/tr_common/cvars/debug.h"
 #include "renderer/tr_common/cvars/frame.h"
@@ -21,26 +19,13 @@
 #include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/image.h"
 #include "renderer/tr_common/shadow_mode.h"
+#include "renderer/tr_common/speeds_report.h"
 #include "renderer/tr_common/tr.h"
+#include "renderer/tr_shade/screen_space.h"
 
 #include <algorithm>
 
 namespace {
-
-// Tilts the near plane into a plane of eye space, so that nothing between the camera and a portal is drawn.
-glm::mat4 WithNearPlane(glm::mat4 projection, const cplane_t& plane)
-{
-    const auto sign = [](float value) { return value < 0 ? -1.0f : 1.0f; };
-    const glm::vec4 clip(plane.normal, -plane.dist);
-    const glm::vec4 farCorner(sign(clip.x) / projection[0][0], sign(clip.y) / projection[1][1], -1,
-                              (1 + projection[2][2]) / projection[3][2]);
-
-    const glm::vec4 row = clip * (2 / glm::dot(clip, farCorner)) + glm::vec4(0, 0, 1, 0);
-    for (int column = 0; column < row.length(); ++column) {
-        projection[column][2] = row[column];
-    }
-    return projection;
-}
 
 // The whole viewport will be copied back, and a model in a menu must not wipe out what lies behind it.
 void TakeBackgroundFromWindow()
@@ -134,13 +119,6 @@ void DrawMainPass()
 }
 
 } // namespace
-
-glm::mat4 RB_ViewProjection()
-{
-    const viewParms_t& view = backEnd.view;
-    return view.portalLevel > 0 ? WithNearPlane(view.projectionMatrix, view.portalFrustum[FRUSTUM_NEAR])
-                                : view.projectionMatrix;
-}
 
 void SetViewportAndScissor()
 {

@@ -28,9 +28,6 @@ void RB_LoadView(const ViewCommand& command);
 // RB_LoadView; then the main framebuffer, SetViewportAndScissor, RB_SetWorldOrientation and depth writes.
 void RB_BeginView(const ViewCommand& command);
 
-// The projection that the back end's view is drawn with. A portal view's near plane is that of its portal.
-glm::mat4 RB_ViewProjection();
-
 // Loads the projection, the viewport and the scissor of the back end's view.
 void SetViewportAndScissor();
 

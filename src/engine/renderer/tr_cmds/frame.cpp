@@ -5,6 +5,7 @@
 #include "core/text/strings.h"
 #include "renderer/tr_backend/swap.h"
 #include "renderer/tr_cmds/queue.h"
+#include "renderer/tr_cmds/vis_tests.h"
 #include "renderer/tr_common/cvars/cvar_range.h"
 #include "renderer/tr_common/cvars/debug.h"
 #include "renderer/tr_common/cvars/frame.h"
@@ -16,7 +17,6 @@
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_common/window_system.h"
 #include "renderer/tr_image/registry.h"
-#include "renderer/tr_scene/vis_tests.h"
 
 #include <utility>
 

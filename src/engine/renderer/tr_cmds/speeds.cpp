@@ -4,6 +4,7 @@
 #include "core/log/log.h"
 #include "renderer/tr_common/back_end.h"
 #include "renderer/tr_common/cvars/frame.h"
+#include "renderer/tr_common/speeds_report.h"
 #include "renderer/tr_common/tr.h"
 
 namespace {

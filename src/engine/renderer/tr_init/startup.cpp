@@ -2,6 +2,7 @@
 #include "renderer/tr_init/lifecycle.h"
 
 #include "renderer/tr_animation/registry.h"
+#include "renderer/tr_cmds/vis_tests.h"
 #include "renderer/tr_common/back_end.h"
 #include "renderer/tr_common/batch.h"
 #include "renderer/tr_common/cvars/cvar_range.h"
@@ -21,7 +22,6 @@
 #include "renderer/tr_init/commands.h"
 #include "renderer/tr_init/video_modes.h"
 #include "renderer/tr_model/registry.h"
-#include "renderer/tr_scene/vis_tests.h"
 #include "renderer/tr_shade/program_startup.h"
 #include "renderer/tr_shader/registry.h"
 #include "renderer/tr_skin/skin.h"

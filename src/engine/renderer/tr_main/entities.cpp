@@ -9,8 +9,8 @@
 #include "renderer/tr_common/draw_surf.h"
 #include "renderer/tr_common/globals.h"
 #include "renderer/tr_common/math/matrix.h"
+#include "renderer/tr_common/orientation.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_main/light_grid.h"
 #include "renderer/tr_main/projection.h"
 #include "renderer/tr_main/world_walk.h"
 #include "renderer/tr_model/iqm.h"
@@ -19,6 +19,7 @@
 #include "renderer/tr_model/md5.h"
 #include "renderer/tr_model/model.h"
 #include "renderer/tr_shader/registry.h"
+#include "renderer/tr_world/lights/light_grid.h"
 #include "renderer/tr_world/world.h"
 
 #include <algorithm>

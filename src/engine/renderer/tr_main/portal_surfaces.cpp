@@ -5,10 +5,10 @@
 #include "renderer/tr_common/globals.h"
 #include "renderer/tr_common/math/qtangent.h"
 #include "renderer/tr_common/math/vector.h"
+#include "renderer/tr_common/orientation.h"
 #include "renderer/tr_common/scene_poly.h"
 #include "renderer/tr_common/surfaces.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_main/projection.h"
 #include "renderer/tr_shader/shader.h"
 
 #include <algorithm>

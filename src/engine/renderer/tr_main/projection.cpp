@@ -3,9 +3,8 @@
 
 #include "renderer/tr_common/cvars/shadows.h"
 #include "renderer/tr_common/cvars/views.h"
-#include "renderer/tr_common/globals.h"
-#include "renderer/tr_common/math/matrix.h"
 #include "renderer/tr_common/math/vector.h"
+#include "renderer/tr_common/projection.h"
 #include "renderer/tr_common/scene_light.h"
 #include "renderer/tr_common/tr.h"
 
@@ -19,47 +18,6 @@ constexpr float FAR_DISTANCE_WITHOUT_WORLD = 2048;
 // Neighbouring shadow splits overlap a little, so that no pixel falls between them.
 constexpr float SPLIT_FAR_STRETCH = 1.005f;
 constexpr float SPLIT_NEAR_SHRINK = 0.995f;
-
-// From the game's forward, left and up to OpenGL's -Z, -X and +Y.
-const glm::mat4 CAMERA_TO_EYE({0, 0, -1, 0}, {-1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 1});
-
-glm::mat4 LocalToWorld(const glm::mat3& axis, const glm::vec3& origin)
-{
-    glm::mat4 matrix(axis);
-    matrix[3] = glm::vec4(origin, 1);
-    return matrix;
-}
-
-// The inverse of that, as long as the axes have unit length.
-glm::mat4 WorldToLocal(const glm::mat3& axis, const glm::vec3& origin)
-{
-    return LocalToWorld(glm::transpose(axis), -(origin * axis));
-}
-
-orientationr_t WorldOrientation(const glm::vec3& viewer, const glm::mat4& viewMatrix)
-{
-    orientationr_t world{};
-    world.axis = glm::mat3(1);
-    world.viewOrigin = viewer;
-    world.transformMatrix = glm::mat4(1);
-    world.viewMatrix = world.modelViewMatrix = viewMatrix;
-    return world;
-}
-
-void OrientModel(const trRefEntity_t& entity, const glm::vec3& viewer, const glm::mat4& viewMatrix, orientationr_t& out)
-{
-    out.origin = entity.origin;
-    out.axis = entity.axis;
-    out.transformMatrix = LocalToWorld(entity.axis, entity.origin);
-    out.viewMatrix = WorldToLocal(entity.axis, entity.origin);
-    out.modelViewMatrix = viewMatrix * out.transformMatrix;
-
-    out.viewOrigin = (viewer - entity.origin) * entity.axis;
-    if (entity.nonNormalizedAxes) {
-        const float length = VectorLength(entity.axis[0]);
-        out.viewOrigin *= length == 0 ? 0 : 1 / length;
-    }
-}
 
 // To the farthest corner of all that the view sees.
 float FarDistance(const viewParms_t& view)
@@ -116,15 +74,6 @@ float SplitDistance(const viewParms_t& view, float fraction)
 
 } // namespace
 
-void R_SetupWorldOrientation()
-{
-    const orientationr_t& camera = tr.viewParms.orientation;
-    const glm::mat4 viewerMatrix = WorldToLocal(camera.axis, camera.origin);
-    tr.orientation = WorldOrientation(camera.origin, CAMERA_TO_EYE * viewerMatrix);
-    tr.orientation.viewerMatrix = viewerMatrix;
-    tr.viewParms.world = tr.orientation;
-}
-
 void R_SetupProjection(bool infinite)
 {
     viewParms_t& view = tr.viewParms;
@@ -167,16 +116,6 @@ void R_SetupFrustum()
     frustum[FRUSTUM_NEAR] = PlaneThrough(PointAhead(view, r_znear->value), camera.axis[0]);
 }
 
-glm::mat4 R_UnprojectionMatrix(const glm::mat4& projection)
-{
-    glm::mat4 matrix = MatrixInverse(projection);
-    matrix[3] -= matrix[0] + matrix[1] + matrix[2];
-    matrix[0] *= 2.0f / static_cast<float>(glConfig.windowWidth);
-    matrix[1] *= 2.0f / static_cast<float>(glConfig.windowHeight);
-    matrix[2] *= 2.0f;
-    return matrix;
-}
-
 void R_SetupUnprojection()
 {
     viewParms_t& view = tr.viewParms;
@@ -201,18 +140,6 @@ void R_SetupSplitFrustums()
         view.frustums[i][FRUSTUM_NEAR] = nearPlane;
         view.frustums[i][FRUSTUM_FAR] = PlaneThrough(PointAhead(view, distance), -forward);
         nearPlane = PlaneThrough(PointAhead(view, SPLIT_NEAR_SHRINK * distance), forward);
-    }
-}
-
-void R_SetupFrustum2(frustum_t& frustum, const glm::mat4& modelViewProjection)
-{
-    const glm::mat4 rows = glm::transpose(modelViewProjection);
-    for (int i = 0; i < FRUSTUM_PLANES; ++i) {
-        glm::vec4 plane = i % 2 == 0 ? rows[3] + rows[i / 2] : rows[3] - rows[i / 2];
-        if (const float length = VectorLength(plane); length != 0) {
-            plane /= length;
-        }
-        frustum[i] = GeneralPlane(plane, -plane.w);
     }
 }
 
@@ -249,29 +176,4 @@ bool R_ClipBoxToView(const Bounds& bounds, int& planeBits)
         }
     }
     return true;
-}
-
-void R_TransformWorldToClip(const glm::vec3& point, const glm::mat4& cameraView, const glm::mat4& projection,
-                            glm::vec4& eye, glm::vec4& clip)
-{
-    eye = cameraView * glm::vec4(point, 1);
-    clip = projection * eye;
-}
-
-void R_RotateEntityForViewParms(const trRefEntity_t& entity, const viewParms_t& view, orientationr_t& out)
-{
-    if (entity.reType == RT_MODEL) {
-        OrientModel(entity, view.orientation.origin, view.world.viewMatrix, out);
-    } else {
-        out = view.world;
-    }
-}
-
-void R_RotateEntityForLight(const trRefEntity_t& entity, const trRefLight_t& light, orientationr_t& out)
-{
-    if (entity.reType == RT_MODEL && &entity != &tr.worldEntity) {
-        OrientModel(entity, light.origin, light.worldToLight, out);
-    } else {
-        out = WorldOrientation(light.origin, light.worldToLight);
-    }
 }

@@ -14,6 +14,7 @@
 #include "renderer/tr_main/decals.h"
 #include "renderer/tr_main/projection.h"
 #include "renderer/tr_shader/shader.h"
+#include "renderer/tr_world/vis_marks.h"
 #include "renderer/tr_world/world.h"
 
 #include <climits>
@@ -253,11 +254,6 @@ bool R_inPVVS(const glm::vec3& one, const glm::vec3& other)
 {
     const int from = R_PointInLeaf(one).cluster;
     return ClusterSees(tr.world->pvvsRows, from, R_PointInLeaf(other).cluster);
-}
-
-bool R_IsNodeMarked(const bspNode_t& node)
-{
-    return node.visMarks[tr.visCacheSlot] == tr.visCacheStamps[tr.visCacheSlot];
 }
 
 bool R_FaceLooksAway(const srfSurfaceFace_t& face, cullType_t cullType, const glm::vec3& point)

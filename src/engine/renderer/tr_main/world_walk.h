@@ -16,9 +16,6 @@ bspNode_t& R_PointInLeaf(const glm::vec3& point);
 bool R_inPVS(const glm::vec3& one, const glm::vec3& other);
 bool R_inPVVS(const glm::vec3& one, const glm::vec3& other);
 
-// Whether the node is potentially visible from the current view.
-bool R_IsNodeMarked(const bspNode_t& node);
-
 // Whether the point lies well on that side of the face which is not drawn.
 bool R_FaceLooksAway(const srfSurfaceFace_t& face, cullType_t cullType, const glm::vec3& point);
 

@@ -7,8 +7,8 @@
 #include "renderer/tr_common/scene_light.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_shade/iterators.h"
-#include "renderer/tr_shade/shadow_casters.h"
 #include "renderer/tr_shade/stage_steps.h"
+#include "renderer/tr_shader/shadow_casters.h"
 #include "renderer/tr_vbo/streaming.h"
 
 #include <algorithm>
@@ -16,27 +16,6 @@
 namespace {
 
 constexpr int BATCH_COLORS = 8;
-
-bool CastsShadow(const shaderStage_t& stage, const shader_t& material)
-{
-    switch (stage.type) {
-    case stageType_t::ColorMap:
-        return material.sort <= SS_OPAQUE;
-    case stageType_t::DiffuseMap:
-    case stageType_t::LightMap:
-    case stageType_t::CollapsedPhong:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Its shadow is simply that of its triangles.
-bool IsPlainCaster(const shader_t& material)
-{
-    const auto casts = [&](const shaderStage_t* stage) { return CastsShadow(*stage, material); };
-    return !material.alphaTested && material.numDeforms == 0 && std::ranges::any_of(material.Stages(), casts);
-}
 
 void Render_shadowFill(const shaderStage_t& stage)
 {
@@ -75,16 +54,6 @@ void Render_shadowFill(const shaderStage_t& stage)
 }
 
 } // namespace
-
-bool R_MayCastShadows(const shader_t& material)
-{
-    return !material.isSky && !material.noShadows && material.sort <= SS_OPAQUE;
-}
-
-bool R_CastShadowsAlike(const shader_t& one, const shader_t& other)
-{
-    return &one == &other || (one.cullType == other.cullType && IsPlainCaster(one) && IsPlainCaster(other));
-}
 
 void Tess_StageIteratorShadowFill()
 {

@@ -7,8 +7,8 @@
 #include "renderer/tr_common/gl_debug.h"
 #include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/math/vector.h"
+#include "renderer/tr_common/projection.h"
 #include "renderer/tr_common/surfaces.h"
-#include "renderer/tr_main/projection.h"
 
 #include <algorithm>
 

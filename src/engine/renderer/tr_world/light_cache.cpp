@@ -7,9 +7,9 @@
 #include "renderer/tr_common/scene_light.h"
 #include "renderer/tr_common/shadow_mode.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_main/lights/interactions.h"
-#include "renderer/tr_main/lights/setup.h"
+#include "renderer/tr_shader/shadow_casters.h"
 #include "renderer/tr_world/light_meshes.h"
+#include "renderer/tr_world/lights/setup.h"
 #include "renderer/tr_world/records.h"
 #include "renderer/tr_world/world.h"
 

@@ -1,5 +1,5 @@
 // Packs the light grid into two arrays that the GPU programs and the entity lighting both read.
-#include "renderer/tr_main/light_grid.h"
+#include "renderer/tr_world/lights/light_grid.h"
 
 #include "core/log/log.h"
 #include "renderer/tr_common/tr.h"

@@ -5,11 +5,11 @@
 #include "renderer/tr_common/cvars/buffers.h"
 #include "renderer/tr_common/cvars/shadows.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_main/lights/setup.h"
-#include "renderer/tr_shade/shadow_casters.h"
 #include "renderer/tr_shader/shader.h"
+#include "renderer/tr_shader/shadow_casters.h"
 #include "renderer/tr_vbo/buffers.h"
 #include "renderer/tr_world/light_cache.h"
+#include "renderer/tr_world/lights/setup.h"
 #include "renderer/tr_world/records.h"
 #include "renderer/tr_world/world.h"
 

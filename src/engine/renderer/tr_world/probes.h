@@ -24,9 +24,6 @@ struct NearestCubeProbes {
     const cubemapProbe_t* second;
 };
 
-// The console command "buildcubemaps".
-void R_BuildCubeMaps();
-
 // Replaces all probes with new ones in the world's leaves, at least one, for the caller to render.
 std::span<cubemapProbe_t> R_PlaceCubeProbes(const world_t& world);
 

@@ -21,6 +21,10 @@ constexpr size_t FACETS_OF_ANY_MAP = size_t{1} << 17;
 constexpr size_t FACETS_PER_PATCH_POINT = 16;
 constexpr size_t MOST_FACETS = size_t{1} << 21;
 
+// Reading a record's points or indexes and building its facets take time in proportion to their number, also when the
+// facets come to none. So all records together may read as many points and indexes as the lumps hold, and so many more.
+constexpr int64_t READS_OF_ANY_MAP = int64_t{1} << 20;
+
 Cvar::Cvar<bool> cm_forceTriangles("cm_forceTriangles", "Convert all patches into triangles?", Cvar::ROM | Cvar::CHEAT,
                                    false);
 // Nothing reads it, but configurations may set it.
@@ -40,44 +44,23 @@ Geometry ReadGeometry(const Reader& file)
     return geometry;
 }
 
-cPatchCollide_t PatchFacets(const Reader& file, const Geometry& geometry, const dsurface_t& surface)
-{
-    const int64_t pointCount = int64_t{surface.patchWidth} * surface.patchHeight;
-    if (pointCount > MAX_PATCH_VERTS) {
-        Sys::Drop("CMod_LoadSurfaces: MAX_PATCH_VERTS");
-    }
-    CM_CheckPatchSize(surface.patchWidth, surface.patchHeight, geometry.positions.data() + surface.firstVertex);
-    file.CheckRange(LUMP_DRAW_VERTICES, surface.firstVertex, pointCount, "patch control points");
-
-    return CM_GeneratePatchFacets(surface.patchWidth, surface.patchHeight,
-                                  std::span(geometry.positions).subspan(surface.firstVertex, pointCount));
-}
-
-cPatchCollide_t SoupFacets(const Geometry& geometry, const dsurface_t& surface)
-{
-    if (surface.vertexCount > MAX_SOUP_VERTICES) {
-        Sys::Drop("CMod_LoadSurfaces: SHADER_MAX_VERTEXES");
-    }
-    if (surface.indexCount > MAX_SOUP_INDEXES) {
-        Sys::Drop("CMod_LoadSurfaces: SHADER_MAX_INDEXES");
-    }
-    const auto indexes = std::span(geometry.indexes).subspan(surface.firstIndex, surface.indexCount);
-    for (const int32_t index : indexes) {
-        if (index < 0 || index >= surface.vertexCount) {
-            Sys::Drop("CMod_LoadSurfaces: Bad index in trisoup surface");
-        }
-    }
-    return CM_GenerateTriangleSoupCollide(
-        std::span(geometry.positions).subspan(surface.firstVertex, surface.vertexCount), indexes);
-}
-
-// What the records held so far have earned, and the share of all.
+// What the records held so far have earned, the share of all, and what they may still read.
 class FacetBudget {
 public:
     FacetBudget(const Reader& file)
         : pointHeld(file.Records<drawVert_t>(LUMP_DRAW_VERTICES).size()),
-          indexHeld(file.Records<int32_t>(LUMP_DRAW_INDEXES).size())
+          indexHeld(file.Records<int32_t>(LUMP_DRAW_INDEXES).size()),
+          readable(std::ssize(pointHeld) + std::ssize(indexHeld) + READS_OF_ANY_MAP)
     {
+    }
+
+    // Refuses the world before a record reads its points or indexes once more than the world may have them read.
+    void Read(const Reader& file, int64_t count)
+    {
+        readable -= std::max<int64_t>(count, 1);
+        if (readable < 0) {
+            file.Refuse("the surfaces share their points and indexes too often");
+        }
     }
 
     // False when the record's facets go past what it has earned and what is left of the share.
@@ -87,9 +70,13 @@ public:
         const size_t earned = isPatch ? FACETS_PER_PATCH_POINT * Hold(pointHeld, surface.firstVertex,
                                                                       int64_t{surface.patchWidth} * surface.patchHeight)
                                       : Hold(indexHeld, surface.firstIndex, surface.indexCount) / 3;
+        const size_t overspent = facets - std::min(facets, earned);
         total += facets;
-        shared -= std::min(shared, facets - std::min(facets, earned));
-        return total <= MOST_FACETS && (facets <= earned || shared > 0);
+        if (total > MOST_FACETS || overspent > shared) {
+            return false;
+        }
+        shared -= overspent;
+        return true;
     }
 
 private:
@@ -107,9 +94,44 @@ private:
 
     std::vector<bool> pointHeld;
     std::vector<bool> indexHeld;
+    int64_t readable;
     size_t shared = FACETS_OF_ANY_MAP;
     size_t total = 0;
 };
+
+cPatchCollide_t PatchFacets(const Reader& file, const Geometry& geometry, const dsurface_t& surface,
+                            FacetBudget& budget)
+{
+    const int64_t pointCount = int64_t{surface.patchWidth} * surface.patchHeight;
+    if (pointCount > MAX_PATCH_VERTS) {
+        Sys::Drop("CMod_LoadSurfaces: MAX_PATCH_VERTS");
+    }
+    CM_CheckPatchSize(surface.patchWidth, surface.patchHeight, geometry.positions.data() + surface.firstVertex);
+    file.CheckRange(LUMP_DRAW_VERTICES, surface.firstVertex, pointCount, "patch control points");
+    budget.Read(file, pointCount);
+
+    return CM_GeneratePatchFacets(surface.patchWidth, surface.patchHeight,
+                                  std::span(geometry.positions).subspan(surface.firstVertex, pointCount));
+}
+
+cPatchCollide_t SoupFacets(const Reader& file, const Geometry& geometry, const dsurface_t& surface, FacetBudget& budget)
+{
+    if (surface.vertexCount > MAX_SOUP_VERTICES) {
+        Sys::Drop("CMod_LoadSurfaces: SHADER_MAX_VERTEXES");
+    }
+    if (surface.indexCount > MAX_SOUP_INDEXES) {
+        Sys::Drop("CMod_LoadSurfaces: SHADER_MAX_INDEXES");
+    }
+    budget.Read(file, surface.indexCount);
+    const auto indexes = std::span(geometry.indexes).subspan(surface.firstIndex, surface.indexCount);
+    for (const int32_t index : indexes) {
+        if (index < 0 || index >= surface.vertexCount) {
+            Sys::Drop("CMod_LoadSurfaces: Bad index in trisoup surface");
+        }
+    }
+    return CM_GenerateTriangleSoupCollide(
+        std::span(geometry.positions).subspan(surface.firstVertex, surface.vertexCount), indexes);
+}
 
 } // namespace
 
@@ -126,9 +148,9 @@ void CMod_LoadSurfaces(const Reader& file, collisionMap_t& map)
         std::unique_ptr<cSurface_t>& entry = map.surfaces.emplace_back();
         const bool isPatch = surface.kind == SurfaceKind::Patch;
         if (isPatch || (surface.kind == SurfaceKind::TriangleSoup && soupsCollide)) {
-            entry = std::make_unique<cSurface_t>(
-                cSurface_t{surface.kind, shader.contentFlags, shader.surfaceFlags,
-                           isPatch ? PatchFacets(file, geometry, surface) : SoupFacets(geometry, surface)});
+            entry = std::make_unique<cSurface_t>(cSurface_t{surface.kind, shader.contentFlags, shader.surfaceFlags,
+                                                            isPatch ? PatchFacets(file, geometry, surface, budget)
+                                                                    : SoupFacets(file, geometry, surface, budget)});
             if (!budget.Spend(surface, entry->collide.facets.size())) {
                 file.Refuse("the surfaces have more collision facets than their points can have");
             }

@@ -1,7 +1,6 @@
 // The debug overlays of a view's lights and entities.
 #include "renderer/tr_backend/debug/overlays.h"
 #include "renderer/tr_backend/draw_surfs.h"
-#include "renderer/tr_backend/screen_space.h"
 #include "renderer/tr_common/back_end.h"
 #include "renderer/tr_common/batch.h"
 #include "renderer/tr_common/cvars/debug.h"
@@ -9,11 +8,12 @@
 #include "renderer/tr_common/interaction.h"
 #include "renderer/tr_common/scene_light.h"
 #include "renderer/tr_common/surface.h"
-#include "renderer/tr_main/lights/volume.h"
 #include "renderer/tr_model/md5.h"
 #include "renderer/tr_model/model.h"
+#include "renderer/tr_shade/screen_space.h"
 #include "renderer/tr_vbo/buffers.h"
 #include "renderer/tr_vbo/stamps.h"
+#include "renderer/tr_world/lights/volume.h"
 
 #include <glm/gtc/quaternion.hpp>
 

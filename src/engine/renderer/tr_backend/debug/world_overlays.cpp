@@ -1,7 +1,6 @@
 // The debug overlays of the world: its probes, its light grid, its tree and its decals.
 #include "renderer/gl_shader/programs.h"
 #include "renderer/tr_backend/debug/overlays.h"
-#include "renderer/tr_backend/screen_space.h"
 #include "renderer/tr_backend/view.h"
 #include "renderer/tr_common/cvars/debug.h"
 #include "renderer/tr_common/frame_data.h"
@@ -9,12 +8,13 @@
 #include "renderer/tr_common/math/matrix.h"
 #include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_main/light_grid.h"
-#include "renderer/tr_main/lights/volume.h"
-#include "renderer/tr_main/world_walk.h"
+#include "renderer/tr_shade/screen_space.h"
 #include "renderer/tr_shade/stage_steps.h"
 #include "renderer/tr_vbo/stamps.h"
+#include "renderer/tr_world/lights/light_grid.h"
+#include "renderer/tr_world/lights/volume.h"
 #include "renderer/tr_world/probes.h"
+#include "renderer/tr_world/vis_marks.h"
 #include "renderer/tr_world/world.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "renderer/tr_common/surface.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_shade/iterators.h"
+#include "renderer/tr_shade/light_shadow_maps.h"
 #include "renderer/tr_shader/shader.h"
 
 #include <algorithm>

@@ -11,17 +11,18 @@
 #include "renderer/tr_common/gl_debug.h"
 #include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/math/matrix.h"
+#include "renderer/tr_common/orientation.h"
 #include "renderer/tr_common/shadow_mode.h"
 #include "renderer/tr_common/surface.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_fbo.h"
-#include "renderer/tr_main/lights/volume.h"
-#include "renderer/tr_main/projection.h"
 #include "renderer/tr_shade/iterators.h"
-#include "renderer/tr_shade/shadow_casters.h"
+#include "renderer/tr_shade/light_shadow_maps.h"
 #include "renderer/tr_shader/shader.h"
+#include "renderer/tr_shader/shadow_casters.h"
 #include "renderer/tr_vbo/buffers.h"
 #include "renderer/tr_vbo/stamps.h"
+#include "renderer/tr_world/lights/volume.h"
 
 #include <algorithm>
 

@@ -10,7 +10,8 @@
 #include "renderer/tr_common/image.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_fbo.h"
-#include "renderer/tr_main/lights/setup.h"
+#include "renderer/tr_shade/light_shadow_maps.h"
+#include "renderer/tr_world/lights/setup.h"
 
 #include <algorithm>
 
@@ -79,19 +80,6 @@ glm::mat4 AttenuationBias(const trRefLight_t& light)
 int RB_InteractionIndex(const interaction_t& interaction)
 {
     return static_cast<int>(&interaction - backEnd.view.interactions);
-}
-
-bool RB_HasShadowMaps(const trRefLight_t& light)
-{
-    return R_LightCastsShadows(light) && light.shadowDetail != NO_SHADOW_DETAIL && tr.shadowMapFBO[0];
-}
-
-int RB_CountShadowMaps(const trRefLight_t& light)
-{
-    if (light.rlType == RL_DIRECTIONAL) {
-        return std::clamp(r_parallelShadowSplits->integer, 0, MAX_SHADOW_SPLITS - 1) + 1;
-    }
-    return light.rlType == RL_OMNI ? CUBE_FACES : 1;
 }
 
 void RB_DrawIntoShadowMap(FBO_t* framebuffer, const image_t& image, int side)

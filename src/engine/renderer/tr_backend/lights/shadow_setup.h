@@ -18,12 +18,6 @@ inline const glm::mat4 TEXTURE_BIAS({0.5f, 0, 0, 0}, {0, 0.5f, 0, 0}, {0, 0, 0.5
 // For the debug stream: the position among the interactions of the back end's view.
 int RB_InteractionIndex(const interaction_t& interaction);
 
-// Whether shadow maps are drawn for the light in this view.
-bool RB_HasShadowMaps(const trRefLight_t& light);
-
-// How many it would take: the sides of a cube, the splits of the sun, or one.
-int RB_CountShadowMaps(const trRefLight_t& light);
-
 // Makes the whole of an image, or of a cube map's side, the framebuffer's target and binds that.
 void RB_DrawIntoShadowMap(FBO_t* framebuffer, const image_t& image, int side = 0);
 

@@ -5,10 +5,10 @@
 #include "renderer/tr_common/back_end.h"
 #include "renderer/tr_common/gl_debug.h"
 #include "renderer/tr_common/math/matrix.h"
+#include "renderer/tr_common/projection.h"
 #include "renderer/tr_common/surface.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_main/lights/volume.h"
-#include "renderer/tr_main/projection.h"
+#include "renderer/tr_world/lights/volume.h"
 
 namespace {
 

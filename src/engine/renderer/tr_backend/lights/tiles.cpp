@@ -10,9 +10,9 @@
 #include "renderer/tr_common/image.h"
 #include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_common/scene_light.h"
+#include "renderer/tr_common/static_light_mode.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_fbo.h"
-#include "renderer/tr_main/lights/interactions.h"
 #include "renderer/tr_vbo/buffers.h"
 #include "renderer/tr_vbo/stamps.h"
 

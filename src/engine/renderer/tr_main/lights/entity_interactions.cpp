@@ -4,12 +4,13 @@
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_main/entities.h"
 #include "renderer/tr_main/lights/interactions.h"
-#include "renderer/tr_main/lights/setup.h"
 #include "renderer/tr_model/iqm.h"
 #include "renderer/tr_model/materials.h"
 #include "renderer/tr_model/md3.h"
 #include "renderer/tr_model/md5.h"
 #include "renderer/tr_model/model.h"
+#include "renderer/tr_shader/shadow_casters.h"
+#include "renderer/tr_world/lights/setup.h"
 #include "renderer/tr_world/world.h"
 
 namespace {

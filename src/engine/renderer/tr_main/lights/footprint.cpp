@@ -3,9 +3,10 @@
 
 #include "renderer/tr_common/cvars/lights.h"
 #include "renderer/tr_common/cvars/shadows.h"
+#include "renderer/tr_common/projection.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_main/lights/volume.h"
 #include "renderer/tr_main/projection.h"
+#include "renderer/tr_world/lights/volume.h"
 
 #include <algorithm>
 #include <climits>

@@ -5,20 +5,20 @@
 #include "renderer/tr_common/cvars/lights.h"
 #include "renderer/tr_common/cvars/views.h"
 #include "renderer/tr_common/math/vector.h"
+#include "renderer/tr_common/static_light_mode.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_main/lights/footprint.h"
-#include "renderer/tr_main/lights/setup.h"
+#include "renderer/tr_main/lights/visibility.h"
 #include "renderer/tr_main/projection.h"
 #include "renderer/tr_model/model.h"
 #include "renderer/tr_shader/shader.h"
+#include "renderer/tr_shader/shadow_casters.h"
 #include "renderer/tr_world/light_cache.h"
+#include "renderer/tr_world/lights/setup.h"
 
 #include <algorithm>
 
 namespace {
-
-// The values of r_staticLight.
-enum StaticLightMode { STATIC_LIGHTS_OFF, STATIC_LIGHTS_FORWARD, STATIC_LIGHTS_TILED };
 
 enum class Road { None, Tiles, Forward };
 
@@ -191,16 +191,6 @@ int16_t ScissorField(int pixels)
 bool R_LightTakesForwardPasses(const trRefLight_t& light)
 {
     return ChooseRoad(light) == Road::Forward;
-}
-
-bool R_AreStaticLightsTiled()
-{
-    return r_staticLight->integer == STATIC_LIGHTS_TILED;
-}
-
-bool R_MaterialMeetsLights(const shader_t* material)
-{
-    return material && !material->isSky && (material->interactLight || !material->noShadows);
 }
 
 bool R_LightReachesBounds(const trRefLight_t& light, const Bounds& bounds)

@@ -20,11 +20,5 @@ void R_AddEntityInteractions(trRefLight_t& light);
 void R_AddLightInteraction(trRefLight_t& light, const Surface* surface, shader_t* material, uint8_t cubeSideBits,
                            int type);
 
-// Whether the light buffer holds the map's lights, at the present r_staticLight.
-bool R_AreStaticLightsTiled();
-
-// Whether the material can be lit or cast a shadow.
-bool R_MaterialMeetsLights(const shader_t* material);
-
 // Whether a box in world space lies within the light's reach.
 bool R_LightReachesBounds(const trRefLight_t& light, const Bounds& bounds);

@@ -4,11 +4,13 @@
 #include "renderer/tr_common/cvars/views.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_main/lights/interactions.h"
-#include "renderer/tr_main/lights/setup.h"
 #include "renderer/tr_main/projection.h"
 #include "renderer/tr_main/world_walk.h"
 #include "renderer/tr_shader/shader.h"
+#include "renderer/tr_shader/shadow_casters.h"
 #include "renderer/tr_world/light_cache.h"
+#include "renderer/tr_world/lights/setup.h"
+#include "renderer/tr_world/vis_marks.h"
 #include "renderer/tr_world/world.h"
 
 #include <utility>

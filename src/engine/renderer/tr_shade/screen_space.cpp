@@ -1,18 +1,39 @@
-// Drawing over the back end's view in flat coordinates.
-#include "renderer/tr_backend/screen_space.h"
+// The projections of the back end's view, and drawing over it in flat coordinates.
+#include "renderer/tr_shade/screen_space.h"
 
-#include "renderer/tr_backend/view.h"
 #include "renderer/tr_common/back_end.h"
 #include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/image.h"
 #include "renderer/tr_common/math/matrix.h"
-#include "renderer/tr_main/projection.h"
+#include "renderer/tr_common/projection.h"
 
 namespace {
 
 constexpr float SCREEN_DEPTH = 99999;
 
+// Tilts the near plane into a plane of eye space, so that nothing between the camera and a portal is drawn.
+glm::mat4 WithNearPlane(glm::mat4 projection, const cplane_t& plane)
+{
+    const auto sign = [](float value) { return value < 0 ? -1.0f : 1.0f; };
+    const glm::vec4 clip(plane.normal, -plane.dist);
+    const glm::vec4 farCorner(sign(clip.x) / projection[0][0], sign(clip.y) / projection[1][1], -1,
+                              (1 + projection[2][2]) / projection[3][2]);
+
+    const glm::vec4 row = clip * (2 / glm::dot(clip, farCorner)) + glm::vec4(0, 0, 1, 0);
+    for (int column = 0; column < row.length(); ++column) {
+        projection[column][2] = row[column];
+    }
+    return projection;
+}
+
 } // namespace
+
+glm::mat4 RB_ViewProjection()
+{
+    const viewParms_t& view = backEnd.view;
+    return view.portalLevel > 0 ? WithNearPlane(view.projectionMatrix, view.portalFrustum[FRUSTUM_NEAR])
+                                : view.projectionMatrix;
+}
 
 ScopedMatrices::ScopedMatrices(const glm::mat4& projection, const glm::mat4& modelView)
 {

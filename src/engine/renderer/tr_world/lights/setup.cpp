@@ -1,5 +1,5 @@
 // The matrices, bounds and planes of lights, and the tests against them.
-#include "renderer/tr_main/lights/setup.h"
+#include "renderer/tr_world/lights/setup.h"
 
 #include "core/error.h"
 #include "core/geometry/angles.h"
@@ -10,12 +10,10 @@
 #include "renderer/tr_common/interaction.h"
 #include "renderer/tr_common/math/matrix.h"
 #include "renderer/tr_common/math/vector.h"
+#include "renderer/tr_common/projection.h"
 #include "renderer/tr_common/shadow_mode.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_main/lights/volume.h"
-#include "renderer/tr_main/projection.h"
-#include "renderer/tr_main/world_walk.h"
-#include "renderer/tr_world/light_cache.h"
+#include "renderer/tr_world/lights/volume.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -207,26 +205,6 @@ void R_SetupLightShape(trRefLight_t& light)
     R_SetupLightProjection(light);
     R_SetupLightLocalBounds(light);
     light.worldSpaceBounds = MatrixTransformBounds(light.lightToWorld, light.lightSpaceBounds);
-}
-
-bool R_IsStaticLightInPVS(const trRefLight_t& light)
-{
-    return r_noLightVisCull->integer ||
-           std::ranges::any_of(light.cache->leaves, [](const bspNode_t* leaf) { return R_IsNodeMarked(*leaf); });
-}
-
-void R_AddLightBoundsToVisBounds()
-{
-    for (trRefLight_t& light : std::span(tr.refdef.lights, tr.refdef.numLights)) {
-        if (!light.fromWorld) {
-            R_SetupLightShape(light);
-        } else if (!R_IsStaticLightInPVS(light)) {
-            continue;
-        }
-        if (R_CullBox(light.worldSpaceBounds) != CULL_OUT) {
-            tr.viewParms.visBounds.Add(light.worldSpaceBounds);
-        }
-    }
 }
 
 bool R_LightCastsShadows(const trRefLight_t& light)

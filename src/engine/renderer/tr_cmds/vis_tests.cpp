@@ -1,5 +1,5 @@
 // The registry of visibility tests, which carries their parameters and results from frame to frame.
-#include "renderer/tr_scene/vis_tests.h"
+#include "renderer/tr_cmds/vis_tests.h"
 
 #include "core/log/log.h"
 #include "renderer/tr_common/frame_data.h"

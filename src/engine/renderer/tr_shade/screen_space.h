@@ -1,4 +1,4 @@
-// Drawing over the back end's view in flat coordinates.
+// The projections of the back end's view, and drawing over it in flat coordinates.
 #pragma once
 
 #include "renderer/tr_common/view_parms.h"
@@ -16,6 +16,9 @@ public:
     ScopedMatrices& operator=(const ScopedMatrices&) = delete;
     ~ScopedMatrices();
 };
+
+// The projection that the back end's view is drawn with. A portal view's near plane is that of its portal.
+glm::mat4 RB_ViewProjection();
 
 // Until the result ends, positions are the window's pixels.
 ScopedMatrices RB_PushPixelProjection();

@@ -1,4 +1,6 @@
 // The command "buildcubemaps": renders the world into a small cube map at each probe, one frame for each face.
+#include "renderer/tr_scene/probe_capture.h"
+
 #include "core/command/command.h"
 #include "core/log/log.h"
 #include "core/scope_guard.h"

@@ -14,12 +14,6 @@ void R_SetupLightFrustum(trRefLight_t& light); // also makes a static light's vo
 // All of those but the last, and the world bounds.
 void R_SetupLightShape(trRefLight_t& light);
 
-// Whether the current view may see one of the leaves that a static light reaches.
-bool R_IsStaticLightInPVS(const trRefLight_t& light);
-
-// Grows the current view's visible bounds by each of the scene's lights that it sees.
-void R_AddLightBoundsToVisBounds();
-
 // Whether shadow maps are switched on and the light wants them.
 bool R_LightCastsShadows(const trRefLight_t& light);
 

@@ -1,5 +1,5 @@
 // The corners and faces of the space that a light fills.
-#include "renderer/tr_main/lights/volume.h"
+#include "renderer/tr_world/lights/volume.h"
 
 #include "core/scope_guard.h"
 #include "renderer/tr_common/batch.h"

@@ -1,5 +1,5 @@
 // Sampling the world's light grid.
-#include "renderer/tr_main/light_grid.h"
+#include "renderer/tr_world/lights/light_grid.h"
 
 #include "renderer/tr_common/cvars/lights.h"
 #include "renderer/tr_common/math/vector.h"
