@@ -7,9 +7,9 @@
 #include "renderer/tr_common/cvars/lights.h"
 #include "renderer/tr_common/gl_debug.h"
 #include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/image.h"
 #include "renderer/tr_common/render_command.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_image/image.h"
 
 #include <span>
 

@@ -3,9 +3,9 @@
 #include "renderer/public/polygons.h"
 #include "renderer/tr_cmds/queue.h"
 #include "renderer/tr_cmds/test_card.h"
+#include "renderer/tr_common/batch.h"
 #include "renderer/tr_common/frame_data.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_shade/batch.h"
 #include "support/drop.h"
 #include "sys/signals.h"
 

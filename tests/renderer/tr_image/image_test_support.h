@@ -2,7 +2,7 @@
 #pragma once
 
 #include "renderer/tr_common/gl_state.h"
-#include "renderer/tr_image/image.h"
+#include "renderer/tr_common/image.h"
 #include "support/picture.h"
 
 #include <cstdlib>

@@ -1,9 +1,10 @@
 // The vertices that a sprite entity puts into the batch.
 #include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/batch.h"
 #include "renderer/tr_common/surface.h"
-#include "renderer/tr_shade/batch.h"
 #include "renderer/tr_shade/iterators.h"
 #include "renderer/tr_shader/registry.h"
+#include "renderer/tr_vbo/streaming.h"
 #include "support/scene_test.h"
 
 namespace {

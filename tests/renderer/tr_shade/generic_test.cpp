@@ -1,11 +1,11 @@
 // What the generic stage iterator draws: quads of known colour at a fixed time, seen through a camera of the test's.
 #include "renderer/tr_backend/draw_2d.h"
 #include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/batch.h"
 #include "renderer/tr_common/gl_attribs.h"
 #include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/math/qtangent.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_shade/batch.h"
 #include "renderer/tr_shade/iterators.h"
 #include "renderer/tr_shade_calc/autosprite.h"
 #include "renderer/tr_shader/shader.h"

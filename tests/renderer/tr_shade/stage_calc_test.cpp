@@ -1,7 +1,7 @@
 // What stages compute before they are drawn, without a window: waves at any time and sprite vertices.
 #include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/batch.h"
 #include "renderer/tr_common/math/qtangent.h"
-#include "renderer/tr_shade/batch.h"
 #include "renderer/tr_shade_calc/autosprite.h"
 #include "renderer/tr_shade_calc/shade_calc.h"
 #include "renderer/tr_shader/material_test.h"

@@ -1,7 +1,7 @@
 // The keywords of material scripts: what they store, and what their mistakes cost.
 #include "renderer/tr_shader/material_test.h"
 #include "renderer/tr_shader/parse/material_block.h"
-#include "renderer/tr_sky/sky_box.h"
+#include "renderer/tr_shader/sky_box.h"
 #include "support/drop.h"
 
 #include <numbers>

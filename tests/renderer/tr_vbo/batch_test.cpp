@@ -1,12 +1,13 @@
 // The tessellation batch and the buffers behind it.
 #include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/batch.h"
 #include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_image/registry.h"
-#include "renderer/tr_shade/batch.h"
 #include "renderer/tr_shader/shader.h"
-#include "renderer/tr_surface/stamps.h"
 #include "renderer/tr_vbo/buffers.h"
+#include "renderer/tr_vbo/stamps.h"
+#include "renderer/tr_vbo/streaming.h"
 #include "support/drop.h"
 #include "support/renderer_test.h"
 

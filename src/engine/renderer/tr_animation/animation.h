@@ -1,6 +1,8 @@
 // The records of skeletal animations, and the table of them. Everything lies on the hunk.
 #pragma once
 
+#include "renderer/public/skeleton.h"
+#include "renderer/tr_animation/model_joint.h"
 #include "renderer/tr_common/animation_globals.h"
 
 #include "core/geometry/bounds.h"
@@ -9,8 +11,6 @@
 #include <span>
 #include <string_view>
 #include <vector>
-
-struct IQAnim_t;
 
 // One joint of an MD5 animation.
 struct md5AnimChannel_t {
@@ -32,6 +32,17 @@ struct md5Anim_t {
     std::span<const md5AnimFrame_t> frames;
     std::span<const md5AnimChannel_t> channels;
     int frameRate;
+};
+
+// An animation of an IQM model, which comes in the model's file.
+struct IQAnim_t {
+    const char* name;
+    int frameCount;
+    int frameRate;
+    bool loops;
+    std::span<const modelJoint_t> joints;   // those of its model
+    std::span<const boneTransform_t> poses; // frame after frame, relative to the parent; empty when the file has none
+    std::span<const Bounds> bounds;         // one for each frame, or none
 };
 
 // At most one of the two is set; neither when it failed to load.

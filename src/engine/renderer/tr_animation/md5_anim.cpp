@@ -2,8 +2,8 @@
 #include "renderer/tr_animation/animation.h"
 
 #include "core/error.h"
-#include "renderer/tr_model/loading.h"
-#include "renderer/tr_model/md5_text.h"
+#include "renderer/tr_animation/loading.h"
+#include "renderer/tr_animation/md5_text.h"
 
 #include <array>
 #include <bit>

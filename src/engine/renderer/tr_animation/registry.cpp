@@ -4,12 +4,12 @@
 #include "core/log/log.h"
 #include "core/text/strings.h"
 #include "renderer/tr_animation/animation.h"
+#include "renderer/tr_animation/loading.h"
+#include "renderer/tr_animation/md5_text.h"
+#include "renderer/tr_common/model_globals.h"
 #include "renderer/tr_common/ref_file.h"
 #include "renderer/tr_common/render_command.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_model/loading.h"
-#include "renderer/tr_model/md5_text.h"
-#include "renderer/tr_model/model.h"
 
 namespace {
 

@@ -1,12 +1,9 @@
-// Builds poses from animations, blends them, and checks that a model and an animation belong together.
+// Builds poses from animations and blends them.
 #include "renderer/tr_animation/skeleton.h"
 
 #include "core/log/log.h"
-#include "core/text/strings.h"
 #include "renderer/tr_animation/animation.h"
-#include "renderer/tr_model/iqm.h"
-#include "renderer/tr_model/md5_text.h"
-#include "renderer/tr_model/model.h"
+#include "renderer/tr_animation/md5_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,66 +103,7 @@ void BuildFromIQM(refSkeleton_t& skeleton, const IQAnim_t& animation, int startF
     skeleton.numBones = static_cast<uint16_t>(count);
 }
 
-// Copies the model's parents for as long as the names agree.
-template <typename Joint>
-bool MatchJoints(refSkeleton_t& skeleton, std::span<const modelJoint_t> joints, std::span<const Joint> animated)
-{
-    for (size_t i = 0; i < joints.size(); i++) {
-        if (!Str::IsIEqual(joints[i].name, animated[i].name)) {
-            return false;
-        }
-        skeleton.bones[i].parentIndex = joints[i].parent;
-    }
-    return true;
-}
-
-bool CheckMD5(refSkeleton_t& skeleton, const model_t& model, const animation_t& animation, int handle)
-{
-    const auto joints = model.Skeletal()->joints;
-    if (!animation.md5) {
-        Log::Warn("RE_BuildSkeleton: bad animation '%s' with handle %i", animation.name, handle);
-        return false;
-    }
-    if (joints.size() != animation.md5->channels.size()) {
-        Log::Warn("RE_CheckSkeleton: model '%s' has different number of bones than animation '%s': %d != %d",
-                  model.name, animation.name, joints.size(), animation.md5->channels.size());
-        return false;
-    }
-    return MatchJoints(skeleton, joints, animation.md5->channels);
-}
-
-bool CheckIQM(refSkeleton_t& skeleton, const model_t& model, const IQAnim_t* animation)
-{
-    const auto joints = model.Skeletal()->joints;
-    if (joints.empty()) {
-        Log::Warn("R_IQMCheckSkeleton: '%s' has no bones", model.name);
-        return false;
-    }
-    if (!animation) {
-        Log::Warn("R_IQMCheckSkeleton: bad animation");
-        return false;
-    }
-    if (joints.size() != animation->joints.size()) {
-        Log::Warn("R_IQMCheckSkeleton: model '%s' has different number of bones than animation '%s': %d != %d",
-                  model.name, animation->name, joints.size(), animation->joints.size());
-        return false;
-    }
-    return MatchJoints(skeleton, joints, animation->joints);
-}
-
 } // namespace
-
-bool RE_CheckSkeleton(refSkeleton_t* skeleton, int modelHandle, int animationHandle)
-{
-    const model_t& model = *R_GetModelByHandle(modelHandle);
-    const animation_t& animation = R_GetAnimationByHandle(animationHandle);
-    if (!model.Skeletal()) {
-        Log::Warn("RE_CheckSkeleton: '%s' is not a skeletal model", model.name);
-        return false;
-    }
-    return model.type == MOD_MD5 ? CheckMD5(*skeleton, model, animation, animationHandle)
-                                 : CheckIQM(*skeleton, model, animation.iqm);
-}
 
 bool RE_BuildSkeleton(refSkeleton_t* skeleton, int handle, int startFrame, int endFrame, float fraction,
                       bool clearOrigin)

@@ -3,9 +3,6 @@
 
 struct refSkeleton_t;
 
-// Whether model and animation have the same joints; if so, sets the skeleton's parents.
-bool RE_CheckSkeleton(refSkeleton_t* skeleton, int model, int animation);
-
 // The relative pose between two frames.
 bool RE_BuildSkeleton(refSkeleton_t* skeleton, int animation, int startFrame, int endFrame, float fraction,
                       bool clearOrigin);

@@ -3,8 +3,8 @@
 
 #include "renderer/tr_common/gl_debug.h"
 #include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/image.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_image/image.h"
 
 namespace {
 

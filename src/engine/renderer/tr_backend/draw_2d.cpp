@@ -2,13 +2,13 @@
 #include "renderer/tr_backend/draw_2d.h"
 
 #include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/batch.h"
 #include "renderer/tr_common/gl_attribs.h"
 #include "renderer/tr_common/gl_debug.h"
 #include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/math/matrix.h"
 #include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_common/surface.h"
-#include "renderer/tr_shade/batch.h"
 #include "renderer/tr_shade/iterators.h"
 
 #include <optional>

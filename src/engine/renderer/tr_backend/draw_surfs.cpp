@@ -2,13 +2,13 @@
 #include "renderer/tr_backend/draw_surfs.h"
 
 #include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/batch.h"
 #include "renderer/tr_common/draw_surf.h"
 #include "renderer/tr_common/gl_debug.h"
 #include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/orientation.h"
 #include "renderer/tr_common/surface.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_shade/batch.h"
 #include "renderer/tr_shade/iterators.h"
 #include "renderer/tr_shader/shader.h"
 

@@ -2,9 +2,9 @@
 #include "renderer/tr_common/gl_attribs.h"
 
 #include "core/error.h"
+#include "renderer/tr_common/batch.h"
 #include "renderer/tr_common/gl_debug.h"
 #include "renderer/tr_common/gl_state.h"
-#include "renderer/tr_shade/batch.h"
 #include "renderer/tr_vbo/buffers.h"
 
 namespace {

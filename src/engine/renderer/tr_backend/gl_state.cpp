@@ -8,9 +8,9 @@
 #include "renderer/tr_common/cvars/images.h"
 #include "renderer/tr_common/gl_attribs.h"
 #include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/image.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_fbo.h"
-#include "renderer/tr_image/image.h"
 #include "renderer/tr_image/registry.h"
 
 #include <bit>

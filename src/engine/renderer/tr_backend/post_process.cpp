@@ -7,10 +7,10 @@
 #include "renderer/tr_common/cvars/post_process.h"
 #include "renderer/tr_common/gl_debug.h"
 #include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/image.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_image/image.h"
 #include "renderer/tr_shade/screen_space.h"
-#include "renderer/tr_surface/stamps.h"
+#include "renderer/tr_vbo/stamps.h"
 
 namespace {
 

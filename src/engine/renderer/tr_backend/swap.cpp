@@ -5,15 +5,15 @@
 #include "renderer/gl_shader/texture_units.h"
 #include "renderer/tr_backend/draw_2d.h"
 #include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/batch.h"
 #include "renderer/tr_common/cvars/debug.h"
+#include "renderer/tr_common/generators.h"
 #include "renderer/tr_common/gl_debug.h"
 #include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/image.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_common/window_system.h"
-#include "renderer/tr_image/image.h"
-#include "renderer/tr_shade/batch.h"
-#include "renderer/tr_shader/generators.h"
-#include "renderer/tr_surface/stamps.h"
+#include "renderer/tr_vbo/stamps.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include "renderer/tr_common/cvars/shadows.h"
 #include "renderer/tr_common/gl_debug.h"
 #include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/image.h"
 #include "renderer/tr_common/shadow_mode.h"
 #include "renderer/tr_common/speeds_report.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_image/image.h"
 #include "renderer/tr_shade/screen_space.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "renderer/tr_common/globals.h"
 #include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_surface/stamps.h"
+#include "renderer/tr_vbo/stamps.h"
 
 namespace {
 

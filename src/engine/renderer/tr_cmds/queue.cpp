@@ -8,6 +8,7 @@
 #include "renderer/tr_backend/swap.h"
 #include "renderer/tr_cmds/speeds.h"
 #include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/batch.h"
 #include "renderer/tr_common/cvars/debug.h"
 #include "renderer/tr_common/cvars/frame.h"
 #include "renderer/tr_common/frame_data.h"
@@ -15,7 +16,6 @@
 #include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_common/window_system.h"
-#include "renderer/tr_shade/batch.h"
 
 #include <exception>
 #include <utility>

@@ -3,10 +3,13 @@
 
 #include <GL/glew.h>
 
+#include <cstddef>
 #include <vector>
 
 struct IBO_t;
 struct VBO_t;
+
+inline constexpr size_t LIGHT_BUFFER_SIZE = 49152; // bytes of lightBuffer
 
 // The buffers' share of tr.
 struct trBuffers_t {

@@ -1,7 +1,7 @@
 // Turns Bezier patches into grids of vertices that lie on the curved surface.
 #pragma once
 
-#include "renderer/tr_world/surfaces.h"
+#include "renderer/tr_common/surfaces.h"
 
 #include <span>
 #include <vector>
@@ -44,6 +44,3 @@ void MakeMeshTriangles(int width, int height, std::span<srfTriangle_t> triangles
 
 // Gives every vertex its normal and tangent frame, which are smooth across the seam of a closed grid.
 void MakeMeshNormals(PatchGrid& grid);
-
-// The finished surface, on the hunk.
-srfGridMesh_t* R_CreateSurfaceGridMesh(PatchGrid grid);

@@ -1,9 +1,8 @@
-// Finishes a patch's grid: its triangles, its normals and its record.
+// Finishes a patch's grid: its triangles and its normals.
 #include "renderer/tr_common/math/qtangent.h"
 #include "renderer/tr_common/math/tangents.h"
 #include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_curve/curve.h"
-#include "renderer/tr_world/records.h"
 
 #include <glm/vector_relational.hpp>
 
@@ -120,22 +119,4 @@ void MakeMeshNormals(PatchGrid& grid)
             SetTangentFrame(grid.At(row, column), around);
         }
     }
-}
-
-srfGridMesh_t* R_CreateSurfaceGridMesh(PatchGrid grid)
-{
-    MakeMeshNormals(grid);
-
-    auto* mesh = R_NewSurface<srfGridMesh_t>(SF_GRID);
-    mesh->lodOrigin = grid.lodOrigin;
-    mesh->lodRadius = grid.lodRadius;
-    mesh->width = grid.width;
-    mesh->height = grid.height;
-    mesh->columnErrors = R_HunkCopy(grid.columnErrors);
-    mesh->rowErrors = R_HunkCopy(grid.rowErrors);
-    mesh->verts = R_HunkCopy(grid.verts);
-    mesh->triangles = R_HunkArray<srfTriangle_t>(2 * (grid.width - 1) * (grid.height - 1));
-    MakeMeshTriangles(grid.width, grid.height, mesh->triangles);
-    R_SetSurfaceBounds(*mesh, R_VertexBounds(mesh->verts));
-    return mesh;
 }

@@ -2,6 +2,7 @@
 #include "renderer/tr_image/builtins.h"
 
 #include "core/text/format.h"
+#include "renderer/tr_common/buffer_globals.h"
 #include "renderer/tr_common/cvars/shadows.h"
 #include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/globals.h"
@@ -9,7 +10,6 @@
 #include "renderer/tr_common/shadow_mode.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_image/upload.h"
-#include "renderer/tr_vbo/buffers.h"
 
 #include <glm/ext/vector_uint4_sized.hpp>
 

@@ -3,17 +3,14 @@
 
 #include "core/error.h"
 #include "core/log/log.h"
-#include "core/text/color.h"
 #include "core/text/strings.h"
 #include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/globals.h"
-#include "renderer/tr_common/render_command.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_image/builtins.h"
 #include "renderer/tr_image/color_shift.h"
 #include "renderer/tr_image/lookup.h"
 #include "renderer/tr_image/upload.h"
-#include "renderer/tr_shader/shader.h"
 
 #include <utility>
 
@@ -25,9 +22,6 @@ constexpr int DEFAULT_MAP_OVERBRIGHT_BITS = 2;
 
 // One chain for each bucket, newest first.
 std::array<image_t*, HASH_BUCKETS> r_imageHashTable;
-
-// Numbers the generated textures, through all restarts.
-int numTextures;
 
 image_t*& BucketOf(std::string_view name)
 {
@@ -114,36 +108,4 @@ image_t* R_FindImageFile(std::string_view name, const imageParams_t& params)
         R_ColorShiftLightmap({file.pixels[0], R_ImageLevelSize(file.bits, file.width, file.height)}, file.bits);
     }
     return R_CreateImage(name, file.pixels, file.width, file.height, file.mipCount, file.Describe(params));
-}
-
-void RE_GetTextureSize(int material, int* width, int* height)
-{
-    const shader_t* shader = R_GetShaderByHandle(material);
-    if (!shader) {
-        return;
-    }
-    const image_t* image = shader->numStages > 0 ? shader->stages[0]->bundle[0].image[0] : nullptr;
-    if (!image) {
-        Log::Debug("%sRE_GetTextureSize: shader %s is missing base image",
-                   Color::ToString(Color::ToBytes(Color::Yellow)), shader->name);
-        return;
-    }
-    if (width) {
-        *width = image->width;
-    }
-    if (height) {
-        *height = image->height;
-    }
-}
-
-int RE_GenerateTexture(const unsigned char* pixels, int width, int height)
-{
-    if (!pixels || width < 1 || height < 1 || width > MAX_IMAGE_SIDE || height > MAX_IMAGE_SIDE) {
-        Log::Warn("RE_GenerateTexture: invalid texture of %dx%d", width, height);
-        return 0;
-    }
-    const std::string name = Str::Format("rocket%d", numTextures++);
-    R_FinishPendingCommands();
-    const imageParams_t params{.bits = IMGBIT_NOPICMIP, .filterType = FILTER_LINEAR, .wrapType = WRAP_CLAMP};
-    return RE_RegisterShaderFromImage(name, R_CreateImage(name, pixels, width, height, params));
 }

@@ -1,9 +1,9 @@
 // The registry of all textures: lookup by name, the built-in images, and the global filter mode.
-// Everything here needs the GL context; only RE_GenerateTexture waits for the render thread by itself.
+// Everything here needs the GL context.
 #pragma once
 
+#include "renderer/tr_common/image.h"
 #include "renderer/tr_common/image_globals.h"
-#include "renderer/tr_image/image.h"
 
 #include <array>
 #include <string_view>
@@ -32,9 +32,3 @@ image_t* R_FindCubeImage(std::string_view name, const imageParams_t& params);
 void GL_TextureMode(std::string_view name);
 
 void R_ImageList_f();
-
-// The size of a material's first image. Either output may be null.
-void RE_GetTextureSize(int material, int* width, int* height);
-
-// A 2D material that shows these RGBA pixels; 0 for a side outside 1 to MAX_IMAGE_SIDE.
-int RE_GenerateTexture(const unsigned char* pixels, int width, int height);

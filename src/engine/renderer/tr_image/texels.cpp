@@ -1,8 +1,8 @@
 // Resampling, renormalisation and block conversion.
 #include "renderer/tr_image/texels.h"
 
+#include "renderer/tr_common/image.h"
 #include "renderer/tr_common/math/vector.h"
-#include "renderer/tr_image/image.h"
 
 #include <glm/vec4.hpp>
 

@@ -19,6 +19,7 @@
 #include "renderer/tr_main/marks.h"
 #include "renderer/tr_main/world_walk.h"
 #include "renderer/tr_model/registry.h"
+#include "renderer/tr_model/skeletal.h"
 #include "renderer/tr_scene/scene.h"
 #include "renderer/tr_shader/registry.h"
 #include "renderer/tr_skin/skin.h"

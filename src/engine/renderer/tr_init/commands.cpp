@@ -16,6 +16,7 @@
 #include "renderer/tr_model/registry.h"
 #include "renderer/tr_scene/probe_capture.h"
 #include "renderer/tr_shade/program_startup.h"
+#include "renderer/tr_shade_calc/shade_calc.h"
 #include "renderer/tr_shader/registry.h"
 #include "renderer/tr_skin/skin.h"
 #include "renderer/tr_vbo/buffers.h"

@@ -7,9 +7,9 @@
 #include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_common/orientation.h"
 #include "renderer/tr_common/scene_poly.h"
+#include "renderer/tr_common/surfaces.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_shader/shader.h"
-#include "renderer/tr_world/surfaces.h"
 
 #include <algorithm>
 #include <cmath>

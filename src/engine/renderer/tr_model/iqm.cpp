@@ -3,10 +3,10 @@
 
 #include "renderer/tr_animation/animation.h"
 #include "renderer/tr_animation/bone_transform.h"
+#include "renderer/tr_animation/loading.h"
 #include "renderer/tr_common/cvars/buffers.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_model/iqm_file.h"
-#include "renderer/tr_model/loading.h"
 #include "renderer/tr_model/model.h"
 #include "renderer/tr_shader/registry.h"
 #include "renderer/tr_shader/shader.h"

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/byte_reader.h"
+#include "renderer/tr_animation/animation.h"
 #include "renderer/tr_common/surface.h"
 #include "renderer/tr_model/skeletal.h"
 
@@ -18,16 +19,6 @@ struct srfIQModel_t : Surface {
     uint32_t vertexCount;
     uint32_t firstTriangle;
     uint32_t triangleCount;
-};
-
-struct IQAnim_t {
-    const char* name;
-    int frameCount;
-    int frameRate;
-    bool loops;
-    std::span<const modelJoint_t> joints;   // those of its model
-    std::span<const boneTransform_t> poses; // frame after frame, relative to the parent; empty when the file has none
-    std::span<const Bounds> bounds;         // one for each frame, or none
 };
 
 struct IQModel_t : skeletalModel_t {

@@ -2,7 +2,7 @@
 #include "renderer/tr_model/iqm_file.h"
 
 #include "renderer/public/skeleton.h"
-#include "renderer/tr_model/loading.h"
+#include "renderer/tr_animation/loading.h"
 
 #include <cmath>
 #include <tuple>

@@ -15,7 +15,6 @@ struct mdvModel_t;
 struct skeletalModel_t;
 
 inline constexpr size_t MAX_MODELS = 1024;
-inline constexpr size_t MODEL_NAME_SIZE = 64;
 inline constexpr int MD3_MAX_LODS = 4;
 
 enum modtype_t : int32_t {

@@ -5,10 +5,10 @@
 #include "core/text/c_strings.h"
 #include "renderer/tr_common/globals.h"
 #include "renderer/tr_common/tr.h"
+#include "renderer/tr_model/bsp_model.h"
 #include "renderer/tr_model/md3.h"
 #include "renderer/tr_model/model.h"
 #include "renderer/tr_model/skeletal.h"
-#include "renderer/tr_world/world.h"
 
 #include <glm/gtc/quaternion.hpp>
 

@@ -4,15 +4,15 @@
 #include "core/log/log.h"
 #include "core/text/c_strings.h"
 #include "core/text/strings.h"
+#include "renderer/tr_animation/loading.h"
+#include "renderer/tr_animation/md5_text.h"
 #include "renderer/tr_common/ref_file.h"
 #include "renderer/tr_common/render_command.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_model/iqm.h"
 #include "renderer/tr_model/iqm_format.h"
-#include "renderer/tr_model/loading.h"
 #include "renderer/tr_model/md3.h"
 #include "renderer/tr_model/md5.h"
-#include "renderer/tr_model/md5_text.h"
 #include "renderer/tr_model/model.h"
 
 namespace {

@@ -2,22 +2,18 @@
 #pragma once
 
 #include "renderer/public/skeleton.h"
+#include "renderer/tr_animation/model_joint.h"
+#include "renderer/tr_common/half_float.h"
 #include "renderer/tr_model/mesh.h"
-#include "renderer/tr_vbo/half_float.h"
 
 #include <glm/ext/vector_uint4_sized.hpp>
 
 #include <string_view>
 
 struct VBO_t;
+struct refSkeleton_t;
 
 inline constexpr int MAX_VERTEX_WEIGHTS = 4;
-
-struct modelJoint_t {
-    const char* name;
-    int16_t parent;                  // negative for a root
-    boneTransform_t inverseBindPose; // from model space to the joint's
-};
 
 // In the bind pose.
 struct skinnedVertex_t {
@@ -46,3 +42,6 @@ struct skeletalModel_t {
 // `jointNumbers`, unless empty, maps the model's joints to those of the batch that draws the buffer.
 VBO_t* R_CreateSkinnedVBO(std::string_view name, std::span<const skinnedVertex_t> vertices,
                           std::span<const uint8_t> jointNumbers, std::span<const glm::u8vec4> colors = {});
+
+// Whether model and animation have the same joints; if so, sets the skeleton's parents.
+bool RE_CheckSkeleton(refSkeleton_t* skeleton, int model, int animation);

@@ -3,6 +3,7 @@
 
 #include "core/error.h"
 #include "core/log/log.h"
+#include "renderer/tr_common/batch.h"
 #include "renderer/tr_common/cvars/lights.h"
 #include "renderer/tr_common/cvars/shadows.h"
 #include "renderer/tr_common/cvars/views.h"
@@ -11,7 +12,6 @@
 #include "renderer/tr_common/scene_light.h"
 #include "renderer/tr_common/scene_poly.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_shade/batch.h"
 #include "renderer/tr_world/world.h"
 
 #include <algorithm>

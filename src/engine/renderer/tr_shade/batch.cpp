@@ -1,5 +1,5 @@
 // Opens, fills, draws and ends the tessellation batch.
-#include "renderer/tr_shade/batch.h"
+#include "renderer/tr_common/batch.h"
 
 #include "core/error.h"
 #include "core/scope_guard.h"
@@ -12,6 +12,7 @@
 #include "renderer/tr_shade_calc/autosprite.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_vbo/buffers.h"
+#include "renderer/tr_vbo/streaming.h"
 
 #include <numeric>
 

@@ -5,14 +5,15 @@
 #include "renderer/gl_shader/programs.h"
 #include "renderer/gl_shader/texture_units.h"
 #include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/batch.h"
 #include "renderer/tr_common/cvars/debug.h"
 #include "renderer/tr_common/gl_debug.h"
 #include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_shade/batch.h"
 #include "renderer/tr_shade/iterators.h"
 #include "renderer/tr_shade/stage_steps.h"
 #include "renderer/tr_shader/shader.h"
+#include "renderer/tr_vbo/streaming.h"
 
 namespace {
 

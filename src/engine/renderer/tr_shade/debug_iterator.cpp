@@ -1,8 +1,9 @@
 // Draws a batch's bare geometry, for the debug overlays.
+#include "renderer/tr_common/batch.h"
 #include "renderer/tr_common/gl_attribs.h"
 #include "renderer/tr_common/gl_debug.h"
-#include "renderer/tr_shade/batch.h"
 #include "renderer/tr_shade/iterators.h"
+#include "renderer/tr_vbo/streaming.h"
 
 void Tess_StageIteratorDebug()
 {

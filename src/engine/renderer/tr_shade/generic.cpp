@@ -7,6 +7,7 @@
 #include "renderer/tr_shade/iterators.h"
 #include "renderer/tr_shade/stage_renderers.h"
 #include "renderer/tr_shade/stage_steps.h"
+#include "renderer/tr_vbo/streaming.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include "renderer/tr_common/back_end.h"
 #include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/image.h"
 #include "renderer/tr_common/math/matrix.h"
 #include "renderer/tr_common/projection.h"
-#include "renderer/tr_image/image.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "renderer/tr_shade/iterators.h"
 #include "renderer/tr_shade/stage_steps.h"
 #include "renderer/tr_shader/shadow_casters.h"
+#include "renderer/tr_vbo/streaming.h"
 
 #include <algorithm>
 

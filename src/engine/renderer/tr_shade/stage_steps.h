@@ -6,9 +6,9 @@
 #include <span>
 
 #include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/batch.h"
 #include "renderer/tr_common/cvars/materials.h"
 #include "renderer/tr_common/gl_state.h"
-#include "renderer/tr_shade/batch.h"
 #include "renderer/tr_shade_calc/shade_calc.h"
 #include "renderer/tr_shader/shader.h"
 

@@ -34,3 +34,6 @@ glm::mat4 RB_CalcTexMatrix(const textureBundle_t& bundle);
 
 // Sets tess.stageVars.texMatrices.
 void Tess_ComputeTexMatrices(const shaderStage_t& stage);
+
+// The console command "shaderexp".
+void R_ShaderExp_f();

@@ -2,9 +2,9 @@
 #include <cmath>
 
 #include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/deform.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_shade_calc/shade_calc.h"
-#include "renderer/tr_shader/deform.h"
 
 namespace {
 

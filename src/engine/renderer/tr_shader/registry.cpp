@@ -7,12 +7,15 @@
 
 #include "core/log/log.h"
 #include "core/text/c_strings.h"
+#include "core/text/color.h"
+#include "core/text/format.h"
 #include "core/text/strings.h"
 #include "renderer/tr_common/cvars/frame.h"
 #include "renderer/tr_common/cvars/materials.h"
 #include "renderer/tr_common/globals.h"
 #include "renderer/tr_common/render_command.h"
 #include "renderer/tr_common/tr.h"
+#include "renderer/tr_image/upload.h"
 #include "renderer/tr_shader/draft.h"
 #include "renderer/tr_shader/image_materials.h"
 #include "renderer/tr_shader/names.h"
@@ -21,6 +24,9 @@
 #include "renderer/tr_shader/surface_flags.h"
 
 namespace {
+
+// Numbers the generated textures, through all restarts.
+int numTextures;
 
 constexpr size_t MATERIAL_BUCKETS = 1024;
 
@@ -282,6 +288,38 @@ int RE_RegisterShaderFromImage(std::string_view name, image_t* image)
     draft.shader.cullType = CULL_TWO_SIDED;
     AddImageStages(draft, image);
     return FinishShader(draft)->index;
+}
+
+void RE_GetTextureSize(int material, int* width, int* height)
+{
+    const shader_t* shader = R_GetShaderByHandle(material);
+    if (!shader) {
+        return;
+    }
+    const image_t* image = shader->numStages > 0 ? shader->stages[0]->bundle[0].image[0] : nullptr;
+    if (!image) {
+        Log::Debug("%sRE_GetTextureSize: shader %s is missing base image",
+                   Color::ToString(Color::ToBytes(Color::Yellow)), shader->name);
+        return;
+    }
+    if (width) {
+        *width = image->width;
+    }
+    if (height) {
+        *height = image->height;
+    }
+}
+
+int RE_GenerateTexture(const unsigned char* pixels, int width, int height)
+{
+    if (!pixels || width < 1 || height < 1 || width > MAX_IMAGE_SIDE || height > MAX_IMAGE_SIDE) {
+        Log::Warn("RE_GenerateTexture: invalid texture of %dx%d", width, height);
+        return 0;
+    }
+    const std::string name = Str::Format("rocket%d", numTextures++);
+    R_FinishPendingCommands();
+    const imageParams_t params{.bits = IMGBIT_NOPICMIP, .filterType = FILTER_LINEAR, .wrapType = WRAP_CLAMP};
+    return RE_RegisterShaderFromImage(name, R_CreateImage(name, pixels, width, height, params));
 }
 
 const char* RE_GetShaderNameFromHandle(int handle)

@@ -41,6 +41,13 @@ int RE_RegisterShader(const char* name, RegisterShaderFlags_t flags);
 // The handle of a blended 2D material that shows `image`.
 int RE_RegisterShaderFromImage(std::string_view name, image_t* image);
 
+// The size of a material's first image. Either output may be null.
+void RE_GetTextureSize(int material, int* width, int* height);
+
+// A 2D material that shows these RGBA pixels; 0 for a side outside 1 to MAX_IMAGE_SIDE. Waits for the render thread
+// by itself.
+int RE_GenerateTexture(const unsigned char* pixels, int width, int height);
+
 const char* RE_GetShaderNameFromHandle(int handle);
 
 // Draws `newName` wherever `oldName` is asked for. Remapping a material to itself undoes that.
@@ -52,6 +59,5 @@ void R_SetAltShaderTokens(const char* commaSeparatedTokens);
 // Keeps a list of material texts: adds one, removes the named one (null text), or removes all (both null).
 bool RE_LoadDynamicShader(const char* name, const char* text);
 
-// The console commands "shaderlist" and "shaderexp".
+// The console command "shaderlist".
 void R_ShaderList_f();
-void R_ShaderExp_f();

@@ -9,10 +9,10 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "renderer/tr_image/image.h"
-#include "renderer/tr_shader/deform.h"
+#include "renderer/tr_common/deform.h"
+#include "renderer/tr_common/generators.h"
+#include "renderer/tr_common/image.h"
 #include "renderer/tr_shader/expression.h"
-#include "renderer/tr_shader/generators.h"
 
 inline constexpr int MAX_SHADER_STAGES = 16;
 inline constexpr int MAX_IMAGE_ANIMATIONS = 24;

@@ -11,6 +11,7 @@
 #include "renderer/tr_shade/stage_steps.h"
 #include "renderer/tr_sky/sky_clip.h"
 #include "renderer/tr_vbo/buffers.h"
+#include "renderer/tr_vbo/streaming.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Finds the parts of the sky box that lie behind triangles, as seen from its centre.
 #pragma once
 
-#include "renderer/tr_sky/sky_box.h"
+#include "renderer/tr_shader/sky_box.h"
 
 #include <optional>
 #include <span>

@@ -2,13 +2,13 @@
 #include "renderer/tr_surface/flares.h"
 
 #include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/batch.h"
 #include "renderer/tr_common/cvars/materials.h"
 #include "renderer/tr_common/gl_debug.h"
 #include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_common/projection.h"
-#include "renderer/tr_shade/batch.h"
-#include "renderer/tr_world/surfaces.h"
+#include "renderer/tr_common/surfaces.h"
 
 #include <algorithm>
 

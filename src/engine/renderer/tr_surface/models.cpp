@@ -3,13 +3,13 @@
 
 #include "renderer/tr_animation/bone_transform.h"
 #include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/batch.h"
 #include "renderer/tr_common/gl_debug.h"
 #include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/math/qtangent.h"
 #include "renderer/tr_model/iqm.h"
 #include "renderer/tr_model/md3.h"
 #include "renderer/tr_model/md5.h"
-#include "renderer/tr_shade/batch.h"
 #include "renderer/tr_surface/table.h"
 #include "renderer/tr_vbo/buffers.h"
 

@@ -2,11 +2,11 @@
 #include "renderer/tr_surface/sprites.h"
 
 #include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/batch.h"
 #include "renderer/tr_common/gl_attribs.h"
 #include "renderer/tr_common/gl_debug.h"
 #include "renderer/tr_common/math/qtangent.h"
 #include "renderer/tr_common/math/vector.h"
-#include "renderer/tr_shade/batch.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_surface/table.h"
 

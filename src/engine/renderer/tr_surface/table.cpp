@@ -2,6 +2,7 @@
 #include "renderer/tr_surface/table.h"
 
 #include "core/log/log.h"
+#include "renderer/tr_common/batch.h"
 #include "renderer/tr_common/cvars/buffers.h"
 #include "renderer/tr_common/decal_records.h"
 #include "renderer/tr_common/gl_attribs.h"
@@ -9,12 +10,11 @@
 #include "renderer/tr_common/math/qtangent.h"
 #include "renderer/tr_common/math/tangents.h"
 #include "renderer/tr_common/scene_poly.h"
-#include "renderer/tr_shade/batch.h"
+#include "renderer/tr_common/surfaces.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_surface/flares.h"
 #include "renderer/tr_surface/models.h"
 #include "renderer/tr_surface/sprites.h"
-#include "renderer/tr_world/surfaces.h"
 
 #include <vector>
 

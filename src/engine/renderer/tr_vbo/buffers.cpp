@@ -4,12 +4,13 @@
 #include "core/error.h"
 #include "core/log/log.h"
 #include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/batch.h"
 #include "renderer/tr_common/gl_debug.h"
 #include "renderer/tr_common/gl_state.h"
 #include "renderer/tr_common/megabytes.h"
 #include "renderer/tr_common/render_command.h"
 #include "renderer/tr_common/tr.h"
-#include "renderer/tr_shade/batch.h"
+#include "renderer/tr_vbo/streaming.h"
 
 namespace {
 

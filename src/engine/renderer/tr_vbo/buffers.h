@@ -4,7 +4,7 @@
 
 #include "renderer/tr_common/buffer_globals.h"
 #include "renderer/tr_common/gl_attribs.h"
-#include "renderer/tr_vbo/vertex.h"
+#include "renderer/tr_common/vertex.h"
 
 #include <GL/glew.h>
 #include <glm/vec2.hpp>
@@ -69,8 +69,6 @@ struct vboData_t {
     int numFrames = 0;
     int numVerts = 0;
 };
-
-inline constexpr size_t LIGHT_BUFFER_SIZE = 49152;
 
 void R_InitVBOs();
 void R_ShutdownVBOs();

@@ -2,23 +2,11 @@
 // copy from client memory, whichever is the best that the context offers.
 #pragma once
 
+#include "renderer/tr_common/vbo_ring.h"
+
 #include <GL/glew.h>
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
-
-inline constexpr int RING_SEGMENTS = 4;
-
-// The mapping of one streaming buffer. Fences keep the CPU out of a segment that the GPU may still be reading.
-struct vboRing_t {
-    std::byte* base; // null outside the persistent ring mode
-    uint32_t elementSize;
-    uint32_t segmentElements;
-    int activeSegment;
-    std::array<GLsync, RING_SEGMENTS> fences;
-    std::byte* window; // room mapped for the next batch; null when there is none
-};
 
 // Points tess.verts and tess.indexes at room for a whole batch. That room is write-only, unless forceClientMemory
 // asks for the client arrays; Tess_UpdateVBOs uploads from either.

@@ -4,7 +4,7 @@
 #include "core/geometry/bounds.h"
 #include "renderer/tr_common/globals.h"
 #include "renderer/tr_common/math/vector.h"
-#include "renderer/tr_world/surfaces.h"
+#include "renderer/tr_common/surfaces.h"
 
 #include <algorithm>
 

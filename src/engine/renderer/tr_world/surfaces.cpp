@@ -5,6 +5,7 @@
 #include "renderer/tr_common/cvars/materials.h"
 #include "renderer/tr_common/cvars/views.h"
 #include "renderer/tr_common/tr.h"
+#include "renderer/tr_curve/curve.h"
 #include "renderer/tr_image/color_shift.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_world/load_steps.h"
@@ -67,6 +68,25 @@ Surface* ParseFlare(const dsurface_t& record)
     flare->color = record.lightmapVectors[0];
     flare->normal = record.lightmapVectors[2];
     return flare;
+}
+
+// The finished surface, on the hunk.
+srfGridMesh_t* R_CreateSurfaceGridMesh(PatchGrid grid)
+{
+    MakeMeshNormals(grid);
+
+    auto* mesh = R_NewSurface<srfGridMesh_t>(SF_GRID);
+    mesh->lodOrigin = grid.lodOrigin;
+    mesh->lodRadius = grid.lodRadius;
+    mesh->width = grid.width;
+    mesh->height = grid.height;
+    mesh->columnErrors = R_HunkCopy(grid.columnErrors);
+    mesh->rowErrors = R_HunkCopy(grid.rowErrors);
+    mesh->verts = R_HunkCopy(grid.verts);
+    mesh->triangles = R_HunkArray<srfTriangle_t>(2 * (grid.width - 1) * (grid.height - 1));
+    MakeMeshTriangles(grid.width, grid.height, mesh->triangles);
+    R_SetSurfaceBounds(*mesh, R_VertexBounds(mesh->verts));
+    return mesh;
 }
 
 class SurfaceLoader {

@@ -4,8 +4,9 @@
 #include "core/geometry/bounds.h"
 #include "core/geometry/plane.h"
 #include "renderer/tr_common/decal_records.h"
+#include "renderer/tr_common/surfaces.h"
 #include "renderer/tr_common/vis_slots.h"
-#include "renderer/tr_world/surfaces.h"
+#include "renderer/tr_model/bsp_model.h"
 #include "world_file/records.h"
 
 #include <glm/vec3.hpp>
@@ -39,13 +40,6 @@ struct bspNode_t {
     int numMarkSurfaces;
 
     bool IsLeaf() const { return contents != CONTENTS_NODE; }
-};
-
-// A submodel: the world itself, or a door, a lift and so on.
-struct bspModel_t {
-    Bounds bounds;
-    std::span<bspSurface_t> surfaces;
-    std::span<worldDecal_t> decals;
 };
 
 // One fog volume.

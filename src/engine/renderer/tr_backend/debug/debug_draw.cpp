@@ -3,9 +3,10 @@
 
 #include "renderer/gl_shader/programs.h"
 #include "renderer/tr_backend/debug/overlays.h"
+#include "renderer/tr_common/batch.h"
 #include "renderer/tr_common/gl_attribs.h"
 #include "renderer/tr_common/gl_state.h"
-#include "renderer/tr_shade/batch.h"
+#include "renderer/tr_vbo/streaming.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_shade/iterators.h"
 #include "renderer/tr_shade/stage_steps.h"
-#include "renderer/tr_surface/stamps.h"
+#include "renderer/tr_vbo/stamps.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "renderer/tr_backend/debug/overlays.h"
 #include "renderer/tr_backend/draw_surfs.h"
 #include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/batch.h"
 #include "renderer/tr_common/cvars/debug.h"
 #include "renderer/tr_common/gl_attribs.h"
 #include "renderer/tr_common/interaction.h"
@@ -9,10 +10,9 @@
 #include "renderer/tr_common/surface.h"
 #include "renderer/tr_model/md5.h"
 #include "renderer/tr_model/model.h"
-#include "renderer/tr_shade/batch.h"
 #include "renderer/tr_shade/screen_space.h"
-#include "renderer/tr_surface/stamps.h"
 #include "renderer/tr_vbo/buffers.h"
+#include "renderer/tr_vbo/stamps.h"
 #include "renderer/tr_world/lights/volume.h"
 
 #include <glm/gtc/quaternion.hpp>

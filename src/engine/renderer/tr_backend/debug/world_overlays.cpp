@@ -10,7 +10,7 @@
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_shade/screen_space.h"
 #include "renderer/tr_shade/stage_steps.h"
-#include "renderer/tr_surface/stamps.h"
+#include "renderer/tr_vbo/stamps.h"
 #include "renderer/tr_world/lights/light_grid.h"
 #include "renderer/tr_world/lights/volume.h"
 #include "renderer/tr_world/probes.h"

@@ -5,6 +5,7 @@
 #include "renderer/gl_shader/programs.h"
 #include "renderer/tr_backend/plain_program.h"
 #include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/batch.h"
 #include "renderer/tr_common/cvars/shadows.h"
 #include "renderer/tr_common/gl_attribs.h"
 #include "renderer/tr_common/gl_debug.h"
@@ -15,13 +16,12 @@
 #include "renderer/tr_common/surface.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_fbo.h"
-#include "renderer/tr_shade/batch.h"
 #include "renderer/tr_shade/iterators.h"
 #include "renderer/tr_shade/light_shadow_maps.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_shader/shadow_casters.h"
-#include "renderer/tr_surface/stamps.h"
 #include "renderer/tr_vbo/buffers.h"
+#include "renderer/tr_vbo/stamps.h"
 #include "renderer/tr_world/lights/volume.h"
 
 #include <algorithm>

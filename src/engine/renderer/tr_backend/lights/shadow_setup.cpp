@@ -7,9 +7,9 @@
 #include "renderer/tr_common/cvars/shadows.h"
 #include "renderer/tr_common/gl_debug.h"
 #include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/image.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_fbo.h"
-#include "renderer/tr_image/image.h"
 #include "renderer/tr_shade/light_shadow_maps.h"
 #include "renderer/tr_world/lights/setup.h"
 

@@ -7,14 +7,14 @@
 #include "renderer/tr_common/gl_attribs.h"
 #include "renderer/tr_common/gl_debug.h"
 #include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/image.h"
 #include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_common/scene_light.h"
 #include "renderer/tr_common/static_light_mode.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_fbo.h"
-#include "renderer/tr_image/image.h"
-#include "renderer/tr_surface/stamps.h"
 #include "renderer/tr_vbo/buffers.h"
+#include "renderer/tr_vbo/stamps.h"
 
 #include <algorithm>
 #include <optional>

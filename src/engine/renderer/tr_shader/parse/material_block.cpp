@@ -1,7 +1,7 @@
 // Reads the definition of a material: its braces and its stages, in blocks or standing alone.
 #include "renderer/tr_shader/parse/material_block.h"
 
-#include "renderer/tr_shader/dialect.h"
+#include "renderer/tr_common/cvars/dialect.h"
 #include "renderer/tr_shader/parse/stage_block.h"
 #include "renderer/tr_shader/parse/stage_maps.h"
 #include "renderer/tr_shader/surface_flags.h"

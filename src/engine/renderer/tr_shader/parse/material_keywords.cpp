@@ -1,7 +1,7 @@
 // The keywords of a material that stand outside its stage blocks.
 #include <cmath>
 
-#include "renderer/tr_shader/dialect.h"
+#include "renderer/tr_common/cvars/dialect.h"
 #include "renderer/tr_shader/parse/material_block.h"
 #include "renderer/tr_shader/parse/stage_block.h"
 #include "renderer/tr_shader/text_storage.h"

@@ -5,8 +5,8 @@
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_image/registry.h"
 #include "renderer/tr_shader/parse/material_block.h"
+#include "renderer/tr_shader/sky_box.h"
 #include "renderer/tr_shader/text_storage.h"
-#include "renderer/tr_sky/sky_box.h"
 
 namespace {
 

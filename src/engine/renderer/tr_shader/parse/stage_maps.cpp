@@ -2,11 +2,11 @@
 #include "renderer/tr_shader/parse/stage_maps.h"
 
 #include "core/text/script_tokens.h"
+#include "renderer/tr_common/cvars/dialect.h"
 #include "renderer/tr_common/cvars/materials.h"
 #include "renderer/tr_common/tr.h"
 #include "renderer/tr_image/lookup.h"
 #include "renderer/tr_image/registry.h"
-#include "renderer/tr_shader/dialect.h"
 #include "renderer/tr_shader/names.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The stage keywords for the render state: whether the stage is drawn, blending, depth, alpha test and write masks.
-#include "renderer/tr_shader/dialect.h"
+#include "renderer/tr_common/cvars/dialect.h"
 #include "renderer/tr_shader/parse/stage_block.h"
 
 namespace {

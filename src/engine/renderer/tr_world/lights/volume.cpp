@@ -2,10 +2,10 @@
 #include "renderer/tr_world/lights/volume.h"
 
 #include "core/scope_guard.h"
+#include "renderer/tr_common/batch.h"
 #include "renderer/tr_common/render_command.h"
-#include "renderer/tr_shade/batch.h"
-#include "renderer/tr_surface/stamps.h"
 #include "renderer/tr_vbo/buffers.h"
+#include "renderer/tr_vbo/stamps.h"
 
 #include <algorithm>
 

@@ -2,12 +2,14 @@
 //
 // A writer calls Tess_Begin; then for each surface either Tess_SurfaceVBO, or Tess_CheckOverflow followed by writes
 // behind numVertexes and numIndexes, which it advances; then Tess_End. Making room may draw the batch and open
-// another, so no pointer into it survives these calls.
+// another, so no pointer into it survives these calls. These functions are kept with the stage iterators that draw
+// the batch, in tr_shade.
 #pragma once
 
-#include "renderer/tr_vbo/streaming.h"
-#include "renderer/tr_vbo/vertex.h"
+#include "renderer/tr_common/vbo_ring.h"
+#include "renderer/tr_common/vertex.h"
 
+#include <GL/glew.h>
 #include <glm/mat4x4.hpp>
 
 #include <array>

@@ -1,11 +1,12 @@
 // Writes quads, tetrahedra and boxes into the batch.
-#include "renderer/tr_surface/stamps.h"
+#include "renderer/tr_vbo/stamps.h"
 
+#include "renderer/tr_common/batch.h"
 #include "renderer/tr_common/gl_attribs.h"
 #include "renderer/tr_common/gl_debug.h"
 #include "renderer/tr_common/math/qtangent.h"
 #include "renderer/tr_common/math/vector.h"
-#include "renderer/tr_shade/batch.h"
+#include "renderer/tr_vbo/streaming.h"
 
 namespace {
 

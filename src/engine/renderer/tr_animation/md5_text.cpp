@@ -1,10 +1,10 @@
 // The tokens of MD5 files.
-#include "renderer/tr_model/md5_text.h"
+#include "renderer/tr_animation/md5_text.h"
 
 #include "core/text/script_tokens.h"
 #include "core/text/strings.h"
-#include "renderer/tr_model/loading.h"
-#include "renderer/tr_model/model.h"
+#include "renderer/tr_animation/loading.h"
+#include "renderer/tr_common/model_globals.h"
 
 #include <climits>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The imaginary box around the viewer on which the sky is drawn, and the cloud layer as it appears on that box.
-#include "renderer/tr_sky/sky_box.h"
+#include "renderer/tr_shader/sky_box.h"
 
 #include <cmath>
 
