@@ -247,6 +247,63 @@ TEST_F(CompiledWorld, SharedFacetsMayUseUpTheWholeAllowanceAndNoMore)
     EXPECT_THAT(load(WHOLE_ALLOWANCE + 1), testing::HasSubstr("more collision facets than their points can have"));
 }
 
+// The roundest soup that keeps below the most planes of a surface, centred where its planes crowd at few distances.
+TEST_F(CompiledWorld, ASphereAroundTheOriginGetsItsFacets)
+{
+    constexpr int RINGS = 28;
+    constexpr int SEGMENTS = 2 * RINGS;
+    constexpr float RADIUS = 512;
+    constexpr float PI = 3.14159265f;
+    std::vector<glm::vec3> points;
+    for (int ring = 0; ring <= RINGS; ring++) {
+        for (int segment = 0; segment < SEGMENTS; segment++) {
+            const float polar = PI * ring / RINGS;
+            const float azimuth = 2 * PI * segment / SEGMENTS;
+            points.push_back(RADIUS * glm::vec3(std::sin(polar) * std::cos(azimuth),
+                                                std::sin(polar) * std::sin(azimuth), std::cos(polar)));
+        }
+    }
+    std::vector<int32_t> indexes;
+    for (int ring = 0; ring < RINGS; ring++) {
+        for (int segment = 0; segment < SEGMENTS; segment++) {
+            const int a = ring * SEGMENTS + segment;
+            const int b = ring * SEGMENTS + (segment + 1) % SEGMENTS;
+            indexes.insert(indexes.end(), {a, a + SEGMENTS, b, b, a + SEGMENTS, b + SEGMENTS});
+        }
+    }
+
+    Lumps sphere = lumps;
+    AddSharedSoups(sphere, points, indexes, 0);
+    const std::string file = sphere.Bytes();
+    EXPECT_EQ(DropMessage([&] { CM_LoadMapFromMemory("sphere", Util::AsBytes(file)); }), "");
+    EXPECT_EQ(CheckPoint({210, 50, 20}), Content::CONTENTS_WATER);
+}
+
+// A soup about the origin whose planes all lie at a distance below 2 from it, so that they share the chains a search
+// looks through. Its triangles are fanned around the origin to points of a sphere, each in its own plane, and then
+// repeated: each repeat finds the first triangle's planes last, after all the others.
+void AddCrowdedSoup(Lumps& lumps)
+{
+    constexpr int FANNED = 4000;
+    constexpr int TRIANGLES = 20000;
+    constexpr int SPHERE_POINTS = 10000;
+    constexpr float RADIUS = 1.4f;
+    constexpr float GOLDEN_ANGLE = 2.39996323f;
+    std::vector<glm::vec3> points = {glm::vec3(0)};
+    for (int k = 0; k <= FANNED; k++) {
+        const float z = 1 - 2 * (k + 0.5f) / SPHERE_POINTS;
+        const float across = std::sqrt(1 - z * z);
+        points.push_back(RADIUS *
+                         glm::vec3(across * std::cos(k * GOLDEN_ANGLE), across * std::sin(k * GOLDEN_ANGLE), z));
+    }
+    std::vector<int32_t> indexes;
+    for (int t = 0; t < TRIANGLES; t++) {
+        const int k = t < FANNED ? t : 0;
+        indexes.insert(indexes.end(), {0, k + 1, k + 2});
+    }
+    AddSharedSoups(lumps, points, indexes, 0);
+}
+
 std::vector<Support::WorldDamage> CollisionDamage()
 {
     std::vector<Support::WorldDamage> damage = {
@@ -285,6 +342,7 @@ std::vector<Support::WorldDamage> CollisionDamage()
         {"the surfaces share their points and indexes too often", [](Lumps& w) { AddHollowCopies(w, SOUP, 10000); }},
         {"the surfaces share their points and indexes too often", [](Lumps& w) { AddHollowCopies(w, PATCH, 50000); }},
         {"CM_GenerateTriangleSoupCollide: bad parameters: (4, ", [](Lumps& w) { w.surfaces[SOUP].indexCount = 2; }},
+        {"the surfaces have too many collision planes at one distance", AddCrowdedSoup},
     };
     for (const Lump lump : {LUMP_LEAF_BRUSHES, LUMP_LEAF_SURFACES, LUMP_LEAVES, LUMP_PLANES, LUMP_BRUSH_SIDES,
                             LUMP_BRUSHES, LUMP_NODES}) {

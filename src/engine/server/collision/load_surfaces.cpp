@@ -25,6 +25,14 @@ constexpr size_t MOST_FACETS = size_t{1} << 21;
 // facets come to none. So all records together may read as many points and indexes as the lumps hold, and so many more.
 constexpr int64_t READS_OF_ANY_MAP = int64_t{1} << 20;
 
+// Facets share planes, found by comparing each new plane with the known ones of about its distance from the origin.
+// Surfaces spread their planes over many distances; a soup that puts thousands at one, and then repeats one triangle,
+// makes each of twenty thousand searches run through all of them. So the searches of a world may compare so many
+// planes for each point and index of its lumps, and so many more. The largest sphere a soup can be, centred on the
+// origin, takes half of that; the most such soups a world may have collide are refused within a second or so.
+constexpr int64_t COMPARISONS_PER_ELEMENT = 4;
+constexpr int64_t COMPARISONS_OF_ANY_MAP = int64_t{1} << 25;
+
 Cvar::Cvar<bool> cm_forceTriangles("cm_forceTriangles", "Convert all patches into triangles?", Cvar::ROM | Cvar::CHEAT,
                                    false);
 // Nothing reads it, but configurations may set it.
@@ -100,7 +108,7 @@ private:
 };
 
 cPatchCollide_t PatchFacets(const Reader& file, const Geometry& geometry, const dsurface_t& surface,
-                            FacetBudget& budget)
+                            FacetBudget& budget, PlaneSearchBudget& searches)
 {
     const int64_t pointCount = int64_t{surface.patchWidth} * surface.patchHeight;
     if (pointCount > MAX_PATCH_VERTS) {
@@ -111,10 +119,11 @@ cPatchCollide_t PatchFacets(const Reader& file, const Geometry& geometry, const 
     budget.Read(file, pointCount);
 
     return CM_GeneratePatchFacets(surface.patchWidth, surface.patchHeight,
-                                  std::span(geometry.positions).subspan(surface.firstVertex, pointCount));
+                                  std::span(geometry.positions).subspan(surface.firstVertex, pointCount), searches);
 }
 
-cPatchCollide_t SoupFacets(const Reader& file, const Geometry& geometry, const dsurface_t& surface, FacetBudget& budget)
+cPatchCollide_t SoupFacets(const Reader& file, const Geometry& geometry, const dsurface_t& surface, FacetBudget& budget,
+                           PlaneSearchBudget& searches)
 {
     if (surface.vertexCount > MAX_SOUP_VERTICES) {
         Sys::Drop("CMod_LoadSurfaces: SHADER_MAX_VERTEXES");
@@ -130,7 +139,7 @@ cPatchCollide_t SoupFacets(const Reader& file, const Geometry& geometry, const d
         }
     }
     return CM_GenerateTriangleSoupCollide(
-        std::span(geometry.positions).subspan(surface.firstVertex, surface.vertexCount), indexes);
+        std::span(geometry.positions).subspan(surface.firstVertex, surface.vertexCount), indexes, searches);
 }
 
 } // namespace
@@ -141,6 +150,9 @@ void CMod_LoadSurfaces(const Reader& file, collisionMap_t& map)
     const bool soupsCollide = cm_forceTriangles.Get() || map.perPolyCollision;
 
     FacetBudget budget(file);
+    const int64_t elements = std::ssize(geometry.positions) + std::ssize(geometry.indexes);
+    PlaneSearchBudget searches(COMPARISONS_PER_ELEMENT * elements + COMPARISONS_OF_ANY_MAP,
+                               [&file] { file.Refuse("the surfaces have too many collision planes at one distance"); });
     for (const dsurface_t& surface : file.Surfaces()) {
         file.CheckRange(LUMP_MATERIALS, surface.material, 1, "surface material");
         const Material& shader = map.shaders[surface.material];
@@ -148,9 +160,10 @@ void CMod_LoadSurfaces(const Reader& file, collisionMap_t& map)
         std::unique_ptr<cSurface_t>& entry = map.surfaces.emplace_back();
         const bool isPatch = surface.kind == SurfaceKind::Patch;
         if (isPatch || (surface.kind == SurfaceKind::TriangleSoup && soupsCollide)) {
-            entry = std::make_unique<cSurface_t>(cSurface_t{surface.kind, shader.contentFlags, shader.surfaceFlags,
-                                                            isPatch ? PatchFacets(file, geometry, surface, budget)
-                                                                    : SoupFacets(file, geometry, surface, budget)});
+            entry = std::make_unique<cSurface_t>(
+                cSurface_t{surface.kind, shader.contentFlags, shader.surfaceFlags,
+                           isPatch ? PatchFacets(file, geometry, surface, budget, searches)
+                                   : SoupFacets(file, geometry, surface, budget, searches)});
             if (!budget.Spend(surface, entry->collide.facets.size())) {
                 file.Refuse("the surfaces have more collision facets than their points can have");
             }

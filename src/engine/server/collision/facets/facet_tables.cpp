@@ -59,20 +59,37 @@ void CheckFinite(std::span<const glm::vec3> points, const char* caller)
     }
 }
 
-FacetTables::FacetTables() : planeHashTable(PLANE_HASHES, NO_PLANE) {}
+PlaneSearchBudget::PlaneSearchBudget(int64_t comparisons, std::function<void()> refuse)
+    : left(comparisons), refuse(std::move(refuse))
+{
+}
+
+void PlaneSearchBudget::Spend(int64_t comparisons)
+{
+    left -= comparisons;
+    if (left < 0 && refuse) {
+        refuse();
+    }
+}
+
+FacetTables::FacetTables(PlaneSearchBudget& budget) : budget(budget), planeHashTable(PLANE_HASHES, NO_PLANE) {}
 
 // An equal plane may have been rounded into either neighbouring chain.
 template <typename Predicate>
 int32_t FacetTables::Search(float dist, Predicate matches) const
 {
+    int64_t compared = 0;
     for (const int offset : {-1, 0, 1}) {
         const int chain = (ChainOf(dist) + offset) & (PLANE_HASHES - 1);
         for (int32_t number = planeHashTable[chain]; number != NO_PLANE; number = nextInChain[number]) {
+            ++compared;
             if (matches(planes[number])) {
+                budget.Spend(compared);
                 return number;
             }
         }
     }
+    budget.Spend(compared);
     return NO_PLANE;
 }
 

@@ -12,7 +12,7 @@ constexpr float PLANE_EPSILON = 0.1f;
 
 class FacetTables {
 public:
-    FacetTables();
+    explicit FacetTables(PlaneSearchBudget& budget);
 
     // The plane through three points, facing the side from which they run clockwise; NO_PLANE when they lie on one
     // line. A known plane is reused when all three lie on it.
@@ -49,6 +49,7 @@ private:
     void AddEdgeBevel(cFacet_t& facet, const winding_t& winding, const glm::vec3& normal, float dist);
     std::optional<cFacetBorder_t> NewBevel(const cFacet_t& facet, const glm::vec3& normal, float dist);
 
+    PlaneSearchBudget& budget;
     std::vector<cFacetPlane_t> planes;
     std::vector<cFacet_t> facets;
     std::vector<int32_t> planeHashTable; // the newest plane of each chain

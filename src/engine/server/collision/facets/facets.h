@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -41,12 +42,35 @@ struct cPatchCollide_t {
     std::vector<cFacet_t> facets;
 };
 
+// How many stored planes the plane searches of a load may still compare with the plane sought. The searches run
+// through the planes of about the same distance from the origin, so surfaces that put many planes at one distance make
+// each of them long.
+class PlaneSearchBudget {
+public:
+    // Without a limit.
+    PlaneSearchBudget() = default;
+    // `refuse` drops, and is called when the searches have compared more than `comparisons` planes.
+    PlaneSearchBudget(int64_t comparisons, std::function<void()> refuse);
+
+    void Spend(int64_t comparisons);
+
+private:
+    int64_t left = INT64_MAX;
+    std::function<void()> refuse;
+};
+
 // Drops unless both sizes are odd and from 3 to 129. `points` only appears in the message.
 void CM_CheckPatchSize(int width, int height, const glm::vec3* points);
 
 // `points` are the width * height control points of a quadratic patch, row by row. Drops when the size is bad, a point
-// is not finite, or the patch is too curved or too complex.
+// is not finite, or the patch is too curved or too complex, and the budget refuses when the searches for its planes
+// run past it; without one they may take any time.
+cPatchCollide_t CM_GeneratePatchFacets(int width, int height, std::span<const glm::vec3> points,
+                                       PlaneSearchBudget& budget);
 cPatchCollide_t CM_GeneratePatchFacets(int width, int height, std::span<const glm::vec3> points);
 
-// Every index must name one of the vertices. Indexes after the last whole triangle are ignored.
+// Every index must name one of the vertices. Indexes after the last whole triangle are ignored. The budget is spent as
+// by a patch.
+cPatchCollide_t CM_GenerateTriangleSoupCollide(std::span<const glm::vec3> vertices, std::span<const int32_t> indexes,
+                                               PlaneSearchBudget& budget);
 cPatchCollide_t CM_GenerateTriangleSoupCollide(std::span<const glm::vec3> vertices, std::span<const int32_t> indexes);

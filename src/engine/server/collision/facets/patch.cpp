@@ -30,7 +30,10 @@ struct CellBorders {
 
 class PatchFacets {
 public:
-    explicit PatchFacets(const cGrid_t& grid) : grid(grid), columns(grid.Width() - 1), rows(grid.Height() - 1) {}
+    PatchFacets(const cGrid_t& grid, PlaneSearchBudget& budget)
+        : grid(grid), columns(grid.Width() - 1), rows(grid.Height() - 1), tables(budget)
+    {
+    }
 
     cPatchCollide_t Build()
     {
@@ -149,7 +152,8 @@ void CM_CheckPatchSize(int width, int height, const glm::vec3* points)
     }
 }
 
-cPatchCollide_t CM_GeneratePatchFacets(int width, int height, std::span<const glm::vec3> points)
+cPatchCollide_t CM_GeneratePatchFacets(int width, int height, std::span<const glm::vec3> points,
+                                       PlaneSearchBudget& budget)
 {
     CM_CheckPatchSize(width, height, points.data());
     CheckFinite(points, "CM_GeneratePatchFacets");
@@ -158,5 +162,11 @@ cPatchCollide_t CM_GeneratePatchFacets(int width, int height, std::span<const gl
     for (const auto& column : grid.points) { // subdividing huge coordinates overflows
         CheckFinite(column, "CM_GeneratePatchFacets");
     }
-    return PatchFacets(grid).Build();
+    return PatchFacets(grid, budget).Build();
+}
+
+cPatchCollide_t CM_GeneratePatchFacets(int width, int height, std::span<const glm::vec3> points)
+{
+    PlaneSearchBudget unlimited;
+    return CM_GeneratePatchFacets(width, height, points, unlimited);
 }

@@ -14,14 +14,15 @@ struct Triangle {
 
 } // namespace
 
-cPatchCollide_t CM_GenerateTriangleSoupCollide(std::span<const glm::vec3> vertices, std::span<const int32_t> indexes)
+cPatchCollide_t CM_GenerateTriangleSoupCollide(std::span<const glm::vec3> vertices, std::span<const int32_t> indexes,
+                                               PlaneSearchBudget& budget)
 {
     if (vertices.size() < CORNERS || indexes.size() < CORNERS) {
         Sys::Drop("CM_GenerateTriangleSoupCollide: bad parameters: (%i, %p, %i, %p)", vertices.size(), vertices.data(),
                   indexes.size(), indexes.data());
     }
 
-    FacetTables tables;
+    FacetTables tables(budget);
     Bounds bounds = Bounds::Empty();
     std::vector<Triangle> triangles;
     for (size_t first = 0; first + CORNERS <= indexes.size(); first += CORNERS) {
@@ -48,4 +49,10 @@ cPatchCollide_t CM_GenerateTriangleSoupCollide(std::span<const glm::vec3> vertic
     cPatchCollide_t result = tables.Finish(bounds);
     cmLog.Debug("CM_GenerateTriangleSoupCollide: %i planes %i facets", result.planes.size(), result.facets.size());
     return result;
+}
+
+cPatchCollide_t CM_GenerateTriangleSoupCollide(std::span<const glm::vec3> vertices, std::span<const int32_t> indexes)
+{
+    PlaneSearchBudget unlimited;
+    return CM_GenerateTriangleSoupCollide(vertices, indexes, unlimited);
 }
