@@ -126,7 +126,8 @@ private:
     {
         const std::lock_guard lock(mutex);
         for (const Log::Event& event : events) {
-            if (event.text.find("OpenGL error") != std::string::npos) {
+            // The renderer's own report only: a warning may quote the words, as in a file name a package chose.
+            if (event.text.starts_with("^3Warn: OpenGL error ")) {
                 errors += event.text + '\n';
             }
         }

@@ -1,5 +1,6 @@
 // Frames and their command lists, with and without the render thread.
 #include "core/cvar/legacy_cvar.h"
+#include "core/log/log.h"
 #include "renderer/public/polygons.h"
 #include "renderer/tr_cmds/queue.h"
 #include "renderer/tr_cmds/test_card.h"
@@ -284,6 +285,12 @@ TEST_P(Frames, OpenGLErrorsAreReportedWhenTheNextOneBegins)
     Draw([] {});
     EXPECT_THAT(log.Take(), testing::ContainsRegex("OpenGL error GL_INVALID_ENUM detected at .*/tr_cmds/frame.cpp:"));
     EXPECT_THAT(TakeGLErrors(), testing::AllOf(HasSubstr("OpenGL error"), HasSubstr("Mesa: User error")));
+}
+
+TEST_P(Frames, AWarningThatQuotesTheWordsIsNoOpenGLError)
+{
+    Log::Warn("Couldn't find image file 'textures/OpenGL error.tga'");
+    EXPECT_EQ(TakeGLErrors(), "");
 }
 
 } // namespace
