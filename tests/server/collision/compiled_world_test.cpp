@@ -206,6 +206,20 @@ void AddHollowCopies(Lumps& lumps, int kind, int copies)
     lumps.surfaces.insert(lumps.surfaces.end(), copies, surface);
 }
 
+// Patches that all read nine control points on one line, those of the middle row and column far out along it. Their
+// curves are split into a grid of 65 x 65 points, whose cells have no area and so no facets.
+void AddStraightPatches(Lumps& lumps, int copies)
+{
+    dsurface_t patch = lumps.surfaces[PATCH];
+    patch.patchWidth = patch.patchHeight = 3;
+    patch.vertexCount = 9;
+    patch.firstVertex = static_cast<int32_t>(lumps.vertices.size());
+    for (int i = 0; i < 9; i++) {
+        lumps.vertices.emplace_back().position.x = i % 3 == 1 || i / 3 == 1 ? 60000.0f : static_cast<float>(i);
+    }
+    lumps.surfaces.insert(lumps.surfaces.end(), copies, patch);
+}
+
 // Soups that all read the triangles of the first, whose facets are more than they earn and come out of the allowance.
 void AddSharedSoups(Lumps& lumps, std::span<const glm::vec3> points, std::span<const int32_t> indexes, int copies)
 {
@@ -341,6 +355,7 @@ std::vector<Support::WorldDamage> CollisionDamage()
         // Each of these would build its range again, for seconds in all.
         {"the surfaces share their points and indexes too often", [](Lumps& w) { AddHollowCopies(w, SOUP, 10000); }},
         {"the surfaces share their points and indexes too often", [](Lumps& w) { AddHollowCopies(w, PATCH, 50000); }},
+        {"the surfaces share their points and indexes too often", [](Lumps& w) { AddStraightPatches(w, 400); }},
         {"CM_GenerateTriangleSoupCollide: bad parameters: (4, ", [](Lumps& w) { w.surfaces[SOUP].indexCount = 2; }},
         {"the surfaces have too many collision planes at one distance", AddCrowdedSoup},
     };
