@@ -261,22 +261,13 @@ TEST_F(CompiledWorld, SharedFacetsMayUseUpTheWholeAllowanceAndNoMore)
     EXPECT_THAT(load(WHOLE_ALLOWANCE + 1), testing::HasSubstr("more collision facets than their points can have"));
 }
 
-// The roundest soup that keeps below the most planes of a surface, centred where its planes crowd at few distances.
-TEST_F(CompiledWorld, ASphereAroundTheOriginGetsItsFacets)
+// The roundest soups that keep below the most planes of a surface, centred where their planes crowd at few distances:
+// one, and three of different sizes in one world.
+TEST_F(CompiledWorld, SpheresAroundTheOriginGetTheirFacets)
 {
     constexpr int RINGS = 28;
     constexpr int SEGMENTS = 2 * RINGS;
-    constexpr float RADIUS = 512;
     constexpr float PI = 3.14159265f;
-    std::vector<glm::vec3> points;
-    for (int ring = 0; ring <= RINGS; ring++) {
-        for (int segment = 0; segment < SEGMENTS; segment++) {
-            const float polar = PI * ring / RINGS;
-            const float azimuth = 2 * PI * segment / SEGMENTS;
-            points.push_back(RADIUS * glm::vec3(std::sin(polar) * std::cos(azimuth),
-                                                std::sin(polar) * std::sin(azimuth), std::cos(polar)));
-        }
-    }
     std::vector<int32_t> indexes;
     for (int ring = 0; ring < RINGS; ring++) {
         for (int segment = 0; segment < SEGMENTS; segment++) {
@@ -286,11 +277,25 @@ TEST_F(CompiledWorld, ASphereAroundTheOriginGetsItsFacets)
         }
     }
 
-    Lumps sphere = lumps;
-    AddSharedSoups(sphere, points, indexes, 0);
-    const std::string file = sphere.Bytes();
-    EXPECT_EQ(DropMessage([&] { CM_LoadMapFromMemory("sphere", Util::AsBytes(file)); }), "");
-    EXPECT_EQ(CheckPoint({210, 50, 20}), Content::CONTENTS_WATER);
+    for (const std::vector<float>& radii : {std::vector<float>{512}, std::vector<float>{512, 576, 640}}) {
+        SCOPED_TRACE(radii.size());
+        Lumps spheres = lumps;
+        for (const float radius : radii) {
+            std::vector<glm::vec3> points;
+            for (int ring = 0; ring <= RINGS; ring++) {
+                for (int segment = 0; segment < SEGMENTS; segment++) {
+                    const float polar = PI * ring / RINGS;
+                    const float azimuth = 2 * PI * segment / SEGMENTS;
+                    points.push_back(radius * glm::vec3(std::sin(polar) * std::cos(azimuth),
+                                                        std::sin(polar) * std::sin(azimuth), std::cos(polar)));
+                }
+            }
+            AddSharedSoups(spheres, points, indexes, 0);
+        }
+        const std::string file = spheres.Bytes();
+        ASSERT_EQ(DropMessage([&] { CM_LoadMapFromMemory("spheres", Util::AsBytes(file)); }), "");
+        EXPECT_EQ(CheckPoint({210, 50, 20}), Content::CONTENTS_WATER);
+    }
 }
 
 // A soup about the origin whose planes all lie at a distance below 2 from it, so that they share the chains a search

@@ -31,9 +31,9 @@ constexpr int64_t READS_OF_ANY_MAP = int64_t{1} << 20;
 // Surfaces spread their planes over many distances; a soup that puts thousands at one, and then repeats one triangle,
 // makes each of twenty thousand searches run through all of them. So the searches of a world may compare so many
 // planes for each point and index of its lumps, and so many more. The largest sphere a soup can be, centred on the
-// origin, takes half of that; the most such soups a world may have collide are refused within a second or so.
+// origin, takes a quarter of that, so three of them fit; searches that run past it are refused after a second or so.
 constexpr int64_t COMPARISONS_PER_ELEMENT = 4;
-constexpr int64_t COMPARISONS_OF_ANY_MAP = int64_t{1} << 25;
+constexpr int64_t COMPARISONS_OF_ANY_MAP = int64_t{1} << 26;
 
 Cvar::Cvar<bool> cm_forceTriangles("cm_forceTriangles", "Convert all patches into triangles?", Cvar::ROM | Cvar::CHEAT,
                                    false);
