@@ -23,15 +23,16 @@ constexpr size_t MOST_FACETS = size_t{1} << 21;
 
 // Reading a record's points or indexes takes time in proportion to their number, and so does building its facets, also
 // when they come to none: for a soup the number of its indexes, for a patch that of the points of its subdivided grid,
-// which nine control points can make 65 x 65. So all records together may read as many points and indexes as the lumps
-// hold, and so many more, where a patch reads its control points and then its grid.
+// which nine control points can make 65 x 65, and more up to 129 x 129. So all records together may read as many
+// points and indexes as the lumps hold, and so many more, where a patch reads its control points and then its grid.
 constexpr int64_t READS_OF_ANY_MAP = int64_t{1} << 20;
 
 // Facets share planes, found by comparing each new plane with the known ones of about its distance from the origin.
 // Surfaces spread their planes over many distances; a soup that puts thousands at one, and then repeats one triangle,
 // makes each of twenty thousand searches run through all of them. So the searches of a world may compare so many
 // planes for each point and index of its lumps, and so many more. The largest sphere a soup can be, centred on the
-// origin, takes a quarter of that, so three of them fit; searches that run past it are refused after a second or so.
+// origin, takes a quarter of that, so three of different sizes fit; searches that run past it are refused after a
+// second or so.
 constexpr int64_t COMPARISONS_PER_ELEMENT = 4;
 constexpr int64_t COMPARISONS_OF_ANY_MAP = int64_t{1} << 26;
 
