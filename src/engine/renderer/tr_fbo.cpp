@@ -5,11 +5,11 @@
 #include "core/log/log.h"
 #include "core/text/format.h"
 #include "renderer/tr_common/cvars/lights.h"
-#include "renderer/tr_common/gl_debug.h"
-#include "renderer/tr_common/gl_state.h"
-#include "renderer/tr_common/image.h"
-#include "renderer/tr_common/render_command.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/frame/render_command.h"
+#include "renderer/tr_common/gl/gl_debug.h"
+#include "renderer/tr_common/gl/gl_state.h"
+#include "renderer/tr_common/gl/image.h"
+#include "renderer/tr_common/globals/tr.h"
 
 #include <span>
 

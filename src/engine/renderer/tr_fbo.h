@@ -1,8 +1,8 @@
 // Framebuffer objects: the render targets made at start-up, and what attaches textures to the bound one.
-// R_BindFBO, in tr_common/gl_state.h, binds them.
+// R_BindFBO, in tr_common/gl/gl_state.h, binds them.
 #pragma once
 
-#include "renderer/tr_common/framebuffer_globals.h"
+#include "renderer/tr_common/shares/framebuffer_globals.h"
 
 #include <GL/glew.h>
 

@@ -1,7 +1,7 @@
 // Marks and decals: what they cover, and how long decals stay.
 #include "renderer/public/polygons.h"
-#include "renderer/tr_common/surface.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/tr.h"
+#include "renderer/tr_common/surface/surface.h"
 #include "renderer/tr_world/world.h"
 #include "support/scene_test.h"
 

@@ -1,5 +1,5 @@
 // "buildcubemaps", and the reflections that its probes give.
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_world/probes.h"
 #include "renderer/tr_world/world.h"
 #include "support/scene_test.h"

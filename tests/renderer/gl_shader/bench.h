@@ -2,7 +2,7 @@
 #pragma once
 
 #include "renderer/gl_shader/programs.h"
-#include "renderer/tr_common/gl_attribs.h"
+#include "renderer/tr_common/gl/gl_attribs.h"
 #include "support/renderer_test.h"
 
 #include <GL/glew.h>

@@ -2,7 +2,7 @@
 #include "gl_spy.h"
 
 #include "renderer/gl_shader/manager.h"
-#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/globals/globals.h"
 #include "support/renderer_test.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 // What the light-mapping program computes, and the tiles from which it takes its dynamic lights.
 #include "bench.h"
 
-#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/globals/globals.h"
 #include "renderer/tr_image/registry.h"
 
 #include <glm/ext/matrix_transform.hpp>

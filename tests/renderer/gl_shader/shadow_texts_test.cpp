@@ -1,7 +1,7 @@
 // What the shadow-fill program stores, and what the forward-lighting programs make of it.
 #include "bench.h"
 
-#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/globals/globals.h"
 
 #include <glm/ext/matrix_transform.hpp>
 

@@ -2,8 +2,8 @@
 #include "bench.h"
 
 #include "renderer/gl_shader/manager.h"
-#include "renderer/tr_common/deform.h"
-#include "renderer/tr_common/state_bits.h"
+#include "renderer/tr_common/batch/deform.h"
+#include "renderer/tr_common/gl/state_bits.h"
 
 #include <glm/ext/matrix_transform.hpp>
 

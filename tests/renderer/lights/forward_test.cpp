@@ -1,8 +1,8 @@
 // Lights that have passes of their own.
 #include "content/model/skeletal_model.h"
 #include "renderer/lights/light_test.h"
-#include "renderer/tr_common/interaction.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/tr.h"
+#include "renderer/tr_common/surface/interaction.h"
 
 using namespace Support;
 

@@ -1,7 +1,7 @@
 // The meshes that gather a static light's world triangles, to light them or to cast their shadows in few draws.
 #include "renderer/lights/light_test.h"
-#include "renderer/tr_common/scene_light.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/tr.h"
+#include "renderer/tr_common/scene/scene_light.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_world/light_cache.h"
 #include "renderer/tr_world/records.h"

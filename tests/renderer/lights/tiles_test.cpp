@@ -1,7 +1,7 @@
 // Dynamic lights through the light tiles.
 #include "renderer/gl_shader/programs.h"
 #include "renderer/lights/light_test.h"
-#include "renderer/tr_common/scene_light.h"
+#include "renderer/tr_common/scene/scene_light.h"
 
 using namespace Support;
 

@@ -1,9 +1,9 @@
 // 2D drawing, from the entry points to the window.
 #include "renderer/public/polygons.h"
 #include "renderer/tr_cmds/test_card.h"
-#include "renderer/tr_common/frame_data.h"
-#include "renderer/tr_common/gl_state.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/frame/frame_data.h"
+#include "renderer/tr_common/gl/gl_state.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_image/registry.h"
 
 #include <climits>

@@ -4,9 +4,9 @@
 #include "renderer/public/polygons.h"
 #include "renderer/tr_cmds/queue.h"
 #include "renderer/tr_cmds/test_card.h"
-#include "renderer/tr_common/batch.h"
-#include "renderer/tr_common/frame_data.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/batch/batch.h"
+#include "renderer/tr_common/frame/frame_data.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "support/drop.h"
 #include "sys/signals.h"
 

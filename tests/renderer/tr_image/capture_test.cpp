@@ -1,6 +1,6 @@
 // Screenshots and video frames, at a width whose rows are not a multiple of four bytes.
 #include "renderer/image_files/formats.h"
-#include "renderer/tr_common/frame_data.h"
+#include "renderer/tr_common/frame/frame_data.h"
 #include "renderer/tr_image/image_test_support.h"
 #include "support/renderer_test.h"
 

@@ -1,8 +1,8 @@
 // What the tests of images share: Pillow, and reading textures back.
 #pragma once
 
-#include "renderer/tr_common/gl_state.h"
-#include "renderer/tr_common/image.h"
+#include "renderer/tr_common/gl/gl_state.h"
+#include "renderer/tr_common/gl/image.h"
 #include "support/picture.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The image registry, the upload and the render targets.
 #include "core/scope_guard.h"
-#include "renderer/tr_common/globals.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/globals.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_fbo.h"
 #include "renderer/tr_image/color_shift.h"
 #include "renderer/tr_image/image_test_support.h"

@@ -6,9 +6,9 @@
 #include "renderer/tr_common/cvars/lights.h"
 #include "renderer/tr_common/cvars/shadows.h"
 #include "renderer/tr_common/cvars/window.h"
-#include "renderer/tr_common/frame_data.h"
-#include "renderer/tr_common/globals.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/frame/frame_data.h"
+#include "renderer/tr_common/globals/globals.h"
+#include "renderer/tr_common/globals/tr.h"
 
 using namespace Support;
 using testing::HasSubstr;

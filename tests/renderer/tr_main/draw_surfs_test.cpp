@@ -1,8 +1,8 @@
 // The sort key of draw surfaces and the ranges of a sorted view.
-#include "renderer/tr_common/draw_surf.h"
+#include "renderer/tr_common/surface/draw_surf.h"
 
-#include "renderer/tr_common/surface.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/tr.h"
+#include "renderer/tr_common/surface/surface.h"
 #include "renderer/tr_shader/shader.h"
 #include "support/drop.h"
 

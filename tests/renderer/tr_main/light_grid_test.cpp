@@ -1,7 +1,7 @@
 // Sampling the light grid of a loaded world.
 #include "renderer/tr_world/lights/light_grid.h"
 
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_world/world.h"
 #include "support/scene_test.h"
 

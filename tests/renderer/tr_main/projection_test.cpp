@@ -2,8 +2,8 @@
 #include "renderer/tr_main/projection.h"
 
 #include "renderer/tr_backend/view.h"
-#include "renderer/tr_common/projection.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/tr.h"
+#include "renderer/tr_common/view/projection.h"
 #include "renderer/tr_main/view.h"
 #include "support/scene_test.h"
 

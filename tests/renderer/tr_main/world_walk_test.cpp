@@ -1,7 +1,7 @@
 // Which world faces the walk leaves out because they look away from the viewer.
 #include "renderer/tr_main/world_walk.h"
 
-#include "renderer/tr_common/surfaces.h"
+#include "renderer/tr_common/surface/surfaces.h"
 
 #include <gtest/gtest.h>
 

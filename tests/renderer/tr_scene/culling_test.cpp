@@ -1,6 +1,6 @@
 // Culling on the map "proving": it must save work and change no pixel.
 #include "filesystem/game_paks.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_world/world.h"
 #include "support/drop.h"
 #include "support/scene_test.h"

@@ -1,5 +1,5 @@
 // The colours of a world's lit surfaces, however their light and their geometry are stored.
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_shader/shader.h"
 #include "support/scene_test.h"
 

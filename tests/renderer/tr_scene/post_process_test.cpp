@@ -1,6 +1,6 @@
 // What happens to a scene's picture on its way into the window.
 #include "content/model/md3_writer.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "support/scene_test.h"
 
 namespace {

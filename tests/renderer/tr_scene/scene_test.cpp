@@ -2,12 +2,12 @@
 #include "support/scene_test.h"
 
 #include "renderer/public/ref_light.h"
-#include "renderer/tr_common/draw_surf.h"
-#include "renderer/tr_common/frame_data.h"
-#include "renderer/tr_common/scene_light.h"
-#include "renderer/tr_common/scene_poly.h"
-#include "renderer/tr_common/tr.h"
-#include "renderer/tr_common/vis_test_records.h"
+#include "renderer/tr_common/frame/frame_data.h"
+#include "renderer/tr_common/globals/tr.h"
+#include "renderer/tr_common/scene/scene_light.h"
+#include "renderer/tr_common/scene/scene_poly.h"
+#include "renderer/tr_common/scene/vis_test_records.h"
+#include "renderer/tr_common/surface/draw_surf.h"
 #include "support/drop.h"
 
 #include <climits>

@@ -1,7 +1,7 @@
 // The vertices that a sprite entity puts into the batch.
-#include "renderer/tr_common/back_end.h"
-#include "renderer/tr_common/batch.h"
-#include "renderer/tr_common/surface.h"
+#include "renderer/tr_common/batch/batch.h"
+#include "renderer/tr_common/frame/back_end.h"
+#include "renderer/tr_common/surface/surface.h"
 #include "renderer/tr_shade/iterators.h"
 #include "renderer/tr_shader/registry.h"
 #include "renderer/tr_vbo/streaming.h"

@@ -1,6 +1,6 @@
 // Scripts and skins come with the packages of servers. Whatever is in them may give warnings or a drop, no more.
 #include "core/text/strings.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_skin/skin.h"
 #include "support/drop.h"

@@ -1,6 +1,6 @@
 // What stages compute before they are drawn, without a window: waves at any time and sprite vertices.
-#include "renderer/tr_common/back_end.h"
-#include "renderer/tr_common/batch.h"
+#include "renderer/tr_common/batch/batch.h"
+#include "renderer/tr_common/frame/back_end.h"
 #include "renderer/tr_common/math/qtangent.h"
 #include "renderer/tr_shade_calc/autosprite.h"
 #include "renderer/tr_shade_calc/shade_calc.h"

@@ -1,6 +1,6 @@
 // Material expressions, from their text to their value.
-#include "renderer/tr_common/back_end.h"
-#include "renderer/tr_common/scene_light.h"
+#include "renderer/tr_common/frame/back_end.h"
+#include "renderer/tr_common/scene/scene_light.h"
 #include "renderer/tr_shade_calc/shade_calc.h"
 #include "renderer/tr_shader/material_test.h"
 

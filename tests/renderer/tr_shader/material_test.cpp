@@ -3,9 +3,9 @@
 
 #include "core/cvar/legacy_cvar.h"
 #include "core/cvar/registry.h"
-#include "renderer/tr_common/back_end.h"
 #include "renderer/tr_common/cvars/registration.h"
-#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/frame/back_end.h"
+#include "renderer/tr_common/globals/globals.h"
 #include "renderer/tr_skin/skin.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 // The material system without a window: files come from memory, and the only images are the built-in ones.
 #pragma once
 
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_shader/shader.h"
 #include "support/log_capture.h"
 #include "support/scratch_file_system.h"

@@ -1,7 +1,7 @@
 // The texture matrices and colours that stages compute while they are drawn.
-#include "renderer/tr_common/back_end.h"
-#include "renderer/tr_common/batch.h"
-#include "renderer/tr_common/scene_light.h"
+#include "renderer/tr_common/batch/batch.h"
+#include "renderer/tr_common/frame/back_end.h"
+#include "renderer/tr_common/scene/scene_light.h"
 #include "renderer/tr_shade_calc/shade_calc.h"
 #include "renderer/tr_shader/material_test.h"
 

@@ -1,8 +1,8 @@
 // The tessellation batch and the buffers behind it.
-#include "renderer/tr_common/back_end.h"
-#include "renderer/tr_common/batch.h"
-#include "renderer/tr_common/gl_state.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/batch/batch.h"
+#include "renderer/tr_common/frame/back_end.h"
+#include "renderer/tr_common/gl/gl_state.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_image/registry.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_vbo/buffers.h"

@@ -1,8 +1,8 @@
 // The GL state cache, judged by what the context reports.
-#include "renderer/tr_common/back_end.h"
-#include "renderer/tr_common/gl_attribs.h"
-#include "renderer/tr_common/gl_state.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/frame/back_end.h"
+#include "renderer/tr_common/gl/gl_attribs.h"
+#include "renderer/tr_common/gl/gl_state.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_vbo/buffers.h"
 #include "support/drop.h"
 #include "support/renderer_test.h"

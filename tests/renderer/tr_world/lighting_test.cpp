@@ -1,6 +1,6 @@
 // The world's precomputed light: lightmaps from their three sources, and the light grid.
-#include "renderer/tr_common/image.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/gl/image.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_image/color_shift.h"
 #include "renderer/tr_world/hdr_lightmap.h"
 #include "renderer/tr_world/lights/light_grid.h"

@@ -1,7 +1,7 @@
 // What the world loader makes of a file, and which files it refuses.
-#include "renderer/tr_common/draw_surf.h"
-#include "renderer/tr_common/scene_light.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/tr.h"
+#include "renderer/tr_common/scene/scene_light.h"
+#include "renderer/tr_common/surface/draw_surf.h"
 #include "renderer/tr_model/model.h"
 #include "renderer/tr_shader/registry.h"
 #include "renderer/tr_shader/shader.h"

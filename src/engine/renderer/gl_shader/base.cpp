@@ -4,8 +4,8 @@
 
 #include "core/log/log.h"
 #include "renderer/gl_shader/manager.h"
-#include "renderer/tr_common/gl_debug.h"
-#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/gl/gl_debug.h"
+#include "renderer/tr_common/gl/gl_state.h"
 
 void ThrowShaderError(const std::string& message)
 {

@@ -9,7 +9,7 @@
 #include "renderer/gl_shader/base.h"
 #include "renderer/gl_shader/compiler.h"
 #include "renderer/gl_shader/text.h"
-#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/globals/globals.h"
 
 #include <GL/glew.h>
 

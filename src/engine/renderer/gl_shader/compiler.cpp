@@ -4,8 +4,8 @@
 
 #include "core/log/log.h"
 #include "renderer/gl_shader/base.h"
-#include "renderer/tr_common/gl_attribs.h"
-#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl/gl_attribs.h"
+#include "renderer/tr_common/gl/gl_debug.h"
 
 #include <GL/glew.h>
 

@@ -5,7 +5,7 @@
 #include "core/log/log.h"
 #include "renderer/gl_shader/compiler.h"
 #include "renderer/gl_shader/manager.h"
-#include "renderer/tr_common/deform.h"
+#include "renderer/tr_common/batch/deform.h"
 
 #include <GL/glew.h>
 

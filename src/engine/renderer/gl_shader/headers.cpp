@@ -9,10 +9,10 @@
 #include "renderer/tr_common/cvars/materials.h"
 #include "renderer/tr_common/cvars/shadows.h"
 #include "renderer/tr_common/cvars/views.h"
-#include "renderer/tr_common/gl_state.h"
-#include "renderer/tr_common/globals.h"
-#include "renderer/tr_common/scene_light.h"
-#include "renderer/tr_common/shadow_mode.h"
+#include "renderer/tr_common/gl/gl_state.h"
+#include "renderer/tr_common/globals/globals.h"
+#include "renderer/tr_common/scene/scene_light.h"
+#include "renderer/tr_common/scene/shadow_mode.h"
 #include "renderer/tr_image/registry.h"
 
 #include <numbers>

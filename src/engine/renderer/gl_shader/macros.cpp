@@ -5,8 +5,8 @@
 #include "core/error.h"
 #include "renderer/tr_common/cvars/lights.h"
 #include "renderer/tr_common/cvars/materials.h"
-#include "renderer/tr_common/gl_attribs.h"
-#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/gl/gl_attribs.h"
+#include "renderer/tr_common/globals/globals.h"
 
 #include <algorithm>
 

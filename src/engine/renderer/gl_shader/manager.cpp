@@ -7,8 +7,8 @@
 #include "core/scope_guard.h"
 #include "network/digest.h"
 #include "renderer/gl_shader/compiler.h"
-#include "renderer/tr_common/gl_debug.h"
-#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/gl/gl_debug.h"
+#include "renderer/tr_common/gl/gl_state.h"
 
 #include <algorithm>
 

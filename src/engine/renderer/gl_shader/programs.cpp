@@ -2,7 +2,7 @@
 
 #include "renderer/gl_shader/programs.h"
 
-#include "renderer/tr_common/gl_attribs.h"
+#include "renderer/tr_common/gl/gl_attribs.h"
 
 namespace {
 

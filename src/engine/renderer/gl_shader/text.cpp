@@ -10,7 +10,7 @@
 #include "filesystem/raw_path.h"
 #include "renderer/gl_shader/base.h"
 #include "renderer/shaders/builtin.h"
-#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/globals/globals.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include "renderer/gl_shader/uniforms.h"
 
-#include "renderer/tr_common/back_end.h"
+#include "renderer/tr_common/batch/generators.h"
 #include "renderer/tr_common/cvars/dialect.h"
-#include "renderer/tr_common/generators.h"
-#include "renderer/tr_common/gl_attribs.h"
-#include "renderer/tr_common/gl_debug.h"
-#include "renderer/tr_common/state_bits.h"
+#include "renderer/tr_common/frame/back_end.h"
+#include "renderer/tr_common/gl/gl_attribs.h"
+#include "renderer/tr_common/gl/gl_debug.h"
+#include "renderer/tr_common/gl/state_bits.h"
 
 #include <GL/glew.h>
 #include <glm/mat4x4.hpp>

@@ -3,7 +3,7 @@
 
 #include "core/log/log.h"
 #include "crn/unpacker.h"
-#include "renderer/tr_common/ref_file.h"
+#include "renderer/tr_common/globals/ref_file.h"
 
 #include <new>
 #include <optional>

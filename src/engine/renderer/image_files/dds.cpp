@@ -2,7 +2,7 @@
 #include "renderer/image_files/formats.h"
 
 #include "renderer/image_files/container.h"
-#include "renderer/tr_common/ref_file.h"
+#include "renderer/tr_common/globals/ref_file.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "renderer/image_files/decoded_image.h"
 
 #include "core/log/log.h"
-#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/globals/globals.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,7 +1,7 @@
 // What every image reader returns: all levels and layers of a file in one allocation.
 #pragma once
 
-#include "renderer/tr_common/image.h"
+#include "renderer/tr_common/gl/image.h"
 
 #include <memory>
 #include <string>

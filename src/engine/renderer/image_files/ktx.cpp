@@ -3,7 +3,7 @@
 
 #include "renderer/image_files/container.h"
 #include "renderer/image_files/ktx.h"
-#include "renderer/tr_common/ref_file.h"
+#include "renderer/tr_common/globals/ref_file.h"
 
 #include <GL/glew.h>
 

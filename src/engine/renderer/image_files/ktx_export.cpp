@@ -5,8 +5,8 @@
 #include "core/scope_guard.h"
 #include "renderer/image_files/ktx.h"
 #include "renderer/image_files/ktx_formats.h"
-#include "renderer/tr_common/gl_state.h"
-#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/gl/gl_state.h"
+#include "renderer/tr_common/globals/globals.h"
 
 #include <algorithm>
 #include <bit>

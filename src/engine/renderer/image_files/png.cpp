@@ -5,7 +5,7 @@
 
 #include "core/log/log.h"
 #include "core/scope_guard.h"
-#include "renderer/tr_common/ref_file.h"
+#include "renderer/tr_common/globals/ref_file.h"
 
 #include <png.h>
 

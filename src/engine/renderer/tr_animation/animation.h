@@ -3,7 +3,7 @@
 
 #include "renderer/public/skeleton.h"
 #include "renderer/tr_animation/model_joint.h"
-#include "renderer/tr_common/animation_globals.h"
+#include "renderer/tr_common/shares/animation_globals.h"
 
 #include "core/geometry/bounds.h"
 

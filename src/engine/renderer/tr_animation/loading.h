@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/text/format.h"
-#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/globals/globals.h"
 
 #include <algorithm>
 

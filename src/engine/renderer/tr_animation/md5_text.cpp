@@ -4,7 +4,7 @@
 #include "core/text/script_tokens.h"
 #include "core/text/strings.h"
 #include "renderer/tr_animation/loading.h"
-#include "renderer/tr_common/model_globals.h"
+#include "renderer/tr_common/shares/model_globals.h"
 
 #include <climits>
 #include <cmath>

@@ -6,10 +6,10 @@
 #include "renderer/tr_animation/animation.h"
 #include "renderer/tr_animation/loading.h"
 #include "renderer/tr_animation/md5_text.h"
-#include "renderer/tr_common/model_globals.h"
-#include "renderer/tr_common/ref_file.h"
-#include "renderer/tr_common/render_command.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/frame/render_command.h"
+#include "renderer/tr_common/globals/ref_file.h"
+#include "renderer/tr_common/globals/tr.h"
+#include "renderer/tr_common/shares/model_globals.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "filesystem/path.h"
 #include "renderer/image_files/formats.h"
 #include "renderer/tr_backend/draw_2d.h"
-#include "renderer/tr_common/gl_state.h"
-#include "renderer/tr_common/globals.h"
-#include "renderer/tr_common/render_command.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/frame/render_command.h"
+#include "renderer/tr_common/gl/gl_state.h"
+#include "renderer/tr_common/globals/globals.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_fbo.h"
 
 #include <algorithm>

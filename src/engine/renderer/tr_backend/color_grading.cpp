@@ -1,10 +1,10 @@
 // Copying a 2D image into a cube of the colour-grading lookup, without leaving the GPU.
 #include "renderer/tr_backend/color_grading.h"
 
-#include "renderer/tr_common/gl_debug.h"
-#include "renderer/tr_common/gl_state.h"
-#include "renderer/tr_common/image.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/gl/gl_debug.h"
+#include "renderer/tr_common/gl/gl_state.h"
+#include "renderer/tr_common/gl/image.h"
+#include "renderer/tr_common/globals/tr.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Loading the colour-grading lookup that post-processing reads.
 #pragma once
 
-#include "renderer/tr_common/render_command.h"
+#include "renderer/tr_common/frame/render_command.h"
 
 struct image_t;
 

@@ -1,14 +1,14 @@
 // Executing the 2D commands. Consecutive ones with the same material share a batch, and so a draw call.
 #include "renderer/tr_backend/draw_2d.h"
 
-#include "renderer/tr_common/back_end.h"
-#include "renderer/tr_common/batch.h"
-#include "renderer/tr_common/gl_attribs.h"
-#include "renderer/tr_common/gl_debug.h"
-#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/batch/batch.h"
+#include "renderer/tr_common/frame/back_end.h"
+#include "renderer/tr_common/gl/gl_attribs.h"
+#include "renderer/tr_common/gl/gl_debug.h"
+#include "renderer/tr_common/gl/gl_state.h"
 #include "renderer/tr_common/math/matrix.h"
 #include "renderer/tr_common/math/vector.h"
-#include "renderer/tr_common/surface.h"
+#include "renderer/tr_common/surface/surface.h"
 #include "renderer/tr_shade/iterators.h"
 
 #include <optional>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "renderer/public/polygons.h"
-#include "renderer/tr_common/render_command.h"
+#include "renderer/tr_common/frame/render_command.h"
 
 #include <span>
 

@@ -1,14 +1,14 @@
 // Drawing a range of the view's sorted surfaces, in as few batches as their order allows.
 #include "renderer/tr_backend/draw_surfs.h"
 
-#include "renderer/tr_common/back_end.h"
-#include "renderer/tr_common/batch.h"
-#include "renderer/tr_common/draw_surf.h"
-#include "renderer/tr_common/gl_debug.h"
-#include "renderer/tr_common/gl_state.h"
-#include "renderer/tr_common/orientation.h"
-#include "renderer/tr_common/surface.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/batch/batch.h"
+#include "renderer/tr_common/frame/back_end.h"
+#include "renderer/tr_common/gl/gl_debug.h"
+#include "renderer/tr_common/gl/gl_state.h"
+#include "renderer/tr_common/globals/tr.h"
+#include "renderer/tr_common/surface/draw_surf.h"
+#include "renderer/tr_common/surface/surface.h"
+#include "renderer/tr_common/view/orientation.h"
 #include "renderer/tr_shade/iterators.h"
 #include "renderer/tr_shader/shader.h"
 

@@ -1,10 +1,10 @@
 // Points the vertex attributes at the bound vertex buffer and switches their arrays on and off.
-#include "renderer/tr_common/gl_attribs.h"
+#include "renderer/tr_common/gl/gl_attribs.h"
 
 #include "core/error.h"
-#include "renderer/tr_common/batch.h"
-#include "renderer/tr_common/gl_debug.h"
-#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/batch/batch.h"
+#include "renderer/tr_common/gl/gl_debug.h"
+#include "renderer/tr_common/gl/gl_state.h"
 #include "renderer/tr_vbo/buffers.h"
 
 namespace {

@@ -1,15 +1,15 @@
 // The cached setters of OpenGL state, the render-state word and the default state.
-#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/gl/gl_state.h"
 
 #include "core/error.h"
 #include "core/log/log.h"
-#include "renderer/tr_common/back_end.h"
 #include "renderer/tr_common/cvars/frame.h"
 #include "renderer/tr_common/cvars/images.h"
-#include "renderer/tr_common/gl_attribs.h"
-#include "renderer/tr_common/gl_debug.h"
-#include "renderer/tr_common/image.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/frame/back_end.h"
+#include "renderer/tr_common/gl/gl_attribs.h"
+#include "renderer/tr_common/gl/gl_debug.h"
+#include "renderer/tr_common/gl/image.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_fbo.h"
 #include "renderer/tr_image/registry.h"
 

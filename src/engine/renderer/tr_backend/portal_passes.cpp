@@ -3,11 +3,11 @@
 
 #include "core/scope_guard.h"
 #include "renderer/tr_backend/draw_surfs.h"
-#include "renderer/tr_common/batch.h"
-#include "renderer/tr_common/draw_surf.h"
-#include "renderer/tr_common/gl_debug.h"
-#include "renderer/tr_common/gl_state.h"
-#include "renderer/tr_common/surface.h"
+#include "renderer/tr_common/batch/batch.h"
+#include "renderer/tr_common/gl/gl_debug.h"
+#include "renderer/tr_common/gl/gl_state.h"
+#include "renderer/tr_common/surface/draw_surf.h"
+#include "renderer/tr_common/surface/surface.h"
 #include "renderer/tr_shade/iterators.h"
 
 namespace {

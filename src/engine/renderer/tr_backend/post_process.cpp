@@ -3,12 +3,12 @@
 
 #include "renderer/gl_shader/programs.h"
 #include "renderer/tr_backend/plain_program.h"
-#include "renderer/tr_common/back_end.h"
 #include "renderer/tr_common/cvars/post_process.h"
-#include "renderer/tr_common/gl_debug.h"
-#include "renderer/tr_common/gl_state.h"
-#include "renderer/tr_common/image.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/frame/back_end.h"
+#include "renderer/tr_common/gl/gl_debug.h"
+#include "renderer/tr_common/gl/gl_state.h"
+#include "renderer/tr_common/gl/image.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_shade/screen_space.h"
 #include "renderer/tr_vbo/stamps.h"
 

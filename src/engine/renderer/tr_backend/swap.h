@@ -1,7 +1,7 @@
 // The first and the last command of a frame.
 #pragma once
 
-#include "renderer/tr_common/render_command.h"
+#include "renderer/tr_common/frame/render_command.h"
 
 struct DrawBufferCommand final : RenderCommand {
     unsigned buffer; // GL_BACK or GL_FRONT

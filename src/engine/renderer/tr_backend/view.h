@@ -1,9 +1,9 @@
 // The commands that clear a scene and draw a view, and the set-up that all commands of a view share.
 #pragma once
 
-#include "renderer/tr_common/render_command.h"
-#include "renderer/tr_common/scene_refdef.h"
-#include "renderer/tr_common/view_parms.h"
+#include "renderer/tr_common/frame/render_command.h"
+#include "renderer/tr_common/scene/scene_refdef.h"
+#include "renderer/tr_common/view/view_parms.h"
 
 // The base of the commands that work on one view; see R_QueueViewCommand.
 struct ViewCommand : RenderCommand {

@@ -3,11 +3,11 @@
 
 #include "renderer/tr_backend/plain_program.h"
 #include "renderer/tr_backend/view.h"
-#include "renderer/tr_common/back_end.h"
-#include "renderer/tr_common/gl_state.h"
-#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/frame/back_end.h"
+#include "renderer/tr_common/gl/gl_state.h"
+#include "renderer/tr_common/globals/globals.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_common/math/vector.h"
-#include "renderer/tr_common/tr.h"
 #include "renderer/tr_vbo/stamps.h"
 
 namespace {

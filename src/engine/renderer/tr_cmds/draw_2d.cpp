@@ -3,10 +3,10 @@
 
 #include "renderer/tr_backend/color_grading.h"
 #include "renderer/tr_backend/draw_2d.h"
-#include "renderer/tr_common/frame_data.h"
-#include "renderer/tr_common/gl_state.h"
-#include "renderer/tr_common/globals.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/frame/frame_data.h"
+#include "renderer/tr_common/gl/gl_state.h"
+#include "renderer/tr_common/globals/globals.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_shader/shader.h"
 
 #include <algorithm>

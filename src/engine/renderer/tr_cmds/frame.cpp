@@ -11,11 +11,11 @@
 #include "renderer/tr_common/cvars/frame.h"
 #include "renderer/tr_common/cvars/images.h"
 #include "renderer/tr_common/cvars/window.h"
-#include "renderer/tr_common/frame_data.h"
-#include "renderer/tr_common/gl_debug.h"
-#include "renderer/tr_common/gl_state.h"
-#include "renderer/tr_common/tr.h"
-#include "renderer/tr_common/window_system.h"
+#include "renderer/tr_common/frame/frame_data.h"
+#include "renderer/tr_common/gl/gl_debug.h"
+#include "renderer/tr_common/gl/gl_state.h"
+#include "renderer/tr_common/gl/window_system.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_image/registry.h"
 
 #include <utility>

@@ -1,15 +1,15 @@
 // Allocating and alternating the frame records.
-#include "renderer/tr_common/frame_data.h"
+#include "renderer/tr_common/frame/frame_data.h"
 
 #include "renderer/tr_common/cvars/frame.h"
 #include "renderer/tr_common/cvars/views.h"
-#include "renderer/tr_common/decal_records.h"
-#include "renderer/tr_common/draw_surf.h"
-#include "renderer/tr_common/globals.h"
-#include "renderer/tr_common/interaction.h"
-#include "renderer/tr_common/scene_light.h"
-#include "renderer/tr_common/scene_poly.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/globals.h"
+#include "renderer/tr_common/globals/tr.h"
+#include "renderer/tr_common/scene/decal_records.h"
+#include "renderer/tr_common/scene/scene_light.h"
+#include "renderer/tr_common/scene/scene_poly.h"
+#include "renderer/tr_common/surface/draw_surf.h"
+#include "renderer/tr_common/surface/interaction.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 #include "renderer/tr_backend/draw_2d.h"
 #include "renderer/tr_backend/swap.h"
 #include "renderer/tr_cmds/speeds.h"
-#include "renderer/tr_common/back_end.h"
-#include "renderer/tr_common/batch.h"
+#include "renderer/tr_common/batch/batch.h"
 #include "renderer/tr_common/cvars/debug.h"
 #include "renderer/tr_common/cvars/frame.h"
-#include "renderer/tr_common/frame_data.h"
-#include "renderer/tr_common/gl_debug.h"
-#include "renderer/tr_common/gl_state.h"
-#include "renderer/tr_common/tr.h"
-#include "renderer/tr_common/window_system.h"
+#include "renderer/tr_common/frame/back_end.h"
+#include "renderer/tr_common/frame/frame_data.h"
+#include "renderer/tr_common/gl/gl_debug.h"
+#include "renderer/tr_common/gl/gl_state.h"
+#include "renderer/tr_common/gl/window_system.h"
+#include "renderer/tr_common/globals/tr.h"
 
 #include <exception>
 #include <utility>

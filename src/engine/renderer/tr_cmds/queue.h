@@ -1,7 +1,7 @@
 // The parts of the command queue that only the frame code, start-up and the render thread use.
 #pragma once
 
-#include "renderer/tr_common/render_command.h"
+#include "renderer/tr_common/frame/render_command.h"
 
 // Runs a list on the calling thread, which must hold the context. An error ends the list and is kept for the main
 // thread to raise.

@@ -2,10 +2,10 @@
 #include "renderer/tr_cmds/speeds.h"
 
 #include "core/log/log.h"
-#include "renderer/tr_common/back_end.h"
 #include "renderer/tr_common/cvars/frame.h"
-#include "renderer/tr_common/speeds_report.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/frame/back_end.h"
+#include "renderer/tr_common/frame/speeds_report.h"
+#include "renderer/tr_common/globals/tr.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include "renderer/tr_cmds/vis_tests.h"
 
 #include "core/log/log.h"
-#include "renderer/tr_common/frame_data.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/frame/frame_data.h"
+#include "renderer/tr_common/globals/tr.h"
 
 #include <algorithm>
 

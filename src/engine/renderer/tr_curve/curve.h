@@ -1,7 +1,7 @@
 // Turns Bezier patches into grids of vertices that lie on the curved surface.
 #pragma once
 
-#include "renderer/tr_common/surfaces.h"
+#include "renderer/tr_common/surface/surfaces.h"
 
 #include <span>
 #include <vector>

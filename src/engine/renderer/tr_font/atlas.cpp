@@ -4,7 +4,7 @@
 #include "core/log/log.h"
 #include "core/text/c_strings.h"
 #include "core/text/utf8.h"
-#include "renderer/tr_common/render_command.h"
+#include "renderer/tr_common/frame/render_command.h"
 #include "renderer/tr_font/rasterize.h"
 #include "renderer/tr_image/registry.h"
 #include "renderer/tr_image/upload.h"

@@ -3,7 +3,7 @@
 
 #include "core/log/log.h"
 #include "core/text/strings.h"
-#include "renderer/tr_common/ref_file.h"
+#include "renderer/tr_common/globals/ref_file.h"
 #include "renderer/tr_font/library.h"
 
 #include <ft2build.h>

@@ -2,13 +2,13 @@
 #include "renderer/tr_image/builtins.h"
 
 #include "core/text/format.h"
-#include "renderer/tr_common/buffer_globals.h"
 #include "renderer/tr_common/cvars/shadows.h"
-#include "renderer/tr_common/gl_state.h"
-#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/gl/gl_state.h"
+#include "renderer/tr_common/globals/globals.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_common/math/vector.h"
-#include "renderer/tr_common/shadow_mode.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/scene/shadow_mode.h"
+#include "renderer/tr_common/shares/buffer_globals.h"
 #include "renderer/tr_image/upload.h"
 
 #include <glm/ext/vector_uint4_sized.hpp>

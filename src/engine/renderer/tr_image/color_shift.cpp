@@ -1,8 +1,8 @@
 // The overbright shift of colours, texels and compressed blocks.
 #include "renderer/tr_image/color_shift.h"
 
-#include "renderer/tr_common/image.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/gl/image.h"
+#include "renderer/tr_common/globals/tr.h"
 
 #include <algorithm>
 #include <cstring>

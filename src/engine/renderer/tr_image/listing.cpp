@@ -3,9 +3,9 @@
 
 #include "core/log/log.h"
 #include "core/text/strings.h"
-#include "renderer/tr_common/globals.h"
-#include "renderer/tr_common/megabytes.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/globals.h"
+#include "renderer/tr_common/globals/megabytes.h"
+#include "renderer/tr_common/globals/tr.h"
 
 #include <algorithm>
 

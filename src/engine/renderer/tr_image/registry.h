@@ -2,8 +2,8 @@
 // Everything here needs the GL context.
 #pragma once
 
-#include "renderer/tr_common/image.h"
-#include "renderer/tr_common/image_globals.h"
+#include "renderer/tr_common/gl/image.h"
+#include "renderer/tr_common/shares/image_globals.h"
 
 #include <array>
 #include <string_view>

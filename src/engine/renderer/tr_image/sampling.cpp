@@ -4,9 +4,9 @@
 #include "core/log/log.h"
 #include "core/text/strings.h"
 #include "renderer/tr_common/cvars/extensions.h"
-#include "renderer/tr_common/gl_state.h"
-#include "renderer/tr_common/globals.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/gl/gl_state.h"
+#include "renderer/tr_common/globals/globals.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_image/registry.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Resampling, renormalisation and block conversion.
 #include "renderer/tr_image/texels.h"
 
-#include "renderer/tr_common/image.h"
+#include "renderer/tr_common/gl/image.h"
 #include "renderer/tr_common/math/vector.h"
 
 #include <glm/vec4.hpp>

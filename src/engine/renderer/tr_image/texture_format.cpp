@@ -2,7 +2,7 @@
 #include "renderer/tr_image/texture_format.h"
 
 #include "core/log/log.h"
-#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/globals/globals.h"
 
 #include <algorithm>
 #include <span>

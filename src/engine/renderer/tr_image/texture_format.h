@@ -1,7 +1,7 @@
 // Chooses the form in which the GPU stores an image.
 #pragma once
 
-#include "renderer/tr_common/image.h"
+#include "renderer/tr_common/gl/image.h"
 
 #include <GL/glew.h>
 

@@ -1,7 +1,7 @@
 // Makes textures of pixels. The caller holds the GL context.
 #pragma once
 
-#include "renderer/tr_common/image.h"
+#include "renderer/tr_common/gl/image.h"
 
 #include <span>
 #include <string_view>

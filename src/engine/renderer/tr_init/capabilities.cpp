@@ -8,8 +8,8 @@
 #include "renderer/tr_common/cvars/buffers.h"
 #include "renderer/tr_common/cvars/extensions.h"
 #include "renderer/tr_common/cvars/window.h"
-#include "renderer/tr_common/gl_debug.h"
-#include "renderer/tr_common/window_system.h"
+#include "renderer/tr_common/gl/gl_debug.h"
+#include "renderer/tr_common/gl/window_system.h"
 
 #include <GL/glew.h>
 

@@ -6,10 +6,10 @@
 #include "core/log/log.h"
 #include "core/scope_guard.h"
 #include "renderer/tr_backend/debug/debug_draw.h"
-#include "renderer/tr_common/batch.h"
-#include "renderer/tr_common/gl_state.h"
-#include "renderer/tr_common/render_command.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/batch/batch.h"
+#include "renderer/tr_common/frame/render_command.h"
+#include "renderer/tr_common/gl/gl_state.h"
+#include "renderer/tr_common/globals/tr.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include "renderer/tr_main/decal_culling.h"
 
 #include "renderer/tr_common/cvars/views.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_common/math/vector.h"
-#include "renderer/tr_common/tr.h"
 #include "renderer/tr_main/decals.h"
 #include "renderer/tr_main/projection.h"
 #include "renderer/tr_shader/shader.h"

@@ -1,9 +1,9 @@
 // Turns the request for a decal into a projector of the current frame.
 #include "core/log/log.h"
-#include "renderer/tr_common/decal_records.h"
-#include "renderer/tr_common/frame_data.h"
+#include "renderer/tr_common/frame/frame_data.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_common/math/vector.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/scene/decal_records.h"
 #include "renderer/tr_main/decal_culling.h"
 #include "renderer/tr_main/decals.h"
 #include "renderer/tr_shader/registry.h"

@@ -1,10 +1,10 @@
 // The decals that lie on the world: cutting them from its triangles, showing them and letting them fade.
 #include "renderer/tr_main/decals.h"
 
-#include "renderer/tr_common/draw_surf.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_common/math/clip_polygon.h"
 #include "renderer/tr_common/math/vector.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/surface/draw_surf.h"
 #include "renderer/tr_world/world.h"
 
 #include <algorithm>

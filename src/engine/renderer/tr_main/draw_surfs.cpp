@@ -1,9 +1,9 @@
 // Collects a view's draw surfaces and sorts them.
-#include "renderer/tr_common/draw_surf.h"
+#include "renderer/tr_common/surface/draw_surf.h"
 
 #include "core/error.h"
-#include "renderer/tr_common/surface.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/tr.h"
+#include "renderer/tr_common/surface/surface.h"
 #include "renderer/tr_shader/shader.h"
 
 #include <algorithm>

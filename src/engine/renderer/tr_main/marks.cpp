@@ -2,9 +2,9 @@
 #include "renderer/tr_main/marks.h"
 
 #include "renderer/tr_common/cvars/views.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_common/math/clip_polygon.h"
 #include "renderer/tr_common/math/vector.h"
-#include "renderer/tr_common/tr.h"
 #include "renderer/tr_main/decal_culling.h"
 #include "renderer/tr_world/world.h"
 

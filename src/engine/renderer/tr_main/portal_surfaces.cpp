@@ -1,14 +1,14 @@
 // What the current view makes of a surface of the portal sort.
 #include "renderer/tr_main/portal_surfaces.h"
 
-#include "renderer/tr_common/draw_surf.h"
-#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/globals/globals.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_common/math/qtangent.h"
 #include "renderer/tr_common/math/vector.h"
-#include "renderer/tr_common/orientation.h"
-#include "renderer/tr_common/scene_poly.h"
-#include "renderer/tr_common/surfaces.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/scene/scene_poly.h"
+#include "renderer/tr_common/surface/draw_surf.h"
+#include "renderer/tr_common/surface/surfaces.h"
+#include "renderer/tr_common/view/orientation.h"
 #include "renderer/tr_shader/shader.h"
 
 #include <algorithm>

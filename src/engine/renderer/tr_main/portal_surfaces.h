@@ -1,7 +1,7 @@
 // What the current view makes of a surface of the portal sort: its plane, its entity and its place on the screen.
 #pragma once
 
-#include "renderer/tr_common/view_parms.h"
+#include "renderer/tr_common/view/view_parms.h"
 
 #include <optional>
 

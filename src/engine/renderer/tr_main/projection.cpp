@@ -3,10 +3,10 @@
 
 #include "renderer/tr_common/cvars/shadows.h"
 #include "renderer/tr_common/cvars/views.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_common/math/vector.h"
-#include "renderer/tr_common/projection.h"
-#include "renderer/tr_common/scene_light.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/scene/scene_light.h"
+#include "renderer/tr_common/view/projection.h"
 
 #include <algorithm>
 #include <numbers>

@@ -1,7 +1,7 @@
 // The matrices and planes that follow from a view's camera, and the tests against them.
 #pragma once
 
-#include "renderer/tr_common/view_parms.h"
+#include "renderer/tr_common/view/view_parms.h"
 
 // Views are culled against the four sides and the near plane. Bit i stands for plane i.
 constexpr int VIEW_CULL_PLANES = FRUSTUM_NEAR + 1;

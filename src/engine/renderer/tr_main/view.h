@@ -1,7 +1,7 @@
 // Turning one view of the current scene into draw surfaces and commands.
 #pragma once
 
-#include "renderer/tr_common/render_command.h"
+#include "renderer/tr_common/frame/render_command.h"
 
 struct ViewCommand;
 struct viewParms_t;

@@ -1,7 +1,7 @@
 // Walking the world's tree and its visibility data.
 #pragma once
 
-#include "renderer/tr_common/state_bits.h"
+#include "renderer/tr_common/gl/state_bits.h"
 
 #include <glm/fwd.hpp>
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "core/geometry/bounds.h"
-#include "renderer/tr_common/decal_records.h"
-#include "renderer/tr_common/surfaces.h"
+#include "renderer/tr_common/scene/decal_records.h"
+#include "renderer/tr_common/surface/surfaces.h"
 
 #include <span>
 

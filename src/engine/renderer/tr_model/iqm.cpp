@@ -5,7 +5,7 @@
 #include "renderer/tr_animation/bone_transform.h"
 #include "renderer/tr_animation/loading.h"
 #include "renderer/tr_common/cvars/buffers.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_model/iqm_file.h"
 #include "renderer/tr_model/model.h"
 #include "renderer/tr_shader/registry.h"

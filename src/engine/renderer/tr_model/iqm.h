@@ -3,7 +3,7 @@
 
 #include "core/byte_reader.h"
 #include "renderer/tr_animation/animation.h"
-#include "renderer/tr_common/surface.h"
+#include "renderer/tr_common/surface/surface.h"
 #include "renderer/tr_model/skeletal.h"
 
 struct IBO_t;

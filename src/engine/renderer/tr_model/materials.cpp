@@ -2,7 +2,7 @@
 #include "renderer/tr_model/materials.h"
 
 #include "core/log/log.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_model/iqm.h"
 #include "renderer/tr_model/md3.h"
 #include "renderer/tr_model/md5.h"

@@ -4,8 +4,8 @@
 #include "core/error.h"
 #include "core/text/strings.h"
 #include "renderer/tr_animation/loading.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_common/math/qtangent.h"
-#include "renderer/tr_common/tr.h"
 #include "renderer/tr_shader/registry.h"
 #include "renderer/tr_vbo/buffers.h"
 

@@ -3,7 +3,7 @@
 
 #include "core/byte_reader.h"
 #include "renderer/public/ref_entity.h"
-#include "renderer/tr_common/surface.h"
+#include "renderer/tr_common/surface/surface.h"
 #include "renderer/tr_model/md3_format.h"
 #include "renderer/tr_model/mesh.h"
 

@@ -6,7 +6,7 @@
 #include "renderer/tr_animation/bone_transform.h"
 #include "renderer/tr_animation/loading.h"
 #include "renderer/tr_animation/md5_text.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_shader/registry.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_vbo/buffers.h"

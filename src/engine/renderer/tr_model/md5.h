@@ -1,7 +1,7 @@
 // Skeletal models read from MD5 mesh text.
 #pragma once
 
-#include "renderer/tr_common/surface.h"
+#include "renderer/tr_common/surface/surface.h"
 #include "renderer/tr_model/skeletal.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 // The record of a registered model, and the table of them.
 #pragma once
 
-#include "renderer/tr_common/model_globals.h"
+#include "renderer/tr_common/shares/model_globals.h"
 
 #include <array>
 #include <cstddef>

@@ -3,8 +3,8 @@
 
 #include "core/log/log.h"
 #include "core/text/c_strings.h"
-#include "renderer/tr_common/globals.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/globals.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_model/bsp_model.h"
 #include "renderer/tr_model/md3.h"
 #include "renderer/tr_model/model.h"

@@ -3,7 +3,7 @@
 
 #include "renderer/public/skeleton.h"
 #include "renderer/tr_animation/model_joint.h"
-#include "renderer/tr_common/half_float.h"
+#include "renderer/tr_common/batch/half_float.h"
 #include "renderer/tr_model/mesh.h"
 
 #include <glm/ext/vector_uint4_sized.hpp>

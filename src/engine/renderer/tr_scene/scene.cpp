@@ -3,15 +3,15 @@
 
 #include "core/error.h"
 #include "core/log/log.h"
-#include "renderer/tr_common/batch.h"
+#include "renderer/tr_common/batch/batch.h"
 #include "renderer/tr_common/cvars/lights.h"
 #include "renderer/tr_common/cvars/shadows.h"
 #include "renderer/tr_common/cvars/views.h"
-#include "renderer/tr_common/frame_data.h"
+#include "renderer/tr_common/frame/frame_data.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_common/math/vector.h"
-#include "renderer/tr_common/scene_light.h"
-#include "renderer/tr_common/scene_poly.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/scene/scene_light.h"
+#include "renderer/tr_common/scene/scene_poly.h"
 #include "renderer/tr_world/world.h"
 
 #include <algorithm>

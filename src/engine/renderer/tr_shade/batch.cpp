@@ -1,12 +1,12 @@
 // Opens, fills, draws and ends the tessellation batch.
-#include "renderer/tr_common/batch.h"
+#include "renderer/tr_common/batch/batch.h"
 
 #include "core/error.h"
 #include "core/scope_guard.h"
-#include "renderer/tr_common/back_end.h"
 #include "renderer/tr_common/cvars/debug.h"
-#include "renderer/tr_common/gl_debug.h"
-#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/frame/back_end.h"
+#include "renderer/tr_common/gl/gl_debug.h"
+#include "renderer/tr_common/gl/gl_state.h"
 #include "renderer/tr_shade/batch_outline.h"
 #include "renderer/tr_shade/iterators.h"
 #include "renderer/tr_shade_calc/autosprite.h"

@@ -1,7 +1,7 @@
 // Draws a batch's bare geometry, for the debug overlays.
-#include "renderer/tr_common/batch.h"
-#include "renderer/tr_common/gl_attribs.h"
-#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/batch/batch.h"
+#include "renderer/tr_common/gl/gl_attribs.h"
+#include "renderer/tr_common/gl/gl_debug.h"
 #include "renderer/tr_shade/iterators.h"
 #include "renderer/tr_vbo/streaming.h"
 

@@ -1,6 +1,6 @@
 // The renderer that lays down a lit stage's depth alone, for when all its light comes from interactions.
 #include "renderer/gl_shader/programs.h"
-#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl/gl_debug.h"
 #include "renderer/tr_shade/stage_renderers.h"
 #include "renderer/tr_shade/stage_steps.h"
 

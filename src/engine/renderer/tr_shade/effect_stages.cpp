@@ -1,8 +1,8 @@
 // The renderers of the stages that draw an effect rather than a lit surface.
 #include "renderer/gl_shader/programs.h"
-#include "renderer/tr_common/gl_attribs.h"
-#include "renderer/tr_common/gl_debug.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/gl/gl_attribs.h"
+#include "renderer/tr_common/gl/gl_debug.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_shade/screen_space.h"
 #include "renderer/tr_shade/stage_renderers.h"
 #include "renderer/tr_shade/stage_steps.h"

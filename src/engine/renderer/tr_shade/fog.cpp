@@ -2,8 +2,8 @@
 #include <glm/geometric.hpp>
 
 #include "renderer/gl_shader/programs.h"
-#include "renderer/tr_common/gl_debug.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/gl/gl_debug.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_shade/stage_renderers.h"
 #include "renderer/tr_shade/stage_steps.h"
 #include "renderer/tr_world/world.h"

@@ -1,9 +1,9 @@
 // Adds the active light to a batch: one draw for each pair of a lit stage and an attenuation stage of the light.
 #include "renderer/gl_shader/programs.h"
 #include "renderer/tr_common/cvars/shadows.h"
-#include "renderer/tr_common/gl_debug.h"
-#include "renderer/tr_common/scene_light.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/gl/gl_debug.h"
+#include "renderer/tr_common/globals/tr.h"
+#include "renderer/tr_common/scene/scene_light.h"
 #include "renderer/tr_shade/iterators.h"
 #include "renderer/tr_shade/light_shadow_maps.h"
 #include "renderer/tr_shade/stage_steps.h"

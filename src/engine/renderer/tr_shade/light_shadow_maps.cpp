@@ -2,9 +2,9 @@
 #include "renderer/tr_shade/light_shadow_maps.h"
 
 #include "renderer/tr_common/cvars/shadows.h"
-#include "renderer/tr_common/image.h"
-#include "renderer/tr_common/scene_light.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/gl/image.h"
+#include "renderer/tr_common/globals/tr.h"
+#include "renderer/tr_common/scene/scene_light.h"
 #include "renderer/tr_world/lights/setup.h"
 
 #include <algorithm>

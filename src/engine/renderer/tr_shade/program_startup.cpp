@@ -9,9 +9,9 @@
 #include "renderer/tr_common/cvars/lights.h"
 #include "renderer/tr_common/cvars/materials.h"
 #include "renderer/tr_common/cvars/post_process.h"
-#include "renderer/tr_common/gl_debug.h"
-#include "renderer/tr_common/gl_state.h"
-#include "renderer/tr_common/render_command.h"
+#include "renderer/tr_common/frame/render_command.h"
+#include "renderer/tr_common/gl/gl_debug.h"
+#include "renderer/tr_common/gl/gl_state.h"
 
 namespace {
 

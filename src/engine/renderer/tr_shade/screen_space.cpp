@@ -1,11 +1,11 @@
 // The projections of the back end's view, and drawing over it in flat coordinates.
 #include "renderer/tr_shade/screen_space.h"
 
-#include "renderer/tr_common/back_end.h"
-#include "renderer/tr_common/gl_state.h"
-#include "renderer/tr_common/image.h"
+#include "renderer/tr_common/frame/back_end.h"
+#include "renderer/tr_common/gl/gl_state.h"
+#include "renderer/tr_common/gl/image.h"
 #include "renderer/tr_common/math/matrix.h"
-#include "renderer/tr_common/projection.h"
+#include "renderer/tr_common/view/projection.h"
 
 namespace {
 

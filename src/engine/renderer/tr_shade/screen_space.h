@@ -1,7 +1,7 @@
 // The projections of the back end's view, and drawing over it in flat coordinates.
 #pragma once
 
-#include "renderer/tr_common/view_parms.h"
+#include "renderer/tr_common/view/view_parms.h"
 
 struct image_t;
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "renderer/gl_shader/base.h"
-#include "renderer/tr_common/gl_attribs.h"
-#include "renderer/tr_common/gl_debug.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/gl/gl_attribs.h"
+#include "renderer/tr_common/gl/gl_debug.h"
+#include "renderer/tr_common/globals/tr.h"
 
 namespace {
 

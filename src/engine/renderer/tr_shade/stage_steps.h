@@ -5,10 +5,10 @@
 
 #include <span>
 
-#include "renderer/tr_common/back_end.h"
-#include "renderer/tr_common/batch.h"
+#include "renderer/tr_common/batch/batch.h"
 #include "renderer/tr_common/cvars/materials.h"
-#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/frame/back_end.h"
+#include "renderer/tr_common/gl/gl_state.h"
 #include "renderer/tr_shade_calc/shade_calc.h"
 #include "renderer/tr_shader/shader.h"
 

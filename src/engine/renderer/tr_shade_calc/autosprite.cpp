@@ -6,8 +6,8 @@
 #include <span>
 
 #include "core/log/log.h"
-#include "renderer/tr_common/batch.h"
-#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/batch/batch.h"
+#include "renderer/tr_common/gl/gl_debug.h"
 #include "renderer/tr_common/math/qtangent.h"
 #include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_shader/shader.h"

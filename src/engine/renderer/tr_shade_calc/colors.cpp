@@ -1,9 +1,9 @@
 // The constant part of a stage's colour. The programs add the vertex colour to it, or subtract it.
 #include <glm/common.hpp>
 
-#include "renderer/tr_common/batch.h"
-#include "renderer/tr_common/gl_debug.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/batch/batch.h"
+#include "renderer/tr_common/gl/gl_debug.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_shade_calc/shade_calc.h"
 #include "renderer/tr_shader/stage.h"
 

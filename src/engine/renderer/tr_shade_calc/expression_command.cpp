@@ -2,8 +2,8 @@
 #include <string>
 
 #include "core/log/log.h"
-#include "renderer/tr_common/globals.h"
-#include "renderer/tr_common/render_command.h"
+#include "renderer/tr_common/frame/render_command.h"
+#include "renderer/tr_common/globals/globals.h"
 #include "renderer/tr_shade_calc/shade_calc.h"
 #include "renderer/tr_shader/expression.h"
 

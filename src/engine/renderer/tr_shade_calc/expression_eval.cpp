@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "core/log/log.h"
-#include "renderer/tr_common/back_end.h"
-#include "renderer/tr_common/batch.h"
-#include "renderer/tr_common/scene_light.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/batch/batch.h"
+#include "renderer/tr_common/frame/back_end.h"
+#include "renderer/tr_common/globals/tr.h"
+#include "renderer/tr_common/scene/scene_light.h"
 #include "renderer/tr_shade_calc/shade_calc.h"
 #include "renderer/tr_shader/shader.h"
 

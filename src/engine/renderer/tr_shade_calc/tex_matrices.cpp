@@ -3,11 +3,11 @@
 
 #include <glm/common.hpp>
 
-#include "renderer/tr_common/back_end.h"
-#include "renderer/tr_common/batch.h"
-#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/batch/batch.h"
+#include "renderer/tr_common/frame/back_end.h"
+#include "renderer/tr_common/gl/gl_debug.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_common/math/vector.h"
-#include "renderer/tr_common/tr.h"
 #include "renderer/tr_shade_calc/shade_calc.h"
 #include "renderer/tr_shader/stage.h"
 

@@ -1,9 +1,9 @@
 // The wave forms of material stages at the time of the scene.
 #include <cmath>
 
-#include "renderer/tr_common/back_end.h"
-#include "renderer/tr_common/deform.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/batch/deform.h"
+#include "renderer/tr_common/frame/back_end.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_shade_calc/shade_calc.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include "core/log/log.h"
 #include "core/text/strings.h"
-#include "renderer/tr_common/globals.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/globals.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_shader/shader.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Arithmetic expressions of material scripts in their postfix form, and the lookup tables they read.
 #pragma once
 
-#include "renderer/tr_common/material_globals.h"
+#include "renderer/tr_common/shares/material_globals.h"
 
 #include <array>
 #include <cstdint>

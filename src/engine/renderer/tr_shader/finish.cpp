@@ -7,7 +7,7 @@
 #include "renderer/gl_shader/manager.h"
 #include "renderer/tr_common/cvars/materials.h"
 #include "renderer/tr_common/cvars/shadows.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_shader/draft.h"
 #include "renderer/tr_shader/parse/stage_maps.h"
 

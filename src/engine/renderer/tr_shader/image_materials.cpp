@@ -2,7 +2,7 @@
 #include "renderer/tr_shader/image_materials.h"
 
 #include "core/log/log.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_image/registry.h"
 #include "renderer/tr_shader/draft.h"
 #include "renderer/tr_shader/parse/stage_maps.h"

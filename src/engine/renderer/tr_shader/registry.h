@@ -9,7 +9,7 @@
 #include <glm/vec3.hpp>
 
 #include "renderer/public/handles.h"
-#include "renderer/tr_common/material_globals.h"
+#include "renderer/tr_common/shares/material_globals.h"
 #include "renderer/tr_shader/expression.h"
 
 struct image_t;

@@ -7,7 +7,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "renderer/tr_common/state_bits.h"
+#include "renderer/tr_common/gl/state_bits.h"
 #include "renderer/tr_shader/registry.h"
 #include "renderer/tr_shader/sort.h"
 #include "renderer/tr_shader/stage.h"

@@ -9,9 +9,9 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "renderer/tr_common/deform.h"
-#include "renderer/tr_common/generators.h"
-#include "renderer/tr_common/image.h"
+#include "renderer/tr_common/batch/deform.h"
+#include "renderer/tr_common/batch/generators.h"
+#include "renderer/tr_common/gl/image.h"
 #include "renderer/tr_shader/expression.h"
 
 inline constexpr int MAX_SHADER_STAGES = 16;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/globals/globals.h"
 
 std::optional<std::string> R_ReadTextFile(const std::string& path)
 {

@@ -8,9 +8,9 @@
 #include "core/text/c_strings.h"
 #include "core/text/script_tokens.h"
 #include "core/text/strings.h"
-#include "renderer/tr_common/globals.h"
-#include "renderer/tr_common/render_command.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/frame/render_command.h"
+#include "renderer/tr_common/globals/globals.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_shader/text_storage.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "renderer/tr_common/skin_globals.h"
+#include "renderer/tr_common/shares/skin_globals.h"
 #include "renderer/tr_shader/expression.h"
 
 struct shader_t;

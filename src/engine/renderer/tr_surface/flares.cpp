@@ -1,14 +1,14 @@
 // Keeps the list of the flares that have been in view.
 #include "renderer/tr_surface/flares.h"
 
-#include "renderer/tr_common/back_end.h"
-#include "renderer/tr_common/batch.h"
+#include "renderer/tr_common/batch/batch.h"
 #include "renderer/tr_common/cvars/materials.h"
-#include "renderer/tr_common/gl_debug.h"
-#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/frame/back_end.h"
+#include "renderer/tr_common/gl/gl_debug.h"
+#include "renderer/tr_common/gl/gl_state.h"
 #include "renderer/tr_common/math/vector.h"
-#include "renderer/tr_common/projection.h"
-#include "renderer/tr_common/surfaces.h"
+#include "renderer/tr_common/surface/surfaces.h"
+#include "renderer/tr_common/view/projection.h"
 
 #include <algorithm>
 

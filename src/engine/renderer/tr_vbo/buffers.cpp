@@ -3,13 +3,13 @@
 
 #include "core/error.h"
 #include "core/log/log.h"
-#include "renderer/tr_common/back_end.h"
-#include "renderer/tr_common/batch.h"
-#include "renderer/tr_common/gl_debug.h"
-#include "renderer/tr_common/gl_state.h"
-#include "renderer/tr_common/megabytes.h"
-#include "renderer/tr_common/render_command.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/batch/batch.h"
+#include "renderer/tr_common/frame/back_end.h"
+#include "renderer/tr_common/frame/render_command.h"
+#include "renderer/tr_common/gl/gl_debug.h"
+#include "renderer/tr_common/gl/gl_state.h"
+#include "renderer/tr_common/globals/megabytes.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_vbo/streaming.h"
 
 namespace {

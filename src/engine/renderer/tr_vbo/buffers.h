@@ -2,9 +2,9 @@
 // R_ShutdownVBOs. Creation waits for the render thread, so only the main thread may create.
 #pragma once
 
-#include "renderer/tr_common/buffer_globals.h"
-#include "renderer/tr_common/gl_attribs.h"
-#include "renderer/tr_common/vertex.h"
+#include "renderer/tr_common/batch/vertex.h"
+#include "renderer/tr_common/gl/gl_attribs.h"
+#include "renderer/tr_common/shares/buffer_globals.h"
 
 #include <GL/glew.h>
 #include <glm/vec2.hpp>

@@ -1,9 +1,9 @@
 // Writes quads, tetrahedra and boxes into the batch.
 #include "renderer/tr_vbo/stamps.h"
 
-#include "renderer/tr_common/batch.h"
-#include "renderer/tr_common/gl_attribs.h"
-#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/batch/batch.h"
+#include "renderer/tr_common/gl/gl_attribs.h"
+#include "renderer/tr_common/gl/gl_debug.h"
 #include "renderer/tr_common/math/qtangent.h"
 #include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_vbo/streaming.h"

@@ -3,9 +3,9 @@
 
 #include "core/error.h"
 #include "core/log/log.h"
-#include "renderer/tr_common/batch.h"
-#include "renderer/tr_common/gl_debug.h"
-#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/batch/batch.h"
+#include "renderer/tr_common/gl/gl_debug.h"
+#include "renderer/tr_common/gl/gl_state.h"
 #include "renderer/tr_vbo/buffers.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 // copy from client memory, whichever is the best that the context offers.
 #pragma once
 
-#include "renderer/tr_common/vbo_ring.h"
+#include "renderer/tr_common/batch/vbo_ring.h"
 
 #include <GL/glew.h>
 

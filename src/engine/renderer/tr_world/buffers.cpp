@@ -4,7 +4,7 @@
 #include "core/log/log.h"
 #include "core/scope_guard.h"
 #include "core/text/format.h"
-#include "renderer/tr_common/batch.h"
+#include "renderer/tr_common/batch/batch.h"
 #include "renderer/tr_common/cvars/buffers.h"
 #include "renderer/tr_shade_calc/autosprite.h"
 #include "renderer/tr_shader/shader.h"

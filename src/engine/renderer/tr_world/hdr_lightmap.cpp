@@ -5,7 +5,7 @@
 #include "core/log/log.h"
 #include "core/text/script_tokens.h"
 #include "core/text/strings.h"
-#include "renderer/tr_common/ref_file.h"
+#include "renderer/tr_common/globals/ref_file.h"
 
 #include <glm/vec3.hpp>
 

@@ -1,7 +1,7 @@
 // What the world's static lights reach, found once while the world loads. It all lies on the hunk.
 #pragma once
 
-#include "renderer/tr_common/interaction.h"
+#include "renderer/tr_common/surface/interaction.h"
 
 #include <span>
 

@@ -5,8 +5,8 @@
 #include "core/log/log.h"
 #include "core/text/script_tokens.h"
 #include "renderer/tr_common/cvars/lights.h"
-#include "renderer/tr_common/globals.h"
-#include "renderer/tr_common/scene_light.h"
+#include "renderer/tr_common/globals/globals.h"
+#include "renderer/tr_common/scene/scene_light.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_world/entity_values.h"
 

@@ -2,7 +2,7 @@
 #include "renderer/tr_world/lights/light_grid.h"
 
 #include "core/log/log.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_image/color_shift.h"
 #include "renderer/tr_image/upload.h"
 #include "renderer/tr_world/load_steps.h"

@@ -4,7 +4,7 @@
 #include "core/text/format.h"
 #include "renderer/tr_common/cvars/buffers.h"
 #include "renderer/tr_common/cvars/shadows.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_shader/shader.h"
 #include "renderer/tr_shader/shadow_casters.h"
 #include "renderer/tr_vbo/buffers.h"

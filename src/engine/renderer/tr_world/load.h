@@ -1,7 +1,7 @@
 // Loading the world.
 #pragma once
 
-#include "renderer/tr_common/world_globals.h"
+#include "renderer/tr_common/shares/world_globals.h"
 
 #include <glm/vec3.hpp>
 

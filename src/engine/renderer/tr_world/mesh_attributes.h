@@ -1,7 +1,7 @@
 // What the loader works out for the vertices of faces and triangle soups.
 #pragma once
 
-#include "renderer/tr_common/surfaces.h"
+#include "renderer/tr_common/surface/surfaces.h"
 
 // Moves the texture coordinates of each connected piece by whole numbers, so that they lie near 0.
 void R_RecenterTexCoords(std::span<srfVert_t> verts, std::span<const srfTriangle_t> triangles);

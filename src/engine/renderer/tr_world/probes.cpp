@@ -2,10 +2,10 @@
 #include "renderer/tr_world/probes.h"
 
 #include "renderer/tr_common/cvars/materials.h"
-#include "renderer/tr_common/gl_debug.h"
-#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/gl/gl_debug.h"
+#include "renderer/tr_common/gl/gl_state.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_common/math/vector.h"
-#include "renderer/tr_common/tr.h"
 #include "renderer/tr_world/world.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "core/geometry/bounds.h"
-#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/globals/globals.h"
 #include "renderer/tr_common/math/vector.h"
-#include "renderer/tr_common/surfaces.h"
+#include "renderer/tr_common/surface/surfaces.h"
 
 #include <algorithm>
 

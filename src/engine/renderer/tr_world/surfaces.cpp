@@ -4,7 +4,7 @@
 #include "renderer/tr_common/cvars/lights.h"
 #include "renderer/tr_common/cvars/materials.h"
 #include "renderer/tr_common/cvars/views.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_curve/curve.h"
 #include "renderer/tr_image/color_shift.h"
 #include "renderer/tr_shader/shader.h"

@@ -3,9 +3,9 @@
 
 #include "core/geometry/bounds.h"
 #include "core/geometry/plane.h"
-#include "renderer/tr_common/decal_records.h"
-#include "renderer/tr_common/surfaces.h"
-#include "renderer/tr_common/vis_slots.h"
+#include "renderer/tr_common/scene/decal_records.h"
+#include "renderer/tr_common/surface/surfaces.h"
+#include "renderer/tr_common/view/vis_slots.h"
 #include "renderer/tr_model/bsp_model.h"
 #include "world_file/records.h"
 

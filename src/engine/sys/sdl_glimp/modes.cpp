@@ -2,8 +2,8 @@
 #include "sys/sdl_glimp/modes.h"
 
 #include "renderer/tr_common/cvars/window.h"
-#include "renderer/tr_common/globals.h"
-#include "renderer/tr_common/window_system.h"
+#include "renderer/tr_common/gl/window_system.h"
+#include "renderer/tr_common/globals/globals.h"
 #include "renderer/tr_init/video_modes.h"
 
 #include <SDL.h>

@@ -7,8 +7,8 @@
 #include "renderer/tr_cmds/queue.h"
 #include "renderer/tr_common/cvars/registration.h"
 #include "renderer/tr_common/cvars/renderer_cvar.h"
-#include "renderer/tr_common/globals.h"
-#include "renderer/tr_common/window_system.h"
+#include "renderer/tr_common/gl/window_system.h"
+#include "renderer/tr_common/globals/globals.h"
 #include "sys/sdl_glimp/window.h"
 
 #include <SDL.h>

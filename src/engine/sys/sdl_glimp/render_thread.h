@@ -1,4 +1,4 @@
-// The end of the render thread. The rest of its interface is in renderer/tr_common/window_system.h.
+// The end of the render thread. The rest of its interface is in renderer/tr_common/gl/window_system.h.
 #pragma once
 
 // Waits for the thread's last list and ends it, if there is one. Afterwards no thread holds the context.

@@ -3,9 +3,9 @@
 
 #include "renderer/gl_shader/programs.h"
 #include "renderer/tr_backend/debug/overlays.h"
-#include "renderer/tr_common/batch.h"
-#include "renderer/tr_common/gl_attribs.h"
-#include "renderer/tr_common/gl_state.h"
+#include "renderer/tr_common/batch/batch.h"
+#include "renderer/tr_common/gl/gl_attribs.h"
+#include "renderer/tr_common/gl/gl_state.h"
 #include "renderer/tr_vbo/streaming.h"
 
 namespace {

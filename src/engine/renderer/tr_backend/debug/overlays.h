@@ -3,7 +3,7 @@
 
 #include "core/geometry/bounds.h"
 #include "core/text/color.h"
-#include "renderer/tr_common/state_bits.h"
+#include "renderer/tr_common/gl/state_bits.h"
 
 struct orientationr_t;
 

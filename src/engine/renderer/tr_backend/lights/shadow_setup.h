@@ -1,8 +1,8 @@
 // The targets and matrices with which a light's shadow maps are drawn, and the matrices with which they are read.
 #pragma once
 
-#include "renderer/tr_common/interaction.h"
-#include "renderer/tr_common/scene_light.h"
+#include "renderer/tr_common/scene/scene_light.h"
+#include "renderer/tr_common/surface/interaction.h"
 
 #include <span>
 

@@ -2,12 +2,12 @@
 #include "renderer/tr_backend/lights/sun_projection.h"
 
 #include "core/geometry/angles.h"
-#include "renderer/tr_common/back_end.h"
-#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/frame/back_end.h"
+#include "renderer/tr_common/gl/gl_debug.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_common/math/matrix.h"
-#include "renderer/tr_common/projection.h"
-#include "renderer/tr_common/surface.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/surface/surface.h"
+#include "renderer/tr_common/view/projection.h"
 #include "renderer/tr_world/lights/volume.h"
 
 namespace {

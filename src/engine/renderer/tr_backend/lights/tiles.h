@@ -1,8 +1,8 @@
 // The scene's dynamic lights in a buffer, and for each tile of the screen the list of those that reach it.
 #pragma once
 
-#include "renderer/tr_common/render_command.h"
-#include "renderer/tr_common/scene_refdef.h"
+#include "renderer/tr_common/frame/render_command.h"
+#include "renderer/tr_common/scene/scene_refdef.h"
 
 // Fills the light buffer, before the scene's views.
 struct SetupLightsCommand final : RenderCommand {

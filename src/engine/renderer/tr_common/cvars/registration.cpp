@@ -14,7 +14,7 @@
 #include "renderer/tr_common/cvars/window.h"
 
 #include "renderer/tr_common/cvars/cvar_range.h"
-#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/globals/globals.h"
 
 #include <optional>
 #include <span>

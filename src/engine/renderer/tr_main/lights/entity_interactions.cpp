@@ -1,7 +1,7 @@
 // The surfaces of the scene's models that a light reaches.
 #include "core/error.h"
 #include "renderer/tr_common/cvars/buffers.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_main/entities.h"
 #include "renderer/tr_main/lights/interactions.h"
 #include "renderer/tr_model/iqm.h"

@@ -3,8 +3,8 @@
 
 #include "renderer/tr_common/cvars/lights.h"
 #include "renderer/tr_common/cvars/shadows.h"
-#include "renderer/tr_common/projection.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/tr.h"
+#include "renderer/tr_common/view/projection.h"
 #include "renderer/tr_main/projection.h"
 #include "renderer/tr_world/lights/volume.h"
 

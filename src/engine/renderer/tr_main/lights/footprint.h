@@ -1,7 +1,7 @@
 // How much of the current view a light takes up.
 #pragma once
 
-#include "renderer/tr_common/scene_light.h"
+#include "renderer/tr_common/scene/scene_light.h"
 
 // Sets the light's scissor to the part of the viewport that its volume covers.
 void R_SetupLightScissor(trRefLight_t& light);

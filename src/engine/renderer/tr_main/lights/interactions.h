@@ -1,7 +1,7 @@
 // Finding the surfaces that each light reaches.
 #pragma once
 
-#include "renderer/tr_common/interaction.h"
+#include "renderer/tr_common/surface/interaction.h"
 
 struct Bounds;
 

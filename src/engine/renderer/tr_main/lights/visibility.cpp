@@ -2,7 +2,7 @@
 #include "renderer/tr_main/lights/visibility.h"
 
 #include "renderer/tr_common/cvars/lights.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_main/projection.h"
 #include "renderer/tr_world/light_cache.h"
 #include "renderer/tr_world/lights/setup.h"

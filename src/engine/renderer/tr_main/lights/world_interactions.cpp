@@ -2,7 +2,7 @@
 #include "renderer/tr_common/cvars/buffers.h"
 #include "renderer/tr_common/cvars/shadows.h"
 #include "renderer/tr_common/cvars/views.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_main/lights/interactions.h"
 #include "renderer/tr_main/projection.h"
 #include "renderer/tr_main/world_walk.h"

@@ -8,7 +8,7 @@
 
 #include "core/log/log.h"
 #include "core/text/strings.h"
-#include "renderer/tr_common/deform.h"
+#include "renderer/tr_common/batch/deform.h"
 #include "renderer/tr_shader/expression.h"
 
 // A keyword's arguments stand on its line. Once that line has ended, they all read as missing until the next keyword

@@ -1,8 +1,8 @@
 // The material keywords for the sky and the sun.
 #include <cmath>
 
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_common/math/vector.h"
-#include "renderer/tr_common/tr.h"
 #include "renderer/tr_image/registry.h"
 #include "renderer/tr_shader/parse/material_block.h"
 #include "renderer/tr_shader/sky_box.h"

@@ -4,7 +4,7 @@
 #include "core/text/script_tokens.h"
 #include "renderer/tr_common/cvars/dialect.h"
 #include "renderer/tr_common/cvars/materials.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_image/lookup.h"
 #include "renderer/tr_image/registry.h"
 #include "renderer/tr_shader/names.h"

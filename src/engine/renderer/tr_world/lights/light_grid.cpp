@@ -2,8 +2,8 @@
 #include "renderer/tr_world/lights/light_grid.h"
 
 #include "renderer/tr_common/cvars/lights.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_common/math/vector.h"
-#include "renderer/tr_common/tr.h"
 #include "renderer/tr_world/world.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include "renderer/tr_common/cvars/lights.h"
 #include "renderer/tr_common/cvars/shadows.h"
 #include "renderer/tr_common/cvars/views.h"
-#include "renderer/tr_common/image.h"
-#include "renderer/tr_common/interaction.h"
+#include "renderer/tr_common/gl/image.h"
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_common/math/matrix.h"
 #include "renderer/tr_common/math/vector.h"
-#include "renderer/tr_common/projection.h"
-#include "renderer/tr_common/shadow_mode.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/scene/shadow_mode.h"
+#include "renderer/tr_common/surface/interaction.h"
+#include "renderer/tr_common/view/projection.h"
 #include "renderer/tr_world/lights/volume.h"
 
 #include <glm/gtc/quaternion.hpp>

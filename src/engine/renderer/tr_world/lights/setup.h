@@ -1,7 +1,7 @@
 // The matrices, bounds and planes of lights, and the tests against them.
 #pragma once
 
-#include "renderer/tr_common/scene_light.h"
+#include "renderer/tr_common/scene/scene_light.h"
 
 // The steps of a light's set-up, in their order. They drop on a light of no known kind. A static light goes through
 // them once, when the world is loaded; a dynamic one for each view.

@@ -2,8 +2,8 @@
 #include "renderer/tr_world/lights/volume.h"
 
 #include "core/scope_guard.h"
-#include "renderer/tr_common/batch.h"
-#include "renderer/tr_common/render_command.h"
+#include "renderer/tr_common/batch/batch.h"
+#include "renderer/tr_common/frame/render_command.h"
 #include "renderer/tr_vbo/buffers.h"
 #include "renderer/tr_vbo/stamps.h"
 

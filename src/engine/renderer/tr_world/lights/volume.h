@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/text/color.h"
-#include "renderer/tr_common/scene_light.h"
+#include "renderer/tr_common/scene/scene_light.h"
 
 // The near face's corners and then the far face's: top left, top right, bottom right, bottom left.
 using FrustumCorners = std::array<glm::vec3, 8>;

@@ -1,10 +1,10 @@
 // The back end's state. It belongs to whichever thread holds the OpenGL context.
 #pragma once
 
-#include "renderer/tr_common/scene_entity.h"
-#include "renderer/tr_common/scene_refdef.h"
-#include "renderer/tr_common/view_parms.h"
-#include "renderer/tr_common/vis_test_records.h"
+#include "renderer/tr_common/scene/scene_entity.h"
+#include "renderer/tr_common/scene/scene_refdef.h"
+#include "renderer/tr_common/scene/vis_test_records.h"
+#include "renderer/tr_common/view/view_parms.h"
 
 // What r_speeds prints about the back end; cleared with every frame.
 struct BackEndCounters {

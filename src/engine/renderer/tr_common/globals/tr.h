@@ -4,19 +4,19 @@
 // registries; the rest belongs to the main thread.
 #pragma once
 
-#include "renderer/tr_common/animation_globals.h"
-#include "renderer/tr_common/buffer_globals.h"
-#include "renderer/tr_common/framebuffer_globals.h"
-#include "renderer/tr_common/image_globals.h"
-#include "renderer/tr_common/material_globals.h"
-#include "renderer/tr_common/model_globals.h"
-#include "renderer/tr_common/scene_entity.h"
-#include "renderer/tr_common/scene_refdef.h"
-#include "renderer/tr_common/skin_globals.h"
-#include "renderer/tr_common/view_parms.h"
-#include "renderer/tr_common/vis_slots.h"
-#include "renderer/tr_common/wave_tables.h"
-#include "renderer/tr_common/world_globals.h"
+#include "renderer/tr_common/scene/scene_entity.h"
+#include "renderer/tr_common/scene/scene_refdef.h"
+#include "renderer/tr_common/shares/animation_globals.h"
+#include "renderer/tr_common/shares/buffer_globals.h"
+#include "renderer/tr_common/shares/framebuffer_globals.h"
+#include "renderer/tr_common/shares/image_globals.h"
+#include "renderer/tr_common/shares/material_globals.h"
+#include "renderer/tr_common/shares/model_globals.h"
+#include "renderer/tr_common/shares/skin_globals.h"
+#include "renderer/tr_common/shares/wave_tables.h"
+#include "renderer/tr_common/shares/world_globals.h"
+#include "renderer/tr_common/view/view_parms.h"
+#include "renderer/tr_common/view/vis_slots.h"
 
 #include <optional>
 

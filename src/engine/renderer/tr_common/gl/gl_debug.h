@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/text/format.h"
-#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/globals/globals.h"
 
 // Warns about every pending OpenGL error, unless r_ignoreGLErrors is set. The caller must hold the context.
 void GL_CheckErrors_(const char* file, int line);

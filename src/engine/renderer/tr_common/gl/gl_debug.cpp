@@ -1,9 +1,9 @@
 // OpenGL error checks, markers in the OpenGL debug stream, and the messages that come out of it.
-#include "renderer/tr_common/gl_debug.h"
+#include "renderer/tr_common/gl/gl_debug.h"
 
 #include "renderer/tr_common/cvars/frame.h"
 #include "renderer/tr_common/cvars/window.h"
-#include "renderer/tr_common/window_system.h"
+#include "renderer/tr_common/gl/window_system.h"
 
 #include <GL/glew.h>
 

@@ -2,7 +2,7 @@
 // It has no lock: only the thread that holds the GL context may use it.
 #pragma once
 
-#include "renderer/tr_common/state_bits.h"
+#include "renderer/tr_common/gl/state_bits.h"
 
 #include <GL/glew.h>
 #include <glm/mat4x4.hpp>

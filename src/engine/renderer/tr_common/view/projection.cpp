@@ -1,7 +1,7 @@
 // The projection maths that the views and the back end's passes share.
-#include "renderer/tr_common/projection.h"
+#include "renderer/tr_common/view/projection.h"
 
-#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/globals/globals.h"
 #include "renderer/tr_common/math/matrix.h"
 #include "renderer/tr_common/math/vector.h"
 

@@ -1,8 +1,8 @@
 // The tables behind material waveforms and noise.
-#include "renderer/tr_common/wave_tables.h"
+#include "renderer/tr_common/shares/wave_tables.h"
 
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_common/math/vector.h"
-#include "renderer/tr_common/tr.h"
 
 #include <cstdlib>
 

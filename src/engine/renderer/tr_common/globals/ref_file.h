@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/byte_reader.h"
-#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/globals/globals.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 // Where a view's camera, an entity or a light is: the matrices that place it, as both ends of the renderer need them.
-#include "renderer/tr_common/orientation.h"
+#include "renderer/tr_common/view/orientation.h"
 
+#include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_common/math/vector.h"
-#include "renderer/tr_common/scene_light.h"
-#include "renderer/tr_common/tr.h"
+#include "renderer/tr_common/scene/scene_light.h"
 
 namespace {
 

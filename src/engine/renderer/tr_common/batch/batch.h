@@ -6,8 +6,8 @@
 // the batch, in tr_shade.
 #pragma once
 
-#include "renderer/tr_common/vbo_ring.h"
-#include "renderer/tr_common/vertex.h"
+#include "renderer/tr_common/batch/vbo_ring.h"
+#include "renderer/tr_common/batch/vertex.h"
 
 #include <GL/glew.h>
 #include <glm/mat4x4.hpp>

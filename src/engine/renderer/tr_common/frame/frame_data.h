@@ -2,8 +2,8 @@
 // main thread can fill one while the other is drawn.
 #pragma once
 
-#include "renderer/tr_common/render_command.h"
-#include "renderer/tr_common/vis_test_records.h"
+#include "renderer/tr_common/frame/render_command.h"
+#include "renderer/tr_common/scene/vis_test_records.h"
 
 #include <array>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // The vertex of the tessellation batch and of every buffer in the general layout.
 #pragma once
 
-#include "renderer/tr_common/half_float.h"
+#include "renderer/tr_common/batch/half_float.h"
 
 #include <glm/ext/vector_int4_sized.hpp>
 #include <glm/ext/vector_uint4_sized.hpp>

@@ -3,7 +3,7 @@
 
 #include "core/geometry/bounds.h"
 #include "renderer/public/polygons.h"
-#include "renderer/tr_common/surface.h"
+#include "renderer/tr_common/surface/surface.h"
 
 #include <glm/vec4.hpp>
 

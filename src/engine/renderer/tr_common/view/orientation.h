@@ -1,7 +1,7 @@
 // Where a view's camera, an entity or a light is: the matrices that place it, as both ends of the renderer need them.
 #pragma once
 
-#include "renderer/tr_common/view_parms.h"
+#include "renderer/tr_common/view/view_parms.h"
 
 struct trRefEntity_t;
 struct trRefLight_t;

@@ -1,7 +1,7 @@
 // The framebuffers' share of the renderer's globals.
 #pragma once
 
-#include "renderer/tr_common/image_globals.h"
+#include "renderer/tr_common/shares/image_globals.h"
 
 #include <array>
 

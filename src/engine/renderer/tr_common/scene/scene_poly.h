@@ -2,7 +2,7 @@
 #pragma once
 
 #include "renderer/public/polygons.h"
-#include "renderer/tr_common/surface.h"
+#include "renderer/tr_common/surface/surface.h"
 
 struct srfPoly_t : Surface {
     int32_t material;

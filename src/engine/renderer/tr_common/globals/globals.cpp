@@ -1,10 +1,10 @@
 // The renderer's global state, and its use of the hunk.
-#include "renderer/tr_common/globals.h"
+#include "renderer/tr_common/globals/globals.h"
 
 #include "core/error.h"
-#include "renderer/tr_common/hunk_usage.h"
-#include "renderer/tr_common/tr.h"
-#include "renderer/tr_common/window_system.h"
+#include "renderer/tr_common/gl/window_system.h"
+#include "renderer/tr_common/globals/hunk_usage.h"
+#include "renderer/tr_common/globals/tr.h"
 
 #include <limits>
 

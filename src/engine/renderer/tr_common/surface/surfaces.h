@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/geometry/plane.h"
-#include "renderer/tr_common/surface.h"
+#include "renderer/tr_common/surface/surface.h"
 
 #include <glm/ext/vector_int4_sized.hpp>
 #include <glm/ext/vector_uint4_sized.hpp>
