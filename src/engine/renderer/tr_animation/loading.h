@@ -4,7 +4,9 @@
 #include "core/text/format.h"
 #include "renderer/tr_common/globals/globals.h"
 
-#include <algorithm>
+#include <span>
+#include <string>
+#include <string_view>
 
 // Thrown by a loader that refuses its file. The registry logs the message, if there is one, as a warning.
 struct BadModelFile {
@@ -17,14 +19,6 @@ void RequireOfModel(bool condition, std::string_view format, const Args&... args
     if (!condition) {
         throw BadModelFile{Str::Format(format, args...)};
     }
-}
-
-template <typename Range>
-auto R_HunkCopy(const Range& source)
-{
-    const auto copy = R_HunkArray<typename Range::value_type>(source.size());
-    std::copy(source.begin(), source.end(), copy.begin());
-    return copy;
 }
 
 // With a terminator.

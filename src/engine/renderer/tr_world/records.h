@@ -6,15 +6,7 @@
 #include "renderer/tr_common/math/vector.h"
 #include "renderer/tr_common/surface/surfaces.h"
 
-#include <algorithm>
-
-template <typename Range>
-auto R_HunkCopy(const Range& source)
-{
-    const auto copy = R_HunkArray<typename Range::value_type>(source.size());
-    std::ranges::copy(source, copy.begin());
-    return copy;
-}
+#include <span>
 
 // A zero-filled record of this kind, on the hunk.
 template <typename Record>

@@ -4,6 +4,7 @@
 #include "renderer/public/gl_config.h"
 #include "renderer/public/refimport.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <span>
 #include <type_traits>
@@ -26,4 +27,13 @@ template <typename T>
 T* R_HunkRecord()
 {
     return R_HunkArray<T>(1).data();
+}
+
+// A copy of the range's elements on the hunk.
+template <typename Range>
+auto R_HunkCopy(const Range& source)
+{
+    const auto copy = R_HunkArray<typename Range::value_type>(source.size());
+    std::ranges::copy(source, copy.begin());
+    return copy;
 }
