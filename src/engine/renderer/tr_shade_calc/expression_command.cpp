@@ -6,13 +6,7 @@
 #include "renderer/tr_common/globals/globals.h"
 #include "renderer/tr_shade_calc/shade_calc.h"
 #include "renderer/tr_shader/expression.h"
-
-namespace {
-
-constexpr std::string_view OPENING_RULE = "-----------------------";
-constexpr std::string_view CLOSING_RULE = "------------------";
-
-} // namespace
+#include "renderer/tr_shader/listing_rules.h"
 
 void R_ShaderExp_f()
 {

@@ -5,12 +5,10 @@
 #include "core/text/strings.h"
 #include "renderer/tr_common/globals/globals.h"
 #include "renderer/tr_common/globals/tr.h"
+#include "renderer/tr_shader/listing_rules.h"
 #include "renderer/tr_shader/shader.h"
 
 namespace {
-
-constexpr std::string_view OPENING_RULE = "-----------------------";
-constexpr std::string_view CLOSING_RULE = "------------------";
 
 constexpr std::string_view typeLabels[] = {"2D   ", "3D_D ", "3D_S ", "ATTN "};
 
