@@ -14,10 +14,6 @@
 #include "renderer/tr_vbo/buffers.h"
 #include "renderer/tr_vbo/streaming.h"
 
-#include <numeric>
-
-TessBatch tess;
-
 namespace {
 
 const char* NameOf(const shader_t* shader)
@@ -45,16 +41,6 @@ void OpenBatch()
                      tess.fogNum);
 }
 
-bool BuffersBound()
-{
-    return glState.currentVertexBuffer && glState.currentIndexBuffer;
-}
-
-const void* IndexOffset(size_t index)
-{
-    return reinterpret_cast<const void*>(index * sizeof(uint32_t));
-}
-
 // Only the last range is tried for a merge: surfaces arrive nearly in buffer order.
 void QueueRange(int firstIndex, int numIndexes)
 {
@@ -63,42 +49,14 @@ void QueueRange(int firstIndex, int numIndexes)
         GLsizei& count = tess.multiDrawIndexCounts[tess.multiDrawCount - 1];
         const auto first = static_cast<int>(reinterpret_cast<uintptr_t>(offset) / sizeof(uint32_t));
         if (first + count == firstIndex || firstIndex + numIndexes == first) {
-            offset = IndexOffset(std::min(first, firstIndex));
+            offset = Tess_IndexOffset(std::min(first, firstIndex));
             count += numIndexes;
             return;
         }
     }
-    tess.multiDrawOffsets[tess.multiDrawCount] = IndexOffset(firstIndex);
+    tess.multiDrawOffsets[tess.multiDrawCount] = Tess_IndexOffset(firstIndex);
     tess.multiDrawIndexCounts[tess.multiDrawCount] = numIndexes;
     tess.multiDrawCount++;
-}
-
-void DrawRanges(BackEndCounters& counters)
-{
-    const GLsizei* counts = tess.multiDrawIndexCounts.data();
-    glMultiDrawElements(GL_TRIANGLES, counts, GL_UNSIGNED_INT, tess.multiDrawOffsets.data(), tess.multiDrawCount);
-
-    const int numIndexes = std::accumulate(counts, counts + tess.multiDrawCount, 0);
-    counters.multiDraws++;
-    counters.multiDrawPrimitives += tess.multiDrawCount;
-    counters.multiDrawIndexes += numIndexes;
-    counters.vboVertexes += tess.numVertexes;
-    counters.indexes += numIndexes;
-}
-
-void DrawIndexes(GLenum primitive, BackEndCounters& counters)
-{
-    if (BuffersBound()) {
-        const uint32_t first = glState.currentIndexBuffer == tess.dynamicIBO ? tess.indexDrawBase : 0;
-        glDrawRangeElements(primitive, 0, tess.numVertexes, tess.numIndexes, GL_UNSIGNED_INT, IndexOffset(first));
-        counters.vboVertexes += tess.numVertexes;
-        counters.vboIndexes += tess.numIndexes;
-    } else {
-        glDrawElements(primitive, tess.numIndexes, GL_UNSIGNED_INT, tess.indexes);
-    }
-    counters.drawCalls++;
-    counters.vertexes += tess.numVertexes;
-    counters.indexes += tess.numIndexes;
 }
 
 bool SkippedByDebugSort()
@@ -121,14 +79,6 @@ void ResetBatch()
 }
 
 } // namespace
-
-void Tess_Clear()
-{
-    tess.numIndexes = 0;
-    tess.numVertexes = 0;
-    tess.attribsWritten = 0;
-    tess.multiDrawCount = 0;
-}
 
 void Tess_Begin(stageIterator_t stageIterator, stageIterator_t stageIterator2, shader_t* surfaceShader,
                 shader_t* lightShader, bool skipTangentSpaces, bool forceCPUTessellation, int lightmapNum, int fogNum,
@@ -179,7 +129,7 @@ void Tess_CheckOverflow(int numVertexes, int numIndexes)
     if (tess.buildingWorldBuffers) {
         return;
     }
-    if (BuffersBound()) {
+    if (Tess_BuffersBound()) {
         Tess_SwitchBuffers(tess.dynamicVBO, tess.dynamicIBO);
     }
     if (int64_t{tess.numVertexes} + numVertexes < TESS_MAX_VERTEXES &&
@@ -206,18 +156,6 @@ bool Tess_SurfaceVBO(VBO_t* vbo, IBO_t* ibo, int numIndexes, int firstIndex)
     Tess_SwitchBuffers(vbo, ibo);
     QueueRange(firstIndex, numIndexes);
     return true;
-}
-
-void Tess_DrawElements(GLenum primitive)
-{
-    if (tess.IsEmpty()) {
-        return;
-    }
-    if (tess.multiDrawCount > 0 && BuffersBound()) {
-        DrawRanges(backEnd.counters);
-    } else {
-        DrawIndexes(primitive, backEnd.counters);
-    }
 }
 
 void Tess_End()

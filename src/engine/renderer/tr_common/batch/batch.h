@@ -2,8 +2,9 @@
 //
 // A writer calls Tess_Begin; then for each surface either Tess_SurfaceVBO, or Tess_CheckOverflow followed by writes
 // behind numVertexes and numIndexes, which it advances; then Tess_End. Making room may draw the batch and open
-// another, so no pointer into it survives these calls. These functions are kept with the stage iterators that draw
-// the batch, in tr_shade.
+// another, so no pointer into it survives these calls. What needs only the record is kept beside this header; the
+// rest reaches the material and the stage iterators and is kept with them, in tr_shade: Tess_CheckOverflow too, since
+// making room draws the batch.
 #pragma once
 
 #include "renderer/tr_common/batch/vbo_ring.h"
@@ -13,6 +14,7 @@
 #include <glm/mat4x4.hpp>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -129,3 +131,12 @@ void Tess_Clear();
 
 // One draw of the batch with the current program and state. Queued ranges are always triangles.
 void Tess_DrawElements(GLenum primitive = GL_TRIANGLES);
+
+// Whether a vertex and an index buffer are bound: the batch is then drawn from them rather than from its arrays.
+bool Tess_BuffersBound();
+
+// An element of the bound index buffer, in the form that the draw calls take.
+inline const void* Tess_IndexOffset(size_t index)
+{
+    return reinterpret_cast<const void*>(index * sizeof(uint32_t));
+}
