@@ -75,6 +75,13 @@ TEST_F(Scrollback, CondumpReportsADumpOnlyOnceItIsWritten)
         const std::string printed = Support::RunScript("condump full.txt");
         EXPECT_THAT(printed, testing::HasSubstr("Couldn't write condump/full.txt.")) << count << " lines";
         EXPECT_THAT(printed, testing::Not(testing::HasSubstr("Dumped"))) << count << " lines";
+        // The dump gives up at the first write that fails, rather than trying every line after it.
+        int failedWrites = 0;
+        for (size_t at = printed.find("FS_Write failed"); at != printed.npos;
+             at = printed.find("FS_Write failed", at + 1)) {
+            failedWrites++;
+        }
+        EXPECT_LE(failedWrites, 1) << count << " lines";
     }
     EXPECT_THAT(Support::RunScript("condump out.txt"), testing::HasSubstr("Dumped console text to condump/out.txt."));
     EXPECT_EQ(fs.Home().Read("condump/out.txt").size(), 1000 * (line.size() + 1));

@@ -44,7 +44,12 @@ def breaches(root: pathlib.Path, files: dict) -> list:
         ('"../client/gone.h"', ["../client/gone.h: a relative include that names no file"]),
         ('"../../outside.h"', ["../../outside.h: a relative include that leaves the engine's sources"]),
         ('"../network/own.h"', []),
-        ("<client/own.h>", []),  # a system include is not the engine's
+        # an angle-bracket include is the engine's when the file lies in src/engine, and else a system header
+        ("<client/own.h>", ["client/own.h: vm includes client, which lies above it"]),
+        ("<sys/own.h>", ["sys/own.h: vm includes sys, which lies above it"]),
+        ("<core/own.h>", []),
+        ("<sys/socket.h>", []),
+        ("<own.h>", []),  # not searched for beside the including file
     ],
 )
 def test_an_include_is_placed_where_the_compiler_finds_it(tmp_path, include, named):
@@ -86,6 +91,28 @@ def test_each_breach_is_named_with_its_line(tmp_path):
 def test_the_renderer_folders_keep_their_own_order(tmp_path, source, include, named):
     found = breaches(tmp_path / "engine", {**RENDERER, f"renderer/{source}": f"#include {include}\n"})
     assert found == [f"renderer/{source}:1: {include[1:-1]}: {line}" for line in named]
+
+
+@pytest.mark.parametrize(
+    "source, include, behind",
+    [
+        ("client/cgame/scene.cpp", '"renderer/public/own.h"', None),
+        ("client/cgame/scene.cpp", '"renderer/tr_main/own.h"', "tr_main"),
+        ("client/cgame/scene.cpp", "<renderer/tr_main/own.h>", "tr_main"),
+        ("client/cgame/scene.cpp", '"../../renderer/tr_common/own.h"', "tr_common"),
+        ("client/cgame/scene.cpp", '"renderer/tr_fbo.h"', "tr_fbo"),
+        ("app/startup.cpp", '"renderer/tr_init/own.h"', "tr_init"),  # wiring the engine is no reason to look in
+        # the window looks further in, and only the window
+        ("sys/sdl_glimp/modes.cpp", '"renderer/tr_init/own.h"', None),
+        ("sys/sdl_glimp/window.cpp", '"../../renderer/tr_common/own.h"', None),
+        ("sys/sdl_input/input.cpp", '"renderer/tr_common/own.h"', "tr_common"),
+    ],
+)
+def test_the_engine_sees_the_renderer_through_its_public_folder(tmp_path, source, include, behind):
+    found = breaches(tmp_path / "engine", {**RENDERER, source: f"#include {include}\n"})
+    outside = source.partition("/")[0]
+    reason = f"{outside} includes renderer/{behind}, which the engine sees only through renderer/public"
+    assert found == ([f"{source}:1: {include[1:-1]}: {reason}"] if behind else [])
 
 
 def test_a_folder_or_file_that_no_table_places_is_named(tmp_path):

@@ -206,6 +206,20 @@ void AddHollowCopies(Lumps& lumps, int kind, int copies)
     lumps.surfaces.insert(lumps.surfaces.end(), copies, surface);
 }
 
+// Patches that all read nine control points on one line, those of the middle row and column far out along it. Their
+// curves are split into a grid of 65 x 65 points, whose cells have no area and so no facets.
+void AddStraightPatches(Lumps& lumps, int copies)
+{
+    dsurface_t patch = lumps.surfaces[PATCH];
+    patch.patchWidth = patch.patchHeight = 3;
+    patch.vertexCount = 9;
+    patch.firstVertex = static_cast<int32_t>(lumps.vertices.size());
+    for (int i = 0; i < 9; i++) {
+        lumps.vertices.emplace_back().position.x = i % 3 == 1 || i / 3 == 1 ? 60000.0f : static_cast<float>(i);
+    }
+    lumps.surfaces.insert(lumps.surfaces.end(), copies, patch);
+}
+
 // Soups that all read the triangles of the first, whose facets are more than they earn and come out of the allowance.
 void AddSharedSoups(Lumps& lumps, std::span<const glm::vec3> points, std::span<const int32_t> indexes, int copies)
 {
@@ -247,22 +261,13 @@ TEST_F(CompiledWorld, SharedFacetsMayUseUpTheWholeAllowanceAndNoMore)
     EXPECT_THAT(load(WHOLE_ALLOWANCE + 1), testing::HasSubstr("more collision facets than their points can have"));
 }
 
-// The roundest soup that keeps below the most planes of a surface, centred where its planes crowd at few distances.
-TEST_F(CompiledWorld, ASphereAroundTheOriginGetsItsFacets)
+// The roundest soups that keep below the most planes of a surface, centred where their planes crowd at few distances:
+// one, and three of different sizes in one world.
+TEST_F(CompiledWorld, SpheresAroundTheOriginGetTheirFacets)
 {
     constexpr int RINGS = 28;
     constexpr int SEGMENTS = 2 * RINGS;
-    constexpr float RADIUS = 512;
     constexpr float PI = 3.14159265f;
-    std::vector<glm::vec3> points;
-    for (int ring = 0; ring <= RINGS; ring++) {
-        for (int segment = 0; segment < SEGMENTS; segment++) {
-            const float polar = PI * ring / RINGS;
-            const float azimuth = 2 * PI * segment / SEGMENTS;
-            points.push_back(RADIUS * glm::vec3(std::sin(polar) * std::cos(azimuth),
-                                                std::sin(polar) * std::sin(azimuth), std::cos(polar)));
-        }
-    }
     std::vector<int32_t> indexes;
     for (int ring = 0; ring < RINGS; ring++) {
         for (int segment = 0; segment < SEGMENTS; segment++) {
@@ -272,11 +277,25 @@ TEST_F(CompiledWorld, ASphereAroundTheOriginGetsItsFacets)
         }
     }
 
-    Lumps sphere = lumps;
-    AddSharedSoups(sphere, points, indexes, 0);
-    const std::string file = sphere.Bytes();
-    EXPECT_EQ(DropMessage([&] { CM_LoadMapFromMemory("sphere", Util::AsBytes(file)); }), "");
-    EXPECT_EQ(CheckPoint({210, 50, 20}), Content::CONTENTS_WATER);
+    for (const std::vector<float>& radii : {std::vector<float>{512}, std::vector<float>{512, 576, 640}}) {
+        SCOPED_TRACE(radii.size());
+        Lumps spheres = lumps;
+        for (const float radius : radii) {
+            std::vector<glm::vec3> points;
+            for (int ring = 0; ring <= RINGS; ring++) {
+                for (int segment = 0; segment < SEGMENTS; segment++) {
+                    const float polar = PI * ring / RINGS;
+                    const float azimuth = 2 * PI * segment / SEGMENTS;
+                    points.push_back(radius * glm::vec3(std::sin(polar) * std::cos(azimuth),
+                                                        std::sin(polar) * std::sin(azimuth), std::cos(polar)));
+                }
+            }
+            AddSharedSoups(spheres, points, indexes, 0);
+        }
+        const std::string file = spheres.Bytes();
+        ASSERT_EQ(DropMessage([&] { CM_LoadMapFromMemory("spheres", Util::AsBytes(file)); }), "");
+        EXPECT_EQ(CheckPoint({210, 50, 20}), Content::CONTENTS_WATER);
+    }
 }
 
 // A soup about the origin whose planes all lie at a distance below 2 from it, so that they share the chains a search
@@ -341,6 +360,7 @@ std::vector<Support::WorldDamage> CollisionDamage()
         // Each of these would build its range again, for seconds in all.
         {"the surfaces share their points and indexes too often", [](Lumps& w) { AddHollowCopies(w, SOUP, 10000); }},
         {"the surfaces share their points and indexes too often", [](Lumps& w) { AddHollowCopies(w, PATCH, 50000); }},
+        {"the surfaces share their points and indexes too often", [](Lumps& w) { AddStraightPatches(w, 400); }},
         {"CM_GenerateTriangleSoupCollide: bad parameters: (4, ", [](Lumps& w) { w.surfaces[SOUP].indexCount = 2; }},
         {"the surfaces have too many collision planes at one distance", AddCrowdedSoup},
     };

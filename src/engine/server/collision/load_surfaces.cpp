@@ -21,17 +21,20 @@ constexpr size_t FACETS_OF_ANY_MAP = size_t{1} << 17;
 constexpr size_t FACETS_PER_PATCH_POINT = 16;
 constexpr size_t MOST_FACETS = size_t{1} << 21;
 
-// Reading a record's points or indexes and building its facets take time in proportion to their number, also when the
-// facets come to none. So all records together may read as many points and indexes as the lumps hold, and so many more.
+// Reading a record's points or indexes takes time in proportion to their number, and so does building its facets, also
+// when they come to none: for a soup the number of its indexes, for a patch that of the points of its subdivided grid,
+// which nine control points can make 65 x 65, and more up to 129 x 129. So all records together may read as many
+// points and indexes as the lumps hold, and so many more, where a patch reads its control points and then its grid.
 constexpr int64_t READS_OF_ANY_MAP = int64_t{1} << 20;
 
 // Facets share planes, found by comparing each new plane with the known ones of about its distance from the origin.
 // Surfaces spread their planes over many distances; a soup that puts thousands at one, and then repeats one triangle,
 // makes each of twenty thousand searches run through all of them. So the searches of a world may compare so many
 // planes for each point and index of its lumps, and so many more. The largest sphere a soup can be, centred on the
-// origin, takes half of that; the most such soups a world may have collide are refused within a second or so.
+// origin, takes a quarter of that, so three of different sizes fit; searches that run past it are refused after a
+// second or so.
 constexpr int64_t COMPARISONS_PER_ELEMENT = 4;
-constexpr int64_t COMPARISONS_OF_ANY_MAP = int64_t{1} << 25;
+constexpr int64_t COMPARISONS_OF_ANY_MAP = int64_t{1} << 26;
 
 Cvar::Cvar<bool> cm_forceTriangles("cm_forceTriangles", "Convert all patches into triangles?", Cvar::ROM | Cvar::CHEAT,
                                    false);
@@ -118,8 +121,10 @@ cPatchCollide_t PatchFacets(const Reader& file, const Geometry& geometry, const 
     file.CheckRange(LUMP_DRAW_VERTICES, surface.firstVertex, pointCount, "patch control points");
     budget.Read(file, pointCount);
 
-    return CM_GeneratePatchFacets(surface.patchWidth, surface.patchHeight,
-                                  std::span(geometry.positions).subspan(surface.firstVertex, pointCount), searches);
+    const cGrid_t grid = CM_PatchGrid(surface.patchWidth, surface.patchHeight,
+                                      std::span(geometry.positions).subspan(surface.firstVertex, pointCount));
+    budget.Read(file, int64_t{grid.Width()} * grid.Height());
+    return CM_GridFacets(grid, searches);
 }
 
 cPatchCollide_t SoupFacets(const Reader& file, const Geometry& geometry, const dsurface_t& surface, FacetBudget& budget,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/geometry/bounds.h"
+#include "server/collision/facets/grid.h"
 
 #include <array>
 #include <cstdint>
@@ -63,10 +64,11 @@ private:
 void CM_CheckPatchSize(int width, int height, const glm::vec3* points);
 
 // `points` are the width * height control points of a quadratic patch, row by row. Drops when the size is bad, a point
-// is not finite, or the patch is too curved or too complex, and the budget refuses when the searches for its planes
-// run past it; without one they may take any time.
-cPatchCollide_t CM_GeneratePatchFacets(int width, int height, std::span<const glm::vec3> points,
-                                       PlaneSearchBudget& budget);
+// is not finite, or the patch is too curved.
+cGrid_t CM_PatchGrid(int width, int height, std::span<const glm::vec3> points);
+// Drops when the grid is too complex, and the budget refuses when the searches for its planes run past it.
+cPatchCollide_t CM_GridFacets(const cGrid_t& grid, PlaneSearchBudget& budget);
+// Both steps, with searches that may take any time.
 cPatchCollide_t CM_GeneratePatchFacets(int width, int height, std::span<const glm::vec3> points);
 
 // Every index must name one of the vertices. Indexes after the last whole triangle are ignored. The budget is spent as

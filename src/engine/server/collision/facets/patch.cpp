@@ -152,21 +152,25 @@ void CM_CheckPatchSize(int width, int height, const glm::vec3* points)
     }
 }
 
-cPatchCollide_t CM_GeneratePatchFacets(int width, int height, std::span<const glm::vec3> points,
-                                       PlaneSearchBudget& budget)
+cGrid_t CM_PatchGrid(int width, int height, std::span<const glm::vec3> points)
 {
     CM_CheckPatchSize(width, height, points.data());
     CheckFinite(points, "CM_GeneratePatchFacets");
 
-    const cGrid_t grid = CM_BuildPatchGrid(width, height, points);
+    cGrid_t grid = CM_BuildPatchGrid(width, height, points);
     for (const auto& column : grid.points) { // subdividing huge coordinates overflows
         CheckFinite(column, "CM_GeneratePatchFacets");
     }
+    return grid;
+}
+
+cPatchCollide_t CM_GridFacets(const cGrid_t& grid, PlaneSearchBudget& budget)
+{
     return PatchFacets(grid, budget).Build();
 }
 
 cPatchCollide_t CM_GeneratePatchFacets(int width, int height, std::span<const glm::vec3> points)
 {
     PlaneSearchBudget unlimited;
-    return CM_GeneratePatchFacets(width, height, points, unlimited);
+    return CM_GridFacets(CM_PatchGrid(width, height, points), unlimited);
 }
