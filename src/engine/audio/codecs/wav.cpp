@@ -80,7 +80,7 @@ AudioData LoadWavCodec(std::string_view path, std::string_view file, int64_t max
     if (size == 0 || header.sampleRate <= 0) {
         return RejectFile("Error in reading %s.", path);
     }
-    // The header tells the size, so nothing is copied.
+    // The header tells the size, so a sound too long is refused before its bytes are copied.
     if (size > maxSize) {
         return RejectFile(DECODED_TOO_LARGE, path);
     }
