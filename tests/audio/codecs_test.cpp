@@ -13,7 +13,7 @@ using testing::HasSubstr;
 
 namespace {
 
-using Codec = AudioData (*)(std::string_view path, std::string_view file);
+using Codec = AudioData (*)(std::string_view path, std::string_view file, int64_t maxSize);
 
 std::string Patched(std::string file, size_t offset, std::string_view bytes)
 {
@@ -50,7 +50,7 @@ TEST(Codecs, RefusalsNameTheFile)
     };
     for (const auto& [codec, file, warning] : cases) {
         const Support::LogCapture log;
-        EXPECT_TRUE(codec("x", file).rawSamples.empty()) << warning;
+        EXPECT_TRUE(codec("x", file, AudioData::MAX_SIZE).rawSamples.empty()) << warning;
         EXPECT_EQ(log.Text(), "^3Warn: " + warning + "\n");
     }
 }
@@ -86,7 +86,7 @@ TEST(Codecs, DamagedFilesGiveWholeFramesOrAtMostOneWarning)
                 file = whole.substr(0, at);
             }
             const Support::LogCapture log;
-            const AudioData data = codec("damaged", file);
+            const AudioData data = codec("damaged", file, AudioData::MAX_SIZE);
             if (data.sampleRate == 0) {
                 ASSERT_THAT(log.Text(), testing::MatchesRegex("\\^3Warn: [^\n]*damaged[^\n]*\n"));
             } else {

@@ -12,7 +12,7 @@ namespace {
 
 struct SoundLoader {
     const char* extension;
-    AudioData (*decode)(std::string_view path, std::string_view file);
+    AudioData (*decode)(std::string_view path, std::string_view file, int64_t maxSize);
 };
 
 // In order of preference within one package.
@@ -42,7 +42,7 @@ AudioData Decode(std::string_view path, const SoundLoader& loader)
         audioLogs.Warn("Failed to open %s: %s", path, error.message());
         return {};
     }
-    return loader.decode(path, file);
+    return loader.decode(path, file, AudioData::MAX_SIZE);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // Decodes Ogg Vorbis and Ogg Opus from memory. Damage after the headers ends the sample with what came before it.
 #include "audio/codecs/codecs.h"
+#include "audio/codecs/ogg_length.h"
 #include "core/scope_guard.h"
 
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <opusfile.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -23,7 +25,6 @@ constexpr int OPUS_SAMPLE_RATE = 48000;
 constexpr int OPUS_PACKET_FRAMES = 5760; // the longest packet, 120 ms
 
 constexpr std::string_view UNREADABLE = "Error while reading %s";
-constexpr std::string_view TOO_LARGE = "%s is too large once decoded.";
 
 // The libraries' stream is a string_view of the bytes not yet read. It cannot seek.
 size_t TakeBytes(void* stream, void* destination, size_t count)
@@ -48,20 +49,33 @@ int OpusCallbackRead(void* stream, unsigned char* destination, int bytes)
 constexpr ov_callbacks Ogg_Callbacks = {OggCallbackRead, nullptr, nullptr, nullptr};
 constexpr OpusFileCallbacks Opus_Callbacks = {OpusCallbackRead, nullptr, nullptr, nullptr};
 
-// False when the sample would grow too large.
-bool Append(AudioData& data, const void* pcm, int64_t size)
+// Whether the pages say that the first stream decodes to more than `maxSize` bytes, so that it need not be decoded to
+// be refused. A file that says less than it holds is stopped by Append.
+bool AnnouncesTooMuch(std::string_view file, int channels, int64_t maxSize)
 {
-    if (std::ssize(data.rawSamples) + size > AudioData::MAX_SIZE) {
+    return OggStreamFrames(file) > maxSize / (channels * BYTE_DEPTH);
+}
+
+// False when the sample would pass `maxSize`. The array doubles as it grows, but its capacity too stays within the
+// bound.
+bool Append(std::vector<uint8_t>& samples, const void* pcm, int64_t size, int64_t maxSize)
+{
+    const int64_t needed = std::ssize(samples) + size;
+    if (needed > maxSize) {
         return false;
     }
+    const auto capacity = static_cast<int64_t>(samples.capacity());
+    if (needed > capacity) {
+        samples.reserve(static_cast<size_t>(std::min(std::max(needed, 2 * capacity), maxSize)));
+    }
     const auto* bytes = static_cast<const uint8_t*>(pcm);
-    data.rawSamples.insert(data.rawSamples.end(), bytes, bytes + size);
+    samples.insert(samples.end(), bytes, bytes + size);
     return true;
 }
 
 } // namespace
 
-AudioData LoadOggCodec(std::string_view path, std::string_view file)
+AudioData LoadOggCodec(std::string_view path, std::string_view file, int64_t maxSize)
 {
     OggVorbis_File decoder;
     if (ov_open_callbacks(&file, &decoder, nullptr, 0, Ogg_Callbacks) != 0) {
@@ -79,6 +93,9 @@ AudioData LoadOggCodec(std::string_view path, std::string_view file)
     if (info->channels != 1 && info->channels != 2) {
         return RejectFile("%s has an unsupported number of channels.", path);
     }
+    if (AnnouncesTooMuch(file, info->channels, maxSize)) {
+        return RejectFile(DECODED_TOO_LARGE, path);
+    }
 
     AudioData data{static_cast<int32_t>(info->rate), BYTE_DEPTH, info->channels, {}};
     alignas(int16_t) char block[VORBIS_BLOCK_BYTES];
@@ -89,13 +106,13 @@ AudioData LoadOggCodec(std::string_view path, std::string_view file)
         if (size <= 0 || link != 0) {
             return data;
         }
-        if (!Append(data, block, size)) {
-            return RejectFile(TOO_LARGE, path);
+        if (!Append(data.rawSamples, block, size, maxSize)) {
+            return RejectFile(DECODED_TOO_LARGE, path);
         }
     }
 }
 
-AudioData LoadOpusCodec(std::string_view path, std::string_view file)
+AudioData LoadOpusCodec(std::string_view path, std::string_view file, int64_t maxSize)
 {
     const std::unique_ptr<OggOpusFile, decltype(&op_free)> decoder(
         op_open_callbacks(&file, &Opus_Callbacks, nullptr, 0, nullptr), op_free);
@@ -113,6 +130,9 @@ AudioData LoadOpusCodec(std::string_view path, std::string_view file)
     if (channels != 1 && channels != 2) {
         return RejectFile("Only mono and stereo Opus files are supported: %s", path);
     }
+    if (AnnouncesTooMuch(file, channels, maxSize)) {
+        return RejectFile(DECODED_TOO_LARGE, path);
+    }
 
     AudioData data{OPUS_SAMPLE_RATE, BYTE_DEPTH, channels, {}};
     std::vector<opus_int16> block(channels * OPUS_PACKET_FRAMES);
@@ -121,8 +141,8 @@ AudioData LoadOpusCodec(std::string_view path, std::string_view file)
         if (frames <= 0 || op_channel_count(decoder.get(), CURRENT_LINK) != channels) {
             return data;
         }
-        if (!Append(data, block.data(), frames * channels * BYTE_DEPTH)) {
-            return RejectFile(TOO_LARGE, path);
+        if (!Append(data.rawSamples, block.data(), frames * channels * BYTE_DEPTH, maxSize)) {
+            return RejectFile(DECODED_TOO_LARGE, path);
         }
     }
 }

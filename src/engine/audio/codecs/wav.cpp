@@ -32,22 +32,22 @@ bool HasLabel(std::string_view file, size_t offset, std::string_view label)
     return offset <= file.size() && file.substr(offset).starts_with(label);
 }
 
-// The whole frames of the chunk at the reader's start; none when its size cannot be right.
-std::vector<uint8_t> ReadFrames(Util::ByteReader chunk, int frameSize)
+// The bytes of whole frames in the chunk at the reader's start; 0 when its size cannot be right.
+int64_t FramesSize(Util::ByteReader chunk, int frameSize)
 {
     if (!chunk.Contains<ChunkHeader>(0, 1)) {
-        return {};
+        return 0;
     }
-    const int32_t size = chunk.Read<ChunkHeader>().size;
-    if (size <= 0 || size > chunk.Remaining()) {
-        return {};
+    const int32_t size = chunk.At<ChunkHeader>(0).size;
+    if (size <= 0 || size > chunk.Size() - int64_t{sizeof(ChunkHeader)}) {
+        return 0;
     }
-    return chunk.ReadArray<uint8_t>(size - size % frameSize);
+    return size - size % frameSize;
 }
 
 } // namespace
 
-AudioData LoadWavCodec(std::string_view path, std::string_view file)
+AudioData LoadWavCodec(std::string_view path, std::string_view file, int64_t maxSize)
 {
     constexpr std::string_view NO_DATA_CHUNK = "Could not find the data chunk in %s";
     if (!HasLabel(file, offsetof(WavHeader, formatLabel), "WAVE")) {
@@ -75,11 +75,16 @@ AudioData LoadWavCodec(std::string_view path, std::string_view file)
     if (marker == file.npos) {
         return RejectFile(NO_DATA_CHUNK, path);
     }
-    std::vector<uint8_t> frames = ReadFrames(reader.From(static_cast<int64_t>(marker)), byteDepth * header.channels);
-    if (frames.empty() || header.sampleRate <= 0) {
+    const Util::ByteReader chunk = reader.From(static_cast<int64_t>(marker));
+    const int64_t size = FramesSize(chunk, byteDepth * header.channels);
+    if (size == 0 || header.sampleRate <= 0) {
         return RejectFile("Error in reading %s.", path);
     }
-    return {header.sampleRate, byteDepth, header.channels, std::move(frames)};
+    // The header tells the size, so a sound too long is refused before its bytes are copied.
+    if (size > maxSize) {
+        return RejectFile(DECODED_TOO_LARGE, path);
+    }
+    return {header.sampleRate, byteDepth, header.channels, chunk.Array<uint8_t>(sizeof(ChunkHeader), size)};
 }
 
 } // namespace Audio
