@@ -128,6 +128,23 @@ TEST_F(Download, NothingPastTheAnnouncedSizeIsWritten)
     }
 }
 
+// No transfer can be bounded by a negative size, so the server is told to send the file in blocks.
+TEST_F(Download, ARedirectWithANegativeSizeIsRefused)
+{
+    SendGamestate("\\sv_paks\\" + reference);
+    const std::string url = "http://127.0.0.1:1/extra_1.hpk";
+    EXPECT_EQ(Send([&](msg_t& msg) {
+                  MSG_WriteByte(msg, svc_download);
+                  MSG_WriteShort(msg, DOWNLOAD_BLOCK_REDIRECT);
+                  MSG_WriteString(msg, url);
+                  MSG_WriteLong(msg, -1);
+                  MSG_WriteLong(msg, static_cast<int>(url.rfind('/') + 1));
+              }),
+              "");
+    EXPECT_THAT(ReliableCommands(), ElementsAre("download " + reference, "wwwdl ack", "wwwdl fail"));
+    EXPECT_TRUE(clc.wwwDownloadAborting);
+}
+
 TEST_F(Download, NamesCannotLeaveThePackageDirectory)
 {
     for (const char* name : {"a@config/autoexec.cfg@b", "../a", "/a", "a.hpkdir/b", "a.LPKDIR/b"}) {
