@@ -87,7 +87,8 @@ bool CurlDownload::SetOptions(std::optional<int64_t> maxSize)
            SetOption(easy, CURLOPT_LOW_SPEED_LIMIT, "CURLOPT_LOW_SPEED_LIMIT", LOW_SPEED_LIMIT) &&
            SetOption(easy, CURLOPT_LOW_SPEED_TIME, "CURLOPT_LOW_SPEED_TIME", LOW_SPEED_TIME) &&
            SetOption(easy, CURLOPT_CONNECTTIMEOUT, "CURLOPT_CONNECTTIMEOUT", CONNECT_TIMEOUT) &&
-           (!maxSize ||
+           // To libcurl 0 means no bound; WriteCallback keeps that one.
+           (!maxSize || *maxSize == 0 ||
             SetOption(easy, CURLOPT_MAXFILESIZE_LARGE, "CURLOPT_MAXFILESIZE_LARGE", static_cast<curl_off_t>(*maxSize)));
 }
 

@@ -11,7 +11,6 @@
 #include "core/error.h"
 #include "filesystem/error.h"
 
-#include <limits>
 #include <utility>
 
 namespace {
@@ -19,16 +18,12 @@ namespace {
 // The server sends the last block again until it hears of its arrival.
 constexpr int END_OF_FILE_PACKETS = 2;
 
-// A redirect to the server's fallback address announces no size. The server sends no package of 2 GiB or more, so no
-// honest one is larger than this.
-constexpr int64_t MAX_UNANNOUNCED_SIZE = std::numeric_limits<int32_t>::max();
-
 struct Redirect {
     std::string url;
-    int32_t size;         // 0 when unknown
+    // Bounds the file, as the size in block 0 does. Only the redirect to a fallback address, which names no base URL
+    // and so is refused anyway, has 0 for an unknown size.
+    int32_t size;
     int32_t prefixLength; // of the web server's base URL
-
-    int64_t MaxSize() const { return size == 0 ? MAX_UNANNOUNCED_SIZE : size; }
 };
 
 Redirect ReadRedirect(msg_t& msg)
@@ -159,7 +154,7 @@ void FollowRedirect(const Redirect& redirect)
     } else if (redirect.size < 0) {
         downloadLogger.Notice("refusing redirect to %s by server (invalid size %d)", redirect.url, redirect.size);
         FailRedirect();
-    } else if (!DL_BeginDownload(cls.downloadTempName, redirect.url, redirect.prefixLength, redirect.MaxSize())) {
+    } else if (!DL_BeginDownload(cls.downloadTempName, redirect.url, redirect.prefixLength, redirect.size)) {
         FailRedirect();
         downloadLogger.Notice("Failed to initialize download for '%s'\n", redirect.url);
     }
