@@ -3,12 +3,16 @@
 
 #include "client/download/http.h"
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 class CurlDownload {
 public:
-    // Failures are logged and show in the result of Advance.
-    explicit CurlDownload(const std::string& url);
+    // Failures are logged and show in the result of Advance. A body declared longer than `maxSize` bytes is refused
+    // before any of it arrives; one that turns out longer has to be stopped by WriteCallback.
+    explicit CurlDownload(const std::string& url, std::optional<int64_t> maxSize = {});
     CurlDownload(const CurlDownload&) = delete;
     CurlDownload& operator=(const CurlDownload&) = delete;
     virtual ~CurlDownload();
@@ -23,13 +27,17 @@ protected:
     // The verdict when the body has ended before WriteCallback gave one.
     virtual dlStatus_t EndOfBody() = 0;
 
+    const std::string& Url() const { return url; }
+
 private:
     static size_t LibcurlWriteCallback(char* data, size_t size, size_t count, void* self);
 
-    bool SetOptions(const std::string& url);
+    bool SetOptions(std::optional<int64_t> maxSize);
     dlStatus_t Conclude();
     bool ResponseIsOk() const;
 
+    std::string url;
+    std::array<char, 256> errorText{}; // libcurl's account of a failure
     void* multi = nullptr;
     void* easy = nullptr;
     bool added = false;

@@ -39,13 +39,22 @@ private:
 
 class FileDownload final : public CurlDownload {
 public:
-    FileDownload(const std::string& url, FS::File file) : CurlDownload(url), file(std::move(file)) {}
+    FileDownload(const std::string& url, int64_t maxSize, FS::File file)
+        : CurlDownload(url, maxSize), file(std::move(file)), maxSize(maxSize)
+    {
+    }
 
     int64_t Received() const { return received; }
 
 private:
     dlStatus_t WriteCallback(std::string_view data) override
     {
+        // Without a declared length, or with a false one, only the count of what arrives can tell.
+        if (received + static_cast<int64_t>(data.size()) > maxSize) {
+            downloadLogger.Notice("Download of '%s' stopped: the server sent more than the %d bytes it announced",
+                                  Url(), maxSize);
+            return DL_FAILED;
+        }
         std::error_code err;
         file.Write(data.data(), data.size(), err);
         received += static_cast<int64_t>(data.size());
@@ -68,6 +77,7 @@ private:
     }
 
     FS::File file;
+    int64_t maxSize;
     int64_t received = 0;
 };
 
@@ -76,6 +86,7 @@ struct DownloadState {
     std::optional<FileDownload> transfer;
     std::string url;
     std::string destination;
+    int64_t maxSize = 0;
 
     void Reset()
     {
@@ -83,6 +94,7 @@ struct DownloadState {
         check.reset();
         url.clear();
         destination.clear();
+        maxSize = 0;
     }
 } download;
 
@@ -118,7 +130,7 @@ bool StartFileDownload()
         return false;
     }
     downloadLogger.Debug("Starting HTTP download of %s", download.url);
-    download.transfer.emplace(download.url, std::move(file));
+    download.transfer.emplace(download.url, download.maxSize, std::move(file));
     return true;
 }
 
@@ -149,7 +161,7 @@ dlStatus_t Step()
 
 } // namespace
 
-bool DL_BeginDownload(std::string_view destination, std::string_view url, int prefixLength)
+bool DL_BeginDownload(std::string_view destination, std::string_view url, int prefixLength, int64_t maxSize)
 {
     download.Reset();
     if (!InitializeCurl()) {
@@ -164,6 +176,7 @@ bool DL_BeginDownload(std::string_view destination, std::string_view url, int pr
     download.check.emplace(Str::Format("%s%s", base, PAKSERVER_FILE_NAME));
     download.url = url;
     download.destination = destination;
+    download.maxSize = maxSize;
     Cvar_Set("cl_downloadName", url);
     return true;
 }

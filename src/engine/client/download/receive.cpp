@@ -20,6 +20,8 @@ constexpr int END_OF_FILE_PACKETS = 2;
 
 struct Redirect {
     std::string url;
+    // Bounds the file, as the size in block 0 does. Only the redirect to a fallback address, which names no base URL
+    // and so is refused anyway, has 0 for an unknown size.
     int32_t size;
     int32_t prefixLength; // of the web server's base URL
 };
@@ -67,13 +69,17 @@ void SetDownloadSize(int32_t size)
     Cvar_Set("cl_downloadSize", std::to_string(size));
 }
 
-// A negative size announces the server's refusal.
-void ReadFileSize(msg_t& msg)
+// A negative size announces the server's refusal. A repeated block 0 carries the size again, but only the first one
+// bounds the file, so that a server cannot raise the bound while the file grows.
+void ReadFileSize(msg_t& msg, int32_t block)
 {
-    SetDownloadSize(MSG_ReadLong(msg));
-    downloadLogger.Debug("Starting new direct download of size %i for '%s'", clc.downloadSize, cls.downloadTempName);
-    if (clc.downloadSize < 0) {
+    const int32_t size = MSG_ReadLong(msg);
+    if (size < 0) {
         Sys::Drop(MSG_ReadString(msg));
+    }
+    if (block == clc.downloadBlock) {
+        SetDownloadSize(size);
+        downloadLogger.Debug("Starting new direct download of size %i for '%s'", size, cls.downloadTempName);
     }
 }
 
@@ -105,6 +111,11 @@ void AcceptBlock(Util::ByteSpan chunk)
         return;
     }
     const int size = static_cast<int>(chunk.size());
+    if (clc.downloadCount + size > clc.downloadSize) {
+        CL_DiscardDownloadFile();
+        Sys::Drop("Download of %s failed: the server sent more than the %d bytes it announced",
+                  clc.currentDownload.remoteName, clc.downloadSize);
+    }
     if (FS_Write(chunk.data(), size, clc.downloadFile) != size) {
         FailBlockDownload(FS::filesystem_error::io_error);
     }
@@ -140,7 +151,10 @@ void FollowRedirect(const Redirect& redirect)
     if (clc.badChecksumList.contains(clc.currentDownload.remoteName)) {
         downloadLogger.Notice("refusing redirect to %s by server (bad checksum)\n", redirect.url);
         FailRedirect();
-    } else if (!DL_BeginDownload(cls.downloadTempName, redirect.url, redirect.prefixLength)) {
+    } else if (redirect.size < 0) {
+        downloadLogger.Notice("refusing redirect to %s by server (invalid size %d)", redirect.url, redirect.size);
+        FailRedirect();
+    } else if (!DL_BeginDownload(cls.downloadTempName, redirect.url, redirect.prefixLength, redirect.size)) {
         FailRedirect();
         downloadLogger.Notice("Failed to initialize download for '%s'\n", redirect.url);
     }
@@ -185,7 +199,7 @@ void CL_ParseDownload(msg_t& msg)
     }
 
     if (block == 0) {
-        ReadFileSize(msg);
+        ReadFileSize(msg, block);
     }
     const Util::ByteSpan chunk = ReadChunk(msg);
     downloadLogger.Debug("Received block of size %i", chunk.size());
