@@ -159,7 +159,8 @@ TEST_F(DeclaredSizes, ATgaTooShortForItsPacketsDropsBeforeItsPixelsAreAllocated)
         {"plain.tga", Picture::Filled(2, 2, RED).Tga().replace(12, 4, std::string("\0\x20\0\x20", 4))},
     };
     for (const auto& [name, content] : cases) {
-        EXPECT_EQ(DropMessage([&] { Load(name, content); }), "TGA image '" + std::string(name) + "' is truncated");
+        EXPECT_EQ(DropMessage([&, n = name, c = content] { Load(n, c); }),
+                  "TGA image '" + std::string(name) + "' is truncated");
         EXPECT_EQ(largestBlock, 0u) << name;
     }
     EXPECT_TRUE(Load("one.tga", RunLengthTga(100, 1, "\xE3\x10\x20\x30")));
