@@ -73,7 +73,7 @@ std::string JpegDeclaring(std::string jpeg, uint32_t width, uint32_t height)
     return jpeg.replace(frame + 5, 4, BigEndian(height, 2) + BigEndian(width, 2));
 }
 
-// A run-length TGA declaring these sides, with the one packet of a single texel.
+// A run-length TGA of 24-bit texels declaring these sides, followed by these packets.
 std::string RunLengthTga(uint16_t width, uint16_t height, std::string_view packets)
 {
     using namespace std::string_literals;
@@ -149,7 +149,7 @@ TEST_F(DeclaredSizes, AFileTooShortForItsSizeIsRefusedBeforeItsPixelsAreAllocate
     }
 }
 
-// TGA refuses a bad file with a drop.
+// TGA refuses a short file with the drop that it gives every damaged one.
 TEST_F(DeclaredSizes, ATgaTooShortForItsPacketsDropsBeforeItsPixelsAreAllocated)
 {
     Start();
@@ -188,7 +188,8 @@ TEST_F(DeclaredSizes, RealFilesOfOneColourAreAccepted)
     }
     EXPECT_THAT(log.Take(), testing::Not(HasSubstr("too short")));
 
-    // The test encoder spends more than the least on each code, but a texture of one block stays within the bound.
+    // The test encoder spends more than a bit on most codes, but its texture of identical blocks is the smallest it
+    // makes.
     CrnTexture flat = CrnTexture::Random(crn::Format::DXT5, 1024, 1024, 1, 1);
     flat.levels[0].assign(flat.levels[0].size(), '\x55');
     EXPECT_TRUE(Load("flat.crn", flat.Encode()));
