@@ -6,7 +6,6 @@
 #include "support/drop.h"
 #include "support/renderer_test.h"
 
-#include <filesystem>
 #include <random>
 
 using namespace Support;
@@ -20,15 +19,7 @@ constexpr int SAMPLE_HEIGHT = 21;
 // By file name, with the ".rgba" companions.
 const std::map<std::string, std::string>& Samples()
 {
-    static const auto samples = [] {
-        const ScratchDirectory directory;
-        EXPECT_TRUE(RunPillow("samples", directory.Path()));
-        std::map<std::string, std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(directory.Path())) {
-            files[entry.path().filename()] = ReadHostFile(entry.path());
-        }
-        return files;
-    }();
+    static const auto samples = PillowFiles("samples");
     return samples;
 }
 

@@ -4,9 +4,14 @@
 #include "renderer/tr_common/gl/gl_state.h"
 #include "renderer/tr_common/gl/image.h"
 #include "support/picture.h"
+#include "support/scratch_directory.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace Support {
@@ -22,6 +27,18 @@ inline std::string ReadHostFile(const std::string& path)
     std::ostringstream content;
     content << std::ifstream(path, std::ios::binary).rdbuf();
     return content.str();
+}
+
+// The files that pillow.py writes for an action on a directory, by file name.
+inline std::map<std::string, std::string> PillowFiles(const std::string& action)
+{
+    const ScratchDirectory directory;
+    EXPECT_TRUE(RunPillow(action, directory.Path())) << action;
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(directory.Path())) {
+        files[entry.path().filename()] = ReadHostFile(entry.path());
+    }
+    return files;
 }
 
 inline Picture PictureOf(const void* rgba, int width, int height)

@@ -2,11 +2,14 @@
 
 pillow.py samples DIRECTORY   writes a sample of each kind of file
 pillow.py decode FILE...      reads the files
+pillow.py flat DIRECTORY      writes large files of one colour, as small as each encoding can make them
 
-Either way each file gets a companion FILE.rgba with what Pillow makes of it.
+Samples and decoded files get a companion FILE.rgba with what Pillow makes of it.
 """
 
+import struct
 import sys
+import zlib
 from pathlib import Path
 
 from PIL import Image
@@ -53,7 +56,50 @@ def samples():
     }
 
 
-if sys.argv[1] == "samples":
+FLAT_SIDE = 4096
+FLAT_COLOUR = (40, 120, 200, 255)
+
+
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def interlaced_png(path, side, texel):
+    """An interlaced RGBA PNG, which Pillow does not write, deflated at zlib's best."""
+    rows = []
+    for x0, y0, dx, dy in [(0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2), (0, 1, 1, 2)]:
+        columns, count = (side - x0 + dx - 1) // dx, (side - y0 + dy - 1) // dy
+        rows.append((b"\0" + texel * columns) * count)
+    header = struct.pack(">IIBBBBB", side, side, 8, 6, 0, 0, 1)
+    data = zlib.compress(b"".join(rows), 9)
+    Path(path).write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", data) + chunk(b"IEND", b""))
+
+
+def flat(directory):
+    rgba = Image.new("RGBA", (FLAT_SIDE, FLAT_SIDE), FLAT_COLOUR)
+    rgb, grey = rgba.convert("RGB"), rgba.convert("L")
+    files = {
+        "rgb.png": (rgb, {"optimize": True}),
+        "rgba.png": (rgba, {"optimize": True}),
+        "one_bit.png": (Image.new("1", rgba.size, 1), {"optimize": True}),
+        "palette.png": (rgb.quantize(2), {"optimize": True, "bits": 1}),
+        "colour.jpg": (rgb, {"optimize": True}),
+        "unsampled.jpg": (rgb, {"optimize": True, "subsampling": 0, "quality": 100}),
+        "grey.jpg": (grey, {"optimize": True}),
+        "progressive.jpg": (rgb, {"optimize": True, "progressive": True}),
+        "runs.tga": (rgb, {"rle": True}),
+        "runs_alpha.tga": (rgba, {"rle": True}),
+        "lossless.webp": (rgba, {"lossless": True, "quality": 0, "method": 0}),
+        "lossy.webp": (rgb, {"quality": 0, "method": 0}),
+    }
+    for name, (image, options) in files.items():
+        image.save(Path(directory, name), **options)
+    interlaced_png(Path(directory, "interlaced.png"), FLAT_SIDE, bytes(FLAT_COLOUR))
+
+
+if sys.argv[1] == "flat":
+    flat(sys.argv[2])
+elif sys.argv[1] == "samples":
     for name, (image, options) in samples().items():
         image.save(Path(sys.argv[2], name), **options)
         decode(Path(sys.argv[2], name))

@@ -24,7 +24,9 @@ inline int64_t ContainerLevelSize(int bits, uint32_t width, uint32_t height, uin
     return static_cast<int64_t>(R_ImageLevelSize(bits, side(width), side(height)));
 }
 
-// Copies pieces, each of the size that its level needs, into an allocated image in the order of its pointers.
+// Copies pieces, each of the size that its level needs, into an allocated image in the order of its pointers. The
+// readers take the pieces from the file first, so that a file too short for the levels it declares is refused before
+// their pixels are allocated.
 inline DecodedImage FillImage(DecodedImage image, std::span<const Util::ByteSpan> pieces)
 {
     for (size_t i = 0; i < std::min(pieces.size(), image.pixels.size()); i++) {

@@ -5,6 +5,7 @@
 #include "crn/unpacker.h"
 #include "renderer/tr_common/globals/ref_file.h"
 
+#include <climits>
 #include <new>
 #include <optional>
 
@@ -23,6 +24,37 @@ int CompressionBit(crn::Format format)
         }
     }
     return 0;
+}
+
+// Each code of the block stream takes at least a bit, as its Huffman codes do: for each face of a level, one for the
+// references of each group of 2 × 2 blocks, over whole groups, and one for the selectors of each 8-byte half of a
+// block.
+constexpr uint64_t BLOCKS_PER_GROUP = 4;
+constexpr uint64_t HALF_BLOCK_SIZE = 8;
+
+uint64_t LeastLevelSize(const crn::Header& header, size_t level)
+{
+    const uint64_t groups = uint64_t{(header.BlocksAcross(level) + 1) / 2} * ((header.BlocksDown(level) + 1) / 2);
+    const uint64_t codes = groups * (1 + BLOCKS_PER_GROUP * header.BlockSize() / HALF_BLOCK_SIZE);
+    return (header.faces * codes + CHAR_BIT - 1) / CHAR_BIT;
+}
+
+// The decoder reads zero bits past the end of a level, which decode as well as any, so a short file would yield a
+// whole texture of the size it claims.
+bool CheckLevelsHold(const std::string& path, const crn::Header& header, size_t fileSize)
+{
+    const std::vector<uint32_t>& offsets = header.levelOffsets;
+    for (size_t level = 0; level < offsets.size(); level++) {
+        const size_t start = offsets[level];
+        const size_t end = level + 1 < offsets.size() ? offsets[level + 1] : fileSize;
+        // A level that is not a range of the file is refused by the unpacker, as the loop comes to it.
+        if (start < end && end <= fileSize && end - start < LeastLevelSize(header, level)) {
+            Log::Warn("CRN image '%s' is too short for level '%d': it has %d bytes, and the level needs at least %d",
+                      path, level, end - start, LeastLevelSize(header, level));
+            return false;
+        }
+    }
+    return true;
 }
 
 DecodedImage UnpackLevels(const std::string& path, crn::crn_unpacker& unpacker, const crn::Header& header)
@@ -59,6 +91,9 @@ DecodedImage LoadCRN(const std::string& path, uint8_t)
     }
     if (!CompressionBit(header->format)) {
         Log::Warn("CRN image '%s' has unsupported format '%s'", path, crn::FormatName(header->format));
+        return {};
+    }
+    if (!CheckLevelsHold(path, *header, file.Bytes().size())) {
         return {};
     }
 

@@ -20,15 +20,37 @@ void DecodedImage::Free::operator()(uint8_t* block) const
     ri.Z_Free(block);
 }
 
-DecodedImage DecodedImage::Allocate(const std::string& path, uint64_t width, uint64_t height, int bits, int mipCount,
-                                    int layerCount)
+bool DecodedImage::CheckSize(const std::string& path, uint64_t width, uint64_t height)
 {
     if (width < 1 || height < 1 || width > MAX_IMAGE_SIDE || height > MAX_IMAGE_SIDE) {
         Log::Warn("image '%s' has an invalid size of %d×%d", path, width, height);
-        return {};
+        return false;
     }
     if (width * height > MAX_TEXELS_PER_LAYER) {
         Log::Warn("image '%s' is too large: %d×%d has more than %d texels", path, width, height, MAX_TEXELS_PER_LAYER);
+        return false;
+    }
+    return true;
+}
+
+bool DecodedImage::CheckFileHolds(const std::string& path, uint64_t width, uint64_t height, uint64_t fileSize,
+                                  uint64_t leastSize)
+{
+    if (!CheckSize(path, width, height)) {
+        return false;
+    }
+    if (fileSize < leastSize) {
+        Log::Warn("image '%s' is too short for %d×%d: it has %d bytes, and that size needs at least %d", path, width,
+                  height, fileSize, leastSize);
+        return false;
+    }
+    return true;
+}
+
+DecodedImage DecodedImage::Allocate(const std::string& path, uint64_t width, uint64_t height, int bits, int mipCount,
+                                    int layerCount)
+{
+    if (!CheckSize(path, width, height)) {
         return {};
     }
 

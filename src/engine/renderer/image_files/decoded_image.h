@@ -31,6 +31,16 @@ struct DecodedImage {
     static DecodedImage Allocate(const std::string& path, uint64_t width, uint64_t height, int bits = 0,
                                  int mipCount = 1, int layerCount = 0);
 
+    // The checks of Allocate on the sides, with its warnings.
+    static bool CheckSize(const std::string& path, uint64_t width, uint64_t height);
+
+    // CheckSize, and then that a file of fileSize bytes holds at least leastSize, the fewest bytes in which its format
+    // can store a width × height image; false with a warning about path when it does not. A reader checks this before
+    // it allocates, since a file of a few kilobytes may declare a gigabyte of texels and its decoder would fill in
+    // what is missing.
+    static bool CheckFileHolds(const std::string& path, uint64_t width, uint64_t height, uint64_t fileSize,
+                               uint64_t leastSize);
+
 private:
     struct Free {
         void operator()(uint8_t* block) const;

@@ -8,6 +8,7 @@
 #include "core/scope_guard.h"
 #include "renderer/tr_common/globals/ref_file.h"
 
+#include <climits>
 #include <csetjmp>
 #include <cstdio> // jpeglib.h uses FILE without including it
 
@@ -17,6 +18,12 @@ namespace {
 
 constexpr int QUALITY = 90;
 constexpr uint64_t MAX_TEXELS = 0x1FFFFFFF;
+
+// Sequential Huffman coding spends a code of at least a bit on each block's DC difference, and another on its end of
+// block (or 63 codes on its AC coefficients). A progressive file may end the bands of 32767 blocks in one code and
+// need not send every scan, and arithmetic coding spends less than a bit on a likely symbol, so for those the file's
+// size tells too little and only the cap on texels holds.
+constexpr uint64_t LEAST_SEQUENTIAL_BITS_PER_BLOCK = 2;
 
 struct ErrorManager : jpeg_error_mgr {
     std::jmp_buf recovery;
@@ -56,6 +63,19 @@ bool CheckFormat(const std::string& path, const jpeg_decompress_struct& codec)
         return false;
     }
     return true;
+}
+
+// The fewest bytes that hold the coded blocks of every component; 0 where the coding cannot tell.
+uint64_t LeastFileSize(const jpeg_decompress_struct& codec)
+{
+    if (codec.progressive_mode || codec.arith_code) {
+        return 0;
+    }
+    uint64_t blocks = 0;
+    for (int i = 0; i < codec.num_components; i++) {
+        blocks += uint64_t{codec.comp_info[i].width_in_blocks} * codec.comp_info[i].height_in_blocks;
+    }
+    return (blocks * LEAST_SEQUENTIAL_BITS_PER_BLOCK + CHAR_BIT - 1) / CHAR_BIT;
 }
 
 // False after an error of the library, whose message is then in errors.message.
@@ -158,7 +178,9 @@ DecodedImage LoadJPG(const std::string& path, uint8_t)
     if (!ReadHeader(codec, errors, file.Bytes())) {
         return fail();
     }
-    if (!CheckFormat(path, codec)) {
+    // The library fills in the rows that a short file lacks, and calls that a warning.
+    if (!CheckFormat(path, codec) || !DecodedImage::CheckFileHolds(path, codec.output_width, codec.output_height,
+                                                                   file.Bytes().size(), LeastFileSize(codec))) {
         return {};
     }
     DecodedImage image = DecodedImage::Allocate(path, codec.output_width, codec.output_height);

@@ -9,11 +9,20 @@
 
 #include <png.h>
 
+#include <climits>
 #include <cstring>
 
 namespace {
 
 constexpr int SAMPLE_BITS = 8;
+constexpr int ADAM7_PASSES = 7;
+
+// Deflate's best ratio, 1032:1. Its longest match costs at least two bits, a length code and a distance code of one
+// bit each: the length alphabet always holds the end-of-block code besides, and a lone distance code still takes a
+// bit. A literal gives one byte for at least a bit.
+constexpr uint64_t LONGEST_DEFLATE_MATCH = 258;
+constexpr uint64_t LEAST_MATCH_BITS = 2;
+constexpr uint64_t DEFLATE_BEST_RATIO = LONGEST_DEFLATE_MATCH * CHAR_BIT / LEAST_MATCH_BITS;
 
 [[noreturn]] void png_user_error_fn(png_structp png, png_const_charp message)
 {
@@ -61,12 +70,34 @@ void RequestRgba(png_structp png, png_infop info, uint8_t alphaByte)
     }
 }
 
-bool ReadHeader(png_structp png, png_infop info, uint8_t alphaByte)
+// The bytes that the file's compressed stream inflates to, in the file's own sample format: each row of each pass
+// starts with its filter byte, and a pass without columns or rows has no rows at all.
+uint64_t InflatedSize(png_structp png, png_infop info)
+{
+    const uint32_t width = png_get_image_width(png, info);
+    const uint32_t height = png_get_image_height(png, info);
+    const uint64_t pixelBits = uint64_t{png_get_bit_depth(png, info)} * png_get_channels(png, info);
+    const auto passSize = [&](uint64_t columns, uint64_t rows) {
+        return columns == 0 ? 0 : rows * (1 + (columns * pixelBits + CHAR_BIT - 1) / CHAR_BIT);
+    };
+    if (png_get_interlace_type(png, info) != PNG_INTERLACE_ADAM7) {
+        return passSize(width, height);
+    }
+    uint64_t size = 0;
+    for (int pass = 0; pass < ADAM7_PASSES; pass++) {
+        size += passSize(PNG_PASS_COLS(uint64_t{width}, pass), PNG_PASS_ROWS(uint64_t{height}, pass));
+    }
+    return size;
+}
+
+// Also gives the least size of a file that holds this image, taken before the transformations change the format.
+bool ReadHeader(png_structp png, png_infop info, uint8_t alphaByte, uint64_t& leastFileSize)
 {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
     png_read_info(png, info);
+    leastFileSize = (InflatedSize(png, info) + DEFLATE_BEST_RATIO - 1) / DEFLATE_BEST_RATIO;
     RequestRgba(png, info, alphaByte);
     return true;
 }
@@ -124,12 +155,19 @@ DecodedImage LoadPNG(const std::string& path, uint8_t alphaByte)
 
     Util::ByteReader reader(file.Bytes());
     png_set_read_fn(png, &reader, png_read_data);
-    if (!ReadHeader(png, info, alphaByte)) {
+    uint64_t leastFileSize = 0;
+    if (!ReadHeader(png, info, alphaByte, leastFileSize)) {
         warn("PNG image '%s' has first exception handler called [libpng v.'%s']");
         return {};
     }
 
-    DecodedImage image = DecodedImage::Allocate(path, png_get_image_width(png, info), png_get_image_height(png, info));
+    // A file that breaks off keeps the rows decoded so far, so a short one would become a whole image of its size.
+    const uint32_t width = png_get_image_width(png, info);
+    const uint32_t height = png_get_image_height(png, info);
+    if (!DecodedImage::CheckFileHolds(path, width, height, file.Bytes().size(), leastFileSize)) {
+        return {};
+    }
+    DecodedImage image = DecodedImage::Allocate(path, width, height);
     if (!image) {
         return {};
     }

@@ -70,10 +70,12 @@ public:
     {
     }
 
-    // The fewest bytes that can hold this many texels.
+    // The fewest bytes that can hold this many texels: for run lengths, a run of the longest length for each
+    // MAX_PACKET_LENGTH texels or part of them.
     int64_t MinimumSize(int64_t texels) const
     {
-        return runLength ? texels / MAX_PACKET_LENGTH * (1 + PixelSize()) : texels * PixelSize();
+        const int64_t packets = (texels + MAX_PACKET_LENGTH - 1) / MAX_PACKET_LENGTH;
+        return runLength ? packets * (1 + PixelSize()) : texels * PixelSize();
     }
 
     Texel Next()
