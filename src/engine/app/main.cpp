@@ -10,6 +10,7 @@
 #include "filesystem/path.h"
 #include "filesystem/raw_path.h"
 #include "filesystem/roots.h"
+#include "filesystem/unfinished_downloads.h"
 #include "sys/command_line.h"
 #include "sys/locale.h"
 #include "sys/log_file.h"
@@ -82,6 +83,21 @@ void LoadConfiguration(const cmdlineArgs_t& args)
     }
 }
 
+// The configuration comes first from the base package, so a newer one can break the start there too.
+void LoadConfigurationOnPaksThatWork(const cmdlineArgs_t& args)
+{
+    while (true) {
+        try {
+            LoadConfiguration(args);
+            return;
+        } catch (const Sys::DropErr& drop) {
+            if (!GetApp().GiveUpFailedStart(drop.message)) {
+                throw;
+            }
+        }
+    }
+}
+
 void StartUp(std::string_view programName, Sys::ArgumentList arguments)
 {
     Cmd::SetUnhandledCommandHandler([&app = GetApp()](const Cmd::Args& args) { app.OnUnhandledCommand(args); });
@@ -101,11 +117,12 @@ void StartUp(std::string_view programName, Sys::ArgumentList arguments)
     FS::Initialize(args.homePath, args.libPath, args.pakPaths);
     ExitOrBecomeInstance(args);
     Log::OpenLogFile();
+    FS::RemoveUnfinishedDownloads();
     CreateCrashDumpPath(args);
 
-    LoadConfiguration(args);
+    LoadConfigurationOnPaksThatWork(args);
     Console::History::Load();
-    GetApp().Initialize(args.uri);
+    GetApp().Initialize(args.uri, [&args] { LoadConfigurationOnPaksThatWork(args); });
     Cmd::BufferCommandText(args.commands);
 }
 
