@@ -9,6 +9,11 @@ import pytest
 from harness import BIN_DIR
 
 
+def enter_game(engine, command):
+    engine.send(f'set activeAction "echo game is active"; {command}')
+    engine.wait_for("^game is active")
+
+
 def real_package(name):
     return next((BIN_DIR / "pkg").glob(f"{name}_*.hpk"))
 
@@ -100,6 +105,16 @@ def test_an_extra_package_that_breaks_start_up_gives_way_to_the_version_below(st
     assert "vostrel_0.1.0" in engine.run("listPaths")
 
 
+def test_a_map_started_by_the_configuration_of_a_package_waits_for_nothing(start, home):
+    copy_package(real_package("vostrel"), home / "pkg/vostrel_99.hpk",
+                 {"default.cfg": "map proving\necho after-the-map"})
+    engine = start()
+
+    assert "Cannot start map 'proving' before the engine has started" in engine.log
+    assert "after-the-map" in engine.log
+    enter_game(engine, "devmap proving")
+
+
 def truncated(data):
     return data[:len(data) // 2]
 
@@ -126,8 +141,7 @@ def test_a_map_package_that_fails_to_load_gives_way_to_the_version_below(start, 
     (home / "pkg").mkdir()
     write(home / "pkg/map-proving_9.hpk")
     engine = start()
-    engine.send('set activeAction "echo game is active"; devmap proving')
-    engine.wait_for("^game is active")
+    enter_game(engine, "devmap proving")
 
     assert re.search(rf"Failed to load pak '[^']*/pkg/map-proving_9\.hpk': {error}; falling back to "
                      rf"'[^']*/map-proving_0\.1\.0\.hpk'", engine.log), engine.log[-3000:]

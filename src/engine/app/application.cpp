@@ -54,6 +54,20 @@ void StopFailedStart()
     Hunk_Clear();
 }
 
+// False, and nothing done, when each package in use is the lowest version left.
+bool GiveUpFailedStart(std::string_view error)
+{
+    const std::optional<PakFallback> fallback = FS_GiveUpNewestBasePak();
+    if (!fallback) {
+        return false;
+    }
+    Log::Warn("Failed to start with pak '%s': %s; falling back to '%s'", fallback->givenUp, error,
+              fallback->replacement);
+    StopFailedStart();
+    FS::PakPath::ClearPaks();
+    return true;
+}
+
 class ClientApplication final : public Application {
 public:
     // Signals belong to the signal thread.
@@ -76,26 +90,10 @@ public:
         Hunk_Init();
         Cmd_AddCommand("meminfo", Com_Meminfo_f);
         Com_Init();
-        commonStarted = true;
         StartHunkUsersOnPaksThatWork(configure);
         if (!uri.empty()) {
             Cmd::BufferCommandTextInternal("connect " + Cmd::Escape(uri), false, nullptr, false);
         }
-    }
-
-    bool GiveUpFailedStart(std::string_view error) override
-    {
-        const std::optional<PakFallback> fallback = FS_GiveUpNewestBasePak();
-        if (!fallback) {
-            return false;
-        }
-        Log::Warn("Failed to start with pak '%s': %s; falling back to '%s'", fallback->givenUp, error,
-                  fallback->replacement);
-        if (commonStarted) {
-            StopFailedStart();
-        }
-        FS::PakPath::ClearPaks();
-        return true;
     }
 
     void Frame() override { Com_Frame(); }
@@ -139,7 +137,7 @@ private:
     // module. Until the player found and deleted the file, every start would end there, so the start gives up that
     // package and runs again on the version below, until one works or none is left. It runs again in full, so that
     // what the failed start made and read from the package given up goes with it.
-    void StartHunkUsersOnPaksThatWork(const std::function<void()>& configure)
+    static void StartHunkUsersOnPaksThatWork(const std::function<void()>& configure)
     {
         while (true) {
             try {
@@ -153,8 +151,6 @@ private:
             configure();
         }
     }
-
-    bool commonStarted = false;
 };
 
 } // namespace

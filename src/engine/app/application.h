@@ -15,13 +15,9 @@ public:
     // Loads the base package and runs the configuration. It runs again when the start gives up a package.
     virtual void LoadInitialConfig(bool resetConfig) = 0;
 
-    // `configure` loads the base package and runs the configuration again, for a start that falls back to other
-    // packages.
+    // `configure` loads the base package and runs the configuration again, for a start that falls back to a lower
+    // version of a package.
     virtual void Initialize(std::string_view uri, const std::function<void()>& configure) = 0;
-
-    // For a start that failed with the error: gives up one of the packages in use that has a lower version left,
-    // stops what the start has started and unloads every package. False, and nothing done, when none is left.
-    virtual bool GiveUpFailedStart(std::string_view error) = 0;
 
     virtual void Frame() = 0;
     virtual void OnDrop(bool error, std::string_view message) = 0;

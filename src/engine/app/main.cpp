@@ -83,21 +83,6 @@ void LoadConfiguration(const cmdlineArgs_t& args)
     }
 }
 
-// The configuration comes first from the base package, so a newer one can break the start there too.
-void LoadConfigurationOnPaksThatWork(const cmdlineArgs_t& args)
-{
-    while (true) {
-        try {
-            LoadConfiguration(args);
-            return;
-        } catch (const Sys::DropErr& drop) {
-            if (!GetApp().GiveUpFailedStart(drop.message)) {
-                throw;
-            }
-        }
-    }
-}
-
 void StartUp(std::string_view programName, Sys::ArgumentList arguments)
 {
     Cmd::SetUnhandledCommandHandler([&app = GetApp()](const Cmd::Args& args) { app.OnUnhandledCommand(args); });
@@ -120,9 +105,9 @@ void StartUp(std::string_view programName, Sys::ArgumentList arguments)
     FS::RemoveUnfinishedDownloads();
     CreateCrashDumpPath(args);
 
-    LoadConfigurationOnPaksThatWork(args);
+    LoadConfiguration(args);
     Console::History::Load();
-    GetApp().Initialize(args.uri, [&args] { LoadConfigurationOnPaksThatWork(args); });
+    GetApp().Initialize(args.uri, [&args] { LoadConfiguration(args); });
     Cmd::BufferCommandText(args.commands);
 }
 
