@@ -75,7 +75,10 @@ def test_a_base_package_that_breaks_start_up_gives_way_to_the_version_below(star
     assert re.search(rf"Failed to start with pak '[^']*/pkg/vostrel_99\.hpk': [^\n]*{re.escape(error)}"
                      rf"[^\n]*; falling back to '[^']*/vostrel_0\.1\.0\.hpk'", engine.log), engine.log[-3000:]
     assert "/vostrel_0.1.0.hpk" in engine.run("which default.cfg")
-    # The version given up stays given up when the base package is loaded again.
+    # What the failed start left is gone: a game runs, and the version given up stays given up when the map and the
+    # way back to the menu load the base package again.
+    enter_game(engine, "devmap proving")
+    assert "vostrel_99" not in engine.cvar("sv_paks")
     engine.run("disconnect", frames=2)
     assert "vostrel_99" not in engine.run("listPaths")
     engine.quit()
