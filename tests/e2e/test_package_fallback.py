@@ -104,11 +104,11 @@ def test_an_extra_package_that_breaks_start_up_gives_way_to_the_version_below(st
     assert re.search(rf"Failed to start with pak '[^']*/pkg/mod_2\.hpk': [^\n]*{re.escape(error)}"
                      rf"[^\n]*; falling back to '[^']*/pkg/mod_1\.hpk'", engine.log), engine.log[-3000:]
     assert "/pkg/mod_1.hpk" in engine.run("which mod.cfg")
-    # The base package had nothing to do with the failure and stays on its highest version.
+    # The base package had nothing to do with the failure and stays.
     assert "vostrel_0.1.0" in engine.run("listPaths")
 
 
-def test_a_map_started_by_the_configuration_of_a_package_waits_for_nothing(start, home):
+def test_a_map_that_the_configuration_of_a_package_starts_is_refused_and_the_start_goes_on(start, home):
     copy_package(real_package("vostrel"), home / "pkg/vostrel_99.hpk",
                  {"default.cfg": "map proving\necho after-the-map"})
     engine = start()
