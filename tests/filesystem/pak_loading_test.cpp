@@ -5,7 +5,9 @@
 #include "support/drop.h"
 #include "support/shell.h"
 
+#include <chrono>
 #include <fcntl.h>
+#include <filesystem>
 
 namespace {
 
@@ -151,6 +153,69 @@ TEST_F(Loading, AVersionThatFailsGivesWayToTheNextLowerOne)
         << "a server's exact version is never replaced by another";
     EXPECT_THAT(Loaded(), ElementsAre());
     EXPECT_EQ(fs_missingPaks.size(), 2u);
+}
+
+// A start that failed on a package gives it up; no later choice of the base package may pick it again.
+TEST_F(Loading, AVersionGivenUpStaysGivenUpForTheRun)
+{
+    fs.AddPak("vostrel_1.hpk", {{"x", "base 1"}});
+    const std::string base2 = fs.AddPak("vostrel_2.hpk", {{"x", "base 2"}});
+    fs.AddPak("mod_1.hpk", {{"y", "mod 1"}});
+    const std::string mod2 = fs.AddPak("mod_2.hpk", {{"y", "mod 2"}});
+    fs.AddPak("alone_1.hpk", {{"z", "alone"}});
+    // The base package came later than the extra one, as a download would. The change time counts too, and setting
+    // a time changes that to now, so the later file is set ahead.
+    std::filesystem::last_write_time(base2, std::filesystem::last_write_time(mod2) + std::chrono::hours(1));
+    RefreshPaks();
+    Set("fs_extrapaks", "mod alone");
+
+    FS_LoadBasePak();
+    const std::string firstList = FS_LoadedPaks();
+    EXPECT_THAT(Loaded(), ElementsAre("mod_2", "alone_1", "vostrel_2"));
+
+    std::vector<std::string> fallbacks;
+    while (const std::optional<PakFallback> fallback = FS_GiveUpNewestBasePak()) {
+        fallbacks.push_back(fallback->givenUp.substr(home.Path().size()) + " -> " +
+                            fallback->replacement.substr(home.Path().size()));
+        PakPath::ClearPaks();
+        FS_LoadBasePak();
+    }
+    EXPECT_THAT(fallbacks, ElementsAre("/pkg/vostrel_2.hpk -> /pkg/vostrel_1.hpk", "/pkg/mod_2.hpk -> /pkg/mod_1.hpk"));
+    EXPECT_THAT(Loaded(), ElementsAre("mod_1", "alone_1", "vostrel_1"));
+    EXPECT_EQ(Read("x") + Read("y"), "base 1mod 1");
+
+    PakPath::ClearPaks();
+    EXPECT_TRUE(FS_LoadPak("vostrel"));
+    EXPECT_THAT(Loaded(), ElementsAre("vostrel_1"));
+
+    PakPath::ClearPaks();
+    EXPECT_TRUE(FS_LoadServerPaks(firstList, false)) << "a server that names the exact version still gets it";
+    EXPECT_THAT(Loaded(), ElementsAre("mod_2", "alone_1", "vostrel_2"));
+}
+
+// A map is chosen by its highest version, and a newer download that does not load must not hide the older map.
+TEST_F(Loading, AMapVersionThatFailsGivesWayAndLeavesNothingBehind)
+{
+    fs.AddPak("map-arena_1.hpk", {{"maps/arena.bsp", "1"}});
+    fs.AddPak("map-arena_8.hpk", {{"maps/arena.bsp", "8"}});
+    const std::string whole = home.Read("pkg/map-arena_8.hpk");
+    home.Write("pkg/map-arena_8.hpk", whole.substr(0, whole.rfind("PK\x05\x06")));
+    fs.AddPak("map-arena_9.hpk", {{"maps/arena.bsp", "9"}, {"only-9", ""}, {"DEPS", "dep\nabsent"}});
+    fs.AddPak("dep_1.hpk", {{"from-dep", ""}});
+    fs.LoadPak("vostrel", {{"x", ""}});
+    const int descriptors = OpenDescriptors();
+
+    EXPECT_TRUE(FS_LoadPak("map-arena"));
+    EXPECT_THAT(Loaded(), ElementsAre("vostrel_1", "map-arena_1"));
+    EXPECT_EQ(Read("maps/arena.bsp"), "1");
+    EXPECT_FALSE(PakPath::FileExists("only-9"));
+    EXPECT_FALSE(PakPath::FileExists("from-dep"));
+    EXPECT_EQ(OpenDescriptors(), descriptors + 1);
+    const std::string text = log.Text();
+    EXPECT_THAT(text, testing::ContainsRegex("Failed to load pak '[^']*/pkg/map-arena_9.hpk': Missing dependency; "
+                                             "falling back to '[^']*/pkg/map-arena_8.hpk'"));
+    EXPECT_THAT(text, testing::ContainsRegex("Failed to load pak '[^']*/pkg/map-arena_8.hpk': Bad zip file; "
+                                             "falling back to '[^']*/pkg/map-arena_1.hpk'"));
 }
 
 TEST_F(Loading, MapsAreFoundWithoutLoadingTheRest)

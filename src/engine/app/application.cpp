@@ -4,13 +4,17 @@
 #include "app/config_files.h"
 #include "app/frame.h"
 #include "app/init.h"
+#include "audio/audio.h"
+#include "client/cgame/host.h"
 #include "client/client.h"
+#include "client/hunk_users.h"
 #include "client/input/routing.h"
 #include "core/command/command.h"
 #include "core/command/legacy_command.h"
 #include "core/common.h"
 #include "core/error.h"
 #include "core/hunk.h"
+#include "core/log/log.h"
 #include "core/version.h"
 #include "filesystem/game_paks.h"
 #include "filesystem/pak_path.h"
@@ -39,6 +43,31 @@ std::string FatalMessage(std::string_view message)
     return Str::Format("Server fatal crashed: %s", message);
 }
 
+// A start that failed may have stopped anywhere in the renderer's, the sound's or the client module's start. The window
+// goes too: a renderer that stopped within its start has not registered what it made, and only the end of the GL
+// context releases that.
+void StopFailedStart()
+{
+    CL_ShutdownCGame();
+    Audio::Shutdown();
+    CL_ShutdownRef();
+    Hunk_Clear();
+}
+
+// False, and nothing done, when each package in use is the lowest version left.
+bool GiveUpFailedStart(std::string_view error)
+{
+    const std::optional<PakFallback> fallback = FS_GiveUpNewestBasePak();
+    if (!fallback) {
+        return false;
+    }
+    Log::Warn("Failed to start with pak '%s': %s; falling back to '%s'", fallback->givenUp, error,
+              fallback->replacement);
+    StopFailedStart();
+    FS::PakPath::ClearPaks();
+    return true;
+}
+
 class ClientApplication final : public Application {
 public:
     // Signals belong to the signal thread.
@@ -56,12 +85,12 @@ public:
         }
     }
 
-    void Initialize(std::string_view uri) override
+    void Initialize(std::string_view uri, const std::function<void()>& configure) override
     {
         Hunk_Init();
         Cmd_AddCommand("meminfo", Com_Meminfo_f);
         Com_Init();
-        CL_StartHunkUsers();
+        StartHunkUsersOnPaksThatWork(configure);
         if (!uri.empty()) {
             Cmd::BufferCommandTextInternal("connect " + Cmd::Escape(uri), false, nullptr, false);
         }
@@ -102,6 +131,26 @@ public:
     }
 
     void OnUnhandledCommand(const Cmd::Args& args) override { CL_ForwardCommandToServer(args); }
+
+private:
+    // A newer base package that loads can still break the start with what it holds: an image, a material, the client
+    // module. Until the player found and deleted the file, every start would end there, so the start gives up that
+    // package and runs again on the version below, until one works or none is left. It runs again in full, so that
+    // what the failed start made and read from the package given up goes with it.
+    static void StartHunkUsersOnPaksThatWork(const std::function<void()>& configure)
+    {
+        while (true) {
+            try {
+                CL_StartHunkUsers();
+                return;
+            } catch (const Sys::DropErr& drop) {
+                if (!GiveUpFailedStart(drop.message)) {
+                    throw;
+                }
+            }
+            configure();
+        }
+    }
 };
 
 } // namespace

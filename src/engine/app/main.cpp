@@ -10,6 +10,7 @@
 #include "filesystem/path.h"
 #include "filesystem/raw_path.h"
 #include "filesystem/roots.h"
+#include "filesystem/unfinished_downloads.h"
 #include "sys/command_line.h"
 #include "sys/locale.h"
 #include "sys/log_file.h"
@@ -101,11 +102,12 @@ void StartUp(std::string_view programName, Sys::ArgumentList arguments)
     FS::Initialize(args.homePath, args.libPath, args.pakPaths);
     ExitOrBecomeInstance(args);
     Log::OpenLogFile();
+    FS::RemoveUnfinishedDownloads();
     CreateCrashDumpPath(args);
 
     LoadConfiguration(args);
     Console::History::Load();
-    GetApp().Initialize(args.uri);
+    GetApp().Initialize(args.uri, [&args] { LoadConfiguration(args); });
     Cmd::BufferCommandText(args.commands);
 }
 

@@ -7,6 +7,10 @@
 #include "core/error.h"
 #include "filesystem/log.h"
 #include "filesystem/pak_path.h"
+#include "filesystem/raw_path.h"
+
+#include <algorithm>
+#include <ctime>
 
 std::vector<missingPak_t> fs_missingPaks;
 
@@ -23,7 +27,20 @@ Cvar::Cvar<std::string> fs_extrapaks("fs_extrapaks", "space-seperated list of pa
 Cvar::Cvar<bool> allowRemotePakDir("client.allowRemotePakDir",
                                    "Connect to servers that load game data from directories", Cvar::TEMPORARY, false);
 
-// Each available version of the package, from the highest down; of equal ones the preferred comes first.
+// The packages, by path, on which the engine failed to start in this run. A lower version replaced each; choosing one
+// again would only fail the same way.
+std::set<std::string, std::less<>> givenUpPaks;
+
+struct ChosenPak {
+    std::string name;
+    std::string path;
+};
+
+// What the last FS_LoadBasePak chose, extra packages first.
+std::vector<ChosenPak> basePaksInUse;
+
+// Each available version of the package that has not been given up, from the highest down; of equal ones the preferred
+// comes first.
 std::vector<const FS::PakInfo*> VersionsFromHighest(std::string_view name)
 {
     std::vector<const FS::PakInfo*> versions;
@@ -32,27 +49,29 @@ std::vector<const FS::PakInfo*> VersionsFromHighest(std::string_view name)
         return versions;
     }
     for (auto i = highest - FS::availablePaks.data(); i >= 0 && FS::availablePaks[i].name == name; i--) {
-        versions.push_back(&FS::availablePaks[i]);
+        if (!givenUpPaks.contains(FS::availablePaks[i].path)) {
+            versions.push_back(&FS::availablePaks[i]);
+        }
     }
     return versions;
 }
 
 // A download may put a higher version that does not load beside one that does; the game must still start, so the
 // version that fails gives way to the next lower one. Only the game's own choice falls back: a server's list names
-// exact versions and never does.
-bool LoadPakOrLowerVersion(std::string_view name)
+// exact versions and never does. Returns the package loaded, or null.
+const FS::PakInfo* LoadPakOrLowerVersion(std::string_view name)
 {
     const std::vector<const FS::PakInfo*> versions = VersionsFromHighest(name);
     if (versions.empty()) {
         Log::Warn("Pak not found: '%s'", name);
-        return false;
+        return nullptr;
     }
     std::error_code failure;
     for (size_t i = 0; i < versions.size(); i++) {
         std::error_code err; // a package that is loaded already leaves it as it is
         FS::PakPath::InternalLoadPak(*versions[i], std::nullopt, "", err);
         if (!err) {
-            return true;
+            return versions[i];
         }
         failure = err;
         if (i + 1 < versions.size()) {
@@ -61,13 +80,35 @@ bool LoadPakOrLowerVersion(std::string_view name)
         }
     }
     Log::Warn("Failed to load pak '%s': %s", name, failure.message());
-    return false;
+    return nullptr;
 }
 
-void LoadExtraPaks(std::string_view errorFormat)
+bool LoadBasePak(std::string_view name)
+{
+    const FS::PakInfo* pak = LoadPakOrLowerVersion(name);
+    if (!pak) {
+        return false;
+    }
+    const bool known =
+        std::ranges::any_of(basePaksInUse, [pak](const ChosenPak& chosen) { return chosen.path == pak->path; });
+    if (!known) {
+        basePaksInUse.push_back({pak->name, pak->path});
+    }
+    return true;
+}
+
+// Zero when the time cannot be read, which makes the package the last to blame.
+std::time_t ModificationTime(const std::string& path)
+{
+    std::error_code ignored;
+    return FS::RawPath::FileTimestamp(path, ignored);
+}
+
+template <typename Loader>
+void LoadExtraPaks(std::string_view errorFormat, Loader load)
 {
     for (const std::string& name : Cmd::Args(fs_extrapaks.Get())) {
-        if (!LoadPakOrLowerVersion(name)) {
+        if (!load(name)) {
             Sys::Error(errorFormat, name);
         }
     }
@@ -111,29 +152,43 @@ void LoadServerPak(const std::string& reference, bool isDemo)
 
 bool FS_LoadPak(std::string_view name)
 {
-    const FS::PakInfo* pak = FS::FindPak(name);
-    if (!pak) {
-        Log::Warn("Pak not found: '%s'", name);
-        return false;
-    }
-    std::error_code err;
-    FS::PakPath::InternalLoadPak(*pak, std::nullopt, "", err);
-    if (err) {
-        Log::Warn("Failed to load pak '%s': %s", name, err.message());
-    }
-    return !err;
+    return LoadPakOrLowerVersion(name) != nullptr;
 }
 
 void FS_LoadBasePak()
 {
-    LoadExtraPaks("Could not load extra pak '%s'");
-    if (LoadPakOrLowerVersion(fs_basepak.Get())) {
+    basePaksInUse.clear();
+    LoadExtraPaks("Could not load extra pak '%s'", LoadBasePak);
+    if (LoadBasePak(fs_basepak.Get())) {
         return;
     }
     Log::Notice("Could not load base pak '%s', falling back to default: '%s'", fs_basepak.Get(), DEFAULT_BASE_PAK);
-    if (!LoadPakOrLowerVersion(DEFAULT_BASE_PAK)) {
+    if (!LoadBasePak(DEFAULT_BASE_PAK)) {
         Sys::Error("Could not load default base pak '%s'", DEFAULT_BASE_PAK);
     }
+}
+
+std::optional<PakFallback> FS_GiveUpNewestBasePak()
+{
+    std::optional<PakFallback> newest;
+    std::time_t newestTime = 0;
+    for (const ChosenPak& chosen : basePaksInUse) {
+        const std::vector<const FS::PakInfo*> versions = VersionsFromHighest(chosen.name);
+        const auto found = std::ranges::find(versions, chosen.path, &FS::PakInfo::path);
+        if (found == versions.end() || found + 1 == versions.end()) {
+            continue;
+        }
+        // The file that came last is the likeliest to have come with a download and to be the one that broke the start.
+        const std::time_t time = ModificationTime(chosen.path);
+        if (!newest || time > newestTime) {
+            newest = PakFallback{chosen.path, (*(found + 1))->path};
+            newestTime = time;
+        }
+    }
+    if (newest) {
+        givenUpPaks.insert(newest->givenUp);
+    }
+    return newest;
 }
 
 bool FS_LoadServerPaks(std::string_view paks, bool isDemo)
@@ -143,7 +198,7 @@ bool FS_LoadServerPaks(std::string_view paks, bool isDemo)
         LoadServerPak(reference, isDemo);
     }
     if (isDemo) {
-        LoadExtraPaks("Could not load extra pak '%s'\n");
+        LoadExtraPaks("Could not load extra pak '%s'\n", LoadPakOrLowerVersion);
     }
     return fs_missingPaks.empty();
 }

@@ -4,6 +4,7 @@
 
 #include "filesystem/available_paks.h"
 
+#include <optional>
 #include <set>
 
 struct missingPak_t {
@@ -15,12 +16,22 @@ struct missingPak_t {
 // What the last FS_LoadServerPaks could not load, in the server's order.
 extern std::vector<missingPak_t> fs_missingPaks;
 
-// Loads the highest version of a package with its dependencies; warns and returns false when that fails.
+// Loads the highest version of a package that loads, with its dependencies; warns and returns false when none does.
 bool FS_LoadPak(std::string_view name);
 
 // Loads "fs_extrapaks", then "fs_basepak" or else the default base package, each in the highest version that loads.
 // Failure is fatal.
 void FS_LoadBasePak();
+
+struct PakFallback {
+    std::string givenUp;     // the path of the package given up
+    std::string replacement; // the path of the next lower version, which the next FS_LoadBasePak takes
+};
+
+// For an engine that failed to start on what FS_LoadBasePak chose: gives up, for the rest of the run, the newest of
+// those packages that has a lower version left. None when each is the lowest left. No later choice by the highest
+// version picks a package given up; a server that names its exact version still gets it.
+std::optional<PakFallback> FS_GiveUpNewestBasePak();
 
 // Loads exactly the packages of a list made by FS_LoadedPaks; true when none is missing. A malformed list drops.
 bool FS_LoadServerPaks(std::string_view paks, bool isDemo);

@@ -243,6 +243,12 @@ void SendGoodbye(std::string_view finalMessage)
 
 void SV_SpawnServer(std::string pakName, std::string mapName)
 {
+    // The configuration runs before the server's settings exist, and a package's default.cfg runs there too: a map
+    // started from it would find none of them, and every start would end.
+    if (!sv_maxclients) {
+        Log::Warn("Cannot start map '%s' before the engine has started", mapName);
+        return;
+    }
     const std::lock_guard changing(mapChange);
     if (gvm.IsRunning()) {
         gvm.GameShutdown(false);
