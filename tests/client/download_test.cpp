@@ -1,10 +1,19 @@
 // Packages that arrive in blocks from a server that may lie about their names and contents.
 #include "client/client_fixture.h"
+#include "client/download/download.h"
 #include "filesystem/home_path.h"
 #include "filesystem/pak_path.h"
+#include "support/log_capture.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <optional>
 #include <span>
+#include <thread>
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -143,6 +152,97 @@ TEST_F(Download, ARedirectWithANegativeSizeIsRefused)
               "");
     EXPECT_THAT(ReliableCommands(), ElementsAre("download " + reference, "wwwdl ack", "wwwdl fail"));
     EXPECT_TRUE(clc.wwwDownloadAborting);
+}
+
+// A web server on 127.0.0.1 that answers each request for the marker with its text and each other request with
+// `reply`, then hangs up. It serves until it is destroyed.
+class WebServer {
+public:
+    explicit WebServer(std::string reply) : reply(std::move(reply))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        EXPECT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+        EXPECT_EQ(listen(listener, 4), 0);
+        EXPECT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        port = ntohs(address.sin_port);
+        serving = std::thread([this] { Serve(); });
+    }
+
+    ~WebServer()
+    {
+        shutdown(listener, SHUT_RDWR); // ends the accept
+        serving.join();
+        close(listener);
+    }
+
+    int port = 0;
+
+private:
+    void Serve() const
+    {
+        for (int peer; (peer = accept(listener, nullptr, nullptr)) >= 0; close(peer)) {
+            char request[1024] = {};
+            recv(peer, request, sizeof(request) - 1, 0);
+            const std::string answer = std::string_view(request).starts_with("GET /PAKSERVER ")
+                                           ? "HTTP/1.0 200 OK\r\n\r\nALLOW_UNRESTRICTED_DOWNLOAD\n"
+                                           : reply;
+            send(peer, answer.data(), answer.size(), MSG_NOSIGNAL);
+        }
+    }
+
+    std::string reply;
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    std::thread serving;
+};
+
+// Whatever way the web server fails the transfer, the half-written file goes, and the server hears of the failure so
+// that it sends the package in blocks.
+TEST_F(Download, AFailedHttpTransferLeavesNoFile)
+{
+    const std::string size = std::to_string(bytes.size());
+    struct Case {
+        std::string reply;
+        std::string logged; // the reason
+    };
+    const std::vector<Case> cases = {
+        {"HTTP/1.0 200 OK\r\n\r\n" + bytes + "x", "the server sent more than the " + size + " bytes it announced"},
+        {"HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(bytes.size() + 1) + "\r\n\r\n",
+         "Maximum file size exceeded"},
+        {"HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n", "404"},
+        {"HTTP/1.0 200 OK\r\nContent-Length: " + size + "\r\n\r\n" + bytes.substr(0, 100), "transfer closed"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.logged);
+        const Support::LogCapture log;
+        const WebServer web(test.reply);
+        SendGamestate("\\sv_paks\\" + reference);
+        const std::string base = Str::Format("http://127.0.0.1:%d/", web.port);
+        const std::string url = base + "extra_1.hpk";
+        ASSERT_EQ(Send([&](msg_t& msg) {
+                      MSG_WriteByte(msg, svc_download);
+                      MSG_WriteShort(msg, DOWNLOAD_BLOCK_REDIRECT);
+                      MSG_WriteString(msg, url);
+                      MSG_WriteLong(msg, static_cast<int>(bytes.size()));
+                      MSG_WriteLong(msg, static_cast<int>(base.size()));
+                  }),
+                  "");
+        bool written = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!clc.wwwDownloadAborting && std::chrono::steady_clock::now() < deadline) {
+            CL_WWWDownload();
+            written = written || FS::HomePath::FileExists(std::string(PATH) + ".tmp");
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(written);
+        const std::vector<std::string> commands = ReliableCommands(); // those of earlier cases come first
+        EXPECT_THAT(std::span(commands).last(3), ElementsAre("download " + reference, "wwwdl ack", "wwwdl fail"));
+        ExpectNoNewFile();
+        EXPECT_THAT(log.Text(), HasSubstr(test.logged));
+        EXPECT_THAT(log.Text(), HasSubstr("Download failure while getting '" + url + "'"));
+    }
 }
 
 TEST_F(Download, NamesCannotLeaveThePackageDirectory)
