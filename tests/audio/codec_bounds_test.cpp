@@ -60,16 +60,23 @@ void ExpectRefusals(Codec codec, const std::vector<uint8_t>& whole, const std::v
 
 TEST(CodecBounds, AnHourOfOpusIsRefusedWithoutDecodingIt)
 {
-    const std::string hour = SilentOpus(60);
-    const Support::LogCapture log;
-    const auto start = std::chrono::steady_clock::now();
-    const AudioData data = LoadOpusCodec("hour.opus", hour);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
+    // The decoder plays on through chained streams of the same channel count, so a first stream of a few seconds
+    // hides nothing.
+    const std::pair<std::string_view, std::string> files[] = {
+        {"one stream", SilentOpus(60)},
+        {"a short stream chained to a long one", Tone{.seconds = 5}.Opus() + SilentOpus(60)},
+    };
+    for (const auto& [what, hour] : files) {
+        const Support::LogCapture log;
+        const auto start = std::chrono::steady_clock::now();
+        const AudioData data = LoadOpusCodec("hour.opus", hour);
+        const auto elapsed = std::chrono::steady_clock::now() - start;
 
-    EXPECT_TRUE(data.rawSamples.empty());
-    EXPECT_EQ(log.Text(), "^3Warn: hour.opus is too large once decoded.\n");
-    // Decoding the bound's worth of it takes seconds; reading its headers and its last page takes milliseconds.
-    EXPECT_LT(elapsed, std::chrono::milliseconds(250));
+        EXPECT_TRUE(data.rawSamples.empty()) << what;
+        EXPECT_EQ(log.Text(), "^3Warn: hour.opus is too large once decoded.\n") << what;
+        // Decoding the bound's worth of it takes seconds; reading its headers and its pages takes milliseconds.
+        EXPECT_LT(elapsed, std::chrono::milliseconds(250)) << what;
+    }
 }
 
 TEST(CodecBounds, OggPagesTellTheLengthOfTheFirstStreamWithinAPage)

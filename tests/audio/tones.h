@@ -30,8 +30,9 @@ private:
 inline std::string SilentOpus(int minutes)
 {
     const Support::ScratchDirectory directory;
-    return Support::Shell(Str::Format(
-        "cd %s && sox -R -n -r 48000 -b 16 -c 1 -t raw - trim 0 60 | opusenc --quiet --raw --bitrate 6 --comp 0 "
-        "--framesize 60 - minute.opus && ffmpeg -loglevel error -stream_loop %d -i minute.opus -c copy -f ogg -",
-        directory.Path(), minutes - 1));
+    return Support::Shell(
+        Str::Format("cd %s && sox -R -n -r 48000 -b 16 -c 1 -t raw - trim 0 60 | "
+                    "opusenc --quiet --raw --raw-chan 1 --bitrate 6 --comp 0 --framesize 60 - minute.opus && "
+                    "ffmpeg -loglevel error -stream_loop %d -i minute.opus -c copy -f ogg -",
+                    directory.Path(), minutes - 1));
 }

@@ -5,15 +5,16 @@ import time
 import zipfile
 from pathlib import Path
 
-# Far less than the quarter of a gigabyte that the hour would decode to, and more than reading its file takes.
+# Far less than the 172.8 MB that decoding it up to the bound would take, and more than reading its file takes.
 REFUSAL_MEMORY = 16 << 20
 
 
 def silent_opus(directory, minutes):
     """One minute of silence at the lowest bit rate, its packets copied over and over into one stream: quick to make."""
-    subprocess.run(f"sox -R -n -r 48000 -b 16 -c 1 -t raw - trim 0 60 | opusenc --quiet --raw --bitrate 6 --comp 0 "
-                   f"--framesize 60 - minute.opus && ffmpeg -loglevel error -stream_loop {minutes - 1} -i minute.opus "
-                   f"-c copy long.opus", shell=True, check=True, cwd=directory)
+    subprocess.run(f"sox -R -n -r 48000 -b 16 -c 1 -t raw - trim 0 60 | opusenc --quiet --raw --raw-chan 1 --bitrate 6 "
+                   f"--comp 0 --framesize 60 - minute.opus && "
+                   f"ffmpeg -loglevel error -stream_loop {minutes - 1} -i minute.opus -c copy long.opus",
+                   shell=True, check=True, cwd=directory)
     return (directory / "long.opus").read_bytes()
 
 

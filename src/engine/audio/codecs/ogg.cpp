@@ -49,11 +49,11 @@ int OpusCallbackRead(void* stream, unsigned char* destination, int bytes)
 constexpr ov_callbacks Ogg_Callbacks = {OggCallbackRead, nullptr, nullptr, nullptr};
 constexpr OpusFileCallbacks Opus_Callbacks = {OpusCallbackRead, nullptr, nullptr, nullptr};
 
-// Whether the pages say that the first stream decodes to more than `maxSize` bytes, so that it need not be decoded to
-// be refused. A file that says less than it holds is stopped by Append.
-bool AnnouncesTooMuch(std::string_view file, int channels, int64_t maxSize)
+// Whether the frames that the pages tell of take more than `maxSize` bytes, so that the sound need not be decoded to be
+// refused. A file that says less than it holds is stopped by Append.
+bool AnnouncesTooMuch(int64_t frames, int channels, int64_t maxSize)
 {
-    return OggStreamFrames(file) > maxSize / (channels * BYTE_DEPTH);
+    return frames > maxSize / (channels * BYTE_DEPTH);
 }
 
 // False when the sample would pass `maxSize`. The array doubles as it grows, but its capacity too stays within the
@@ -78,7 +78,8 @@ bool Append(std::vector<uint8_t>& samples, const void* pcm, int64_t size, int64_
 AudioData LoadOggCodec(std::string_view path, std::string_view file, int64_t maxSize)
 {
     OggVorbis_File decoder;
-    if (ov_open_callbacks(&file, &decoder, nullptr, 0, Ogg_Callbacks) != 0) {
+    std::string_view stream = file;
+    if (ov_open_callbacks(&stream, &decoder, nullptr, 0, Ogg_Callbacks) != 0) {
         return RejectFile(UNREADABLE, path);
     }
     const Util::ScopeGuard clear([&decoder] { ov_clear(&decoder); });
@@ -93,7 +94,8 @@ AudioData LoadOggCodec(std::string_view path, std::string_view file, int64_t max
     if (info->channels != 1 && info->channels != 2) {
         return RejectFile("%s has an unsupported number of channels.", path);
     }
-    if (AnnouncesTooMuch(file, info->channels, maxSize)) {
+    // The decoder ends the sound where a chained stream begins.
+    if (AnnouncesTooMuch(OggStreamFrames(file), info->channels, maxSize)) {
         return RejectFile(DECODED_TOO_LARGE, path);
     }
 
@@ -114,8 +116,9 @@ AudioData LoadOggCodec(std::string_view path, std::string_view file, int64_t max
 
 AudioData LoadOpusCodec(std::string_view path, std::string_view file, int64_t maxSize)
 {
+    std::string_view stream = file;
     const std::unique_ptr<OggOpusFile, decltype(&op_free)> decoder(
-        op_open_callbacks(&file, &Opus_Callbacks, nullptr, 0, nullptr), op_free);
+        op_open_callbacks(&stream, &Opus_Callbacks, nullptr, 0, nullptr), op_free);
     if (!decoder) {
         return RejectFile(UNREADABLE, path);
     }
@@ -130,7 +133,7 @@ AudioData LoadOpusCodec(std::string_view path, std::string_view file, int64_t ma
     if (channels != 1 && channels != 2) {
         return RejectFile("Only mono and stereo Opus files are supported: %s", path);
     }
-    if (AnnouncesTooMuch(file, channels, maxSize)) {
+    if (AnnouncesTooMuch(OpusChainFrames(file, channels), channels, maxSize)) {
         return RejectFile(DECODED_TOO_LARGE, path);
     }
 

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <optional>
+#include <unordered_map>
 
 namespace Audio {
 namespace {
@@ -19,6 +21,10 @@ constexpr size_t SCAN_CHUNK = 64 * 1024;
 
 // Header pages carry granule position 0, and pages on which no packet ends carry -1.
 constexpr int64_t NO_SOUND_YET = 0;
+
+// The first page of an Opus stream holds its identification header alone: the magic, a version byte, the channel count.
+constexpr std::string_view OPUS_MAGIC = "OpusHead";
+constexpr size_t OPUS_CHANNELS_OFFSET = 9;
 
 // Calls `visit` with each page of the bytes, in order, until it returns true. libogg checks the capture pattern and the
 // checksum of each page, so bytes within a packet that look like a page header are passed over.
@@ -83,6 +89,12 @@ std::optional<int64_t> FindEnd(std::string_view file, int serial)
     }
 }
 
+// The sum of the two, or the largest number when it would pass it: hostile granule positions may be anything.
+int64_t SaturatingAdd(int64_t total, int64_t more)
+{
+    return more > std::numeric_limits<int64_t>::max() - total ? std::numeric_limits<int64_t>::max() : total + more;
+}
+
 } // namespace
 
 int64_t OggStreamFrames(std::string_view file)
@@ -93,6 +105,42 @@ int64_t OggStreamFrames(std::string_view file)
     }
     const std::optional<int64_t> end = FindEnd(file, start->serial);
     return end && *end > start->granule ? *end - start->granule : 0;
+}
+
+int64_t OpusChainFrames(std::string_view file, int channels)
+{
+    // Per Opus stream of that channel count, the granule position that it has reached; none before its first page
+    // of sound.
+    std::unordered_map<int, std::optional<int64_t>> reached;
+    int64_t total = 0;
+    VisitPages(file, [&](ogg_page& page) {
+        const int serial = ogg_page_serialno(&page);
+        if (ogg_page_bos(&page)) {
+            const std::string_view body(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
+            if (!body.starts_with(OPUS_MAGIC) || body.size() <= OPUS_CHANNELS_OFFSET) {
+                return false;
+            }
+            if (static_cast<uint8_t>(body[OPUS_CHANNELS_OFFSET]) != channels) {
+                return true; // the decoder ends the sound there
+            }
+            reached[serial] = std::nullopt;
+            return false;
+        }
+        const auto stream = reached.find(serial);
+        const int64_t granule = ogg_page_granulepos(&page);
+        if (stream == reached.end() || granule <= NO_SOUND_YET) {
+            return false;
+        }
+        std::optional<int64_t>& last = stream->second;
+        if (last && granule > *last) {
+            total = SaturatingAdd(total, granule - *last);
+        }
+        if (!last || granule > *last) {
+            last = granule;
+        }
+        return false;
+    });
+    return total;
 }
 
 } // namespace Audio
