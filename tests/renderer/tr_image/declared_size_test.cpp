@@ -149,6 +149,26 @@ TEST_F(DeclaredSizes, AFileTooShortForItsSizeIsRefusedBeforeItsPixelsAreAllocate
     }
 }
 
+// The bounds are close to what the best encodings reach: a real file of one colour, the smallest of its kind, is too
+// short for twice its texels.
+TEST_F(DeclaredSizes, ARealFileOfOneColourIsTooShortForTwiceItsRows)
+{
+    Start();
+    const auto flat = PillowFiles("flat");
+    const std::pair<const char*, std::string> cases[] = {
+        {"rgba.png", PngDeclaring(flat.at("rgba.png"), FLAT_SIDE, 2 * FLAT_SIDE)},
+        {"palette.png", PngDeclaring(flat.at("palette.png"), FLAT_SIDE, 2 * FLAT_SIDE)},
+        {"interlaced.png", PngDeclaring(flat.at("interlaced.png"), FLAT_SIDE, 2 * FLAT_SIDE, true)},
+        {"grey.jpg", JpegDeclaring(flat.at("grey.jpg"), FLAT_SIDE, 2 * FLAT_SIDE)},
+        {"unsampled.jpg", JpegDeclaring(flat.at("unsampled.jpg"), FLAT_SIDE, 2 * FLAT_SIDE)},
+    };
+    for (const auto& [name, content] : cases) {
+        EXPECT_FALSE(Load(name, content)) << name;
+        EXPECT_THAT(log.Take(), HasSubstr("'" + std::string(name) + "' is too short"));
+        EXPECT_EQ(largestBlock, 0u) << name;
+    }
+}
+
 // TGA refuses a short file with the drop that it gives every damaged one.
 TEST_F(DeclaredSizes, ATgaTooShortForItsPacketsDropsBeforeItsPixelsAreAllocated)
 {

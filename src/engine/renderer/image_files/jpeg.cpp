@@ -20,9 +20,9 @@ constexpr int QUALITY = 90;
 constexpr uint64_t MAX_TEXELS = 0x1FFFFFFF;
 
 // Sequential Huffman coding spends a code of at least a bit on each block's DC difference, and another on its end of
-// block (or 63 codes on its AC coefficients). A progressive file may end the bands of 32767 blocks in one code and
-// need not send every scan, and arithmetic coding spends less than a bit on a likely symbol, so for those the file's
-// size tells too little and only the cap on texels holds.
+// block (or, when its last coefficient is not zero, on that coefficient). A progressive file may end the bands of
+// 32767 blocks in one code and need not send every scan, and arithmetic coding spends less than a bit on a likely
+// symbol, so for those the file's size tells too little and only the cap on texels holds.
 constexpr uint64_t LEAST_SEQUENTIAL_BITS_PER_BLOCK = 2;
 
 struct ErrorManager : jpeg_error_mgr {
