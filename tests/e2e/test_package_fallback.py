@@ -84,6 +84,25 @@ def test_a_base_package_that_breaks_start_up_gives_way_to_the_version_below(star
     engine.quit()
 
 
+# A broken client module that arrives this way still ends the program: the way back to the menu restarts the module
+# before the renderer, outside this fallback.
+@pytest.mark.parametrize("damage", ["truncated console font", "too many tcMods"])
+def test_a_base_package_that_arrives_during_the_run_and_breaks_the_restart_after_a_drop_gives_way(start, home, damage):
+    changes, error = BROKEN_CONTENT[damage]
+    engine = start()
+    enter_game(engine, "devmap proving")
+    # As a download would: the recovery from the next drop takes the highest version.
+    copy_package(real_package("vostrel"), home / "pkg/vostrel_99.hpk", changes)
+    engine.run("disconnect", frames=2)
+
+    assert re.search(rf"Failed to start with pak '[^']*/pkg/vostrel_99\.hpk': [^\n]*{re.escape(error)}"
+                     rf"[^\n]*; falling back to '[^']*/vostrel_0\.1\.0\.hpk'", engine.log), engine.log[-3000:]
+    assert "/vostrel_0.1.0.hpk" in engine.run("which default.cfg")
+    enter_game(engine, "devmap proving")
+    assert "vostrel_99" not in engine.cvar("sv_paks")
+    engine.quit()
+
+
 @pytest.mark.parametrize("damage", ["truncated console font", "random client module"])
 def test_without_a_lower_version_the_failed_start_stays_fatal(start, home, damage):
     changes, error = BROKEN_CONTENT[damage]

@@ -105,7 +105,9 @@ public:
         SV_Shutdown(Str::Format("Server %s: %s", error ? "crashed" : "shutdown", message));
         CL_Disconnect(true);
         CL_ShutdownAll();
-        CL_StartHunkUsers();
+        // A download in this run can have put a newer base package in place, and a restart on it that fails here
+        // would make the drop fatal.
+        StartHunkUsersOnPaksThatWork(FS_LoadBasePak);
     }
 
     void Shutdown(bool error, std::string_view message) override
@@ -135,8 +137,9 @@ public:
 private:
     // A newer base package that loads can still break the start with what it holds: an image, a material, the client
     // module. Until the player found and deleted the file, every start would end there, so the start gives up that
-    // package and runs again on the version below, until one works or none is left. It runs again in full, so that
-    // what the failed start made and read from the package given up goes with it.
+    // package and runs again on the version below, until one works or none is left. `configure` loads the base package
+    // again; at start-up it runs the configuration again too, so that what the failed start read from the package
+    // given up goes with it.
     static void StartHunkUsersOnPaksThatWork(const std::function<void()>& configure)
     {
         while (true) {
