@@ -159,8 +159,9 @@ void Classify()
     }
 }
 
-// Software rasterizers take many texture fetches for every anisotropic sample, and llvmpipe's filter can even loop
-// for good on coordinates or slopes that are large enough, which freezes the frame; so they get none.
+// Software rasterizers take many texture fetches for every anisotropic sample, and llvmpipe's filter even loops for
+// good where the texture coordinates change steeply enough, as along an edge-on triangle, freezing the frame; so they
+// get none.
 bool WantAnisotropicFiltering()
 {
     if (!IsOn(r_ext_texture_filter_anisotropic)) {
