@@ -25,4 +25,23 @@ TEST(Capabilities, AnUnreadableShadingLanguageVersionIsTheOldestOfTheContext)
     EXPECT_TRUE(log.Contains("unrecognized shading language version string format"));
 }
 
+TEST(Capabilities, SoftwareRasterizersAreToldFromHardwareByTheirRendererString)
+{
+    for (const auto& [renderer, software] : {
+             std::pair{"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+             {"softpipe", true},
+             {"Mesa X11 Software Rasterizer", true},
+             {"zink (llvmpipe (LLVM 15.0.6, 256 bits))", true},
+             {"Google SwiftShader", true},
+             {"D3D12 (Microsoft Basic Render Driver)", true},
+             {"GDI Generic", true},
+             {"AMD Radeon RX 580 Series (radeonsi, polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+             {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+             {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+             {"", false},
+         }) {
+        EXPECT_EQ(R_IsSoftwareRasterizer(renderer), software) << renderer;
+    }
+}
+
 } // namespace

@@ -3,12 +3,14 @@
 #include "core/cvar/legacy_cvar.h"
 #include "renderer/gl_shader/programs.h"
 #include "renderer/tr_cmds/test_card.h"
+#include "renderer/tr_common/cvars/extensions.h"
 #include "renderer/tr_common/cvars/lights.h"
 #include "renderer/tr_common/cvars/shadows.h"
 #include "renderer/tr_common/cvars/window.h"
 #include "renderer/tr_common/frame/frame_data.h"
 #include "renderer/tr_common/globals/globals.h"
 #include "renderer/tr_common/globals/tr.h"
+#include "renderer/tr_init/capabilities.h"
 
 using namespace Support;
 using testing::HasSubstr;
@@ -110,6 +112,25 @@ TEST_F(Startup, ClassesCanBeForcedAndExtensionsRefused)
     EXPECT_EQ(config.hardwareClass, GLHW_R300);
     EXPECT_THAT(log.Text(), HasSubstr("...ignoring GL_ARB_sync"));
     EXPECT_FALSE(config2.integerTextures || config2.floatTextures || config2.uniformBuffers || config2.gpuSkinning);
+    ExpectTestCard();
+}
+
+TEST_F(Startup, ASoftwareRasterizerIsNotAskedForAnisotropicFilteringUnlessItsHardwareIsForced)
+{
+    Start();
+    if (!R_IsSoftwareRasterizer(config.rendererText)) {
+        GTEST_SKIP() << "runs on a software rasterizer, not " << config.rendererText;
+    }
+    EXPECT_FALSE(config2.anisotropicFiltering);
+    EXPECT_THAT(log.Text(), HasSubstr("...not using anisotropic filtering on a software rasterizer"));
+    EXPECT_THAT(log.Text(), HasSubstr("...ignoring GL_EXT_texture_filter_anisotropic"));
+    EXPECT_EQ(r_ext_texture_filter_anisotropic->value, 4);
+    Stop();
+
+    Set("r_glForceHardware", "generic");
+    Start();
+    EXPECT_TRUE(config2.anisotropicFiltering);
+    EXPECT_THAT(log.Text(), HasSubstr("...using GL_EXT_texture_filter_anisotropic"));
     ExpectTestCard();
 }
 

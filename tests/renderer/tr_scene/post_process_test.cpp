@@ -127,7 +127,8 @@ TEST_F(PostProcessTest, ReadsAPixelTargetBackWithoutGrading)
     camera.width = camera.height = SIDE;
     camera.gradingWeights = {};
     DrawScene(camera);
-    EXPECT_EQ(target.Count(ROOM_COLOR), SIDE * SIDE);
+    // Where the far walls meet, the light map's smaller mip levels darken a few pixels; grading would change them all.
+    EXPECT_GE(target.Count(ROOM_COLOR), SIDE * SIDE * 99 / 100);
     EXPECT_EQ(target.At(5, 5).alpha, 255);
 }
 

@@ -29,6 +29,20 @@ constexpr ClassName reportDriverType[] = {
     {"integrated", "icd"}, {"stand-alone", "standalone"}, {"OpenGL 3+", "opengl3"}, {"Mesa", nullptr}};
 constexpr ClassName reportHardwareType[] = {{"generic", "generic"}, {"ATI R300", "r300"}};
 
+// Parts of the renderer strings of drivers that rasterize on the processor, matched without regard to case.
+constexpr const char* SOFTWARE_RASTERIZERS[] = {
+    "llvmpipe",                // Mesa's, also under the Vulkan layer as "zink (llvmpipe ...)"
+    "softpipe",                // Mesa's reference rasterizer
+    "Software Rasterizer",     // Mesa's classic swrast
+    "SwiftShader",             // Google's
+    "Basic Render Driver",     // Microsoft's WARP behind Mesa's D3D12 layer
+    "GDI Generic",             // Windows' own OpenGL 1.1
+    "Apple Software Renderer", // macOS's fallback
+};
+
+// Whether the renderer string names one of them, unless a forced hardware class says otherwise.
+bool softwareRasterizer = false;
+
 enum ExtensionFlags {
     EXTENSION_OPTIONAL = 0,
     EXTENSION_REQUIRED = 2,
@@ -134,9 +148,30 @@ void Classify()
     if (ForceClass("r_glForceDriver", reportDriverType, glConfig.driverClass)) {
         ReportDriverClass("User has forced");
     }
+    softwareRasterizer = R_IsSoftwareRasterizer(glConfig.rendererText);
+    if (softwareRasterizer) {
+        glConfigLog.Notice("Detected a software rasterizer");
+    }
     if (ForceClass("r_glForceHardware", reportHardwareType, glConfig.hardwareClass)) {
         ReportHardwareClass("User has forced");
+        // The user vouches for the hardware, and so for its features.
+        softwareRasterizer = false;
     }
+}
+
+// Software rasterizers take many texture fetches for every anisotropic sample, and llvmpipe's filter even loops for
+// good where the texture coordinates change steeply enough, as along an edge-on triangle, freezing the frame; so they
+// get none.
+bool WantAnisotropicFiltering()
+{
+    if (!IsOn(r_ext_texture_filter_anisotropic)) {
+        return false;
+    }
+    if (softwareRasterizer) {
+        glConfigLog.Notice("...not using anisotropic filtering on a software rasterizer");
+        return false;
+    }
+    return true;
 }
 
 void QueryVertexLimits()
@@ -187,7 +222,7 @@ void ChooseTextureExtensions()
     config.rgtcCompression = LOAD_EXTENSION(EXTENSION_CORE, ARB_texture_compression_rgtc, true);
 
     config.anisotropicFiltering =
-        LOAD_EXTENSION(EXTENSION_OPTIONAL, EXT_texture_filter_anisotropic, IsOn(r_ext_texture_filter_anisotropic));
+        LOAD_EXTENSION(EXTENSION_OPTIONAL, EXT_texture_filter_anisotropic, WantAnisotropicFiltering());
     if (config.anisotropicFiltering) {
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &config.anisotropyMax);
     }
@@ -231,6 +266,11 @@ void ChooseBufferExtensions()
 }
 
 } // namespace
+
+bool R_IsSoftwareRasterizer(const char* rendererText)
+{
+    return std::ranges::any_of(SOFTWARE_RASTERIZERS, [&](const char* name) { return Mentions(rendererText, name); });
+}
 
 int R_GpuSkinningBones(int vertexUniformComponents)
 {

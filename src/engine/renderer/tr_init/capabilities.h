@@ -4,6 +4,9 @@
 // Fills glConfig and glConfig2 from the current context. A missing required extension is fatal.
 void R_QueryCapabilities();
 
+// Whether a renderer string names a driver that rasterizes on the processor.
+bool R_IsSoftwareRasterizer(const char* rendererText);
+
 // The bones that one pass of GPU skinning can take with that many vertex uniform components, 0 to MAX_BONES.
 int R_GpuSkinningBones(int vertexUniformComponents);
 
