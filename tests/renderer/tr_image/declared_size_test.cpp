@@ -167,6 +167,8 @@ TEST_F(DeclaredSizes, ARealFileOfOneColourIsTooShortForTwiceItsRows)
         {"interlaced.png", PngDeclaring(flat.at("interlaced.png"), FLAT_SIDE, 2 * FLAT_SIDE, true)},
         {"grey.jpg", JpegDeclaring(flat.at("grey.jpg"), FLAT_SIDE, 2 * FLAT_SIDE)},
         {"unsampled.jpg", JpegDeclaring(flat.at("unsampled.jpg"), FLAT_SIDE, 2 * FLAT_SIDE)},
+        {"spectral.jpg", JpegDeclaring(flat.at("spectral.jpg"), FLAT_SIDE, 2 * FLAT_SIDE)},
+        {"grey_spectral.jpg", JpegDeclaring(flat.at("grey_spectral.jpg"), FLAT_SIDE, 2 * FLAT_SIDE)},
     };
     for (const auto& [name, content] : cases) {
         EXPECT_FALSE(Load(name, content)) << name;
