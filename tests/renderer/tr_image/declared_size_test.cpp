@@ -66,9 +66,13 @@ std::string PngDeclaring(std::string png, uint32_t width, uint32_t height, bool 
     return png;
 }
 
+// The JPEG with its frame header, sequential or progressive, declaring these sides.
 std::string JpegDeclaring(std::string jpeg, uint32_t width, uint32_t height)
 {
-    const size_t frame = jpeg.find("\xFF\xC0");
+    size_t frame = jpeg.find("\xFF\xC0");
+    if (frame == jpeg.npos) {
+        frame = jpeg.find("\xFF\xC2");
+    }
     EXPECT_NE(frame, jpeg.npos);
     return jpeg.replace(frame + 5, 4, BigEndian(height, 2) + BigEndian(width, 2));
 }
@@ -138,6 +142,8 @@ TEST_F(DeclaredSizes, AFileTooShortForItsSizeIsRefusedBeforeItsPixelsAreAllocate
         {"interlaced.png", PngDeclaring(samples.at("rgba.png"), 4096, 4096, true), "'interlaced.png' is too short"},
         {"colour.jpg", JpegDeclaring(samples.at("colour.jpg"), 8192, 8192), "'colour.jpg' is too short"},
         {"grey.jpg", JpegDeclaring(samples.at("grey.jpg"), 8192, 8192), "'grey.jpg' is too short"},
+        {"progressive.jpeg", JpegDeclaring(samples.at("progressive.jpeg"), 16384, 16384),
+         "'progressive.jpeg' is too short for 16384×16384"},
         {"block.dds", DxtDds(4096, 4096, 8), "DDS image 'block.dds' is truncated"},
         {"face.ktx", Rgba8Ktx(4096, 4096, 16), "KTX image 'face.ktx' has bad header or texture data"},
         {"level.crn", CrnDeclaring(dxt1Crn, 4096, 4096), "CRN image 'level.crn' is too short for level '0'"},
@@ -161,6 +167,8 @@ TEST_F(DeclaredSizes, ARealFileOfOneColourIsTooShortForTwiceItsRows)
         {"interlaced.png", PngDeclaring(flat.at("interlaced.png"), FLAT_SIDE, 2 * FLAT_SIDE, true)},
         {"grey.jpg", JpegDeclaring(flat.at("grey.jpg"), FLAT_SIDE, 2 * FLAT_SIDE)},
         {"unsampled.jpg", JpegDeclaring(flat.at("unsampled.jpg"), FLAT_SIDE, 2 * FLAT_SIDE)},
+        {"spectral.jpg", JpegDeclaring(flat.at("spectral.jpg"), FLAT_SIDE, 2 * FLAT_SIDE)},
+        {"grey_spectral.jpg", JpegDeclaring(flat.at("grey_spectral.jpg"), FLAT_SIDE, 2 * FLAT_SIDE)},
     };
     for (const auto& [name, content] : cases) {
         EXPECT_FALSE(Load(name, content)) << name;

@@ -8,7 +8,9 @@ Samples and decoded files get a companion FILE.rgba with what Pillow makes of it
 """
 
 import struct
+import subprocess
 import sys
+import tempfile
 import zlib
 from pathlib import Path
 
@@ -75,6 +77,17 @@ def interlaced_png(path, side, texel):
     Path(path).write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", data) + chunk(b"IEND", b""))
 
 
+def spectral_jpeg(path, image):
+    """A progressive JPEG that sends each coefficient in one scan, which Pillow does not write: its own script
+    refines the DC coefficients in a second scan. Written by cjpeg, of the same library, from its default tables."""
+    script = "0: 0 0 0 0;\n0: 1 63 0 0;\n" if image.mode == "L" else "0 1 2: 0 0 0 0;\n0: 1 63 0 0;\n1: 1 63 0 0;\n2: 1 63 0 0;\n"
+    with tempfile.TemporaryDirectory() as scratch:
+        source, scans = Path(scratch, "source.pnm"), Path(scratch, "scans")
+        image.save(source)
+        scans.write_text(script)
+        subprocess.run(["cjpeg", "-optimize", "-scans", scans, "-outfile", path, source], check=True)
+
+
 def flat(directory):
     rgba = Image.new("RGBA", (FLAT_SIDE, FLAT_SIDE), FLAT_COLOUR)
     rgb, grey = rgba.convert("RGB"), rgba.convert("L")
@@ -87,6 +100,8 @@ def flat(directory):
         "unsampled.jpg": (rgb, {"optimize": True, "subsampling": 0, "quality": 100}),
         "grey.jpg": (grey, {"optimize": True}),
         "progressive.jpg": (rgb, {"optimize": True, "progressive": True}),
+        "progressive_unsampled.jpg": (rgb, {"optimize": True, "progressive": True, "subsampling": 0, "quality": 100}),
+        "grey_progressive.jpg": (grey, {"optimize": True, "progressive": True}),
         "runs.tga": (rgb, {"rle": True}),
         "runs_alpha.tga": (rgba, {"rle": True}),
         "lossless.webp": (rgba, {"lossless": True, "quality": 0, "method": 0}),
@@ -95,6 +110,8 @@ def flat(directory):
     for name, (image, options) in files.items():
         image.save(Path(directory, name), **options)
     interlaced_png(Path(directory, "interlaced.png"), FLAT_SIDE, bytes(FLAT_COLOUR))
+    spectral_jpeg(Path(directory, "spectral.jpg"), rgb)
+    spectral_jpeg(Path(directory, "grey_spectral.jpg"), grey)
 
 
 if sys.argv[1] == "flat":

@@ -20,10 +20,13 @@ constexpr int QUALITY = 90;
 constexpr uint64_t MAX_TEXELS = 0x1FFFFFFF;
 
 // Sequential Huffman coding spends a code of at least a bit on each block's DC difference, and another on its end of
-// block (or, when its last coefficient is not zero, on that coefficient). A progressive file may end the bands of
-// 32767 blocks in one code and need not send every scan, and arithmetic coding spends less than a bit on a likely
-// symbol, so for those the file's size tells too little and only the cap on texels holds.
+// block (or, when its last coefficient is not zero, on that coefficient).
 constexpr uint64_t LEAST_SEQUENTIAL_BITS_PER_BLOCK = 2;
+// Progressive Huffman coding may end the AC bands of 32767 blocks in one code, but sends the DC coefficients first, in
+// scans of their own, and codes each block's DC difference with a code of at least a bit; runs of ended bands exist
+// only in AC scans. A whole image thus holds a bit per block of each component. A file that lacks a component's DC
+// scan is no whole image, even if the library fills the gap with grey.
+constexpr uint64_t LEAST_PROGRESSIVE_BITS_PER_BLOCK = 1;
 
 struct ErrorManager : jpeg_error_mgr {
     std::jmp_buf recovery;
@@ -68,14 +71,19 @@ bool CheckFormat(const std::string& path, const jpeg_decompress_struct& codec)
 // The fewest bytes that hold the coded blocks of every component; 0 where the coding cannot tell.
 uint64_t LeastFileSize(const jpeg_decompress_struct& codec)
 {
-    if (codec.progressive_mode || codec.arith_code) {
+    // Arithmetic coding spends far less than a bit on a likely decision, such as "this DC difference is zero", so
+    // there the file's size tells too little and only the cap on texels holds.
+    if (codec.arith_code) {
         return 0;
     }
+    // An interleaved scan also codes the blocks that pad its last MCUs; these counts leave them out.
     uint64_t blocks = 0;
     for (int i = 0; i < codec.num_components; i++) {
         blocks += uint64_t{codec.comp_info[i].width_in_blocks} * codec.comp_info[i].height_in_blocks;
     }
-    return (blocks * LEAST_SEQUENTIAL_BITS_PER_BLOCK + CHAR_BIT - 1) / CHAR_BIT;
+    const uint64_t bitsPerBlock =
+        codec.progressive_mode ? LEAST_PROGRESSIVE_BITS_PER_BLOCK : LEAST_SEQUENTIAL_BITS_PER_BLOCK;
+    return (blocks * bitsPerBlock + CHAR_BIT - 1) / CHAR_BIT;
 }
 
 // False after an error of the library, whose message is then in errors.message.
@@ -178,7 +186,8 @@ DecodedImage LoadJPG(const std::string& path, uint8_t)
     if (!ReadHeader(codec, errors, file.Bytes())) {
         return fail();
     }
-    // The library fills in the rows that a short file lacks, and calls that a warning.
+    // The library fills in the rows that a short file lacks, and calls that a warning. Both checks come before
+    // jpeg_start_decompress, where the library allocates a progressive file's buffer of all its coefficients.
     if (!CheckFormat(path, codec) || !DecodedImage::CheckFileHolds(path, codec.output_width, codec.output_height,
                                                                    file.Bytes().size(), LeastFileSize(codec))) {
         return {};
