@@ -103,6 +103,9 @@ public:
         FS::PakPath::ClearPaks();
         FS_LoadBasePak();
         SV_Shutdown(Str::Format("Server %s: %s", error ? "crashed" : "shutdown", message));
+        // The module goes before the disconnect, which would start it anew from the base package outside the fallback
+        // below, only for the restart to stop it again.
+        CL_ShutdownCGame();
         CL_Disconnect(true);
         CL_ShutdownAll();
         // A download in this run can have put a newer base package in place, and a restart on it that fails here
