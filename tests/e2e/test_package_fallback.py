@@ -84,6 +84,16 @@ def test_a_base_package_that_breaks_start_up_gives_way_to_the_version_below(star
     engine.quit()
 
 
+def test_the_players_configuration_runs_once_across_a_fallback(start, home):
+    copy_package(real_package("vostrel"), home / "pkg/vostrel_99.hpk", BROKEN_CONTENT["truncated console font"][0])
+    (home / "config/autoexec.cfg").write_text("toggle my_switch; echo autoexec has run\n")
+    engine = start()
+
+    assert "falling back to" in engine.log
+    assert len(re.findall("^autoexec has run", engine.log, re.M)) == 1, engine.log[-3000:]
+    assert engine.cvar("my_switch") == "1"
+
+
 # A download can put a newer base package in place during the run; the base package is loaded again, and the client
 # module started from it, at the next drop, at the way back to the menu and at the next map.
 @pytest.mark.parametrize("damage", ["truncated console font", "too many tcMods", "random client module"])
