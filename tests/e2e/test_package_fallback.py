@@ -95,9 +95,13 @@ def test_the_players_configuration_runs_once_across_a_fallback(start, home):
 
 
 # A download can put a newer base package in place during the run; the base package is loaded again, and the client
-# module started from it, at the next drop, at the way back to the menu and at the next map.
-@pytest.mark.parametrize("damage", ["truncated console font", "too many tcMods", "random client module"])
-@pytest.mark.parametrize("leave", ["disconnect", "devmap proving", "drop"])
+# module started from it, at the next drop, at the way back to the menu and at the next map. A connect restarts only
+# the module, for the menus, so only a broken module shows there.
+@pytest.mark.parametrize("leave, damage", [
+    *((leave, damage) for leave in ["disconnect", "devmap proving", "drop"]
+      for damage in ["truncated console font", "too many tcMods", "random client module"]),
+    ("connect localhost", "random client module"),
+])
 def test_a_base_package_that_arrives_during_the_run_and_breaks_the_restart_gives_way(start, home, damage, leave):
     changes, error = BROKEN_CONTENT[damage]
     engine = start(cvars={"developer": 1})
