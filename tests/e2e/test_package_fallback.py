@@ -84,20 +84,36 @@ def test_a_base_package_that_breaks_start_up_gives_way_to_the_version_below(star
     engine.quit()
 
 
-# A broken client module that arrives this way still ends the program: the way back to the menu restarts the module
-# before the renderer, outside this fallback.
-@pytest.mark.parametrize("damage", ["truncated console font", "too many tcMods"])
-def test_a_base_package_that_arrives_during_the_run_and_breaks_the_restart_after_a_drop_gives_way(start, home, damage):
-    changes, error = BROKEN_CONTENT[damage]
+def test_the_players_configuration_runs_once_across_a_fallback(start, home):
+    copy_package(real_package("vostrel"), home / "pkg/vostrel_99.hpk", BROKEN_CONTENT["truncated console font"][0])
+    (home / "config/autoexec.cfg").write_text("toggle my_switch; echo autoexec has run\n")
     engine = start()
-    enter_game(engine, "devmap proving")
-    # As a download would: the recovery from the next drop takes the highest version.
-    copy_package(real_package("vostrel"), home / "pkg/vostrel_99.hpk", changes)
-    engine.run("disconnect", frames=2)
 
-    assert re.search(rf"Failed to start with pak '[^']*/pkg/vostrel_99\.hpk': [^\n]*{re.escape(error)}"
-                     rf"[^\n]*; falling back to '[^']*/vostrel_0\.1\.0\.hpk'", engine.log), engine.log[-3000:]
-    assert "/vostrel_0.1.0.hpk" in engine.run("which default.cfg")
+    assert "falling back to" in engine.log
+    assert len(re.findall("^autoexec has run", engine.log, re.M)) == 1, engine.log[-3000:]
+    assert engine.cvar("my_switch") == "1"
+
+
+# A download can put a newer base package in place during the run; the base package is loaded again, and the client
+# module started from it, at the next drop, at the way back to the menu and at the next map. A connect restarts only
+# the module, for the menus, so only a broken module shows there.
+@pytest.mark.parametrize("leave, damage", [
+    *((leave, damage) for leave in ["disconnect", "devmap proving", "drop"]
+      for damage in ["truncated console font", "too many tcMods", "random client module"]),
+    ("connect localhost", "random client module"),
+])
+def test_a_base_package_that_arrives_during_the_run_and_breaks_the_restart_gives_way(start, home, damage, leave):
+    changes, error = BROKEN_CONTENT[damage]
+    engine = start(cvars={"developer": 1})
+    enter_game(engine, "devmap proving")
+    copy_package(real_package("vostrel"), home / "pkg/vostrel_99.hpk", changes)
+    # The package list is read again when the packages are cleared, which a download's completion does as well.
+    engine.send({"drop": "error drop"}.get(leave, leave))
+
+    engine.wait_for(rf"Failed to start with pak '[^']*/pkg/vostrel_99\.hpk': [^\n]*{re.escape(error)}"
+                    rf"[^\n]*; falling back to '[^']*/vostrel_0\.1\.0\.hpk'")
+    assert "/vostrel_0.1.0.hpk" in engine.run("which default.cfg", frames=2)
+    assert "Error during error handling" not in engine.log
     enter_game(engine, "devmap proving")
     assert "vostrel_99" not in engine.cvar("sv_paks")
     engine.quit()

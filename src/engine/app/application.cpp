@@ -85,12 +85,12 @@ public:
         }
     }
 
-    void Initialize(std::string_view uri, const std::function<void()>& configure) override
+    void Initialize(std::string_view uri) override
     {
         Hunk_Init();
         Cmd_AddCommand("meminfo", Com_Meminfo_f);
         Com_Init();
-        StartHunkUsersOnPaksThatWork(configure);
+        StartHunkUsersOnPaksThatWork();
         if (!uri.empty()) {
             Cmd::BufferCommandTextInternal("connect " + Cmd::Escape(uri), false, nullptr, false);
         }
@@ -103,11 +103,14 @@ public:
         FS::PakPath::ClearPaks();
         FS_LoadBasePak();
         SV_Shutdown(Str::Format("Server %s: %s", error ? "crashed" : "shutdown", message));
+        // The module goes before the disconnect, which would start it anew from the base package outside the fallback
+        // below, only for the restart to stop it again.
+        CL_ShutdownCGame();
         CL_Disconnect(true);
         CL_ShutdownAll();
         // A download in this run can have put a newer base package in place, and a restart on it that fails here
         // would make the drop fatal.
-        StartHunkUsersOnPaksThatWork(FS_LoadBasePak);
+        StartHunkUsersOnPaksThatWork();
     }
 
     void Shutdown(bool error, std::string_view message) override
@@ -137,10 +140,10 @@ public:
 private:
     // A newer base package that loads can still break the start with what it holds: an image, a material, the client
     // module. Until the player found and deleted the file, every start would end there, so the start gives up that
-    // package and runs again on the version below, until one works or none is left. `configure` loads the base package
-    // again; at start-up it runs the configuration again too, so that what the failed start read from the package
-    // given up goes with it.
-    static void StartHunkUsersOnPaksThatWork(const std::function<void()>& configure)
+    // package and runs again on the version below, until one works or none is left. Only the packages are loaded
+    // again: the configuration is not run a second time, since the player's own files (a "toggle", an "echo") must run
+    // once. What the default.cfg of the package given up set therefore stays for the run, as after a drop.
+    static void StartHunkUsersOnPaksThatWork()
     {
         while (true) {
             try {
@@ -151,7 +154,7 @@ private:
                     throw;
                 }
             }
-            configure();
+            FS_LoadBasePak();
         }
     }
 };

@@ -3,7 +3,6 @@
 
 #include "core/command/args.h"
 
-#include <functional>
 #include <string_view>
 
 namespace Application {
@@ -12,12 +11,10 @@ class Application {
 public:
     virtual ~Application() = default;
 
-    // Loads the base package and runs the configuration. It runs again when the start gives up a package.
+    // Loads the base package and queues the configuration in the command buffer; the caller runs it.
     virtual void LoadInitialConfig(bool resetConfig) = 0;
 
-    // `configure` loads the base package and runs the configuration again, for a start that falls back to a lower
-    // version of a package.
-    virtual void Initialize(std::string_view uri, const std::function<void()>& configure) = 0;
+    virtual void Initialize(std::string_view uri) = 0;
 
     virtual void Frame() = 0;
     virtual void OnDrop(bool error, std::string_view message) = 0;

@@ -107,7 +107,7 @@ void StartUp(std::string_view programName, Sys::ArgumentList arguments)
 
     LoadConfiguration(args);
     Console::History::Load();
-    GetApp().Initialize(args.uri, [&args] { LoadConfiguration(args); });
+    GetApp().Initialize(args.uri);
     Cmd::BufferCommandText(args.commands);
 }
 

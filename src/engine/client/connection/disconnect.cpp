@@ -14,6 +14,8 @@
 #include "core/command/command.h"
 #include "core/cvar/registry.h"
 #include "core/error.h"
+#include "core/log/log.h"
+#include "filesystem/game_paks.h"
 #include "filesystem/pak_path.h"
 
 #include <utility>
@@ -25,12 +27,28 @@ constexpr int DEFAULT_TEAM = 0;
 // Nothing will be sent again, so the farewell has to survive the loss of a packet or two.
 constexpr int FAREWELL_PACKETS = 3;
 
-// The module came from the server's packages; the menus belong to the one in the base package.
+// The module came from the server's packages; the menus belong to the one in the base package. A download in this run
+// can have put a newer base package in place whose module does not start, and a connect or a map start cannot recover
+// from a failure here, so the module gives way to the one of the version below, as at start-up.
 void RestartModule()
 {
-    CL_ShutdownCGame();
-    cgvm.Start();
-    cgvm.CGameRocketInit();
+    while (true) {
+        CL_ShutdownCGame();
+        try {
+            cgvm.Start();
+            cgvm.CGameRocketInit();
+            return;
+        } catch (const Sys::DropErr& drop) {
+            const std::optional<PakFallback> fallback = FS_GiveUpNewestBasePak();
+            if (!fallback) {
+                throw;
+            }
+            Log::Warn("Failed to start with pak '%s': %s; falling back to '%s'", fallback->givenUp, drop.message,
+                      fallback->replacement);
+            FS::PakPath::ClearPaks();
+            FS_LoadBasePak();
+        }
+    }
 }
 
 } // namespace
