@@ -14,7 +14,6 @@
 #include "core/common.h"
 #include "core/error.h"
 #include "core/hunk.h"
-#include "core/log/log.h"
 #include "core/version.h"
 #include "filesystem/game_paks.h"
 #include "filesystem/pak_path.h"
@@ -57,12 +56,9 @@ void StopFailedStart()
 // False, and nothing done, when each package in use is the lowest version left.
 bool GiveUpFailedStart(std::string_view error)
 {
-    const std::optional<PakFallback> fallback = FS_GiveUpNewestBasePak();
-    if (!fallback) {
+    if (!FS_GiveUpBasePakThatFailed(error)) {
         return false;
     }
-    Log::Warn("Failed to start with pak '%s': %s; falling back to '%s'", fallback->givenUp, error,
-              fallback->replacement);
     StopFailedStart();
     FS::PakPath::ClearPaks();
     return true;
@@ -103,8 +99,8 @@ public:
         FS::PakPath::ClearPaks();
         FS_LoadBasePak();
         SV_Shutdown(Str::Format("Server %s: %s", error ? "crashed" : "shutdown", message));
-        // The module goes before the disconnect, which would start it anew from the base package outside the fallback
-        // below, only for the restart to stop it again.
+        // The module goes before the disconnect, which would otherwise start it anew only for the restart below to stop
+        // it again.
         CL_ShutdownCGame();
         CL_Disconnect(true);
         CL_ShutdownAll();

@@ -191,6 +191,17 @@ std::optional<PakFallback> FS_GiveUpNewestBasePak()
     return newest;
 }
 
+bool FS_GiveUpBasePakThatFailed(std::string_view error)
+{
+    const std::optional<PakFallback> fallback = FS_GiveUpNewestBasePak();
+    if (!fallback) {
+        return false;
+    }
+    Log::Warn("Failed to start with pak '%s': %s; falling back to '%s'", fallback->givenUp, error,
+              fallback->replacement);
+    return true;
+}
+
 bool FS_LoadServerPaks(std::string_view paks, bool isDemo)
 {
     fs_missingPaks.clear();

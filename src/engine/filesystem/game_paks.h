@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <set>
+#include <string_view>
 
 struct missingPak_t {
     std::string name;
@@ -32,6 +33,10 @@ struct PakFallback {
 // those packages that has a lower version left. None when each is the lowest left. No later choice by the highest
 // version picks a package given up; a server that names its exact version still gets it.
 std::optional<PakFallback> FS_GiveUpNewestBasePak();
+
+// FS_GiveUpNewestBasePak for a start that failed with `error`, warning with the package given up, the error and the
+// version that replaces it. False when nothing was given up.
+bool FS_GiveUpBasePakThatFailed(std::string_view error);
 
 // Loads exactly the packages of a list made by FS_LoadedPaks; true when none is missing. A malformed list drops.
 bool FS_LoadServerPaks(std::string_view paks, bool isDemo);

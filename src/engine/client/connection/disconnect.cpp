@@ -14,7 +14,6 @@
 #include "core/command/command.h"
 #include "core/cvar/registry.h"
 #include "core/error.h"
-#include "core/log/log.h"
 #include "filesystem/game_paks.h"
 #include "filesystem/pak_path.h"
 
@@ -39,12 +38,9 @@ void RestartModule()
             cgvm.CGameRocketInit();
             return;
         } catch (const Sys::DropErr& drop) {
-            const std::optional<PakFallback> fallback = FS_GiveUpNewestBasePak();
-            if (!fallback) {
+            if (!FS_GiveUpBasePakThatFailed(drop.message)) {
                 throw;
             }
-            Log::Warn("Failed to start with pak '%s': %s; falling back to '%s'", fallback->givenUp, drop.message,
-                      fallback->replacement);
             FS::PakPath::ClearPaks();
             FS_LoadBasePak();
         }
