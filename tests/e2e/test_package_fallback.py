@@ -190,18 +190,22 @@ def test_a_map_package_that_fails_to_load_gives_way_to_the_version_below(start, 
 
 
 def test_downloads_left_by_an_earlier_run_are_removed_at_start(start, home):
-    (home / "pkg").mkdir()
-    left = [home / "pkg/foo_1.hpk.tmp", home / "pkg/map-bar_2.hpk.tmp"]
+    # A package whose name holds a '/' is downloaded into a sub-directory of "pkg/".
+    (home / "pkg/sub").mkdir(parents=True)
+    left = [home / "pkg/foo_1.hpk.tmp", home / "pkg/map-bar_2.hpk.tmp", home / "pkg/sub/foo_1.hpk.tmp"]
     for path in left:
         path.write_bytes(bytes(4096))
-    kept = home / "pkg/notes.txt"
-    kept.write_text("mine")
+    kept = [home / "pkg/notes.txt", home / "pkg/sub/keep_1.hpk"]
+    for path in kept:
+        path.write_text("mine")
     engine = start()
 
     for path in left:
         assert not path.exists()
-        assert re.search(rf"Removed the unfinished download '[^']*/pkg/{re.escape(path.name)}'", engine.log)
-    assert kept.exists()
+        name = re.escape(str(path.relative_to(home)))
+        assert re.search(rf"Removed the unfinished download '[^']*/{name}'", engine.log), engine.log[-3000:]
+    for path in kept:
+        assert path.exists()
 
     # A second start only hands its commands to the running engine, and must leave the new download alone.
     path = home / "pkg/baz_1.hpk.tmp"
