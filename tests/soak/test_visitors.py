@@ -63,4 +63,5 @@ def test_the_host_answers_its_console_while_visitors_come_and_go(start, tmp_path
 
     print(f"{joined} of {VISITS} visitors entered; {len(answers)} answers, median {statistics.median(answers):.3f} s, "
           f"slowest {max(answers):.3f} s", flush=True)
+    assert joined, "no visitor got into the game, so none left it"
     assert max(answers) < ANSWER_LIMIT

@@ -57,8 +57,8 @@ TEST_F(LightSetup, AProjectiveLightShinesFromItsStartToItsEnd)
     const Support::Picture dark = DrawScene(camera);
     Set("r_staticLight", "1");
     const Support::Picture lit = DrawScene(camera);
-    // It adds about 30 levels there, a level more or less as the texture filter goes.
-    EXPECT_GT(Brightness(lit, {0, 0, 0}), Brightness(dark, {0, 0, 0}) + 20);
+    // It adds 31 levels there through an anisotropic filter, 30 through a trilinear one.
+    EXPECT_GE(Brightness(lit, {0, 0, 0}), Brightness(dark, {0, 0, 0}) + 30);
 }
 
 TEST_F(LightSetup, BoxesReachOnlyTheirSidesOfAShadowCube)

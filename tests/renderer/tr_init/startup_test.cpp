@@ -115,7 +115,7 @@ TEST_F(Startup, ClassesCanBeForcedAndExtensionsRefused)
     ExpectTestCard();
 }
 
-TEST_F(Startup, ASoftwareRasterizerIsNotAskedForAnisotropicFilteringUnlessItsHardwareIsForced)
+TEST_F(Startup, ASoftwareRasterizerIsNotAskedForAnisotropicFilteringWhateverItsForcedHardwareClass)
 {
     Start();
     if (!R_IsSoftwareRasterizer(config.rendererText)) {
@@ -127,11 +127,17 @@ TEST_F(Startup, ASoftwareRasterizerIsNotAskedForAnisotropicFilteringUnlessItsHar
     EXPECT_EQ(r_ext_texture_filter_anisotropic->value, 4);
     Stop();
 
-    Set("r_glForceHardware", "generic");
-    Start();
-    EXPECT_TRUE(config2.anisotropicFiltering);
-    EXPECT_THAT(log.Text(), HasSubstr("...using GL_EXT_texture_filter_anisotropic"));
-    ExpectTestCard();
+    // A forced hardware class picks the workarounds of a GPU family; the driver still rasterizes on the processor.
+    for (const auto& [forced, reported] : {std::pair{"generic", "'generic'"}, {"r300", "'ATI R300'"}}) {
+        log.Take();
+        Set("r_glForceHardware", forced);
+        Start();
+        EXPECT_THAT(log.Text(), HasSubstr(std::string("User has forced graphics hardware class ") + reported));
+        EXPECT_FALSE(config2.anisotropicFiltering) << forced;
+        EXPECT_THAT(log.Text(), HasSubstr("...ignoring GL_EXT_texture_filter_anisotropic")) << forced;
+        ExpectTestCard();
+        Stop();
+    }
 }
 
 TEST_F(Startup, TheDebugProfileLogsTheChosenKindOfMessage)

@@ -40,7 +40,7 @@ constexpr const char* SOFTWARE_RASTERIZERS[] = {
     "Apple Software Renderer", // macOS's fallback
 };
 
-// Whether the renderer string names one of them, unless a forced hardware class says otherwise.
+// Whether the renderer string names one of them.
 bool softwareRasterizer = false;
 
 enum ExtensionFlags {
@@ -154,8 +154,6 @@ void Classify()
     }
     if (ForceClass("r_glForceHardware", reportHardwareType, glConfig.hardwareClass)) {
         ReportHardwareClass("User has forced");
-        // The user vouches for the hardware, and so for its features.
-        softwareRasterizer = false;
     }
 }
 
