@@ -93,7 +93,11 @@ def test_second_signal_fails_a_stuck_quit(start, home, quit_ends):
     engine = start()
     pipe = home / "config/autogen.cfg.tmp"
     os.mkfifo(pipe)
-    engine.send("seta changed 1; quit")  # writing the archive waits for a reader of the pipe
+    # Writing the archive waits for a reader of the pipe. The signals go only once the line runs: a first signal's own
+    # quit run before it would find nothing to write and end in order. The change and the quit share the line, for
+    # each frame writes a changed archive before its commands run.
+    engine.send("seta changed 1; echo quitting; quit")
+    engine.wait_for("^quitting $")
     engine.process.send_signal(signal.SIGTERM)
     engine.process.send_signal(signal.SIGINT)
     engine.wait_for("Forcing shutdown from signal")
