@@ -173,16 +173,26 @@ BROKEN_MAPS = {
 }
 
 
+def start_with_broken_download(start, home, name, write):
+    """Starts the engine after `write` has put a higher version that does not load into pkg/ of the home path."""
+    (home / "pkg").mkdir(exist_ok=True)
+    write(home / "pkg" / name)
+    return start()
+
+
+def assert_falls_back_after_failed_load(engine, broken, error, lower):
+    """The package `broken` in pkg/ failed to load with `error`, and the package file `lower` took its place."""
+    assert re.search(rf"Failed to load pak '[^']*/pkg/{re.escape(broken)}': {re.escape(error)}; falling back to "
+                     rf"'[^']*/{re.escape(lower)}'", engine.log), engine.log[-3000:]
+
+
 @pytest.mark.parametrize("damage", BROKEN_MAPS)
 def test_a_map_package_that_fails_to_load_gives_way_to_the_version_below(start, home, damage):
     error, write = BROKEN_MAPS[damage]
-    (home / "pkg").mkdir()
-    write(home / "pkg/map-proving_9.hpk")
-    engine = start()
+    engine = start_with_broken_download(start, home, "map-proving_9.hpk", write)
     enter_game(engine, "devmap proving")
 
-    assert re.search(rf"Failed to load pak '[^']*/pkg/map-proving_9\.hpk': {error}; falling back to "
-                     rf"'[^']*/map-proving_0\.1\.0\.hpk'", engine.log), engine.log[-3000:]
+    assert_falls_back_after_failed_load(engine, "map-proving_9.hpk", error, "map-proving_0.1.0.hpk")
     assert "Could not load map pak" not in engine.log
     paths = engine.run("listPaths")
     assert "map-proving_0.1.0" in paths and "map-proving_9" not in paths

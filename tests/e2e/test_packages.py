@@ -11,6 +11,7 @@ import pytest
 from PIL import Image, ImageStat
 
 from harness import BIN_DIR
+from test_package_fallback import assert_falls_back_after_failed_load, real_package, start_with_broken_download
 
 
 def write_package(path, files):
@@ -171,12 +172,9 @@ BROKEN_DOWNLOADS = {
 @pytest.mark.parametrize("damage", BROKEN_DOWNLOADS)
 def test_a_base_package_that_fails_gives_way_to_the_version_below(start, home, damage):
     error, write = BROKEN_DOWNLOADS[damage]
-    (home / "pkg").mkdir()
-    write(home / "pkg/vostrel_99.hpk")
-    engine = start()
+    engine = start_with_broken_download(start, home, "vostrel_99.hpk", write)
 
-    assert re.search(rf"Failed to load pak '[^']*/pkg/vostrel_99\.hpk': {error}; falling back to '[^']*/vostrel_",
-                     engine.log), engine.log[-3000:]
+    assert_falls_back_after_failed_load(engine, "vostrel_99.hpk", error, real_package("vostrel").name)
     assert "Could not load default base pak" not in engine.log
     assert "from-99" not in engine.run("exec default.cfg")
     assert re.search(r"/vostrel_[^/]*\.hpk", engine.run("which default.cfg"))
