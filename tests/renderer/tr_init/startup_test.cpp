@@ -12,6 +12,13 @@
 #include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_init/capabilities.h"
 
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <iterator>
+#include <sstream>
+#include <string_view>
+
 using namespace Support;
 using testing::HasSubstr;
 using testing::Not;
@@ -115,26 +122,54 @@ TEST_F(Startup, ClassesCanBeForcedAndExtensionsRefused)
     ExpectTestCard();
 }
 
-TEST_F(Startup, ASoftwareRasterizerIsNotAskedForAnisotropicFilteringWhateverItsForcedHardwareClass)
+// Asks the driver itself: the renderer's copy of the list is cut short at its buffer's size, which long lists pass.
+bool DriverOffers(std::string_view extension, bool coreProfile)
 {
-    Start();
-    if (!R_IsSoftwareRasterizer(config.rendererText)) {
-        GTEST_SKIP() << "runs on a software rasterizer, not " << config.rendererText;
+    if (!coreProfile) {
+        std::istringstream names(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)));
+        return std::find(std::istream_iterator<std::string>(names), {}, extension) !=
+               std::istream_iterator<std::string>();
     }
-    EXPECT_FALSE(config2.anisotropicFiltering);
-    EXPECT_THAT(log.Text(), HasSubstr("...not using anisotropic filtering on a software rasterizer"));
-    EXPECT_THAT(log.Text(), HasSubstr("...ignoring GL_EXT_texture_filter_anisotropic"));
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        if (extension == reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, i))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A software rasterizer gets no anisotropic filtering; any other driver gets it exactly when it offers it. A forced
+// hardware class picks the workarounds of a GPU family and changes neither: the driver still rasterizes where it did.
+TEST_F(Startup, AnisotropicFilteringIsUsedWhereOfferedButNotOnASoftwareRasterizerWhateverItsForcedHardwareClass)
+{
+    constexpr const char* REFUSAL = "...not using anisotropic filtering on a software rasterizer";
+    Start();
+    const bool software = R_IsSoftwareRasterizer(config.rendererText);
+    const bool offered = DriverOffers("GL_EXT_texture_filter_anisotropic", config2.coreProfile);
     EXPECT_EQ(r_ext_texture_filter_anisotropic->value, 4);
+    if (software) {
+        EXPECT_FALSE(config2.anisotropicFiltering);
+        EXPECT_THAT(log.Text(), HasSubstr(REFUSAL));
+        EXPECT_THAT(log.Text(), HasSubstr("...ignoring GL_EXT_texture_filter_anisotropic"));
+    } else {
+        EXPECT_EQ(config2.anisotropicFiltering, offered) << config.rendererText;
+        EXPECT_THAT(log.Text(), Not(HasSubstr(REFUSAL)));
+    }
+    const bool used = config2.anisotropicFiltering;
     Stop();
 
-    // A forced hardware class picks the workarounds of a GPU family; the driver still rasterizes on the processor.
     for (const auto& [forced, reported] : {std::pair{"generic", "'generic'"}, {"r300", "'ATI R300'"}}) {
         log.Take();
         Set("r_glForceHardware", forced);
         Start();
         EXPECT_THAT(log.Text(), HasSubstr(std::string("User has forced graphics hardware class ") + reported));
-        EXPECT_FALSE(config2.anisotropicFiltering) << forced;
-        EXPECT_THAT(log.Text(), HasSubstr("...ignoring GL_EXT_texture_filter_anisotropic")) << forced;
+        EXPECT_EQ(config2.anisotropicFiltering, used) << forced;
+        EXPECT_EQ(log.Text().find(REFUSAL) != std::string::npos, software) << forced;
+        if (software) {
+            EXPECT_THAT(log.Text(), HasSubstr("...ignoring GL_EXT_texture_filter_anisotropic")) << forced;
+        }
         ExpectTestCard();
         Stop();
     }
