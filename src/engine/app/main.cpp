@@ -108,7 +108,7 @@ void StartUp(std::string_view programName, Sys::ArgumentList arguments)
     LoadConfiguration(args);
     Console::History::Load();
     GetApp().Initialize(args.uri);
-    Cmd::BufferCommandText(args.commands);
+    Cmd::BufferPlayerCommands(args.commands);
 }
 
 [[noreturn]] void RunFrames()

@@ -118,7 +118,7 @@ void ReceiveCommands(int connection)
             return;
         }
     }
-    Cmd::BufferCommandText(text);
+    Cmd::BufferPlayerCommands(text);
 }
 
 void ReadSingletonSocket(int singletonSocket)

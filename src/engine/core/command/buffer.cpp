@@ -3,6 +3,7 @@
 #include "core/command/internal.h"
 
 #include "core/immortal.h"
+#include "core/scope_guard.h"
 
 #include <algorithm>
 #include <deque>
@@ -12,11 +13,17 @@
 namespace Cmd {
 namespace {
 
+// Where a waiting command comes from. What a running command queues in front shares its origin.
+struct Origin {
+    bool fromPlayer = false;
+};
+
 struct BufferEntry {
     std::string text;
     Environment* environment;
     bool expandCvars;
     bool fromTerminal;
+    Origin origin;
     void (*marker)() = nullptr; // called in place of running the text
 };
 
@@ -38,6 +45,15 @@ struct CommandBuffer {
 CommandBuffer& Buffer()
 {
     return Util::Immortal<CommandBuffer>();
+}
+
+// The origin of the command that this thread runs from the buffer; only the main thread runs any.
+thread_local const Origin* runningOrigin = nullptr;
+
+// Other threads, and the main thread between commands, queue text of no origin.
+Origin InheritedOrigin()
+{
+    return runningOrigin ? *runningOrigin : Origin{};
 }
 
 std::optional<BufferEntry> TakeFirstEntry()
@@ -69,7 +85,8 @@ void BufferCommandTextInternal(std::string_view text, bool expandCvars, Environm
 {
     CommandBuffer& buffer = Buffer();
     const std::lock_guard lock(buffer.lock);
-    buffer.Insert(atEnd ? buffer.entries.end() : buffer.entries.begin(), text, {"", env, expandCvars, false});
+    const Origin origin = atEnd ? Origin{} : InheritedOrigin();
+    buffer.Insert(atEnd ? buffer.entries.end() : buffer.entries.begin(), text, {"", env, expandCvars, false, origin});
 }
 
 void BufferCommandText(std::string_view text, bool expandCvars, Environment* env)
@@ -83,23 +100,39 @@ void BufferTerminalLine(std::string_view text, bool expandCvars)
     const std::lock_guard lock(buffer.lock);
     const auto lastLine = std::find_if(buffer.entries.rbegin(), buffer.entries.rend(),
                                        [](const BufferEntry& entry) { return entry.fromTerminal; });
-    buffer.Insert(lastLine.base(), text, {"", nullptr, expandCvars, true});
+    buffer.Insert(lastLine.base(), text, {"", nullptr, expandCvars, true, {.fromPlayer = true}});
+}
+
+void BufferPlayerCommands(std::string_view text)
+{
+    CommandBuffer& buffer = Buffer();
+    const std::lock_guard lock(buffer.lock);
+    buffer.Insert(buffer.entries.end(), text, {"", nullptr, false, false, {.fromPlayer = true}});
+}
+
+bool RunningPlayerCommand()
+{
+    return runningOrigin && runningOrigin->fromPlayer;
 }
 
 void CallAfterFollowUps(void (*function)())
 {
     CommandBuffer& buffer = Buffer();
     const std::lock_guard lock(buffer.lock);
-    buffer.entries.push_front({"", nullptr, false, false, function});
+    buffer.entries.push_front({"", nullptr, false, false, {}, function});
 }
 
 void ExecuteCommandBuffer()
 {
+    // A command may run the buffer itself; its own origin holds again afterwards.
+    const Util::ScopeGuard restore([outer = runningOrigin] { runningOrigin = outer; });
     while (const std::optional<BufferEntry> entry = TakeFirstEntry()) {
         if (entry->marker) {
             entry->marker();
         } else {
+            runningOrigin = &entry->origin;
             ExecuteCommand(entry->text, entry->expandCvars, entry->environment);
+            runningOrigin = nullptr;
         }
     }
 }

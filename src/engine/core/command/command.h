@@ -123,6 +123,13 @@ void BufferCommandText(std::string_view text, bool expandCvars = false, Environm
 // Goes to the front, but behind earlier terminal lines that have not run yet.
 void BufferTerminalLine(std::string_view text, bool expandCvars);
 
+// Appends commands that the player gave this start: those of its command line and those another start forwards.
+void BufferPlayerCommands(std::string_view text);
+
+// True while the running command came from the player: typed in the terminal, given on the command line or
+// forwarded by another start, or queued, directly or not, by such a command (a script it ran, an alias, a vstr).
+bool RunningPlayerCommand();
+
 // Runs commands until the buffer is empty. After a drop the rest stays queued.
 void ExecuteCommandBuffer();
 
