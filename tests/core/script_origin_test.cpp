@@ -24,8 +24,9 @@ struct ScriptOriginTest : testing::Test {
     ScriptOriginTest()
     {
         probes.clear();
-        fs.Home().Write("config/player.cfg", "probe exec\nvstr v\nalias a \"probe alias\"\na\npreset -q pak.cfg\n"
-                                             "appendProbe appended");
+        fs.Home().Write("config/player.cfg",
+                        "probe exec\nvstr v\nalias viaAlias \"probe alias\"\nviaAlias\npreset -q pak.cfg\n"
+                        "appendProbe appended");
         fs.LoadPak("base", {{"pak.cfg", "probe preset"}});
         Support::RunScript("set v \"probe vstr\"");
     }

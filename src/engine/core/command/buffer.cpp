@@ -3,9 +3,11 @@
 #include "core/command/internal.h"
 
 #include "core/immortal.h"
+#include "core/log/log.h"
 #include "core/scope_guard.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -13,9 +15,20 @@
 namespace Cmd {
 namespace {
 
-// Where a waiting command comes from. What a running command queues in front shares its origin.
+// The stand-in game's start-up configuration runs some 60 commands in one go, and an autoexec.cfg of 1 000 lines of
+// binds, aliases and settings that runs three more files some 1 900. A loop of commands that print, slower than most,
+// is stopped within about a second.
+constexpr int MAX_COMMANDS_PER_RUN = 200'000;
+
+// Enough of a stopped command to recognise it, however long the command is.
+constexpr size_t SHOWN_COMMAND_LENGTH = 120;
+
+// Where a waiting command comes from. Whatever a running command queues belongs to its chain, the commands that one
+// command from outside led to; what it queues in front also shares its origin and its place among scripts.
 struct Origin {
     bool fromPlayer = false;
+    int scriptDepth = 0; // exec and preset around the command
+    uint64_t chain = 0;  // 0 while a command from outside has none yet
 };
 
 struct BufferEntry {
@@ -32,11 +45,17 @@ struct CommandBuffer {
 
     std::mutex lock; // never held while a command runs
     Entries entries;
+    uint64_t lastChain = 0;
 
+    // Each command from outside begins a chain of its own.
     void Insert(Entries::iterator position, std::string_view text, BufferEntry entry)
     {
+        const bool chained = entry.origin.chain != 0;
         for (const std::string_view command : SplitCommands(text)) {
             entry.text = command;
+            if (!chained) {
+                entry.origin.chain = ++lastChain;
+            }
             position = std::next(entries.insert(position, entry));
         }
     }
@@ -48,12 +67,15 @@ CommandBuffer& Buffer()
 }
 
 // The origin of the command that this thread runs from the buffer; only the main thread runs any.
-thread_local const Origin* runningOrigin = nullptr;
+thread_local Origin* runningOrigin = nullptr;
 
-// Other threads, and the main thread between commands, queue text of no origin.
-Origin InheritedOrigin()
+// Other threads, and the main thread between commands, queue commands from outside.
+Origin FollowUpOrigin(bool atEnd)
 {
-    return runningOrigin ? *runningOrigin : Origin{};
+    if (!runningOrigin) {
+        return {};
+    }
+    return atEnd ? Origin{.chain = runningOrigin->chain} : *runningOrigin;
 }
 
 std::optional<BufferEntry> TakeFirstEntry()
@@ -66,6 +88,18 @@ std::optional<BufferEntry> TakeFirstEntry()
     BufferEntry entry = std::move(buffer.entries.front());
     buffer.entries.pop_front();
     return entry;
+}
+
+// What waits of other chains, the player's own configuration and commands among it, is no part of the runaway.
+void StopRunaway(const BufferEntry& stopped)
+{
+    Log::Warn("Runaway commands stopped at '%s': more than %d ran in one go; what else led there is dropped",
+              std::string_view(stopped.text).substr(0, SHOWN_COMMAND_LENGTH), MAX_COMMANDS_PER_RUN);
+    CommandBuffer& buffer = Buffer();
+    const std::lock_guard lock(buffer.lock);
+    std::erase_if(buffer.entries, [chain = stopped.origin.chain](const BufferEntry& entry) {
+        return !entry.marker && entry.origin.chain == chain;
+    });
 }
 
 } // namespace
@@ -85,8 +119,8 @@ void BufferCommandTextInternal(std::string_view text, bool expandCvars, Environm
 {
     CommandBuffer& buffer = Buffer();
     const std::lock_guard lock(buffer.lock);
-    const Origin origin = atEnd ? Origin{} : InheritedOrigin();
-    buffer.Insert(atEnd ? buffer.entries.end() : buffer.entries.begin(), text, {"", env, expandCvars, false, origin});
+    buffer.Insert(atEnd ? buffer.entries.end() : buffer.entries.begin(), text,
+                  {"", env, expandCvars, false, FollowUpOrigin(atEnd)});
 }
 
 void BufferCommandText(std::string_view text, bool expandCvars, Environment* env)
@@ -122,13 +156,36 @@ void CallAfterFollowUps(void (*function)())
     buffer.entries.push_front({"", nullptr, false, false, {}, function});
 }
 
+int RunningScriptDepth()
+{
+    return runningOrigin ? runningOrigin->scriptDepth : 0;
+}
+
+void ExecuteScriptAfter(std::string_view text)
+{
+    Origin* const running = runningOrigin;
+    if (running) {
+        running->scriptDepth++;
+    }
+    const Util::ScopeGuard back([running] {
+        if (running) {
+            running->scriptDepth--;
+        }
+    });
+    GetEnvironment().ExecuteAfter(text, true);
+}
+
 void ExecuteCommandBuffer()
 {
     // A command may run the buffer itself; its own origin holds again afterwards.
     const Util::ScopeGuard restore([outer = runningOrigin] { runningOrigin = outer; });
-    while (const std::optional<BufferEntry> entry = TakeFirstEntry()) {
+    int ran = 0;
+    while (std::optional<BufferEntry> entry = TakeFirstEntry()) {
         if (entry->marker) {
             entry->marker();
+        } else if (++ran > MAX_COMMANDS_PER_RUN) {
+            StopRunaway(*entry);
+            ran = 0;
         } else {
             runningOrigin = &entry->origin;
             ExecuteCommand(entry->text, entry->expandCvars, entry->environment);

@@ -15,4 +15,10 @@ std::string ExpandCvars(std::string_view text);
 // Calls the function once all that the running command queues from now on, directly or not, has run.
 void CallAfterFollowUps(void (*function)());
 
+// How many exec and preset are around the running command.
+int RunningScriptDepth();
+
+// Runs the text of a script right after the running command, as commands one script deeper than it.
+void ExecuteScriptAfter(std::string_view text);
+
 } // namespace Cmd

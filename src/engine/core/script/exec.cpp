@@ -1,9 +1,15 @@
 // Script files: "exec" runs the player's own, "preset" those of the packages.
 #include "core/command/command.h"
+#include "core/command/internal.h"
+#include "core/log/log.h"
 #include "core/storage.h"
 
 namespace Cmd {
 namespace {
+
+// The package's default.cfg is one file deep, and an autoexec.cfg that runs files which run others some four. Beyond
+// a few dozen a script runs itself, directly or not, and would go on for ever.
+constexpr int MAX_SCRIPT_DEPTH = 32;
 
 class ExecCmd : public StaticCmd {
 public:
@@ -40,6 +46,11 @@ public:
 private:
     void QueueFile(const std::string& name, bool quiet, bool mayFail) const
     {
+        if (RunningScriptDepth() >= MAX_SCRIPT_DEPTH) {
+            Log::Warn("%s '%s' refused: scripts may nest only %d deep", userScript ? "exec" : "preset", name,
+                      MAX_SCRIPT_DEPTH);
+            return;
+        }
         std::error_code err;
         const std::string text =
             userScript ? Storage::ReadHomeFile("config/" + name, err) : Storage::ReadPakFile(name, err);
@@ -52,7 +63,7 @@ private:
         if (!quiet) {
             Print("execing '%s'", name);
         }
-        GetEnvironment().ExecuteAfter(text, true);
+        ExecuteScriptAfter(text);
     }
 
     static std::string ArgumentAssignments(const Args& scriptArgs)
