@@ -71,19 +71,30 @@ std::vector<crn_unpacker::Part> crn_unpacker::BlockParts() const
     }
 }
 
-bool crn_unpacker::UnpackLevel(size_t level, std::span<uint8_t* const> faces)
+Bytes crn_unpacker::LevelBytes(size_t level) const
 {
     const size_t start = header.levelOffsets.at(level);
     const size_t end = level + 1 < header.levelOffsets.size() ? header.levelOffsets[level + 1] : file.size();
     if (end <= start) {
         throw crn_decode_error();
     }
+    return end > file.size() ? Bytes() : file.subspan(start, end - start);
+}
+
+bool crn_unpacker::HoldsLevel(size_t level) const
+{
+    return !LevelBytes(level).empty();
+}
+
+bool crn_unpacker::UnpackLevel(size_t level, std::span<uint8_t* const> faces)
+{
+    const Bytes bytes = LevelBytes(level);
     const std::vector<Part> parts = BlockParts();
-    if (end > file.size() || parts.empty() || faces.size() != header.faces) {
+    if (bytes.empty() || parts.empty() || faces.size() != header.faces) {
         return false;
     }
 
-    symbol_codec codec(file.subspan(start, end - start));
+    symbol_codec codec(bytes);
     EndpointIndexes running{};
     for (uint8_t* const face : faces) {
         UnpackFace(codec, level, parts, running, face);

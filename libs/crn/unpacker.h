@@ -14,6 +14,11 @@ public:
     // before. False when the level lies outside the file or the format has no decoder; bad data throws.
     bool UnpackLevel(size_t level, std::span<uint8_t* const> faces);
 
+    // Whether the level's bytes lie within the file, as UnpackLevel finds them: false when they run past its end, and
+    // crn_decode_error when the level ends where it starts or before. Lets a caller refuse the file before it
+    // allocates the pixels of every level.
+    bool HoldsLevel(size_t level) const;
+
 private:
     // What is needed to decode half blocks of colour, or of alpha.
     struct Channel {
@@ -36,6 +41,8 @@ private:
         std::array<uint16_t, 2> endpoints{};
     };
 
+    // The level's bytes; throws when they end where they start or before, and is empty when they run past the file.
+    Bytes LevelBytes(size_t level) const;
     std::vector<Part> BlockParts() const;
     void UnpackFace(symbol_codec& codec, size_t level, std::span<const Part> parts, EndpointIndexes& running,
                     uint8_t* output);

@@ -55,6 +55,23 @@ TEST_F(Loading, APackageOverridesItsDependencies)
     EXPECT_EQ(err, filesystem_error::no_such_directory);
 }
 
+// Each package's own files come before its dependencies, which load in the order of its dependency file; a package
+// reached again, through a diamond or a cycle, stays where it was first loaded.
+TEST_F(Loading, ADiamondAndACycleLoadEachPackageOnceInOrder)
+{
+    fs.AddPak("top_1.hpk", {{"DEPS", "left\nright"}, {"x", "top"}});
+    fs.AddPak("left_1.hpk", {{"DEPS", "bottom"}, {"x", "left"}, {"y", "left"}});
+    fs.AddPak("right_1.hpkdir/", {{"DEPS", "bottom 1\ntop\nend"}, {"y", "right"}, {"z", "right"}});
+    fs.AddPak("bottom_1.hpk", {{"DEPS", "left\nright"}, {"z", "bottom"}, {"w", "bottom"}});
+    fs.AddPak("end_1.hpk", {{"v", "end"}});
+
+    ASSERT_TRUE(FS_LoadPak("top"));
+    EXPECT_THAT(Loaded(), ElementsAre("top_1", "left_1", "bottom_1", "right_1", "end_1"));
+    EXPECT_EQ(Read("x") + Read("y") + Read("z") + Read("w") + Read("v"), "topleftbottombottomend");
+    EXPECT_THAT(FS_LoadedPaks(), testing::MatchesRegex("top_1_[0-9a-f]{8}.hpk left_1_[0-9a-f]{8}.hpk "
+                                                       "bottom_1_[0-9a-f]{8}.hpk right_1.hpk end_1_[0-9a-f]{8}.hpk"));
+}
+
 TEST_F(Loading, AFailedLoadIsTakenBackWhole)
 {
     fs.LoadPak("first", {{"x", "first"}});
@@ -216,6 +233,66 @@ TEST_F(Loading, AMapVersionThatFailsGivesWayAndLeavesNothingBehind)
                                              "falling back to '[^']*/pkg/map-arena_8.hpk'"));
     EXPECT_THAT(text, testing::ContainsRegex("Failed to load pak '[^']*/pkg/map-arena_8.hpk': Bad zip file; "
                                              "falling back to '[^']*/pkg/map-arena_1.hpk'"));
+}
+
+int OpenDescriptorsOfProcess()
+{
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+}
+
+// Each link depends on the next, and the last on nothing.
+void WriteChain(const Support::ScratchFileSystem& fs, int length)
+{
+    for (int i = 1; i <= length; i++) {
+        const std::string name = "link-" + std::to_string(i) + "_1.hpkdir/";
+        fs.Home().Write("pkg/" + name + "DEPS", i < length ? "link-" + std::to_string(i + 1) : "");
+    }
+    RefreshPaks();
+}
+
+// Each package is followed without a call of its own; were it not, the stack would overflow before the end.
+TEST_F(Loading, AChainOfTenThousandPackagesIsRefusedWithoutACrash)
+{
+    WriteChain(fs, 10'000);
+    fs.AddPak("top_1.hpk", {{"DEPS", "link-1"}, {"x", "top"}});
+    const int descriptors = OpenDescriptorsOfProcess();
+
+    EXPECT_FALSE(FS_LoadPak("top"));
+    EXPECT_THAT(log.Text(), testing::ContainsRegex("Pak '[^']*/pkg/top_1.hpk' needs more than 256 packages with its "
+                                                   "dependencies; refusing '[^']*/pkg/link-256_1.hpkdir/' required "
+                                                   "by '[^']*/pkg/link-255_1.hpkdir/'"));
+    EXPECT_TRUE(log.Contains("Failed to load pak 'top': Too many dependencies"));
+    EXPECT_THAT(Loaded(), ElementsAre());
+    EXPECT_EQ(OpenDescriptorsOfProcess(), descriptors);
+}
+
+// A package may bring in as many packages as the bound allows, each holding its descriptor; one more, and the base
+// package gives way to the version below it.
+TEST_F(Loading, APackageBringsInAtMostTheBoundOfPackages)
+{
+    constexpr int BOUND = 256;
+    for (int i = 1; i <= BOUND; i++) {
+        fs.AddPak("link-" + std::to_string(i) + "_1.hpk",
+                  {{"DEPS", i < BOUND ? "link-" + std::to_string(i + 1) : ""}, {std::to_string(i), ""}});
+    }
+    fs.AddPak("short_1.hpk", {{"DEPS", "link-2"}});
+    fs.AddPak("vostrel_1.hpk", {{"x", "base 1"}});
+    fs.AddPak("vostrel_2.hpk", {{"DEPS", "link-1"}, {"x", "base 2"}});
+    const int descriptors = OpenDescriptorsOfProcess();
+
+    FS_LoadBasePak();
+    EXPECT_THAT(Loaded(), ElementsAre("vostrel_1"));
+    EXPECT_EQ(Read("x"), "base 1");
+    EXPECT_THAT(log.Text(), testing::ContainsRegex("Failed to load pak '[^']*/pkg/vostrel_2.hpk': Too many "
+                                                   "dependencies; falling back to '[^']*/pkg/vostrel_1.hpk'"));
+    EXPECT_EQ(OpenDescriptorsOfProcess(), descriptors + 1);
+
+    PakPath::ClearPaks();
+    ASSERT_TRUE(FS_LoadPak("short"));
+    EXPECT_EQ(PakPath::loadedPaks.size(), size_t{BOUND});
+    EXPECT_EQ(Loaded().back(), "link-256_1");
+    EXPECT_TRUE(PakPath::FileExists("256"));
+    EXPECT_EQ(OpenDescriptorsOfProcess(), descriptors + BOUND);
 }
 
 TEST_F(Loading, MapsAreFoundWithoutLoadingTheRest)

@@ -6,7 +6,6 @@
 #include "filesystem/raw_path.h"
 #include "filesystem/zip/recent_archive.h"
 
-#include <sstream>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -163,25 +162,48 @@ const PakInfo& FindDependency(std::string_view name, std::string_view version, s
     throw std::system_error(filesystem_error::missing_dependency);
 }
 
-void LoadDependencies(std::string deps, const std::string& pakPath)
+// One load takes in at most this many packages, itself and all it depends on. Each zip holds a descriptor while it
+// is loaded and peers are sent the list of loaded packages; a real set is a base package, its maps and a few extra
+// packages, tens at most. This is far past that and still a quarter of the usual limit of 1024 descriptors, which
+// leaves the rest to the sockets, sound and logs of the engine.
+constexpr size_t MAX_PAKS_PER_LOAD = 256;
+
+class DependencyCategory final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "pak dependencies"; }
+    std::string message(int) const override { return "Too many dependencies"; }
+};
+
+std::error_code TooManyDependencies()
 {
-    std::istringstream lines(std::move(deps));
-    std::string text;
-    for (int lineNumber = 1; std::getline(lines, text); lineNumber++) {
-        std::string_view line = text;
-        const std::string_view name = TakeWord(line);
-        const std::string_view version = TakeWord(line);
-        if (!TakeWord(line).empty()) {
-            fsLogs.Warn("Invalid dependency specification on line %d in %s", lineNumber,
-                        Path::Build(pakPath, DEPS_FILE));
-        } else if (!name.empty()) {
-            InternalLoadPak(FindDependency(name, version, pakPath), std::nullopt, "");
-        }
-    }
+    static const DependencyCategory category;
+    return {1, category};
 }
 
-// The record is appended first: that ends cycles, and lets a package override what it depends on.
-void Load(LoadedPakInfo record, std::optional<uint32_t> expectedChecksum)
+// A package's dependency file, walked one line at a time as its dependencies are loaded.
+struct DepsFile {
+    std::string pakPath; // for messages
+    std::string text;
+    size_t position = 0;
+    int lineNumber = 0;
+
+    // Lines end with '\n'; the text after the last one is a line when it is not empty.
+    bool NextLine(std::string_view& line)
+    {
+        if (position >= text.size()) {
+            return false;
+        }
+        const size_t end = std::min(text.find('\n', position), text.size());
+        line = std::string_view(text).substr(position, end - position);
+        position = end + 1;
+        lineNumber++;
+        return true;
+    }
+};
+
+// The record is appended first: that ends cycles, and lets a package override what it depends on. Returns the
+// dependency file when the package's dependencies are to be loaded.
+std::optional<DepsFile> Load(LoadedPakInfo record, std::optional<uint32_t> expectedChecksum)
 {
     LogLoading(record);
     LoadedPakInfo& pak = loadedPaks.emplace_back(std::move(record));
@@ -195,9 +217,62 @@ void Load(LoadedPakInfo record, std::optional<uint32_t> expectedChecksum)
     }
 
     // Whoever expects a checksum has a complete list of packages and loads each itself.
-    if (deps && !pak.IsLegacy() && !expectedChecksum) {
-        const std::string path = pak.path; // further loads move the record
-        LoadDependencies(ReadDeps(pak, *deps), path);
+    if (!deps || pak.IsLegacy() || expectedChecksum) {
+        return std::nullopt;
+    }
+    return DepsFile{pak.path, ReadDeps(pak, *deps)};
+}
+
+LoadedPakInfo NewRecord(const PakInfo& pak, std::string_view pathPrefix)
+{
+    LoadedPakInfo record;
+    static_cast<PakInfo&>(record) = pak;
+    record.pathPrefix = pathPrefix;
+    return record;
+}
+
+// Depth first, each package's own files before its dependencies and these in the order of its dependency file, as
+// peers that compare the lists of loaded packages expect. The files being walked are kept here rather than on the
+// call stack, which a long chain of packages would overflow.
+void LoadWithDependencies(LoadedPakInfo record, std::optional<uint32_t> expectedChecksum)
+{
+    const size_t firstIndex = loadedPaks.size();
+    const std::string topPath = record.path;
+    std::vector<DepsFile> walking; // the innermost last
+    if (std::optional<DepsFile> deps = Load(std::move(record), expectedChecksum)) {
+        walking.push_back(std::move(*deps));
+    }
+
+    while (!walking.empty()) {
+        DepsFile& deps = walking.back();
+        std::string_view line;
+        if (!deps.NextLine(line)) {
+            walking.pop_back();
+            continue;
+        }
+        const std::string_view name = TakeWord(line);
+        const std::string_view version = TakeWord(line);
+        if (!TakeWord(line).empty()) {
+            fsLogs.Warn("Invalid dependency specification on line %d in %s", deps.lineNumber,
+                        Path::Build(deps.pakPath, DEPS_FILE));
+            continue;
+        }
+        if (name.empty()) {
+            continue;
+        }
+        const PakInfo& dependency = FindDependency(name, version, deps.pakPath);
+        if (FindLoaded(dependency, "")) {
+            continue;
+        }
+        if (loadedPaks.size() - firstIndex >= MAX_PAKS_PER_LOAD) {
+            fsLogs.Warn("Pak '%s' needs more than %d packages with its dependencies; refusing '%s' required by '%s'",
+                        topPath, MAX_PAKS_PER_LOAD, dependency.path, deps.pakPath);
+            throw std::system_error(TooManyDependencies());
+        }
+        // The walk goes on with the new file, if any; what `deps` refers to may move.
+        if (std::optional<DepsFile> next = Load(NewRecord(dependency, ""), std::nullopt)) {
+            walking.push_back(std::move(*next));
+        }
     }
 }
 
@@ -213,13 +288,9 @@ void InternalLoadPak(const PakInfo& pak, std::optional<uint32_t> expectedChecksu
         return;
     }
 
-    LoadedPakInfo record;
-    static_cast<PakInfo&>(record) = pak;
-    record.pathPrefix = pathPrefix;
-
     const size_t loadedBefore = loadedPaks.size();
     try {
-        Load(std::move(record), expectedChecksum);
+        LoadWithDependencies(NewRecord(pak, pathPrefix), expectedChecksum);
         ClearErrorCode(err);
     } catch (const std::system_error& error) {
         UnloadFrom(loadedBefore);

@@ -108,6 +108,18 @@ std::string CrnDeclaring(std::string crn, uint16_t width, uint16_t height)
     return crn;
 }
 
+// The CRN declaring these sides, with its levels at these offsets, one for each level that it has.
+std::string CrnWithLevelsAt(std::string crn, uint16_t side, std::initializer_list<uint32_t> offsets)
+{
+    constexpr size_t LEVEL_OFFSETS = 70;
+    size_t field = LEVEL_OFFSETS;
+    for (const uint32_t offset : offsets) {
+        crn.replace(field, 4, BigEndian(offset, 4));
+        field += 4;
+    }
+    return CrnDeclaring(crn, side, side);
+}
+
 class DeclaredSizes : public RendererTest {
 protected:
     DecodedImage Load(const std::string& name, const std::string& content)
@@ -131,6 +143,9 @@ TEST_F(DeclaredSizes, AFileTooShortForItsSizeIsRefusedBeforeItsPixelsAreAllocate
     Start();
     const auto samples = PillowFiles("samples");
     const std::string dxt1Crn = CrnTexture::Random(crn::Format::DXT1, 8, 8, 1, 1).Encode();
+    // Its levels of 4096 × 4096 would take 128 MB.
+    const std::string cubeCrn = CrnTexture::Random(crn::Format::DXT5, 8, 8, 6, 4).Encode();
+    constexpr uint32_t MB = 1 << 20;
     const struct {
         const char* name;
         std::string content;
@@ -147,6 +162,10 @@ TEST_F(DeclaredSizes, AFileTooShortForItsSizeIsRefusedBeforeItsPixelsAreAllocate
         {"block.dds", DxtDds(4096, 4096, 8), "DDS image 'block.dds' is truncated"},
         {"face.ktx", Rgba8Ktx(4096, 4096, 16), "KTX image 'face.ktx' has bad header or texture data"},
         {"level.crn", CrnDeclaring(dxt1Crn, 4096, 4096), "CRN image 'level.crn' is too short for level '0'"},
+        {"beyond.crn", CrnWithLevelsAt(cubeCrn, 4096, {1 * MB, 2 * MB, 3 * MB, 4 * MB}),
+         "CRN image 'beyond.crn' has bad level '0'"},
+        {"decreasing.crn", CrnWithLevelsAt(cubeCrn, 4096, {4 * MB, 3 * MB, 2 * MB, 1 * MB}),
+         "CRN image 'decreasing.crn' decompression failure for level '0'"},
     };
     for (const auto& [name, content, message] : cases) {
         EXPECT_FALSE(Load(name, content)) << name;

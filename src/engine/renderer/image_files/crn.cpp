@@ -47,7 +47,7 @@ bool CheckLevelsHold(const std::string& path, const crn::Header& header, size_t 
     for (size_t level = 0; level < offsets.size(); level++) {
         const size_t start = offsets[level];
         const size_t end = level + 1 < offsets.size() ? offsets[level + 1] : fileSize;
-        // A level that is not a range of the file is refused by the unpacker, as the loop comes to it.
+        // A level that is not a range of the file is refused once the unpacker has it.
         if (start < end && end <= fileSize && end - start < LeastLevelSize(header, level)) {
             Log::Warn("CRN image '%s' is too short for level '%d': it has %d bytes, and the level needs at least %d",
                       path, level, end - start, LeastLevelSize(header, level));
@@ -57,23 +57,40 @@ bool CheckLevelsHold(const std::string& path, const crn::Header& header, size_t 
     return true;
 }
 
-DecodedImage UnpackLevels(const std::string& path, crn::crn_unpacker& unpacker, const crn::Header& header)
+// Runs the step on each level in order, and stops at the first that fails with the warning for it.
+template <typename Step>
+bool EachLevel(const std::string& path, const crn::Header& header, Step step)
 {
-    DecodedImage image = DecodedImage::Allocate(path, header.width, header.height, CompressionBit(header.format),
-                                                static_cast<int>(header.levelOffsets.size()),
-                                                header.faces == CUBE_FACES ? CUBE_FACES : 0);
-    for (size_t level = 0; level * header.faces < image.pixels.size(); level++) {
+    for (size_t level = 0; level < header.levelOffsets.size(); level++) {
         try {
-            if (!unpacker.UnpackLevel(level, std::span(image.pixels).subspan(level * header.faces, header.faces))) {
+            if (!step(level)) {
                 Log::Warn("CRN image '%s' has bad level '%d'", path, level);
-                return {};
+                return false;
             }
         } catch (const crn::crn_decode_error& error) {
             Log::Warn("CRN image '%s' decompression failure for level '%d': %s", path, level, error.what());
-            return {};
+            return false;
         }
     }
-    return image;
+    return true;
+}
+
+DecodedImage UnpackLevels(const std::string& path, crn::crn_unpacker& unpacker, const crn::Header& header)
+{
+    // A few bytes can declare 128 MB of levels; one that lies outside the file is refused before they are allocated.
+    if (!EachLevel(path, header, [&](size_t level) { return unpacker.HoldsLevel(level); })) {
+        return {};
+    }
+    DecodedImage image = DecodedImage::Allocate(path, header.width, header.height, CompressionBit(header.format),
+                                                static_cast<int>(header.levelOffsets.size()),
+                                                header.faces == CUBE_FACES ? CUBE_FACES : 0);
+    if (!image) {
+        return {};
+    }
+    const bool unpacked = EachLevel(path, header, [&](size_t level) {
+        return unpacker.UnpackLevel(level, std::span(image.pixels).subspan(level * header.faces, header.faces));
+    });
+    return unpacked ? std::move(image) : DecodedImage();
 }
 
 } // namespace
