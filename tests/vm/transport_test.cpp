@@ -1,6 +1,7 @@
 // The framing and the encodings, against bytes written by hand.
 #include "support/drop.h"
 #include "vm/host_fixture.h"
+#include "vm/ipc/datagram.h"
 #include "vm/messages/netcode.h"
 
 #include <gmock/gmock.h>
@@ -237,6 +238,86 @@ TEST(EmptyRead, IsRetriedOnlyAsOftenAsAsked)
         EXPECT_EQ(receive(emptyBeforePrefix, emptyBeforePayload, retries), std::tuple(result, note))
             << emptyBeforePrefix << " " << emptyBeforePayload << " " << retries;
     }
+}
+
+// The limit holds for a whole message, however its sender spreads it out; a sender that finishes its messages in time
+// is served however long it goes on.
+class SilenceLimit : public Transport {
+protected:
+    static constexpr auto LIMIT = std::chrono::milliseconds(500);
+
+    SilenceLimit() { near.SetTimeout(LIMIT); }
+
+    // Sends the pieces with a pause before each, then closes, unless the test has moved on.
+    std::jthread Trickle(std::vector<std::string> pieces, std::chrono::milliseconds pause)
+    {
+        return std::jthread([this, pieces = std::move(pieces), pause](const std::stop_token& stop) {
+            for (const std::string& piece : pieces) {
+                for (auto end = std::chrono::steady_clock::now() + pause; std::chrono::steady_clock::now() < end;) {
+                    if (stop.stop_requested()) {
+                        return;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+                ::send(far.GetHandle(), piece.data(), piece.size(), MSG_NOSIGNAL);
+            }
+            shutdown(far.GetHandle(), SHUT_WR);
+        });
+    }
+
+    // The data of the next message, or the drop that ended the wait for it.
+    std::string Receive()
+    {
+        std::string received;
+        const std::string drop = DropMessage([&] {
+            Util::Reader reader = near.RecvMsg();
+            received.resize(reader.BytesLeft());
+            reader.ReadData(received.data(), received.size());
+        });
+        return drop.empty() ? received : drop;
+    }
+};
+
+TEST_F(SilenceLimit, CountsAMessageThatIsNotWholeInTimeAsSilence)
+{
+    const std::string silence = "IPC: Failed to receive message: Resource temporarily unavailable";
+    const std::string whole = Datagram("", "\0abc"s);
+    // A prefix must come in one read; the rest may come in any number.
+    std::vector<std::string> bytes{whole.substr(0, sizeof(IPC::FramePrefix))};
+    for (const char byte : whole.substr(bytes.front().size())) {
+        bytes.emplace_back(1, byte);
+    }
+    const std::tuple<const char*, std::vector<std::string>, std::chrono::milliseconds, std::string> cases[] = {
+        {"empty follow-ons", std::vector(40, Datagram("", "\1"s)), std::chrono::milliseconds(100), silence},
+        {"a datagram a byte at a time", bytes, std::chrono::milliseconds(100), silence},
+        {"nothing for too long", {whole}, std::chrono::milliseconds(4000), silence},
+        {"quick follow-ons",
+         {Datagram("", "\1x"s), Datagram("", "\1y"s), Datagram("", "\0z"s)},
+         std::chrono::milliseconds(20),
+         "xyz"},
+    };
+    for (const auto& [what, pieces, pause, expected] : cases) {
+        Reconnect();
+        near.SetTimeout(LIMIT);
+        const auto start = std::chrono::steady_clock::now();
+        const std::jthread sender = Trickle(pieces, pause);
+        EXPECT_EQ(Receive(), expected) << what;
+        if (expected == silence) {
+            const auto waited = std::chrono::steady_clock::now() - start;
+            EXPECT_GE(waited, LIMIT) << what;
+            EXPECT_LT(waited, 3 * LIMIT) << what;
+        }
+    }
+}
+
+TEST_F(SilenceLimit, ServesWholeMessagesForLongerThanTheLimit)
+{
+    const std::string message = Datagram("", "\1a"s) + Datagram("", "\0b"s);
+    const std::jthread sender = Trickle(std::vector(8, message), LIMIT / 4);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(Receive(), "ab") << i;
+    }
+    EXPECT_EQ(Receive(), "IPC: Socket closed by remote end");
 }
 
 template <typename T>

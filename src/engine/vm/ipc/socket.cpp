@@ -140,14 +140,16 @@ std::pair<Socket, Socket> Socket::CreatePair()
     Sys::Drop("IPC: Failed to create socket pair: %s", LastErrorText());
 }
 
-void Socket::SetTimeout(int seconds) const
+void Socket::SetTimeout(std::chrono::milliseconds limit)
 {
-    const timeval timeout{seconds, 0};
-    for (const int option : {SO_RCVTIMEO, SO_SNDTIMEO}) {
-        if (setsockopt(handle.Get(), SOL_SOCKET, option, &timeout, sizeof(timeout)) == -1) {
-            Sys::Drop("IPC: Failed to set the socket's time-out: %s", LastErrorText());
-        }
+    // A receive keeps its own time for the whole message; the system's time-out would restart with every piece.
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(limit);
+    const timeval timeout{static_cast<time_t>(seconds.count()),
+                          static_cast<suseconds_t>(std::chrono::microseconds(limit - seconds).count())};
+    if (setsockopt(handle.Get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout)) == -1) {
+        Sys::Drop("IPC: Failed to set the socket's time-out: %s", LastErrorText());
     }
+    silenceLimit = limit;
 }
 
 void Socket::SendMsg(const Util::Writer& writer) const
