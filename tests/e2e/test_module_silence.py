@@ -26,3 +26,12 @@ def test_a_client_module_that_never_finishes_its_first_message_gives_way_to_the_
         enter_game(engine, "devmap proving")
         assert "vostrel_99" not in engine.cvar("sv_paks")
         engine.quit()
+
+
+def test_a_server_module_that_never_finishes_its_first_message_fails_the_map_start_in_time(start, home):
+    put_trickling_base_package(home, "sgame")
+    engine = start()
+    engine.send("devmap proving")
+    # Before, the main thread waited for ever at this point, and took no more commands.
+    engine.wait_for(re.escape(SILENCE), timeout=30)
+    engine.quit()
