@@ -240,8 +240,8 @@ TEST(EmptyRead, IsRetriedOnlyAsOftenAsAsked)
     }
 }
 
-// The limit holds for a whole message, however its sender spreads it out; a sender that finishes its messages in time
-// is served however long it goes on.
+// The limit holds for a whole message, however its sender spreads it out or its receiver takes it in; a sender that
+// finishes its messages in time is served however long it goes on.
 class SilenceLimit : public Transport {
 protected:
     static constexpr auto LIMIT = std::chrono::milliseconds(500);
@@ -318,6 +318,42 @@ TEST_F(SilenceLimit, ServesWholeMessagesForLongerThanTheLimit)
         EXPECT_EQ(Receive(), "ab") << i;
     }
     EXPECT_EQ(Receive(), "IPC: Socket closed by remote end");
+}
+
+TEST_F(SilenceLimit, CountsAMessageThatIsNotTakenInTimeAsSilence)
+{
+    const std::string silence = "IPC: Failed to send message: Resource temporarily unavailable";
+    Util::Writer writer;
+    const std::string data(4 << 20, 'x');
+    writer.WriteData(data.data(), data.size());
+    // Reads so many bytes after each pause, until the message is through; or nothing, given 0.
+    const auto drain = [&](size_t step, std::chrono::milliseconds pause) {
+        return std::jthread([this, step, pause, left = data.size() * 2](const std::stop_token& stop) mutable {
+            std::vector<char> buffer(step);
+            while (step != 0 && left != 0 && !stop.stop_requested()) {
+                std::this_thread::sleep_for(pause);
+                const ssize_t count = recv(far.GetHandle(), buffer.data(), std::min(step, left), MSG_DONTWAIT);
+                left -= count > 0 ? static_cast<size_t>(count) : 0;
+            }
+        });
+    };
+    const std::tuple<const char*, size_t, std::chrono::milliseconds, std::string> cases[] = {
+        {"a peer that reads nothing", 0, {}, silence},
+        {"a peer that reads slowly", 64 << 10, std::chrono::milliseconds(100), silence},
+        {"a peer that reads quickly", 1 << 20, std::chrono::milliseconds(1), ""},
+    };
+    for (const auto& [what, step, pause, expected] : cases) {
+        Reconnect();
+        near.SetTimeout(LIMIT);
+        const auto start = std::chrono::steady_clock::now();
+        const std::jthread reader = drain(step, pause);
+        EXPECT_EQ(DropMessage([&] { near.SendMsg(writer); }), expected) << what;
+        if (!expected.empty()) {
+            const auto waited = std::chrono::steady_clock::now() - start;
+            EXPECT_GE(waited, LIMIT) << what;
+            EXPECT_LT(waited, 3 * LIMIT) << what;
+        }
+    }
 }
 
 template <typename T>

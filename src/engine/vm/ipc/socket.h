@@ -23,7 +23,8 @@ public:
     int ReleaseHandle() { return handle.Release(); }
 
     // Makes a receive fail when a whole message has not arrived within `limit`, however many pieces of it come
-    // meanwhile, and a send fail when the peer takes nothing for so long. Without it, both wait for ever.
+    // meanwhile, and a send fail when the peer has not taken a whole message within `limit`. Without it, both wait
+    // for ever. The waits are made with a call that the sandbox refuses, so a confined module sets none.
     void SetTimeout(std::chrono::milliseconds limit);
     void SetTimeout(int seconds) { SetTimeout(std::chrono::seconds(seconds)); }
 

@@ -2,6 +2,7 @@
 #include "core/error.h"
 #include "platform/platform.h"
 #include "vm/ipc/datagram.h"
+#include "vm/ipc/deadline.h"
 #include "vm/ipc/socket.h"
 
 #include <poll.h>
@@ -9,10 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <memory>
-#include <optional>
 
 namespace IPC {
 namespace {
@@ -86,47 +85,21 @@ private:
     bool overflowed = false;
 };
 
-using Clock = std::chrono::steady_clock;
-
 // What one message may cost the receiver.
 struct Patience {
     int emptyReadRetries;
-    std::optional<Clock::time_point> deadline; // by which the message must be whole
+    Deadline deadline; // by which the message must be whole
 };
 
 // How a read that returns nothing is taken.
 struct EmptyReadPolicy {
     int retries;      // before the peer counts as gone
     const char* note; // printed, with the retry and the count, when a retry gets something
-    std::optional<Clock::time_point> deadline;
+    Deadline deadline;
 };
 
 constexpr const char* PREFIX_RETRY_NOTE = "OSX_BLEMISH_HEURISTIC: retry_count = %d, count = %d\n";
 constexpr const char* PAYLOAD_RETRY_NOTE = "OSX_BLEMISH_HEURISTIC (2): retry_count = %d, count = %d\n";
-
-// Fails as the system's receive time-out would, so that a peer which sends the pieces of a message slowly enough is
-// silent too.
-void WaitForData(int socket, const std::optional<Clock::time_point>& deadline)
-{
-    if (!deadline) {
-        return;
-    }
-    for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
-        pollfd wanted{socket, POLLIN, 0};
-        const int ready = left.count() > 0 ? poll(&wanted, 1, static_cast<int>(left.count())) : 0;
-        if (ready > 0) {
-            return;
-        }
-        if (ready == 0) {
-            errno = EAGAIN;
-            DropReceiveFailure();
-        }
-        if (errno != EINTR) {
-            DropReceiveFailure();
-        }
-    }
-}
 
 ssize_t ReceiveOnce(int socket, msghdr& message)
 {
@@ -153,7 +126,9 @@ size_t ReceiveSome(int socket, void* bytes, size_t size, const EmptyReadPolicy& 
             message.msg_control = control;
             message.msg_controllen = sizeof(control);
         }
-        WaitForData(socket, policy.deadline);
+        if (!WaitUntilReady(socket, POLLIN, policy.deadline)) {
+            DropReceiveFailure();
+        }
         received = ReceiveOnce(socket, message);
         if (received != 0 && retry != 0) {
             std::printf(policy.note, retry, static_cast<int>(received));
@@ -297,10 +272,7 @@ Util::Reader Socket::RecvMsg(int emptyReadRetries) const
 {
     // The limit holds for the message, not for each of its datagrams: a peer that only ever sends more of a message
     // is as hung as one that sends nothing. One that sends whole messages without end is served, however long.
-    Patience patience{emptyReadRetries, std::nullopt};
-    if (silenceLimit.count() > 0) {
-        patience.deadline = Clock::now() + silenceLimit;
-    }
+    const Patience patience{emptyReadRetries, DeadlineAfter(silenceLimit)};
     Util::Reader reader;
     while (ReceiveDatagram(handle.Get(), reader, patience)) {
     }
