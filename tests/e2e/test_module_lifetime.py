@@ -1,5 +1,6 @@
 """A module process ends with the engine, however the engine ends."""
 import os
+import re
 import signal
 import time
 from pathlib import Path
@@ -60,8 +61,9 @@ def start_with_trickling_client_module(start, home, tmp_path, kind):
 def test_a_module_process_ends_when_the_engine_is_killed(start, home, tmp_path, kind):
     engine = start_with_trickling_client_module(start, home, tmp_path, kind)
     engine.wait_for(r"^Loading VM module [^\n]*cgame")
-    # Before its exec the child is a copy of the engine.
-    module = wait_until(lambda: [pid for pid in children(engine.process.pid) if "cgame" in command_line(pid)],
+    # Until its exec the child shares the engine's memory, command line included.
+    module = wait_until(lambda: [pid for pid in children(engine.process.pid)
+                                 if re.search(r"cgame-(x86_64\.nexe|native-exe)", command_line(pid))],
                         "the module's process", timeout=1.5)[0]
 
     os.kill(engine.process.pid, signal.SIGKILL)
