@@ -253,13 +253,15 @@ protected:
     {
         return std::jthread([this, pieces = std::move(pieces), pause](const std::stop_token& stop) {
             for (const std::string& piece : pieces) {
-                for (auto end = std::chrono::steady_clock::now() + pause; std::chrono::steady_clock::now() < end;) {
-                    if (stop.stop_requested()) {
-                        return;
-                    }
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                const auto due = std::chrono::steady_clock::now() + pause;
+                while (!stop.stop_requested() && std::chrono::steady_clock::now() < due) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 }
-                ::send(far.GetHandle(), piece.data(), piece.size(), MSG_NOSIGNAL);
+                if (stop.stop_requested()) {
+                    return;
+                }
+                // Never blocks, so that the test can stop it; a full socket loses a piece, which only a flood meets.
+                ::send(far.GetHandle(), piece.data(), piece.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
             }
             shutdown(far.GetHandle(), SHUT_WR);
         });
@@ -289,6 +291,7 @@ TEST_F(SilenceLimit, CountsAMessageThatIsNotWholeInTimeAsSilence)
     }
     const std::tuple<const char*, std::vector<std::string>, std::chrono::milliseconds, std::string> cases[] = {
         {"empty follow-ons", std::vector(40, Datagram("", "\1"s)), std::chrono::milliseconds(100), silence},
+        {"a flood of empty follow-ons", std::vector(1 << 20, Datagram("", "\1"s)), {}, silence},
         {"a datagram a byte at a time", bytes, std::chrono::milliseconds(100), silence},
         {"nothing for too long", {whole}, std::chrono::milliseconds(4000), silence},
         {"quick follow-ons",

@@ -16,6 +16,11 @@ Deadline DeadlineAfter(std::chrono::milliseconds limit)
     return std::chrono::steady_clock::now() + limit;
 }
 
+bool HasPassed(const Deadline& deadline)
+{
+    return deadline && std::chrono::steady_clock::now() >= *deadline;
+}
+
 bool WaitUntilReady(int socket, short events, const Deadline& deadline)
 {
     if (!deadline) {

@@ -111,16 +111,22 @@ void SendDatagram(int socket, std::span<const char> data, std::span<const FileDe
         AttachDescriptors(message, descriptors);
     }
 
-    // With a deadline, a send takes only what fits, so that a peer which reads slowly cannot hold it beyond.
+    // With a deadline, a send takes only what fits and waits for room itself, so that a peer which reads slowly cannot
+    // hold it beyond.
     const int flags = MSG_NOSIGNAL | (deadline ? MSG_DONTWAIT : 0);
     while (message.msg_iovlen != 0) {
-        if (!WaitUntilReady(socket, POLLOUT, deadline)) {
+        if (HasPassed(deadline)) {
+            errno = EAGAIN;
             DropSendFailure();
         }
         const ssize_t sent = sendmsg(socket, &message, flags);
         if (sent != -1) {
             DiscardSentPart(message, static_cast<size_t>(sent));
-        } else if (errno != EINTR && !(deadline && errno == EAGAIN)) {
+        } else if (deadline && errno == EAGAIN) {
+            if (!WaitUntilReady(socket, POLLOUT, deadline)) {
+                DropSendFailure();
+            }
+        } else if (errno != EINTR) {
             DropSendFailure();
         }
     }

@@ -101,13 +101,27 @@ struct EmptyReadPolicy {
 constexpr const char* PREFIX_RETRY_NOTE = "OSX_BLEMISH_HEURISTIC: retry_count = %d, count = %d\n";
 constexpr const char* PAYLOAD_RETRY_NOTE = "OSX_BLEMISH_HEURISTIC (2): retry_count = %d, count = %d\n";
 
-ssize_t ReceiveOnce(int socket, msghdr& message)
+// With a deadline, waits only when nothing has arrived yet, so that a message whose pieces are there costs no more.
+ssize_t ReceiveOnce(int socket, msghdr& message, const Deadline& deadline)
 {
-    ssize_t received;
-    do {
-        received = recvmsg(socket, &message, RECEIVE_FLAGS);
-    } while (received == -1 && errno == EINTR);
-    return received;
+    const int flags = RECEIVE_FLAGS | (deadline ? MSG_DONTWAIT : 0);
+    for (;;) {
+        if (HasPassed(deadline)) {
+            errno = EAGAIN;
+            DropReceiveFailure();
+        }
+        const ssize_t received = recvmsg(socket, &message, flags);
+        if (received != -1) {
+            return received;
+        }
+        if (deadline && errno == EAGAIN) {
+            if (!WaitUntilReady(socket, POLLIN, deadline)) {
+                DropReceiveFailure();
+            }
+        } else if (errno != EINTR) {
+            return received;
+        }
+    }
 }
 
 // Returns at least one byte. Descriptors that come with a read that does not ask for them are closed by the system.
@@ -126,10 +140,7 @@ size_t ReceiveSome(int socket, void* bytes, size_t size, const EmptyReadPolicy& 
             message.msg_control = control;
             message.msg_controllen = sizeof(control);
         }
-        if (!WaitUntilReady(socket, POLLIN, policy.deadline)) {
-            DropReceiveFailure();
-        }
-        received = ReceiveOnce(socket, message);
+        received = ReceiveOnce(socket, message, policy.deadline);
         if (received != 0 && retry != 0) {
             std::printf(policy.note, retry, static_cast<int>(received));
             std::fflush(stdout);
