@@ -1,6 +1,7 @@
 // The sandbox loader: confines its own process, then becomes a game module, which is a static Linux executable.
 // It never forks, because the engine stops a module by the process id that it started.
 #include "confinement.h"
+#include "lifetime.h"
 #include "options.h"
 
 #include <unistd.h>
@@ -34,7 +35,9 @@ namespace {
 
 int main(int argc, char** argv)
 {
+    const pid_t engine = getppid();
     try {
+        Loader::EndWithParent(engine);
         const std::span<char*> arguments(argv, static_cast<size_t>(argc));
         Loader::BecomeModule(Loader::ParseOptions(arguments.subspan(arguments.empty() ? 0 : 1)));
     } catch (const std::exception& error) {

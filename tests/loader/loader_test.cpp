@@ -7,12 +7,14 @@
 #include <fcntl.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -112,6 +114,63 @@ TEST(Loader, KeepsTheTerminalFromTheModule)
 
     EXPECT_THAT(RunLoader({"-i", "100:50", "--", GUEST_PATH}, [&] { dup2(terminal.Get(), STDERR_FILENO); }),
                 Pair(0, "ran:"));
+}
+
+// Whether the process is there and has not ended, within a second.
+bool OutlivesASecond(pid_t process)
+{
+    const std::string stat = "/proc/" + std::to_string(process) + "/stat";
+    for (int i = 0; i < 50; ++i) {
+        std::string line;
+        std::getline(std::ifstream(stat), line);
+        const size_t nameEnd = line.rfind(')');
+        if (nameEnd == std::string::npos || line.compare(nameEnd, 4, ") Z ") == 0) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// The module never reads its socket, so it cannot see that the engine has gone; the loader has it killed.
+TEST(Loader, EndsTheModuleWhenItsParentIsKilled)
+{
+    auto [near, far] = IPC::Socket::CreatePair();
+    int pids[2];
+    ASSERT_EQ(pipe(pids), 0);
+    const IPC::Handle pidReader(pids[0]), pidWriter(pids[1]);
+
+    // Stands in for the engine, which sets no parent-death signal of its own here.
+    const pid_t parent = fork();
+    if (parent == 0) {
+        const pid_t loader = fork();
+        if (loader == 0) {
+            dup2(far.GetHandle(), INHERITED_SOCKET);
+            dup2(open("/dev/null", O_WRONLY), STDERR_FILENO);
+            const char* arguments[] = {
+                HALVANE_BIN_DIR "/nacl_loader", "-i", "100:50", "--", TRICKLE_PATH, "100", nullptr};
+            execv(arguments[0], const_cast<char**>(arguments));
+            _exit(127);
+        }
+        [[maybe_unused]] const ssize_t written = write(pidWriter.Get(), &loader, sizeof(loader));
+        pause();
+        _exit(0);
+    }
+    far = {};
+    pid_t module = 0;
+    ASSERT_EQ(read(pidReader.Get(), &module, sizeof(module)), sizeof(module));
+
+    // It is confined and running once it has sent something.
+    pollfd sent{near.GetHandle(), POLLIN, 0};
+    EXPECT_EQ(poll(&sent, 1, 5000), 1);
+    kill(parent, SIGKILL);
+    waitpid(parent, nullptr, 0);
+
+    const bool outlived = OutlivesASecond(module);
+    EXPECT_FALSE(outlived);
+    if (outlived) {
+        kill(module, SIGKILL);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The framing and the encodings, against bytes written by hand.
 #include "support/drop.h"
 #include "vm/host_fixture.h"
+#include "vm/ipc/datagram.h"
 #include "vm/messages/netcode.h"
 
 #include <gmock/gmock.h>
@@ -236,6 +237,125 @@ TEST(EmptyRead, IsRetriedOnlyAsOftenAsAsked)
     for (const auto& [emptyBeforePrefix, emptyBeforePayload, retries, result, note] : cases) {
         EXPECT_EQ(receive(emptyBeforePrefix, emptyBeforePayload, retries), std::tuple(result, note))
             << emptyBeforePrefix << " " << emptyBeforePayload << " " << retries;
+    }
+}
+
+// The limit holds for a whole message, however its sender spreads it out or its receiver takes it in; a sender that
+// finishes its messages in time is served however long it goes on.
+class SilenceLimit : public Transport {
+protected:
+    static constexpr auto LIMIT = std::chrono::milliseconds(500);
+
+    SilenceLimit() { near.SetTimeout(LIMIT); }
+
+    // Sends the pieces with a pause before each, then closes, unless the test has moved on.
+    std::jthread Trickle(std::vector<std::string> pieces, std::chrono::milliseconds pause)
+    {
+        return std::jthread([this, pieces = std::move(pieces), pause](const std::stop_token& stop) {
+            for (const std::string& piece : pieces) {
+                const auto due = std::chrono::steady_clock::now() + pause;
+                while (!stop.stop_requested() && std::chrono::steady_clock::now() < due) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                if (stop.stop_requested()) {
+                    return;
+                }
+                // Never blocks, so that the test can stop it; a full socket loses a piece, which only a flood meets.
+                ::send(far.GetHandle(), piece.data(), piece.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            }
+            shutdown(far.GetHandle(), SHUT_WR);
+        });
+    }
+
+    // The data of the next message, or the drop that ended the wait for it.
+    std::string Receive()
+    {
+        std::string received;
+        const std::string drop = DropMessage([&] {
+            Util::Reader reader = near.RecvMsg();
+            received.resize(reader.BytesLeft());
+            reader.ReadData(received.data(), received.size());
+        });
+        return drop.empty() ? received : drop;
+    }
+};
+
+TEST_F(SilenceLimit, CountsAMessageThatIsNotWholeInTimeAsSilence)
+{
+    const std::string silence = "IPC: Failed to receive message: Resource temporarily unavailable";
+    const std::string whole = Datagram("", "\0abc"s);
+    // A prefix must come in one read; the rest may come in any number.
+    std::vector<std::string> bytes{whole.substr(0, sizeof(IPC::FramePrefix))};
+    for (const char byte : whole.substr(bytes.front().size())) {
+        bytes.emplace_back(1, byte);
+    }
+    const std::tuple<const char*, std::vector<std::string>, std::chrono::milliseconds, std::string> cases[] = {
+        {"empty follow-ons", std::vector(40, Datagram("", "\1"s)), std::chrono::milliseconds(100), silence},
+        {"a flood of empty follow-ons", std::vector(1 << 20, Datagram("", "\1"s)), {}, silence},
+        {"a datagram a byte at a time", bytes, std::chrono::milliseconds(100), silence},
+        {"nothing for too long", {whole}, std::chrono::milliseconds(4000), silence},
+        {"quick follow-ons",
+         {Datagram("", "\1x"s), Datagram("", "\1y"s), Datagram("", "\0z"s)},
+         std::chrono::milliseconds(20),
+         "xyz"},
+    };
+    for (const auto& [what, pieces, pause, expected] : cases) {
+        Reconnect();
+        near.SetTimeout(LIMIT);
+        const auto start = std::chrono::steady_clock::now();
+        const std::jthread sender = Trickle(pieces, pause);
+        EXPECT_EQ(Receive(), expected) << what;
+        if (expected == silence) {
+            const auto waited = std::chrono::steady_clock::now() - start;
+            EXPECT_GE(waited, LIMIT) << what;
+            EXPECT_LT(waited, 3 * LIMIT) << what;
+        }
+    }
+}
+
+TEST_F(SilenceLimit, ServesWholeMessagesForLongerThanTheLimit)
+{
+    const std::string message = Datagram("", "\1a"s) + Datagram("", "\0b"s);
+    const std::jthread sender = Trickle(std::vector(8, message), LIMIT / 4);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(Receive(), "ab") << i;
+    }
+    EXPECT_EQ(Receive(), "IPC: Socket closed by remote end");
+}
+
+TEST_F(SilenceLimit, CountsAMessageThatIsNotTakenInTimeAsSilence)
+{
+    const std::string silence = "IPC: Failed to send message: Resource temporarily unavailable";
+    Util::Writer writer;
+    const std::string data(4 << 20, 'x');
+    writer.WriteData(data.data(), data.size());
+    // Reads so many bytes after each pause, until the message is through; or nothing, given 0.
+    const auto drain = [&](size_t step, std::chrono::milliseconds pause) {
+        return std::jthread([this, step, pause, left = data.size() * 2](const std::stop_token& stop) mutable {
+            std::vector<char> buffer(step);
+            while (step != 0 && left != 0 && !stop.stop_requested()) {
+                std::this_thread::sleep_for(pause);
+                const ssize_t count = recv(far.GetHandle(), buffer.data(), std::min(step, left), MSG_DONTWAIT);
+                left -= count > 0 ? static_cast<size_t>(count) : 0;
+            }
+        });
+    };
+    const std::tuple<const char*, size_t, std::chrono::milliseconds, std::string> cases[] = {
+        {"a peer that reads nothing", 0, {}, silence},
+        {"a peer that reads slowly", 64 << 10, std::chrono::milliseconds(100), silence},
+        {"a peer that reads quickly", 1 << 20, std::chrono::milliseconds(1), ""},
+    };
+    for (const auto& [what, step, pause, expected] : cases) {
+        Reconnect();
+        near.SetTimeout(LIMIT);
+        const auto start = std::chrono::steady_clock::now();
+        const std::jthread reader = drain(step, pause);
+        EXPECT_EQ(DropMessage([&] { near.SendMsg(writer); }), expected) << what;
+        if (!expected.empty()) {
+            const auto waited = std::chrono::steady_clock::now() - start;
+            EXPECT_GE(waited, LIMIT) << what;
+            EXPECT_LT(waited, 3 * LIMIT) << what;
+        }
     }
 }
 

@@ -13,7 +13,9 @@
 namespace VM {
 namespace {
 
-constexpr int SILENCE_LIMIT_SECONDS = 2;
+// How long a module may take over one message before it counts as hung: far more than a module that works needs,
+// and short enough that a player waits it out.
+constexpr std::chrono::seconds SILENCE_LIMIT(2);
 constexpr int MAX_LOADER_VERBOSITY = 5;
 
 } // namespace
@@ -81,7 +83,7 @@ void VMBase::Launch()
     if (debug) {
         Log::Notice("Waiting for the debugger's connection on localhost:%d", DEBUG_PORT);
     } else {
-        rootChannel.GetSocket().SetTimeout(SILENCE_LIMIT_SECONDS);
+        rootChannel.SetTimeout(SILENCE_LIMIT);
     }
 }
 

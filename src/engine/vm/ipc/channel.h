@@ -41,6 +41,7 @@ public:
     void Reset(Socket newSocket = {});
 
     const Socket& GetSocket() const { return socket; }
+    void SetTimeout(std::chrono::milliseconds limit) { socket.SetTimeout(limit); }
     void SendMsg(const Util::Writer& writer) const { socket.SendMsg(writer); }
     Util::Reader RecvMsg() const { return socket.RecvMsg(); }
 

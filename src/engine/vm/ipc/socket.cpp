@@ -3,10 +3,11 @@
 
 #include "core/error.h"
 #include "vm/ipc/datagram.h"
+#include "vm/ipc/deadline.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,7 +81,13 @@ void DiscardSentPart(msghdr& message, size_t sent)
     }
 }
 
-void SendDatagram(int socket, std::span<const char> data, std::span<const FileDesc> descriptors, uint8_t moreFlag)
+[[noreturn]] void DropSendFailure()
+{
+    Sys::Drop("IPC: Failed to send message: %s", LastErrorText());
+}
+
+void SendDatagram(int socket, std::span<const char> data, std::span<const FileDesc> descriptors, uint8_t moreFlag,
+                  const Deadline& deadline)
 {
     const Util::Writer blockWriter = BuildDescriptorBlock(descriptors);
     const std::span<const char> block = blockWriter.GetData();
@@ -104,12 +111,23 @@ void SendDatagram(int socket, std::span<const char> data, std::span<const FileDe
         AttachDescriptors(message, descriptors);
     }
 
+    // With a deadline, a send takes only what fits and waits for room itself, so that a peer which reads slowly cannot
+    // hold it beyond.
+    const int flags = MSG_NOSIGNAL | (deadline ? MSG_DONTWAIT : 0);
     while (message.msg_iovlen != 0) {
-        const ssize_t sent = sendmsg(socket, &message, MSG_NOSIGNAL);
+        if (HasPassed(deadline)) {
+            errno = EAGAIN;
+            DropSendFailure();
+        }
+        const ssize_t sent = sendmsg(socket, &message, flags);
         if (sent != -1) {
             DiscardSentPart(message, static_cast<size_t>(sent));
+        } else if (deadline && errno == EAGAIN) {
+            if (!WaitUntilReady(socket, POLLOUT, deadline)) {
+                DropSendFailure();
+            }
         } else if (errno != EINTR) {
-            Sys::Drop("IPC: Failed to send message: %s", LastErrorText());
+            DropSendFailure();
         }
     }
 }
@@ -140,24 +158,20 @@ std::pair<Socket, Socket> Socket::CreatePair()
     Sys::Drop("IPC: Failed to create socket pair: %s", LastErrorText());
 }
 
-void Socket::SetTimeout(int seconds) const
+void Socket::SetTimeout(std::chrono::milliseconds limit)
 {
-    const timeval timeout{seconds, 0};
-    for (const int option : {SO_RCVTIMEO, SO_SNDTIMEO}) {
-        if (setsockopt(handle.Get(), SOL_SOCKET, option, &timeout, sizeof(timeout)) == -1) {
-            Sys::Drop("IPC: Failed to set the socket's time-out: %s", LastErrorText());
-        }
-    }
+    silenceLimit = limit;
 }
 
 void Socket::SendMsg(const Util::Writer& writer) const
 {
     std::span<const char> data = writer.GetData();
     std::span<const FileDesc> descriptors = writer.GetHandles();
+    const Deadline deadline = DeadlineAfter(silenceLimit);
     while (!data.empty() || !descriptors.empty()) {
         const auto someData = TakeFront(data, MAX_SENT_DATA);
         const auto someDescriptors = TakeFront(descriptors, MAX_DATAGRAM_DESCRIPTORS);
-        SendDatagram(handle.Get(), someData, someDescriptors, !data.empty() || !descriptors.empty());
+        SendDatagram(handle.Get(), someData, someDescriptors, !data.empty() || !descriptors.empty(), deadline);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "vm/ipc/descriptor.h"
 #include "vm/ipc/serialize.h"
 
+#include <chrono>
 #include <utility>
 
 namespace IPC {
@@ -21,8 +22,11 @@ public:
     int GetHandle() const { return handle.Get(); }
     int ReleaseHandle() { return handle.Release(); }
 
-    // Makes a send or receive fail when the peer lets it wait for so long.
-    void SetTimeout(int seconds) const;
+    // Makes a receive fail when a whole message has not arrived within `limit`, however many pieces of it come
+    // meanwhile, and a send fail when the peer has not taken a whole message within `limit`. Without it, both wait
+    // for ever. The waits are made with a call that the sandbox refuses, so a confined module sets none.
+    void SetTimeout(std::chrono::milliseconds limit);
+    void SetTimeout(int seconds) { SetTimeout(std::chrono::seconds(seconds)); }
 
     void SendMsg(const Util::Writer& writer) const;
 
@@ -35,6 +39,7 @@ public:
 
 private:
     Handle handle;
+    std::chrono::milliseconds silenceLimit{0}; // none when zero
 };
 
 // Closes every slot of a datagram's eight descriptors that is not INVALID_HANDLE.

@@ -2,8 +2,10 @@
 #include "core/error.h"
 #include "platform/platform.h"
 #include "vm/ipc/datagram.h"
+#include "vm/ipc/deadline.h"
 #include "vm/ipc/socket.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -83,22 +85,43 @@ private:
     bool overflowed = false;
 };
 
+// What one message may cost the receiver.
+struct Patience {
+    int emptyReadRetries;
+    Deadline deadline; // by which the message must be whole
+};
+
 // How a read that returns nothing is taken.
 struct EmptyReadPolicy {
     int retries;      // before the peer counts as gone
     const char* note; // printed, with the retry and the count, when a retry gets something
+    Deadline deadline;
 };
 
 constexpr const char* PREFIX_RETRY_NOTE = "OSX_BLEMISH_HEURISTIC: retry_count = %d, count = %d\n";
 constexpr const char* PAYLOAD_RETRY_NOTE = "OSX_BLEMISH_HEURISTIC (2): retry_count = %d, count = %d\n";
 
-ssize_t ReceiveOnce(int socket, msghdr& message)
+// With a deadline, waits only when nothing has arrived yet, so that a message whose pieces are there costs no more.
+ssize_t ReceiveOnce(int socket, msghdr& message, const Deadline& deadline)
 {
-    ssize_t received;
-    do {
-        received = recvmsg(socket, &message, RECEIVE_FLAGS);
-    } while (received == -1 && errno == EINTR);
-    return received;
+    const int flags = RECEIVE_FLAGS | (deadline ? MSG_DONTWAIT : 0);
+    for (;;) {
+        if (HasPassed(deadline)) {
+            errno = EAGAIN;
+            DropReceiveFailure();
+        }
+        const ssize_t received = recvmsg(socket, &message, flags);
+        if (received != -1) {
+            return received;
+        }
+        if (deadline && errno == EAGAIN) {
+            if (!WaitUntilReady(socket, POLLIN, deadline)) {
+                DropReceiveFailure();
+            }
+        } else if (errno != EINTR) {
+            return received;
+        }
+    }
 }
 
 // Returns at least one byte. Descriptors that come with a read that does not ask for them are closed by the system.
@@ -117,7 +140,7 @@ size_t ReceiveSome(int socket, void* bytes, size_t size, const EmptyReadPolicy& 
             message.msg_control = control;
             message.msg_controllen = sizeof(control);
         }
-        received = ReceiveOnce(socket, message);
+        received = ReceiveOnce(socket, message, policy.deadline);
         if (received != 0 && retry != 0) {
             std::printf(policy.note, retry, static_cast<int>(received));
             std::fflush(stdout);
@@ -136,18 +159,18 @@ size_t ReceiveSome(int socket, void* bytes, size_t size, const EmptyReadPolicy& 
     return static_cast<size_t>(received);
 }
 
-void ReceiveAll(int socket, void* bytes, size_t size, int emptyReadRetries)
+void ReceiveAll(int socket, void* bytes, size_t size, const Patience& patience)
 {
-    const EmptyReadPolicy policy{emptyReadRetries, PAYLOAD_RETRY_NOTE};
+    const EmptyReadPolicy policy{patience.emptyReadRetries, PAYLOAD_RETRY_NOTE, patience.deadline};
     for (size_t done = 0; done < size;) {
         done += ReceiveSome(socket, static_cast<char*>(bytes) + done, size - done, policy);
     }
 }
 
-FramePrefix ReceivePrefix(int socket, ReceivedHandles& handles, int emptyReadRetries)
+FramePrefix ReceivePrefix(int socket, ReceivedHandles& handles, const Patience& patience)
 {
     FramePrefix prefix;
-    const EmptyReadPolicy policy{emptyReadRetries, PREFIX_RETRY_NOTE};
+    const EmptyReadPolicy policy{patience.emptyReadRetries, PREFIX_RETRY_NOTE, patience.deadline};
     if (ReceiveSome(socket, &prefix, sizeof(prefix), policy, &handles) != sizeof(prefix)) {
         errno = EMSGSIZE;
         DropReceiveFailure();
@@ -157,15 +180,15 @@ FramePrefix ReceivePrefix(int socket, ReceivedHandles& handles, int emptyReadRet
 
 // Fills `payload` and returns its length. One that does not fit is still taken off the socket, within
 // reason, so that the conversation stays in step for the shutdown that follows the drop.
-size_t ReceivePayload(int socket, Payload& payload, ReceivedHandles& handles, int emptyReadRetries)
+size_t ReceivePayload(int socket, Payload& payload, ReceivedHandles& handles, const Patience& patience)
 {
-    const FramePrefix prefix = ReceivePrefix(socket, handles, emptyReadRetries);
+    const FramePrefix prefix = ReceivePrefix(socket, handles, patience);
     if (prefix.payloadLength > MAX_RECEIVED_MESSAGE) {
         DropTruncated();
     }
     for (size_t left = prefix.payloadLength; left != 0;) {
         const size_t step = std::min(left, sizeof(payload));
-        ReceiveAll(socket, &payload, step, emptyReadRetries);
+        ReceiveAll(socket, &payload, step, patience);
         left -= step;
     }
 
@@ -221,11 +244,11 @@ void ParseDescriptorBlock(std::span<const char> block, ReceivedHandles& handles,
 }
 
 // Appends the next datagram to the reader and says whether more of the message follow.
-bool ReceiveDatagram(int socket, Util::Reader& reader, int emptyReadRetries)
+bool ReceiveDatagram(int socket, Util::Reader& reader, const Patience& patience)
 {
     ReceivedHandles handles;
     Payload& payload = ThreadBuffer();
-    const size_t length = ReceivePayload(socket, payload, handles, emptyReadRetries);
+    const size_t length = ReceivePayload(socket, payload, handles, patience);
 
     const DatagramHeader& header = payload.header;
     if (length < sizeof(header) || header.magic != DATAGRAM_MAGIC || header.blockSize >= length - sizeof(header)) {
@@ -258,8 +281,11 @@ Util::Reader Socket::RecvMsg() const
 
 Util::Reader Socket::RecvMsg(int emptyReadRetries) const
 {
+    // The limit holds for the message, not for each of its datagrams: a peer that only ever sends more of a message
+    // is as hung as one that sends nothing. One that sends whole messages without end is served, however long.
+    const Patience patience{emptyReadRetries, DeadlineAfter(silenceLimit)};
     Util::Reader reader;
-    while (ReceiveDatagram(handle.Get(), reader, emptyReadRetries)) {
+    while (ReceiveDatagram(handle.Get(), reader, patience)) {
     }
     return reader;
 }

@@ -5,6 +5,7 @@
 #include "vm/launch/launchers.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@ namespace VM {
 namespace {
 
 constexpr int EXIT_EXEC_FAILED = 255;
+constexpr int EXIT_ENGINE_GONE = 254;
 
 // All that the child needs, made beforehand: it runs in the engine's memory and must not allocate.
 struct ChildPlan {
@@ -23,10 +25,18 @@ struct ChildPlan {
     int socket;
     int errorLog; // or IPC::INVALID_HANDLE
     int failurePipe;
+    pid_t engine; // the process that forks
 };
 
 [[noreturn]] void ExecuteInChild(const ChildPlan& plan)
 {
+    // A module that never reads its socket would outlive an engine that was killed. The signal comes when the thread
+    // that forked ends, which is the main thread, that is with the engine; it survives the exec. An engine that died
+    // before the call could not send it any more, and the child has another parent by then.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) == -1 || getppid() != plan.engine) {
+        _exit(EXIT_ENGINE_GONE);
+    }
+
     // The engine blocks the termination signals for its signal thread, and a mask survives exec.
     sigset_t noSignals;
     sigemptyset(&noSignals);
@@ -106,7 +116,8 @@ int InternalLoadModule(IPC::Socket moduleEnd, const std::vector<std::string>& ar
     fcntl(writeEnd.Get(), F_SETFD, FD_CLOEXEC);
 
     const int errorLogHandle = errorLog ? fileno(errorLog.GetHandle()) : IPC::INVALID_HANDLE;
-    const pid_t processId = Spawn({argumentPointers.data(), moduleEnd.GetHandle(), errorLogHandle, writeEnd.Get()});
+    const pid_t processId =
+        Spawn({argumentPointers.data(), moduleEnd.GetHandle(), errorLogHandle, writeEnd.Get(), getpid()});
     if (processId == -1) {
         Sys::Drop("VM: Failed to fork process: %s", IPC::LastErrorText());
     }

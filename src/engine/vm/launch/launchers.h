@@ -26,6 +26,7 @@ int CreateNativeVM(IPC::Socket moduleEnd, const std::string& name, bool debug);
 
 // Executes arguments[0] in a session of its own, with an empty environment and no descriptors but the socket and
 // standard error, which goes to `errorLog` if that is open.
+// The child is killed when the calling thread ends, so only the main thread, which ends with the engine, may call it.
 int InternalLoadModule(IPC::Socket moduleEnd, const std::vector<std::string>& arguments, const FS::File& errorLog);
 
 // Kills the process unless it has ended, reaps it, and warns when it had failed by itself.
