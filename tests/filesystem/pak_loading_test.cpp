@@ -72,6 +72,20 @@ TEST_F(Loading, ADiamondAndACycleLoadEachPackageOnceInOrder)
                                                        "bottom_1_[0-9a-f]{8}.hpk right_1.hpk end_1_[0-9a-f]{8}.hpk"));
 }
 
+// A legacy package is loaded as a dependency, but its dependency file is never read: a zip's is one of its files.
+TEST_F(Loading, ALegacyDependencyLoadsNoDependenciesOfItsOwn)
+{
+    Set("fs_legacypaks", "1");
+    fs.AddPak("top_1.hpk", {{"DEPS", "old\nzipped"}});
+    fs.AddPak("old.lpkdir/", {{"DEPS", "never"}, {"x", "old"}});
+    fs.AddPak("zipped.lpk", {{"DEPS", "never"}, {"y", "zipped"}});
+    fs.AddPak("never_1.hpk", {{"x", "never"}});
+
+    ASSERT_TRUE(FS_LoadPak("top"));
+    EXPECT_THAT(Loaded(), ElementsAre("top_1", "old_", "zipped_"));
+    EXPECT_EQ(Read("x") + Read("y") + Read("DEPS"), "oldzippednever");
+}
+
 TEST_F(Loading, AFailedLoadIsTakenBackWhole)
 {
     fs.LoadPak("first", {{"x", "first"}});
