@@ -81,9 +81,9 @@ Bytes crn_unpacker::LevelBytes(size_t level) const
     return end > file.size() ? Bytes() : file.subspan(start, end - start);
 }
 
-bool crn_unpacker::HoldsLevel(size_t level) const
+bool crn_unpacker::CanUnpackLevel(size_t level) const
 {
-    return !LevelBytes(level).empty();
+    return !LevelBytes(level).empty() && !BlockParts().empty();
 }
 
 bool crn_unpacker::UnpackLevel(size_t level, std::span<uint8_t* const> faces)

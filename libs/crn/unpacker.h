@@ -14,10 +14,10 @@ public:
     // before. False when the level lies outside the file or the format has no decoder; bad data throws.
     bool UnpackLevel(size_t level, std::span<uint8_t* const> faces);
 
-    // Whether the level's bytes lie within the file, as UnpackLevel finds them: false when they run past its end, and
-    // crn_decode_error when the level ends where it starts or before. Lets a caller refuse the file before it
-    // allocates the pixels of every level.
-    bool HoldsLevel(size_t level) const;
+    // Whether UnpackLevel can unpack the level, as it finds out before it reads the level: false when the level's
+    // bytes run past the end of the file or the format has no decoder, and crn_decode_error when the level ends where
+    // it starts or before. Lets a caller refuse the file before it allocates the pixels of every level.
+    bool CanUnpackLevel(size_t level) const;
 
 private:
     // What is needed to decode half blocks of colour, or of alpha.

@@ -72,6 +72,20 @@ TEST_F(Loading, ADiamondAndACycleLoadEachPackageOnceInOrder)
                                                        "bottom_1_[0-9a-f]{8}.hpk right_1.hpk end_1_[0-9a-f]{8}.hpk"));
 }
 
+// A legacy package is loaded as a dependency, but its dependency file is never read: a zip's is one of its files.
+TEST_F(Loading, ALegacyDependencyLoadsNoDependenciesOfItsOwn)
+{
+    Set("fs_legacypaks", "1");
+    fs.AddPak("top_1.hpk", {{"DEPS", "old\nzipped"}});
+    fs.AddPak("old.lpkdir/", {{"DEPS", "never"}, {"x", "old"}});
+    fs.AddPak("zipped.lpk", {{"DEPS", "never"}, {"y", "zipped"}});
+    fs.AddPak("never_1.hpk", {{"x", "never"}});
+
+    ASSERT_TRUE(FS_LoadPak("top"));
+    EXPECT_THAT(Loaded(), ElementsAre("top_1", "old_", "zipped_"));
+    EXPECT_EQ(Read("x") + Read("y") + Read("DEPS"), "oldzippednever");
+}
+
 TEST_F(Loading, AFailedLoadIsTakenBackWhole)
 {
     fs.LoadPak("first", {{"x", "first"}});
@@ -250,7 +264,8 @@ void WriteChain(const Support::ScratchFileSystem& fs, int length)
     RefreshPaks();
 }
 
-// Each package is followed without a call of its own; were it not, the stack would overflow before the end.
+// Followed to its end with a call for each package, the chain would overflow the stack; it is refused at the bound,
+// leaving nothing loaded and no descriptor open.
 TEST_F(Loading, AChainOfTenThousandPackagesIsRefusedWithoutACrash)
 {
     WriteChain(fs, 10'000);
@@ -258,19 +273,24 @@ TEST_F(Loading, AChainOfTenThousandPackagesIsRefusedWithoutACrash)
     const int descriptors = OpenDescriptorsOfProcess();
 
     EXPECT_FALSE(FS_LoadPak("top"));
-    EXPECT_THAT(log.Text(), testing::ContainsRegex("Pak '[^']*/pkg/top_1.hpk' needs more than 256 packages with its "
-                                                   "dependencies; refusing '[^']*/pkg/link-256_1.hpkdir/' required "
-                                                   "by '[^']*/pkg/link-255_1.hpkdir/'"));
+    EXPECT_THAT(log.Text(), testing::ContainsRegex("Pak '[^']*/pkg/top_1.hpk' needs more than 64 packages with its "
+                                                   "dependencies; refusing '[^']*/pkg/link-64_1.hpkdir/' required "
+                                                   "by '[^']*/pkg/link-63_1.hpkdir/'"));
     EXPECT_TRUE(log.Contains("Failed to load pak 'top': Too many dependencies"));
     EXPECT_THAT(Loaded(), ElementsAre());
     EXPECT_EQ(OpenDescriptorsOfProcess(), descriptors);
+
+    std::error_code err;
+    PakPath::InternalLoadPak(*FindPak("top"), std::nullopt, "", err);
+    EXPECT_EQ(err, pak_dependency_error::too_many_dependencies);
+    EXPECT_THAT(Loaded(), ElementsAre());
 }
 
 // A package may bring in as many packages as the bound allows, each holding its descriptor; one more, and the base
 // package gives way to the version below it.
 TEST_F(Loading, APackageBringsInAtMostTheBoundOfPackages)
 {
-    constexpr int BOUND = 256;
+    constexpr int BOUND = 64;
     for (int i = 1; i <= BOUND; i++) {
         fs.AddPak("link-" + std::to_string(i) + "_1.hpk",
                   {{"DEPS", i < BOUND ? "link-" + std::to_string(i + 1) : ""}, {std::to_string(i), ""}});
@@ -290,8 +310,8 @@ TEST_F(Loading, APackageBringsInAtMostTheBoundOfPackages)
     PakPath::ClearPaks();
     ASSERT_TRUE(FS_LoadPak("short"));
     EXPECT_EQ(PakPath::loadedPaks.size(), size_t{BOUND});
-    EXPECT_EQ(Loaded().back(), "link-256_1");
-    EXPECT_TRUE(PakPath::FileExists("256"));
+    EXPECT_EQ(Loaded().back(), "link-" + std::to_string(BOUND) + "_1");
+    EXPECT_TRUE(PakPath::FileExists(std::to_string(BOUND)));
     EXPECT_EQ(OpenDescriptorsOfProcess(), descriptors + BOUND);
 }
 

@@ -1,4 +1,4 @@
-// The error category "filesystem" and the reporting convention.
+// The error categories "filesystem" and "pak dependencies", and the reporting convention.
 
 #include "filesystem/error.h"
 
@@ -34,6 +34,20 @@ public:
     }
 };
 
+class pak_dependency_category_impl final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "pak dependencies"; }
+
+    std::string message(int value) const override
+    {
+        switch (static_cast<pak_dependency_error>(value)) {
+        case pak_dependency_error::too_many_dependencies:
+            return "Too many dependencies";
+        }
+        return "Unknown error";
+    }
+};
+
 } // namespace
 
 std::error_code throw_err;
@@ -41,6 +55,12 @@ std::error_code throw_err;
 const std::error_category& filesystem_category()
 {
     static const filesystem_category_impl category;
+    return category;
+}
+
+const std::error_category& pak_dependency_category()
+{
+    static const pak_dependency_category_impl category;
     return category;
 }
 

@@ -27,6 +27,18 @@ inline std::error_code make_error_code(filesystem_error value)
     return {static_cast<int>(value), filesystem_category()};
 }
 
+// The codes of the category "pak dependencies": the bounds that this engine sets on what loading one package takes in.
+enum class pak_dependency_error {
+    too_many_dependencies = 1,
+};
+
+const std::error_category& pak_dependency_category();
+
+inline std::error_code make_error_code(pak_dependency_error value)
+{
+    return {static_cast<int>(value), pak_dependency_category()};
+}
+
 // Recognised by its address and never written, so it always tests as "no error".
 extern std::error_code throw_err;
 
@@ -55,4 +67,8 @@ auto Reporting(std::error_code& err, Operation operation) -> decltype(operation(
 
 template <>
 struct std::is_error_code_enum<FS::filesystem_error> : std::true_type {
+};
+
+template <>
+struct std::is_error_code_enum<FS::pak_dependency_error> : std::true_type {
 };

@@ -163,22 +163,11 @@ const PakInfo& FindDependency(std::string_view name, std::string_view version, s
 }
 
 // One load takes in at most this many packages, itself and all it depends on. Each zip holds a descriptor while it
-// is loaded and peers are sent the list of loaded packages; a real set is a base package, its maps and a few extra
-// packages, tens at most. This is far past that and still a quarter of the usual limit of 1024 descriptors, which
-// leaves the rest to the sockets, sound and logs of the engine.
-constexpr size_t MAX_PAKS_PER_LOAD = 256;
-
-class DependencyCategory final : public std::error_category {
-public:
-    const char* name() const noexcept override { return "pak dependencies"; }
-    std::string message(int) const override { return "Too many dependencies"; }
-};
-
-std::error_code TooManyDependencies()
-{
-    static const DependencyCategory category;
-    return {1, category};
-}
+// is loaded and peers are sent the list of loaded packages; our packages depend on none, and a real set is a base
+// package with a few packages of shared content. This is far past that and a quarter of the smallest usual limit of
+// descriptors, macOS's 256 (Linux's is 1024), which leaves the rest to the other loads (extra packages, maps), the
+// sockets, sound and logs of the engine.
+constexpr size_t MAX_PAKS_PER_LOAD = 64;
 
 // A package's dependency file, walked one line at a time as its dependencies are loaded.
 struct DepsFile {
@@ -267,7 +256,7 @@ void LoadWithDependencies(LoadedPakInfo record, std::optional<uint32_t> expected
         if (loadedPaks.size() - firstIndex >= MAX_PAKS_PER_LOAD) {
             fsLogs.Warn("Pak '%s' needs more than %d packages with its dependencies; refusing '%s' required by '%s'",
                         topPath, MAX_PAKS_PER_LOAD, dependency.path, deps.pakPath);
-            throw std::system_error(TooManyDependencies());
+            throw std::system_error(pak_dependency_error::too_many_dependencies);
         }
         // The walk goes on with the new file, if any; what `deps` refers to may move.
         if (std::optional<DepsFile> next = Load(NewRecord(dependency, ""), std::nullopt)) {

@@ -146,6 +146,9 @@ TEST_F(DeclaredSizes, AFileTooShortForItsSizeIsRefusedBeforeItsPixelsAreAllocate
     // Its levels of 4096 × 4096 would take 128 MB.
     const std::string cubeCrn = CrnTexture::Random(crn::Format::DXT5, 8, 8, 6, 4).Encode();
     constexpr uint32_t MB = 1 << 20;
+    // DXT3 has no decoder, so however long its levels are, the file is refused.
+    std::string dxt3Crn = CrnDeclaring(CrnTexture::Random(crn::Format::DXT3, 8, 8, 1, 1).Encode(), 4096, 4096);
+    dxt3Crn.resize(dxt3Crn.size() + MB);
     const struct {
         const char* name;
         std::string content;
@@ -166,6 +169,7 @@ TEST_F(DeclaredSizes, AFileTooShortForItsSizeIsRefusedBeforeItsPixelsAreAllocate
          "CRN image 'beyond.crn' has bad level '0'"},
         {"decreasing.crn", CrnWithLevelsAt(cubeCrn, 4096, {4 * MB, 3 * MB, 2 * MB, 1 * MB}),
          "CRN image 'decreasing.crn' decompression failure for level '0'"},
+        {"dxt3.crn", dxt3Crn, "CRN image 'dxt3.crn' has bad level '0'"},
     };
     for (const auto& [name, content, message] : cases) {
         EXPECT_FALSE(Load(name, content)) << name;

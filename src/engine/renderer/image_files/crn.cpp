@@ -77,8 +77,9 @@ bool EachLevel(const std::string& path, const crn::Header& header, Step step)
 
 DecodedImage UnpackLevels(const std::string& path, crn::crn_unpacker& unpacker, const crn::Header& header)
 {
-    // A few bytes can declare 128 MB of levels; one that lies outside the file is refused before they are allocated.
-    if (!EachLevel(path, header, [&](size_t level) { return unpacker.HoldsLevel(level); })) {
+    // A few bytes can declare 128 MB of levels, and a format without a decoder fails whatever its levels hold; a level
+    // that lies outside the file, or cannot be decoded, is refused before they are allocated.
+    if (!EachLevel(path, header, [&](size_t level) { return unpacker.CanUnpackLevel(level); })) {
         return {};
     }
     DecodedImage image = DecodedImage::Allocate(path, header.width, header.height, CompressionBit(header.format),
