@@ -62,6 +62,29 @@ TEST_F(ScriptBoundsTest, ALoopThatNeverEmptiesTheBufferIsStoppedAndWhatElseWaits
     }
 }
 
+// Each round runs two commands and queues eleven, so what waits grows far faster than what runs; a wider fan (a
+// longer cvar) would fill memory long before the count of commands run came near its bound.
+TEST_F(ScriptBoundsTest, ALoopThatQueuesMoreThanItRunsIsStoppedBeforeWhatWaitsGrowsPastTheBound)
+{
+    constexpr int FAN = 10;
+    static int rounds = 0;
+    static const Cmd::FunctionCmd roundCmd("round", Cmd::BASE, "", [](const Cmd::Args&) { rounds++; });
+    std::string value = "round";
+    for (int i = 0; i < FAN; i++) {
+        value += ";vstr fan";
+    }
+    RunScript("set fan \"" + value + "\"");
+    rounds = 0;
+    Cmd::BufferPlayerCommands("echo mine");
+    const std::string log = RunScript("vstr fan\necho queued later");
+
+    EXPECT_EQ(Count(log, RUNAWAY_WARNING), 1u);
+    EXPECT_THAT(log, HasSubstr("Runaway commands stopped at 'vstr fan': more than 400000 were queued in one go"));
+    EXPECT_THAT(log, testing::StartsWith("mine \n"));
+    EXPECT_THAT(log, testing::EndsWith("queued later \n"));
+    EXPECT_LE(rounds * (FAN + 1), 400'000 + FAN + 1);
+}
+
 TEST_F(ScriptBoundsTest, ScriptsThatRunThemselvesAreRefusedPastTheirNesting)
 {
     fs.Home().Write("config/self.cfg", "echo level\nexec -q self.cfg");

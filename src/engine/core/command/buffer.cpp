@@ -20,6 +20,12 @@ namespace {
 // is stopped within about a second.
 constexpr int MAX_COMMANDS_PER_RUN = 200'000;
 
+// What the commands of a run queue waits in memory, some 70 bytes a command. The same configurations queue about as
+// many as they run, and a loop that queues up to two for each it runs is left to the bound above; one that queues many
+// for each (a cvar of a thousand vstr of itself) is stopped here with some 30 MB waiting, where the count of commands
+// run would only stop it with gigabytes.
+constexpr int MAX_QUEUED_PER_RUN = 400'000;
+
 // Enough of a stopped command to recognise it, however long the command is.
 constexpr size_t SHOWN_COMMAND_LENGTH = 120;
 
@@ -40,6 +46,9 @@ struct BufferEntry {
     void (*marker)() = nullptr; // called in place of running the text
 };
 
+// How many commands the commands that this thread runs have queued, ever.
+thread_local uint64_t followUpsQueued = 0;
+
 struct CommandBuffer {
     using Entries = std::deque<BufferEntry>;
 
@@ -53,7 +62,9 @@ struct CommandBuffer {
         const bool chained = entry.origin.chain != 0;
         for (const std::string_view command : SplitCommands(text)) {
             entry.text = command;
-            if (!chained) {
+            if (chained) {
+                followUpsQueued++;
+            } else {
                 entry.origin.chain = ++lastChain;
             }
             position = std::next(entries.insert(position, entry));
@@ -91,10 +102,10 @@ std::optional<BufferEntry> TakeFirstEntry()
 }
 
 // What waits of other chains, the player's own configuration and commands among it, is no part of the runaway.
-void StopRunaway(const BufferEntry& stopped)
+void StopRunaway(const BufferEntry& stopped, int bound, std::string_view what)
 {
-    Log::Warn("Runaway commands stopped at '%s': more than %d ran in one go; what else led there is dropped",
-              std::string_view(stopped.text).substr(0, SHOWN_COMMAND_LENGTH), MAX_COMMANDS_PER_RUN);
+    Log::Warn("Runaway commands stopped at '%s': more than %d %s in one go; what else led there is dropped",
+              std::string_view(stopped.text).substr(0, SHOWN_COMMAND_LENGTH), bound, what);
     CommandBuffer& buffer = Buffer();
     const std::lock_guard lock(buffer.lock);
     std::erase_if(buffer.entries, [chain = stopped.origin.chain](const BufferEntry& entry) {
@@ -180,16 +191,24 @@ void ExecuteCommandBuffer()
     // A command may run the buffer itself; its own origin holds again afterwards.
     const Util::ScopeGuard restore([outer = runningOrigin] { runningOrigin = outer; });
     int ran = 0;
+    uint64_t queuedBefore = followUpsQueued;
     while (std::optional<BufferEntry> entry = TakeFirstEntry()) {
         if (entry->marker) {
             entry->marker();
         } else if (++ran > MAX_COMMANDS_PER_RUN) {
-            StopRunaway(*entry);
+            StopRunaway(*entry, MAX_COMMANDS_PER_RUN, "ran");
             ran = 0;
+            queuedBefore = followUpsQueued;
         } else {
             runningOrigin = &entry->origin;
             ExecuteCommand(entry->text, entry->expandCvars, entry->environment);
             runningOrigin = nullptr;
+            // The command that went past the bound is the one that queued.
+            if (followUpsQueued - queuedBefore > MAX_QUEUED_PER_RUN) {
+                StopRunaway(*entry, MAX_QUEUED_PER_RUN, "were queued");
+                ran = 0;
+                queuedBefore = followUpsQueued;
+            }
         }
     }
 }
