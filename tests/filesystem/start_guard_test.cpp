@@ -20,6 +20,7 @@ using testing::Not;
 enum class Ending {
     REACHES_GAME, // the first frame is drawn
     DIES,         // ended, crashed, killed or stopped while hung, before the game
+    DIES_LOADING, // the same, while it loads the packages
     WITHDRAWS,    // ended for a reason that no package caused
 };
 
@@ -40,6 +41,10 @@ protected:
             close(output[0]);
             RefreshPaks();
             StartGuard::Begin();
+            StartGuard::NoteBeforeLoad();
+            if (ending == Ending::DIES_LOADING) {
+                _exit(0);
+            }
             FS_LoadBasePak();
             StartGuard::NoteChoice();
             const std::string base = Read("x");
@@ -131,6 +136,32 @@ TEST_F(StartGuardTest, APackageThatKeptTheStartFromTheGameIsGivenUpWhileTheSameF
     EXPECT_EQ(Start(Ending::DIES).base, "base 2, mended");
     EXPECT_EQ(GuardFile(), proven) << "a proven package is not noted again";
     EXPECT_EQ(Start(Ending::REACHES_GAME).base, "base 2, mended");
+}
+
+// What the start tries is noted before it loads anything, and what it chose replaces that once it is loaded: a version
+// that does not load falls back within the start and is no suspect.
+TEST_F(StartGuardTest, TheNoteFollowsTheChoiceFromBeforeTheLoad)
+{
+    fs.AddPak("vostrel_1.hpk", {{"x", "base 1"}});
+    fs.AddPak("vostrel_2.hpk", {{"x", "base 2"}});
+    const std::string base3 = fs.AddPak("vostrel_3.hpk", {{"x", "base 3"}});
+
+    Start(Ending::DIES_LOADING);
+    EXPECT_THAT(Records(), testing::ElementsAre("tried vostrel_3.hpk"));
+    EXPECT_THAT(Start(Ending::DIES).log, testing::ContainsRegex("Not starting with pak '[^']*/pkg/vostrel_3.hpk'"));
+    EXPECT_THAT(Records(), testing::ElementsAre("tried vostrel_2.hpk", "suspect vostrel_3.hpk"));
+
+    std::filesystem::remove(base3);
+    std::filesystem::remove(home.Path() + "/" + std::string(StartGuard::FILE_NAME));
+    fs.AddPak("vostrel_3.hpk", {{"x", "damaged"}, {"y", "damaged"}});
+    const std::string whole = home.Read("pkg/vostrel_3.hpk");
+    home.Write("pkg/vostrel_3.hpk", whole.substr(0, whole.size() / 2));
+    EXPECT_EQ(Start(Ending::DIES).base, "base 2");
+    EXPECT_THAT(Records(), testing::ElementsAre("tried vostrel_2.hpk"));
+    EXPECT_THAT(
+        Start(Ending::REACHES_GAME).log,
+        testing::ContainsRegex("Not starting with pak '[^']*/pkg/vostrel_2.hpk': the last start with it did not "
+                               "reach the game; falling back to '[^']*/pkg/vostrel_1.hpk'"));
 }
 
 // Failures that no package caused, then the fix: the newest package is blamed, found innocent, and not lost.

@@ -57,6 +57,7 @@ void StopFailedStart()
 // Until the start reaches the game, each choice of the packages is noted for the next start.
 void LoadBasePak()
 {
+    FS::StartGuard::NoteBeforeLoad();
     FS_LoadBasePak();
     FS::StartGuard::NoteChoice();
 }

@@ -202,6 +202,23 @@ bool FS_GiveUpBasePakThatFailed(std::string_view error)
     return true;
 }
 
+std::vector<std::string> FS_BasePaksToTry()
+{
+    std::vector<std::string> names;
+    for (const std::string& name : Cmd::Args(fs_extrapaks.Get())) {
+        names.push_back(name);
+    }
+    names.push_back(fs_basepak.Get());
+    std::vector<std::string> paths;
+    for (const std::string& name : names) {
+        const std::vector<const FS::PakInfo*> versions = VersionsFromHighest(name);
+        if (versions.size() > 1 && std::ranges::find(paths, versions.front()->path) == paths.end()) {
+            paths.push_back(versions.front()->path);
+        }
+    }
+    return paths;
+}
+
 std::vector<std::string> FS_BasePaksThatCanBeGivenUp()
 {
     std::vector<std::string> paths;
@@ -227,8 +244,7 @@ std::optional<std::string> FS_GiveUpPak(std::string_view path)
         return std::nullopt;
     }
     givenUpPaks.insert(std::string(path));
-    // The highest version left, which is what the next choice takes.
-    return (found == versions.begin() ? *(found + 1) : versions.front())->path;
+    return (*(found + 1))->path;
 }
 
 bool FS_LoadServerPaks(std::string_view paks, bool isDemo)

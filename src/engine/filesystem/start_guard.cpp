@@ -307,6 +307,21 @@ void JudgeLastStart(const std::vector<Record>& note)
     }
 }
 
+void Note(const std::vector<std::string>& paths)
+{
+    if (guard.phase != Phase::GUARDING) {
+        return;
+    }
+    guard.tried.clear();
+    for (const std::string& path : paths) {
+        const std::optional<PakFile> file = Identify(path);
+        if (file && !HasLasting(Kind::PROVEN, *file)) {
+            guard.tried.push_back(*file);
+        }
+    }
+    Write();
+}
+
 } // namespace
 
 void Begin()
@@ -325,19 +340,14 @@ void Begin()
     guard.phase = Phase::GUARDING;
 }
 
+void NoteBeforeLoad()
+{
+    Note(FS_BasePaksToTry());
+}
+
 void NoteChoice()
 {
-    if (guard.phase != Phase::GUARDING) {
-        return;
-    }
-    guard.tried.clear();
-    for (const std::string& path : FS_BasePaksThatCanBeGivenUp()) {
-        const std::optional<PakFile> file = Identify(path);
-        if (file && !HasLasting(Kind::PROVEN, *file)) {
-            guard.tried.push_back(*file);
-        }
-    }
-    Write();
+    Note(FS_BasePaksThatCanBeGivenUp());
 }
 
 void ReachGame()

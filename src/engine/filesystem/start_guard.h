@@ -18,8 +18,12 @@ constexpr std::string_view FILE_NAME = "startguard";
 // good and the one that the last start's note blames.
 void Begin();
 
-// Notes the packages that the last FS_LoadBasePak chose and that have yet to prove themselves, with this start's
-// suspect, if any. Nothing is written while nothing needs noting.
+// Before each FS_LoadBasePak of the start, which may itself fail on what a package holds (its dependencies): notes the
+// packages that it will try first. Nothing is written while nothing needs noting.
+void NoteBeforeLoad();
+
+// After each FS_LoadBasePak of the start: notes the packages that it chose. Only packages that have yet to prove
+// themselves and that have a lower version left are noted, with this start's suspect, if any.
 void NoteChoice();
 
 // The start has reached the game: what it noted is proven, its suspect given up for good.
