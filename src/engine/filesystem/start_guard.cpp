@@ -89,8 +89,12 @@ std::string GuardPath()
 std::optional<PakFile> Identify(const std::string& path)
 {
     std::error_code err;
-    const uintmax_t size = std::filesystem::file_size(path, err);
     const auto time = std::filesystem::last_write_time(path, err);
+    if (err) {
+        return std::nullopt;
+    }
+    // A package directory has no size of its own, and only its time stands for it.
+    const uintmax_t size = std::filesystem::is_directory(path, err) ? 0 : std::filesystem::file_size(path, err);
     if (err) {
         return std::nullopt;
     }
@@ -283,12 +287,21 @@ void JudgeLastStart(const std::vector<Record>& note)
         if (!StillThere(record.file)) {
             continue;
         }
-        if (record.kind == Kind::TRIED) {
+        switch (record.kind) {
+        case Kind::TRIED:
             tried.push_back(record.file);
-        } else if (record.kind == Kind::ACQUITTED && !Contains(guard.acquitted, record.file)) {
-            guard.acquitted.push_back(record.file);
-        } else if (record.kind == Kind::SUSPECT) {
+            break;
+        case Kind::ACQUITTED:
+            if (!Contains(guard.acquitted, record.file)) {
+                guard.acquitted.push_back(record.file);
+            }
+            break;
+        case Kind::SUSPECT:
             suspect = record.file;
+            break;
+        case Kind::PROVEN:
+        case Kind::GIVEN_UP:
+            break;
         }
     }
     const bool hadSuspect =
