@@ -17,6 +17,7 @@
 #include "core/version.h"
 #include "filesystem/game_paks.h"
 #include "filesystem/pak_path.h"
+#include "filesystem/start_guard.h"
 #include "network/network.h"
 #include "server/server.h"
 
@@ -53,6 +54,14 @@ void StopFailedStart()
     Hunk_Clear();
 }
 
+// Until the start reaches the game, each choice of the packages is noted for the next start.
+void LoadBasePak()
+{
+    FS::StartGuard::NoteBeforeLoad();
+    FS_LoadBasePak();
+    FS::StartGuard::NoteChoice();
+}
+
 // False, and nothing done, when each package in use is the lowest version left.
 bool GiveUpFailedStart(std::string_view error)
 {
@@ -71,7 +80,8 @@ public:
 
     void LoadInitialConfig(bool resetConfig) override
     {
-        FS_LoadBasePak();
+        FS::StartGuard::Begin();
+        LoadBasePak();
         Cmd_AddCommand("setkeydata", Key_SetKeyData_f);
         Cmd::BufferCommandText("preset default.cfg");
         if (!resetConfig) {
@@ -92,12 +102,19 @@ public:
         }
     }
 
-    void Frame() override { Com_Frame(); }
+    // The first frame that ends has been drawn, and the console has taken the commands that waited.
+    void Frame() override
+    {
+        Com_Frame();
+        if (!FS::StartGuard::ReachedGame()) {
+            FS::StartGuard::ReachGame();
+        }
+    }
 
     void OnDrop(bool error, std::string_view message) override
     {
         FS::PakPath::ClearPaks();
-        FS_LoadBasePak();
+        LoadBasePak();
         SV_Shutdown(Str::Format("Server %s: %s", error ? "crashed" : "shutdown", message));
         // The module goes before the disconnect, which would otherwise start it anew only for the restart below to stop
         // it again.
@@ -150,7 +167,7 @@ private:
                     throw;
                 }
             }
-            FS_LoadBasePak();
+            LoadBasePak();
         }
     }
 };

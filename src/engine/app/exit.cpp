@@ -6,6 +6,7 @@
 #include "core/cvar/registry.h"
 #include "core/error.h"
 #include "core/log/log.h"
+#include "filesystem/start_guard.h"
 #include "sys/signals.h"
 #include "sys/single_instance.h"
 #include "sys/terminal.h"
@@ -116,7 +117,19 @@ class QuitCmd : public Cmd::StaticCmd {
 public:
     QuitCmd() : StaticCmd("quit", Cmd::BASE, "quits the program") {}
 
-    void Run(const Cmd::Args& args) const override { Quit(args.ConcatArgs(1)); }
+    void Run(const Cmd::Args& args) const override
+    {
+        if (!FS::StartGuard::ReachedGame()) {
+            // The player may end a start at will; a quit from a package's configuration or a module counts against the
+            // packages that the start tried, as a crash would.
+            if (Cmd::RunningPlayerCommand()) {
+                FS::StartGuard::Withdraw();
+            } else {
+                Log::Warn("The start ends before it reached the game: a 'quit' that the player did not give");
+            }
+        }
+        Quit(args.ConcatArgs(1));
+    }
 };
 
 const QuitCmd quitCmd;

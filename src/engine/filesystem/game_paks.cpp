@@ -202,6 +202,51 @@ bool FS_GiveUpBasePakThatFailed(std::string_view error)
     return true;
 }
 
+std::vector<std::string> FS_BasePaksToTry()
+{
+    std::vector<std::string> names;
+    for (const std::string& name : Cmd::Args(fs_extrapaks.Get())) {
+        names.push_back(name);
+    }
+    names.push_back(fs_basepak.Get());
+    std::vector<std::string> paths;
+    for (const std::string& name : names) {
+        const std::vector<const FS::PakInfo*> versions = VersionsFromHighest(name);
+        if (versions.size() > 1 && std::ranges::find(paths, versions.front()->path) == paths.end()) {
+            paths.push_back(versions.front()->path);
+        }
+    }
+    return paths;
+}
+
+std::vector<std::string> FS_BasePaksThatCanBeGivenUp()
+{
+    std::vector<std::string> paths;
+    for (const ChosenPak& chosen : basePaksInUse) {
+        const std::vector<const FS::PakInfo*> versions = VersionsFromHighest(chosen.name);
+        const auto found = std::ranges::find(versions, chosen.path, &FS::PakInfo::path);
+        if (found != versions.end() && found + 1 != versions.end()) {
+            paths.push_back(chosen.path);
+        }
+    }
+    return paths;
+}
+
+std::optional<std::string> FS_GiveUpPak(std::string_view path)
+{
+    const auto pak = std::ranges::find(FS::availablePaks, path, &FS::PakInfo::path);
+    if (pak == FS::availablePaks.end()) {
+        return std::nullopt;
+    }
+    const std::vector<const FS::PakInfo*> versions = VersionsFromHighest(pak->name);
+    const auto found = std::ranges::find(versions, path, &FS::PakInfo::path);
+    if (found == versions.end() || found + 1 == versions.end()) {
+        return std::nullopt;
+    }
+    givenUpPaks.insert(std::string(path));
+    return (*(found + 1))->path;
+}
+
 bool FS_LoadServerPaks(std::string_view paks, bool isDemo)
 {
     fs_missingPaks.clear();

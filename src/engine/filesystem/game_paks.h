@@ -38,6 +38,17 @@ std::optional<PakFallback> FS_GiveUpNewestBasePak();
 // version that replaces it. False when nothing was given up.
 bool FS_GiveUpBasePakThatFailed(std::string_view error);
 
+// The paths of the packages that the next FS_LoadBasePak tries first and that have a lower version left.
+std::vector<std::string> FS_BasePaksToTry();
+
+// The paths of the packages that the last FS_LoadBasePak chose and that have a lower version left: only those can be
+// given up.
+std::vector<std::string> FS_BasePaksThatCanBeGivenUp();
+
+// Gives up a package for the rest of the run, as FS_GiveUpNewestBasePak does, and returns the path of the version below
+// it. None, and nothing given up, when no lower version is left.
+std::optional<std::string> FS_GiveUpPak(std::string_view path);
+
 // Loads exactly the packages of a list made by FS_LoadedPaks; true when none is missing. A malformed list drops.
 bool FS_LoadServerPaks(std::string_view paks, bool isDemo);
 

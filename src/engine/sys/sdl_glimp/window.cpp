@@ -4,6 +4,7 @@
 #include "core/command/command.h"
 #include "core/error.h"
 #include "core/text/strings.h"
+#include "filesystem/start_guard.h"
 #include "renderer/tr_cmds/frame.h"
 #include "renderer/tr_common/cvars/cvar_range.h"
 #include "renderer/tr_common/cvars/window.h"
@@ -47,6 +48,12 @@ struct WindowRequest {
     Uint32 flags;
 };
 
+// Without a display nothing can start, whatever the packages hold: a start that ends here must cost none of them.
+void NoWindowPossible()
+{
+    FS::StartGuard::Withdraw();
+}
+
 bool StartVideo()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
@@ -58,11 +65,13 @@ bool StartVideo()
     glConfigLog.Notice("Using SDL Version %u.%u.%u", int{version.major}, int{version.minor}, int{version.patch});
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
         glConfigLog.Notice("SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) FAILED (%s)", SDL_GetError());
+        NoWindowPossible();
         return false;
     }
 
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver) {
+        NoWindowPossible();
         Sys::Error("No video driver initialized\n");
     }
     glConfigLog.Notice("SDL using driver \"%s\"", driver);
@@ -74,6 +83,7 @@ int ChooseDisplay()
 {
     const int displays = SDL_GetNumVideoDisplays();
     if (displays < 1) {
+        NoWindowPossible();
         Sys::Error("SDL_GetNumVideoDisplays FAILED (%s)\n", SDL_GetError());
     }
     AssertCvarRange(r_displayIndex, 0, static_cast<float>(displays - 1), true, glConfigLog);
@@ -241,6 +251,7 @@ void StartExtensionLoader()
     // Without GLX, as under Wayland, the loader still finds all of OpenGL itself.
     const GLenum result = glewInit();
     if (result != GLEW_OK && result != GLEW_ERROR_NO_GLX_DISPLAY) {
+        NoWindowPossible();
         Sys::Error("GLW_StartOpenGL() - could not load OpenGL subsystem: %s",
                    reinterpret_cast<const char*>(glewGetErrorString(result)));
     }

@@ -1,0 +1,176 @@
+"""A newer package that ends, crashes or hangs the start before the game costs it the next start, and only that."""
+import re
+import signal
+import time
+import zipfile
+
+import pytest
+
+from harness import BIN_DIR, wait_until
+
+NEWER = "pkg/vostrel_99.hpk"
+FALLBACK = (r"Not starting with pak '[^']*/pkg/vostrel_99\.hpk': the last start with it did not reach the game; "
+            r"falling back to '[^']*/vostrel_0\.1\.0\.hpk'")
+GIVEN_UP_FOR_GOOD = (r"Not starting with pak '[^']*/pkg/vostrel_99\.hpk': a start with it did not reach the game\. "
+                     r"To try it again, replace or touch the file, or remove its line from '[^']*/startguard'")
+
+
+def enter_game(engine, command):
+    engine.send(f'set activeAction "echo game is active"; {command}')
+    engine.wait_for("^game is active")
+
+
+def real_package(name):
+    return next((BIN_DIR / "pkg").glob(f"{name}_*.hpk"))
+
+
+def copy_package(source, path, changes):
+    """Writes a copy of the package in which each named entry is replaced (None removes it) or added."""
+    path.parent.mkdir(parents=True, exist_ok=True)
+    with zipfile.ZipFile(source) as original, zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as copy:
+        for entry in original.infolist():
+            if entry.filename not in changes:
+                copy.writestr(entry, original.read(entry))
+        for name, content in changes.items():
+            if content is not None:
+                copy.writestr(name, content)
+
+
+def newer_package(home, appended_configuration=""):
+    """Puts a copy of the base package in place as version 99, its default.cfg followed by the lines given."""
+    source = real_package("vostrel")
+    with zipfile.ZipFile(source) as original:
+        configuration = original.read("default.cfg").decode()
+    copy_package(source, home / NEWER, {"default.cfg": configuration + "\n" + appended_configuration + "\n"})
+
+
+def guard_file(home):
+    path = home / "startguard"
+    return path.read_text() if path.exists() else None
+
+
+def records(home, kind):
+    return re.findall(rf"^{kind} \d+ -?\d+ [^\n]*/(\S+)$", guard_file(home) or "", re.M)
+
+
+def assert_in_game_on(engine, version):
+    assert f"/vostrel_{version}.hpk" in engine.run("which default.cfg"), engine.log[-3000:]
+    enter_game(engine, "devmap proving")
+    assert f"vostrel_{version}" in engine.cvar("sv_paks")
+
+
+def test_a_quit_in_a_packages_configuration_costs_it_the_next_starts_until_the_file_changes(start, home):
+    newer_package(home, "quit")
+    first = start(wait=False)
+    assert first.wait_for_exit() == 0
+    assert "The start ends before it reached the game: a 'quit' that the player did not give" in first.log
+
+    second = start()
+    assert re.search(FALLBACK, second.log), second.log[-3000:]
+    assert_in_game_on(second, "0.1.0")
+    second.quit()
+    assert records(home, "given-up") == ["vostrel_99.hpk"]
+
+    third = start()
+    assert re.search(GIVEN_UP_FOR_GOOD, third.log), third.log[-3000:]
+    assert_in_game_on(third, "0.1.0")
+    third.quit()
+
+    newer_package(home, "echo the mended download")  # a new download at the same path
+    fourth = start()
+    assert "Not starting with pak" not in fourth.log
+    assert "the mended download" in fourth.log
+    assert_in_game_on(fourth, "99")
+    fourth.quit()
+    assert records(home, "proven") == ["vostrel_99.hpk"] and records(home, "given-up") == []
+
+
+def kill_once_noted(engine, home):
+    wait_until(lambda: records(home, "tried"), "the note of the start")
+    engine.process.kill()
+
+
+def stop_while_hung(engine, home):
+    engine.wait_for("^hanging now")
+    time.sleep(0.5)
+    engine.process.send_signal(signal.SIGTERM)
+    time.sleep(2.5)  # the first signal's quit has its time before a second one forces the end
+    engine.process.send_signal(signal.SIGTERM)
+
+
+def wait_for_crash(engine, home):
+    engine.wait_for("Crashed with signal")
+
+
+# Each ends the first start before its first frame: (what default.cfg adds, how the test sees it end).
+ENDINGS = {
+    "killed": ("", kill_once_noted),
+    "stopped by two signals while hung": ("delay 1 echo hanging now; delay 1 freeze 600", stop_while_hung),
+    "crashed": ("delay 1 crash", wait_for_crash),
+}
+
+
+@pytest.mark.parametrize("ending", ENDINGS)
+def test_a_start_that_never_reached_the_game_costs_the_newer_package_the_next_start(start, home, ending):
+    configuration, end = ENDINGS[ending]
+    newer_package(home, configuration)
+    first = start(wait=False, cvars={"developer": 1})
+    end(first, home)
+    first.wait_for_exit()
+    assert records(home, "tried") == ["vostrel_99.hpk"], guard_file(home)
+
+    second = start(cvars={"developer": 1})
+    assert re.search(FALLBACK, second.log), second.log[-3000:]
+    assert_in_game_on(second, "0.1.0")
+    second.quit()
+
+    third = start(cvars={"developer": 1})
+    assert_in_game_on(third, "0.1.0")
+
+
+@pytest.mark.parametrize("arguments", [("+quit",), ("+echo", "first", "+quit")])
+def test_a_quit_that_the_player_gives_before_the_game_costs_nothing(start, home, arguments):
+    newer_package(home)
+    assert start(*arguments, wait=False).wait_for_exit() == 0
+    assert guard_file(home) is None
+
+    engine = start()
+    assert "Not starting with pak" not in engine.log
+    assert_in_game_on(engine, "99")
+
+
+def test_a_start_that_only_forwards_leaves_the_running_starts_note_alone(start, home):
+    newer_package(home, "delay 1 echo hanging now; delay 1 freeze 600")
+    hung = start(wait=False, cvars={"developer": 1})
+    hung.wait_for("^hanging now")
+    note = guard_file(home)
+    assert records(home, "tried") == ["vostrel_99.hpk"]
+
+    assert start("+echo", "forwarded", wait=False).wait_for_exit() == 0
+    assert guard_file(home) == note
+    hung.kill()
+
+    # The hung start's note is still there to be judged.
+    engine = start()
+    assert re.search(FALLBACK, engine.log), engine.log[-3000:]
+
+
+@pytest.mark.parametrize("failures", [1, 2])
+def test_a_start_that_fails_with_no_package_at_fault_gives_up_nothing_for_good(start, home, failures):
+    newer_package(home)
+    for _ in range(failures):
+        failed = start(wait=False, env={"SDL_VIDEODRIVER": "nowhere"})
+        assert failed.wait_for_exit() == 1
+        assert "Couldn't load a renderer" in failed.log
+
+    engine = start()
+    assert_in_game_on(engine, "99")
+    engine.quit()
+    assert records(home, "proven") == ["vostrel_99.hpk"] and records(home, "given-up") == []
+
+
+def test_an_ordinary_start_writes_nothing(start, home):
+    engine = start()
+    assert_in_game_on(engine, "0.1.0")
+    engine.quit()
+    assert guard_file(home) is None
