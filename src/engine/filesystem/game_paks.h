@@ -52,3 +52,7 @@ std::vector<PakInfo> GetAvailableMapPaks();
 std::set<std::string> GetAvailableMaps();
 
 } // namespace FS
+
+// FS_GiveUpBasePakThatFailed for a failure that the package file at `path` is known to have caused: gives up that one,
+// with the same warning, when the last FS_LoadBasePak chose it and a lower version is left. False otherwise.
+bool FS_GiveUpBasePak(std::string_view path, std::string_view error);

@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -108,13 +109,18 @@ int32_t DrawChecksumFeed()
     return static_cast<int32_t>(high << 16) ^ std::rand() ^ Sys::Milliseconds();
 }
 
-void LoadMap(const std::string& pakName, const std::string& mapName)
+void LoadPaks(const std::string& pakName)
 {
     FS::PakPath::ClearPaks();
     FS_LoadBasePak();
     if (!FS_LoadPak(pakName)) {
         Sys::Drop("Could not load map pak '%s'\n", pakName);
     }
+}
+
+void LoadMap(const std::string& pakName, const std::string& mapName)
+{
+    LoadPaks(pakName);
     CM_LoadMap(mapName);
     Cvar_Set("mapname", mapName);
     Cvar_Set("pakname", pakName);
@@ -145,9 +151,31 @@ void LaunchGame()
     gvm.GameInit(sv.time, Sys::Milliseconds());
 }
 
-void StartGame()
+// A newer base package whose module does not start (a broken file, one that ends at once or falls silent) would end
+// every local game until the player deleted it. So the package that the module came from is given up for the run, as
+// the client's start gives up one that breaks it, and the game starts again on the version below. Whatever the failure
+// says, the module's own package is the evidence: a module from the map's package, or from the lib path, blames no
+// base package, and the start fails as it would have. The client that joins takes the list that the server then uses.
+void LaunchGameOnPaksThatWork(const std::string& pakName)
 {
-    LaunchGame();
+    while (true) {
+        const std::optional<std::string> modulePak = gvm.ModulePakPath();
+        try {
+            LaunchGame();
+            return;
+        } catch (const Sys::DropErr& drop) {
+            if (!modulePak || !FS_GiveUpBasePak(*modulePak, drop.message)) {
+                throw;
+            }
+        }
+        gvm.Abandon();
+        LoadPaks(pakName);
+    }
+}
+
+void StartGame(const std::string& pakName)
+{
+    LaunchGameOnPaksThatWork(pakName);
     RunSettleFrames(SETTLE_FRAMES);
 }
 
@@ -265,7 +293,7 @@ void SV_SpawnServer(std::string pakName, std::string mapName)
 
     BeginNewGame();
     sv.restartedServerId = sv.serverId;
-    StartGame();
+    StartGame(pakName);
     SV_StoreBaselines();
     CarryClientsOverToNewMap();
     RunSettleFrames(1);
