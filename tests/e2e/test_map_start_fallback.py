@@ -77,6 +77,40 @@ def test_a_base_package_whose_server_module_fails_gives_way_at_the_map_start(sta
     engine.quit()
 
 
+def copy_base_versions(home, versions, broken_from):
+    """Writes mybase_<version>.hpk for each version; those from `broken_from` up have a server module that ends."""
+    for version in versions:
+        broken = {"sgame-x86_64.nexe": BROKEN_MODULES["ends at once"]} if version >= broken_from else {}
+        copy_package(real_package("vostrel"), home / f"pkg/mybase_{version}.hpk", broken)
+
+
+def test_the_map_start_falls_back_past_each_broken_version(start, home):
+    copy_base_versions(home, [1, 2, 3], broken_from=2)
+    engine = start(cvars={"fs_basepak": "mybase"})
+
+    enter_game(engine, "devmap proving")
+    for given_up, replacement in [(3, 2), (2, 1)]:
+        assert re.search(rf"Failed to start with pak '[^']*/pkg/mybase_{given_up}\.hpk': [^\n]+; falling back to "
+                         rf"'[^']*/pkg/mybase_{replacement}\.hpk'", engine.log), engine.log[-3000:]
+    assert "mybase_1_" in engine.cvar("sv_paks")
+    engine.quit()
+
+
+def test_a_map_start_that_fails_on_the_lowest_version_too_gives_the_others_back(start, home):
+    copy_base_versions(home, [2, 3], broken_from=2)
+    engine = start(cvars={"fs_basepak": "mybase"})
+
+    engine.send("devmap proving")
+    engine.wait_for("Server Shutdown")
+    engine.wait_frames(2)
+    assert engine.cvar("sv_running") == "0"
+    assert re.search(r"Failed to start with pak '[^']*/pkg/mybase_3\.hpk'", engine.log), engine.log[-3000:]
+    # Without it the start failed too, so it was not known to be the cause.
+    assert re.search(r"Giving back pak '[^']*/pkg/mybase_3\.hpk': the start failed without it too", engine.log)
+    assert "/pkg/mybase_3.hpk" in engine.run("which default.cfg")
+    engine.quit()
+
+
 def test_without_a_lower_version_the_map_start_fails_and_the_engine_stays(start, home):
     copy_package(real_package("vostrel"), home / "pkg/mybase_1.hpk",
                  {"sgame-x86_64.nexe": BROKEN_MODULES["ends at once"]})

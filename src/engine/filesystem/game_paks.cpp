@@ -283,3 +283,11 @@ bool FS_GiveUpBasePak(std::string_view path, std::string_view error)
     Log::Warn("Failed to start with pak '%s': %s; falling back to '%s'", path, error, (*(found + 1))->path);
     return true;
 }
+
+void FS_GiveBackBasePak(std::string_view path)
+{
+    if (const auto givenUp = givenUpPaks.find(path); givenUp != givenUpPaks.end()) {
+        givenUpPaks.erase(givenUp);
+        Log::Notice("Giving back pak '%s': the start failed without it too", path);
+    }
+}
