@@ -5,6 +5,8 @@
 #include "core/byte_reader.h"
 #include "core/clock.h"
 #include "core/common.h"
+#include "filesystem/pak_path.h"
+#include "support/drop.h"
 #include "support/scratch_file_system.h"
 #include "support/script.h"
 
@@ -291,6 +293,33 @@ TEST_F(Playback, AHandleFromBeforeARestartNamesNoOtherSampleAfterIt)
     }
     RunFor(150);
     EXPECT_EQ(Finish().left.Seconds(), 0);
+}
+
+// The default sample comes from the packages in use, so one that they lack or hold damaged is a drop, for the start to
+// try other packages; nothing of the system may stay open for the next start.
+TEST_F(Playback, ADefaultSampleThatCannotLoadDropsAndLeavesTheSystemStopped)
+{
+    const std::pair<std::string_view, std::vector<Support::PakFile>> cases[] = {
+        {"nonull", {{"low.wav", Tone{.hertz = 440}.Wav()}}},
+        {"badnull", {{"sound/null.wav", "RIFF and nothing else"}, {"low.wav", Tone{.hertz = 440}.Wav()}}},
+    };
+    for (const auto& [name, files] : cases) {
+        Shutdown();
+        FS::PakPath::ClearPaks();
+        fs.LoadPak(name, files);
+        EXPECT_EQ(Support::DropMessage(Init), "Couldn't load the default resource for Audio::Sample") << name;
+        EXPECT_FALSE(initialized) << name;
+        EXPECT_EQ(RegisterSFX("low"), NO_SAMPLE) << name;
+        RunFrame();
+        StopAllSounds();
+
+        FS::PakPath::ClearPaks();
+        fs.LoadPak("base", {{"sound/null.wav", Tone{.hertz = 0, .seconds = 0.01}.Wav()},
+                            {"low.wav", Tone{.hertz = 440}.Wav()}});
+        ASSERT_TRUE(Init()) << name;
+        EXPECT_NE(RegisterSFX("low"), RegisterSFX("sound/null")) << name;
+        EXPECT_NEAR(Play("low").Hertz(), 440, 10) << name;
+    }
 }
 
 TEST_F(Playback, AnUploadThatOpenalRefusesFailsTheLoad)

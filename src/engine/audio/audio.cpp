@@ -8,6 +8,7 @@
 #include "audio/source_pool.h"
 #include "core/command/command.h"
 #include "core/common.h"
+#include "core/scope_guard.h"
 
 namespace Audio {
 namespace {
@@ -74,12 +75,15 @@ bool Init()
     availableCaptureDevices.Set(AsLines(AL::CaptureDevice::ListByName()));
     audioLogs.Notice("%s", AL::GetSystemInfo(device.get(), nullptr));
 
-    // Set first, so that a fatal error in one of these steps still closes the device.
+    // Set first, so that a fatal error in one of these steps still closes the device. A drop, such as a default
+    // sample that the packages in use cannot give, leaves the system stopped, for a later Init to start afresh.
     initialized = true;
+    Util::ScopeGuard stopOnDrop([] { Shutdown(); });
     InitSamples();
     InitSounds();
     InitReverb();
     InitEmitters();
+    stopOnDrop.Dismiss();
     UpdateListenerGain();
     return true;
 }

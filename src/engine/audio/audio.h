@@ -18,7 +18,8 @@ constexpr sfxHandle_t NO_SAMPLE = -1;
 constexpr int MAX_SOUND_ENTITIES = 1024;
 constexpr int NUM_REVERB_SLOTS = 3;
 
-// True at once when it is running already.
+// True at once when it is running already; false when no device opens. Drops when the packages in use cannot give
+// the default sample, and the system is then stopped.
 bool Init();
 void Shutdown();
 

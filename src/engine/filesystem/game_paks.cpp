@@ -312,3 +312,27 @@ std::set<std::string> GetAvailableMaps()
 }
 
 } // namespace FS
+
+bool FS_GiveUpBasePak(std::string_view path, std::string_view error)
+{
+    const auto chosen = std::ranges::find(basePaksInUse, path, &ChosenPak::path);
+    if (chosen == basePaksInUse.end()) {
+        return false;
+    }
+    const std::vector<const FS::PakInfo*> versions = VersionsFromHighest(chosen->name);
+    const auto found = std::ranges::find(versions, path, &FS::PakInfo::path);
+    if (found == versions.end() || found + 1 == versions.end()) {
+        return false;
+    }
+    givenUpPaks.emplace(path);
+    Log::Warn("Failed to start with pak '%s': %s; falling back to '%s'", path, error, (*(found + 1))->path);
+    return true;
+}
+
+void FS_GiveBackBasePak(std::string_view path)
+{
+    if (const auto givenUp = givenUpPaks.find(path); givenUp != givenUpPaks.end()) {
+        givenUpPaks.erase(givenUp);
+        Log::Notice("Giving back pak '%s': the start failed without it too", path);
+    }
+}

@@ -63,3 +63,10 @@ std::vector<PakInfo> GetAvailableMapPaks();
 std::set<std::string> GetAvailableMaps();
 
 } // namespace FS
+
+// FS_GiveUpBasePakThatFailed for a failure that the package file at `path` is known to have caused: gives up that one,
+// with the same warning, when the last FS_LoadBasePak chose it and a lower version is left. False otherwise.
+bool FS_GiveUpBasePak(std::string_view path, std::string_view error);
+
+// Undoes FS_GiveUpBasePak for a package that was not the cause, since the start failed without it too.
+void FS_GiveBackBasePak(std::string_view path);

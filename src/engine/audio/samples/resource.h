@@ -38,12 +38,13 @@ private:
 template <typename T>
 class Manager {
 public:
-    // It is fatal when the default resource cannot be loaded.
+    // The default resource comes from the packages in use, so one that cannot load is a drop: the start gives up a
+    // newer package that lacks it or holds it damaged and runs again on the version below.
     explicit Manager(std::string_view defaultName)
     {
         defaultResource = RegisterInternal(defaultName);
         if (!defaultResource) {
-            Sys::Error("Couldn't load the default resource for %s\n", T::TYPE_NAME);
+            Sys::Drop("Couldn't load the default resource for %s", T::TYPE_NAME);
         }
     }
 

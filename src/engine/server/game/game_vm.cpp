@@ -4,10 +4,12 @@
 #include "core/clock.h"
 #include "core/command/command.h"
 #include "core/common.h"
+#include "core/cvar/legacy_cvar.h"
 #include "core/error.h"
 #include "core/log/log.h"
 #include "core/scope_guard.h"
 #include "core/text/c_strings.h"
+#include "filesystem/pak_path.h"
 #include "network/coding/delta.h"
 #include "server/game/game_data.h"
 #include "vm/messages/netcode.h"
@@ -48,10 +50,27 @@ void GameVM::GameShutdown(bool restart)
     } catch (const Sys::DropErr& drop) {
         Log::Notice("Error during sgame shutdown: %s", drop.message);
     }
+    Abandon();
+}
+
+void GameVM::Abandon()
+{
     Free();
     services.reset();
     SV_ForgetGameData();
     gameData = {};
+}
+
+std::optional<std::string> GameVM::ModulePakPath() const
+{
+    // Only the default type runs a module from the packages, under the name by which the launcher extracts it.
+    constexpr const char* TYPE_CVAR = "vm.sgame.type";
+    constexpr const char* MODULE_FILE = "sgame-x86_64.nexe";
+    if (Cvar_VariableIntegerValue(TYPE_CVAR) != VM::TYPE_NACL) {
+        return std::nullopt;
+    }
+    const FS::LoadedPakInfo* pak = FS::PakPath::LocateFile(MODULE_FILE);
+    return pak ? std::optional(pak->path) : std::nullopt;
 }
 
 std::optional<std::string> GameVM::GameClientConnect(int clientNum, bool firstTime, bool isBot)

@@ -7,6 +7,7 @@
 #include "vm/vm_base.h"
 
 #include <optional>
+#include <string>
 
 class GameVM final : public VM::VMBase {
 public:
@@ -17,6 +18,12 @@ public:
 
     // Never drops: the module and its shared memory are gone afterwards, whatever it does.
     void GameShutdown(bool restart);
+
+    // GameShutdown without a word to the module, for one that has failed and would only keep the caller waiting.
+    void Abandon();
+
+    // The package that the next Start takes the module from; none when the module comes from the lib path.
+    std::optional<std::string> ModulePakPath() const;
 
     // The module's reason, if it refuses the client.
     std::optional<std::string> GameClientConnect(int clientNum, bool firstTime, bool isBot);

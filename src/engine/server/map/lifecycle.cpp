@@ -24,9 +24,13 @@
 #include "server/snapshot/messages.h"
 #include "server/state.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -108,13 +112,18 @@ int32_t DrawChecksumFeed()
     return static_cast<int32_t>(high << 16) ^ std::rand() ^ Sys::Milliseconds();
 }
 
-void LoadMap(const std::string& pakName, const std::string& mapName)
+void LoadPaks(const std::string& pakName)
 {
     FS::PakPath::ClearPaks();
     FS_LoadBasePak();
     if (!FS_LoadPak(pakName)) {
         Sys::Drop("Could not load map pak '%s'\n", pakName);
     }
+}
+
+void LoadMap(const std::string& pakName, const std::string& mapName)
+{
+    LoadPaks(pakName);
     CM_LoadMap(mapName);
     Cvar_Set("mapname", mapName);
     Cvar_Set("pakname", pakName);
@@ -145,10 +154,36 @@ void LaunchGame()
     gvm.GameInit(sv.time, Sys::Milliseconds());
 }
 
-void StartGame()
+// A newer base package whose module does not start (a broken file, one that ends at once or falls silent, one that
+// fails in its first frames) would end every local game until the player deleted it. So the package that the module
+// came from is given up for the run, as the client's start gives up one that breaks it, and the game starts again on
+// the version below, from the state that the failed module found. Whatever the failure says, the module's own package
+// is the evidence: a module from the map's package or from the lib path blames no base package, and the start fails
+// as it would have. So does one that fails on the lowest version too; the map's content may be the cause then, and the
+// packages given up on the way are given back. The client that joins takes the list that the server then uses.
+void StartGameOnPaksThatWork(const std::string& pakName)
 {
-    LaunchGame();
-    RunSettleFrames(SETTLE_FRAMES);
+    const auto before = std::make_unique<server_t>(sv);
+    const int32_t timeBefore = svs.time;
+    std::vector<std::string> givenUp;
+    while (true) {
+        const std::optional<std::string> modulePak = gvm.ModulePakPath();
+        try {
+            LaunchGame();
+            RunSettleFrames(SETTLE_FRAMES);
+            return;
+        } catch (const Sys::DropErr& drop) {
+            if (!modulePak || !FS_GiveUpBasePak(*modulePak, drop.message)) {
+                std::ranges::for_each(givenUp, FS_GiveBackBasePak);
+                throw;
+            }
+            givenUp.push_back(*modulePak);
+        }
+        gvm.Abandon();
+        sv = *before;
+        svs.time = timeBefore;
+        LoadPaks(pakName);
+    }
 }
 
 // Number 0 marks an entity without a baseline, and ENTITYNUM_NONE is never sent.
@@ -265,7 +300,7 @@ void SV_SpawnServer(std::string pakName, std::string mapName)
 
     BeginNewGame();
     sv.restartedServerId = sv.serverId;
-    StartGame();
+    StartGameOnPaksThatWork(pakName);
     SV_StoreBaselines();
     CarryClientsOverToNewMap();
     RunSettleFrames(1);
