@@ -248,11 +248,15 @@ protected:
 
     SilenceLimit() { near.SetTimeout(LIMIT); }
 
-    // Sends the pieces with a pause before each, then closes, unless the test has moved on.
-    std::jthread Trickle(std::vector<std::string> pieces, std::chrono::milliseconds pause)
+    // Sends the pieces with a pause before each, then closes, unless the test has moved on. Given `cycleFor`, it goes
+    // round the pieces again until that has passed, so that a flood lasts however quickly the machine sends.
+    std::jthread Trickle(std::vector<std::string> pieces, std::chrono::milliseconds pause,
+                         std::chrono::milliseconds cycleFor = {})
     {
-        return std::jthread([this, pieces = std::move(pieces), pause](const std::stop_token& stop) {
-            for (const std::string& piece : pieces) {
+        return std::jthread([this, pieces = std::move(pieces), pause, cycleFor](const std::stop_token& stop) {
+            const auto end = std::chrono::steady_clock::now() + cycleFor;
+            for (size_t sent = 0; sent < pieces.size() || std::chrono::steady_clock::now() < end; ++sent) {
+                const std::string& piece = pieces[sent % pieces.size()];
                 const auto due = std::chrono::steady_clock::now() + pause;
                 while (!stop.stop_requested() && std::chrono::steady_clock::now() < due) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -291,7 +295,7 @@ TEST_F(SilenceLimit, CountsAMessageThatIsNotWholeInTimeAsSilence)
     }
     const std::tuple<const char*, std::vector<std::string>, std::chrono::milliseconds, std::string> cases[] = {
         {"empty follow-ons", std::vector(40, Datagram("", "\1"s)), std::chrono::milliseconds(100), silence},
-        {"a flood of empty follow-ons", std::vector(1 << 20, Datagram("", "\1"s)), {}, silence},
+        {"a flood of empty follow-ons", {Datagram("", "\1"s)}, {}, silence},
         {"a datagram a byte at a time", bytes, std::chrono::milliseconds(100), silence},
         {"nothing for too long", {whole}, std::chrono::milliseconds(4000), silence},
         {"quick follow-ons",
@@ -303,13 +307,32 @@ TEST_F(SilenceLimit, CountsAMessageThatIsNotWholeInTimeAsSilence)
         Reconnect();
         near.SetTimeout(LIMIT);
         const auto start = std::chrono::steady_clock::now();
-        const std::jthread sender = Trickle(pieces, pause);
+        // Pieces without a pause are a flood, which goes on past the limit however fast the machine sends.
+        const std::jthread sender = Trickle(pieces, pause, pause == pause.zero() ? 8 * LIMIT : pause.zero());
         EXPECT_EQ(Receive(), expected) << what;
         if (expected == silence) {
             const auto waited = std::chrono::steady_clock::now() - start;
             EXPECT_GE(waited, LIMIT) << what;
             EXPECT_LT(waited, 3 * LIMIT) << what;
         }
+    }
+}
+
+// Whether they came with the first piece of a datagram or with an earlier datagram of the message.
+TEST_F(SilenceLimit, ClosesTheDescriptorsOfAMessageThatIsNotWholeInTime)
+{
+    const std::string block = PLAIN_ENTRY + "\xFF" + std::string(10, '\0');
+    const std::pair<const char*, std::string> cases[] = {
+        {"a datagram that says more follows", Datagram(block, "\1"s, 1)},
+        {"a prefix without its datagram", Datagram(block, "\0"s, 1).substr(0, sizeof(IPC::FramePrefix))},
+    };
+    for (const auto& [what, bytes] : cases) {
+        Reconnect();
+        near.SetTimeout(LIMIT);
+        const size_t descriptors = CountOpenDescriptors();
+        SendRaw(bytes, 1);
+        EXPECT_EQ(Receive(), "IPC: Failed to receive message: Resource temporarily unavailable") << what;
+        EXPECT_EQ(CountOpenDescriptors(), descriptors) << what;
     }
 }
 
