@@ -3,8 +3,10 @@
 #include "platform/platform.h"
 
 #include <climits>
+#include <csignal>
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -48,6 +50,11 @@ void CloseOnExecFrom(int first)
             fcntl(descriptor, F_SETFD, FD_CLOEXEC);
         }
     }
+}
+
+bool KillWhenParentEnds()
+{
+    return prctl(PR_SET_PDEATHSIG, SIGKILL) == 0;
 }
 
 void TrimHeap()

@@ -55,6 +55,11 @@ void CloseOnExecFrom(int first)
     }
 }
 
+bool KillWhenParentEnds()
+{
+    return true;
+}
+
 void TrimHeap()
 {
     malloc_zone_pressure_relief(nullptr, 0);

@@ -27,6 +27,11 @@ int EmptyReadRetries();
 // Marks every descriptor from `first` on as close-on-exec. Safe to call between vfork and exec.
 void CloseOnExecFrom(int first);
 
+// Has the system kill the calling process when the thread that created it ends, however it ends. The setting survives
+// exec, and setting it is safe between vfork and exec. Returns false when the call fails. macOS has no such signal:
+// there it does nothing and returns true, so a child that never looks at its parent outlives a parent that is killed.
+bool KillWhenParentEnds();
+
 // Returns the free pages of the heap to the system. Too slow for every frame.
 void TrimHeap();
 

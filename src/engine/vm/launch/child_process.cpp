@@ -5,7 +5,6 @@
 #include "vm/launch/launchers.h"
 
 #include <fcntl.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,10 +29,10 @@ struct ChildPlan {
 
 [[noreturn]] void ExecuteInChild(const ChildPlan& plan)
 {
-    // A module that never reads its socket would outlive an engine that was killed. The signal comes when the thread
-    // that forked ends, which is the main thread, that is with the engine; it survives the exec. An engine that died
-    // before the call could not send it any more, and the child has another parent by then.
-    if (prctl(PR_SET_PDEATHSIG, SIGKILL) == -1 || getppid() != plan.engine) {
+    // A module that never reads its socket would outlive an engine that was killed. The kill comes when the thread
+    // that forked ends, which is the main thread, that is with the engine. An engine that died before the call could
+    // not have the child killed any more, and the child has another parent by then.
+    if (!Platform::KillWhenParentEnds() || getppid() != plan.engine) {
         _exit(EXIT_ENGINE_GONE);
     }
 
