@@ -151,6 +151,13 @@ TEST_F(StartGuardTest, TheNoteFollowsTheChoiceFromBeforeTheLoad)
     EXPECT_THAT(Start(Ending::DIES).log, testing::ContainsRegex("Not starting with pak '[^']*/pkg/vostrel_3.hpk'"));
     EXPECT_THAT(Records(), testing::ElementsAre("tried vostrel_2.hpk", "suspect vostrel_3.hpk"));
 
+    // A base package that is not there falls back to the default one, which the note names before it loads.
+    std::filesystem::remove(home.Path() + "/" + std::string(StartGuard::FILE_NAME));
+    Set("fs_basepak", "absent");
+    Start(Ending::DIES_LOADING);
+    EXPECT_THAT(Records(), testing::ElementsAre("tried vostrel_3.hpk"));
+    Set("fs_basepak", "vostrel");
+
     std::filesystem::remove(base3);
     std::filesystem::remove(home.Path() + "/" + std::string(StartGuard::FILE_NAME));
     fs.AddPak("vostrel_3.hpk", {{"x", "damaged"}, {"y", "damaged"}});

@@ -209,6 +209,10 @@ std::vector<std::string> FS_BasePaksToTry()
         names.push_back(name);
     }
     names.push_back(fs_basepak.Get());
+    // A base package that is not there gives way to the default one.
+    if (!FS::FindPak(fs_basepak.Get())) {
+        names.push_back(DEFAULT_BASE_PAK);
+    }
     std::vector<std::string> paths;
     for (const std::string& name : names) {
         const std::vector<const FS::PakInfo*> versions = VersionsFromHighest(name);

@@ -54,6 +54,16 @@ void NoWindowPossible()
     FS::StartGuard::Withdraw();
 }
 
+// A context can be refused for what was asked of it, and a package's configuration may ask for one that no driver
+// gives (a version 99): only a refusal of the plain request says that the machine has no GL.
+bool AskedForThePlainContext()
+{
+    return std::ranges::all_of(
+        std::initializer_list<const RendererCvar*>{&r_glMajorVersion, &r_glMinorVersion, &r_glProfile,
+                                                   &r_glDebugProfile, &r_glAllowSoftware, &r_colorbits},
+        [](const RendererCvar* setting) { return (*setting)->string == (*setting)->resetString; });
+}
+
 bool StartVideo()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
@@ -251,7 +261,9 @@ void StartExtensionLoader()
     // Without GLX, as under Wayland, the loader still finds all of OpenGL itself.
     const GLenum result = glewInit();
     if (result != GLEW_OK && result != GLEW_ERROR_NO_GLX_DISPLAY) {
-        NoWindowPossible();
+        if (AskedForThePlainContext()) {
+            NoWindowPossible();
+        }
         Sys::Error("GLW_StartOpenGL() - could not load OpenGL subsystem: %s",
                    reinterpret_cast<const char*>(glewGetErrorString(result)));
     }
