@@ -128,9 +128,10 @@ void BufferTerminalLine(std::string_view text, bool expandCvars);
 void BufferPlayerCommands(std::string_view text, bool expandCvars = false);
 
 // True while the running command came from the player: a line typed in the console or the terminal, a command of
-// the command line or one that another start forwards, or a follow-up queued in front by such a command (a script it
-// ran, an alias, a vstr), and so on down. What is appended to the buffer is never the player's, even while a
-// player's command runs (the start's own scripts, delayed commands once due), nor is what a module sends.
+// the command line or one that another start forwards, or a follow-up that such a command queued in front (a script
+// it ran, an alias, a vstr), and so on down. Nothing else is: not what is appended to the buffer, even while a
+// player's command runs (the start's own scripts, delayed commands once due, a module's console commands), not what
+// is queued between commands (a key's binding), and not what a module sends as a follow-up.
 bool RunningPlayerCommand();
 
 // Runs a module's text right after the running command, in its environment and chain, as commands that are never
