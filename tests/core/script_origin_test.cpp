@@ -1,5 +1,6 @@
 // Which commands count as the player's, through the scripts, aliases and cvars that they run.
 #include "core/command/command.h"
+#include "core/console/field.h"
 #include "support/scratch_file_system.h"
 #include "support/script.h"
 
@@ -51,6 +52,20 @@ TEST_F(ScriptOriginTest, WhatTheEngineQueuesIsNotThePlayers)
     EXPECT_THAT(probes,
                 ElementsAre(Pair("quit", false), Pair("preset", false), Pair("exec", false), Pair("vstr", false),
                             Pair("alias", false), Pair("preset", false), Pair("appended", false)));
+}
+
+TEST_F(ScriptOriginTest, TheConsolesTypedLinesAreThePlayersWithCvarsExpanded)
+{
+    Support::RunScript("set typed.word expanded");
+    Console::Field field;
+    const std::pair<std::u32string, std::string_view> typed[] = {
+        {U"/probe $typed.word$", ""}, {U"probe bare $typed.word$", ""}, {U"asArgument", "probe"}};
+    for (const auto& [line, defaultCommand] : typed) {
+        field.SetText(line);
+        field.RunCommand(defaultCommand);
+    }
+    Cmd::ExecuteCommandBuffer();
+    EXPECT_THAT(probes, ElementsAre(Pair("expanded", true), Pair("bare", true), Pair("asArgument", true)));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -247,6 +248,39 @@ TEST_F(Services, LeaveOthersCommandsAlone)
     Ask<RemoveCommandMsg>("Mine");
     EXPECT_TRUE(Cmd::CommandExists("Mine"));
     Cmd::RemoveCommand("Mine");
+}
+
+class FunctionCommand final : public Cmd::CmdBase {
+public:
+    explicit FunctionCommand(std::function<void(const Cmd::Args&)> run) : CmdBase(Cmd::BASE), run(std::move(run)) {}
+    void Run(const Cmd::Args& args) const override { run(args); }
+
+private:
+    std::function<void(const Cmd::Args&)> run;
+};
+
+// A module's command that the player runs: what the module sends back while it runs is the package's, down to what
+// that text runs in turn, while what the engine's side queues and what the player gave after stay the player's.
+TEST_F(Services, WhatAModuleQueuesIsNeverThePlayers)
+{
+    std::vector<std::pair<std::string, bool>> probes;
+    const FunctionCommand probe(
+        [&](const Cmd::Args& args) { probes.emplace_back(args.Argv(1), Cmd::RunningPlayerCommand()); });
+    const FunctionCommand moduleCommand([&](const Cmd::Args&) {
+        Ask<EnvExecuteAfterMsg>("originProbe module; vstr originProbe.text", false);
+        probes.emplace_back("sent", Cmd::RunningPlayerCommand());
+        Cmd::GetEnvironment().ExecuteAfter("originProbe own", false);
+    });
+    Cmd::AddCommand("originProbe", probe, "");
+    Cmd::AddCommand("moduleCommand", moduleCommand, "");
+    Cmd::ExecuteCommand("set originProbe.text \"originProbe vstr\"");
+
+    Cmd::BufferPlayerCommands("moduleCommand\noriginProbe last");
+    Cmd::ExecuteCommandBuffer();
+    Cmd::RemoveCommand("originProbe");
+    Cmd::RemoveCommand("moduleCommand");
+    EXPECT_THAT(probes, ElementsAre(Pair("sent", true), Pair("own", true), Pair("module", false), Pair("vstr", false),
+                                    Pair("last", true)));
 }
 
 TEST_F(Services, CannotTakeOverAnEngineCvar)

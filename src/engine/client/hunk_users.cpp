@@ -16,6 +16,7 @@
 #include "core/common.h"
 #include "core/error.h"
 #include "core/log/log.h"
+#include "filesystem/start_guard.h"
 #include "platform/platform.h"
 #include "renderer/public/refimport.h"
 #include "server/collision/collision_map.h"
@@ -130,9 +131,12 @@ void StartRenderer()
     cls.rendererStarted = true;
 }
 
+// Only the machine fails here: no output device, or none that takes a context. What a package sets can at most name
+// a device that does not open, and the default one is tried after it. So a start that ends here costs no package.
 void StartAudio()
 {
     if (!Audio::Init()) {
+        FS::StartGuard::Withdraw();
         Sys::Error("Couldn't initialize the audio subsystem.");
     }
 }

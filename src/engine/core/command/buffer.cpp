@@ -148,11 +148,11 @@ void BufferTerminalLine(std::string_view text, bool expandCvars)
     buffer.Insert(lastLine.base(), text, {"", nullptr, expandCvars, true, {.fromPlayer = true}});
 }
 
-void BufferPlayerCommands(std::string_view text)
+void BufferPlayerCommands(std::string_view text, bool expandCvars)
 {
     CommandBuffer& buffer = Buffer();
     const std::lock_guard lock(buffer.lock);
-    buffer.Insert(buffer.entries.end(), text, {"", nullptr, false, false, {.fromPlayer = true}});
+    buffer.Insert(buffer.entries.end(), text, {"", nullptr, expandCvars, false, {.fromPlayer = true}});
 }
 
 bool RunningPlayerCommand()
@@ -184,6 +184,21 @@ void ExecuteScriptAfter(std::string_view text)
         }
     });
     GetEnvironment().ExecuteAfter(text, true);
+}
+
+void ExecuteModuleTextAfter(std::string_view text, bool expandCvars)
+{
+    Origin* const running = runningOrigin;
+    const bool wasFromPlayer = running && running->fromPlayer;
+    if (running) {
+        running->fromPlayer = false;
+    }
+    const Util::ScopeGuard back([running, wasFromPlayer] {
+        if (running) {
+            running->fromPlayer = wasFromPlayer;
+        }
+    });
+    GetEnvironment().ExecuteAfter(text, expandCvars);
 }
 
 void ExecuteCommandBuffer()

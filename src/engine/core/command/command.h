@@ -123,12 +123,20 @@ void BufferCommandText(std::string_view text, bool expandCvars = false, Environm
 // Goes to the front, but behind earlier terminal lines that have not run yet.
 void BufferTerminalLine(std::string_view text, bool expandCvars);
 
-// Appends commands that the player gave this start: those of its command line and those another start forwards.
-void BufferPlayerCommands(std::string_view text);
+// Appends commands that the player gave this start: those of its command line, those another start forwards and
+// the lines typed in the console or the terminal's field, which expand cvars.
+void BufferPlayerCommands(std::string_view text, bool expandCvars = false);
 
-// True while the running command came from the player: typed in the terminal, given on the command line or
-// forwarded by another start, or queued, directly or not, by such a command (a script it ran, an alias, a vstr).
+// True while the running command came from the player: a line typed in the console or the terminal, a command of
+// the command line or one that another start forwards, or a follow-up that such a command queued in front (a script
+// it ran, an alias, a vstr), and so on down. Nothing else is: not what is appended to the buffer, even while a
+// player's command runs (the start's own scripts, delayed commands once due, a module's console commands), not what
+// is queued between commands (a key's binding), and not what a module sends as a follow-up.
 bool RunningPlayerCommand();
+
+// Runs a module's text right after the running command, in its environment and chain, as commands that are never
+// the player's: a module's text is the package's, whoever ran the command that it answers.
+void ExecuteModuleTextAfter(std::string_view text, bool expandCvars);
 
 // Runs commands until the buffer is empty. After a drop the rest stays queued.
 void ExecuteCommandBuffer();

@@ -92,12 +92,13 @@ void Field::RunCommand(std::string_view defaultCommand)
     if (typed.empty()) {
         return;
     }
+    // What the player typed counts as the player's own, as a line of the command line does.
     if (IsSlash(GetText().front())) {
-        Cmd::BufferCommandText(typed.substr(1), true);
+        Cmd::BufferPlayerCommands(typed.substr(1), true);
     } else if (!defaultCommand.empty()) {
-        Cmd::BufferCommandText(Str::Format("%s %s", defaultCommand, Cmd::Escape(typed)), true);
+        Cmd::BufferPlayerCommands(Str::Format("%s %s", defaultCommand, Cmd::Escape(typed)), true);
     } else {
-        Cmd::BufferCommandText(typed, true);
+        Cmd::BufferPlayerCommands(typed, true);
     }
 
     History::Add(typed);

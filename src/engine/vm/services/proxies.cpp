@@ -34,7 +34,7 @@ void CommonVMServices::HandleCommandSyscall(int minor, Util::Reader& reader, IPC
                                            [](const std::string& text) { Cmd::GetEnvironment().Print(text); });
     case COMMAND_EXECUTE_AFTER:
         return IPC::HandleMsg<EnvExecuteAfterMsg>(channel, reader, [](const std::string& text, bool expandCvars) {
-            Cmd::GetEnvironment().ExecuteAfter(text, expandCvars);
+            Cmd::ExecuteModuleTextAfter(text, expandCvars);
         });
     default:
         Sys::Drop("Bad command syscall number '%d' for VM '%s'", minor, name);
