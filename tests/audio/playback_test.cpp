@@ -307,7 +307,7 @@ TEST_F(Playback, ADefaultSampleThatCannotLoadDropsAndLeavesTheSystemStopped)
         Shutdown();
         FS::PakPath::ClearPaks();
         fs.LoadPak(name, files);
-        EXPECT_EQ(Support::DropMessage(Init), "Couldn't load the default resource for Audio::Sample") << name;
+        EXPECT_EQ(Support::DropMessage(Init), "Couldn't load the default resource for Audio::Sample\n") << name;
         EXPECT_FALSE(initialized) << name;
         EXPECT_EQ(RegisterSFX("low"), NO_SAMPLE) << name;
         RunFrame();

@@ -96,6 +96,17 @@ def test_the_map_start_falls_back_past_each_broken_version(start, home):
     engine.quit()
 
 
+# Each failure is a drop, and a run of drops in quick succession would otherwise be taken for a loop and end the process.
+def test_a_chain_of_fallbacks_is_not_taken_for_a_loop_of_drops(start, home):
+    copy_base_versions(home, [1, 2, 3, 4, 5, 6], broken_from=2)
+    engine = start(cvars={"fs_basepak": "mybase"})
+
+    enter_game(engine, "devmap proving")
+    assert len(re.findall(r"Failed to start with pak '[^']*/pkg/mybase_\d\.hpk'", engine.log)) == 5, engine.log[-3000:]
+    assert "mybase_1_" in engine.cvar("sv_paks")
+    engine.quit()
+
+
 def test_a_map_start_that_fails_on_the_lowest_version_too_gives_the_others_back(start, home):
     copy_base_versions(home, [2, 3], broken_from=2)
     engine = start(cvars={"fs_basepak": "mybase"})

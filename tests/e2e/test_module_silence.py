@@ -35,3 +35,19 @@ def test_a_server_module_that_never_finishes_its_first_message_fails_the_map_sta
     # Before, the main thread waited for ever at this point, and took no more commands.
     engine.wait_for(re.escape(SILENCE), timeout=30)
     engine.quit()
+
+
+def test_devmap_with_a_trickling_server_module_falls_back_and_the_player_is_in_the_game(start, home):
+    from test_module_lifetime import children, command_line, running
+
+    put_trickling_base_package(home, "sgame")
+    for _ in range(2):
+        engine = start()
+        enter_game(engine, "devmap proving")
+        assert re.search(rf"Failed to start with pak '[^']*/pkg/vostrel_99\.hpk': [^\n]*{re.escape(SILENCE)}"
+                         rf"[^\n]*; falling back to '[^']*/vostrel_0\.1\.0\.hpk'", engine.log), engine.log[-3000:]
+        assert "vostrel_99" not in engine.cvar("sv_paks")
+        # The module given up is gone, not left behind to keep a processor busy beside the one that replaced it.
+        server_modules = [pid for pid in children(engine.process.pid) if running(pid) and "sgame" in command_line(pid)]
+        assert len(server_modules) == 1, [command_line(pid) for pid in children(engine.process.pid)]
+        engine.quit()

@@ -97,6 +97,15 @@ bool LoadBasePak(std::string_view name)
     return true;
 }
 
+// Some errors end in a line break of their own, which would split the warning that quotes them.
+std::string_view WithoutLineBreaks(std::string_view error)
+{
+    while (!error.empty() && (error.back() == '\n' || error.back() == '\r')) {
+        error.remove_suffix(1);
+    }
+    return error;
+}
+
 // Zero when the time cannot be read, which makes the package the last to blame.
 std::time_t ModificationTime(const std::string& path)
 {
@@ -197,7 +206,7 @@ bool FS_GiveUpBasePakThatFailed(std::string_view error)
     if (!fallback) {
         return false;
     }
-    Log::Warn("Failed to start with pak '%s': %s; falling back to '%s'", fallback->givenUp, error,
+    Log::Warn("Failed to start with pak '%s': %s; falling back to '%s'", fallback->givenUp, WithoutLineBreaks(error),
               fallback->replacement);
     return true;
 }
@@ -329,7 +338,8 @@ bool FS_GiveUpBasePak(std::string_view path, std::string_view error)
         return false;
     }
     givenUpPaks.emplace(path);
-    Log::Warn("Failed to start with pak '%s': %s; falling back to '%s'", path, error, (*(found + 1))->path);
+    Log::Warn("Failed to start with pak '%s': %s; falling back to '%s'", path, WithoutLineBreaks(error),
+              (*(found + 1))->path);
     return true;
 }
 

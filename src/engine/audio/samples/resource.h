@@ -44,7 +44,7 @@ public:
     {
         defaultResource = RegisterInternal(defaultName);
         if (!defaultResource) {
-            Sys::Drop("Couldn't load the default resource for %s", T::TYPE_NAME);
+            Sys::Drop("Couldn't load the default resource for %s\n", T::TYPE_NAME);
         }
     }
 

@@ -25,11 +25,13 @@
 #include "server/state.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -39,6 +41,12 @@ constexpr int SETTLE_FRAMES = 6;
 constexpr int SETTLE_FRAME_MSEC = 100;
 
 constexpr size_t MAX_PAK_NAME_LENGTH = 255;
+
+// Drops that come within 100 ms of each other are taken for a recovery that fails the same way for ever, and the fifth
+// in such a run ends the process. A module that fails at once raises two, its failure and the exit message that it can
+// no longer take, so three broken versions in a row would end the run. The fallbacks are bounded by the versions on
+// disk, and each waits out that interval.
+constexpr auto RAPID_DROP_INTERVAL = std::chrono::milliseconds(100);
 
 // Held by the main thread while it replaces the map or the clients' slots, which a goodbye from another thread reads.
 std::recursive_mutex mapChange;
@@ -180,6 +188,7 @@ void StartGameOnPaksThatWork(const std::string& pakName)
             givenUp.push_back(*modulePak);
         }
         gvm.Abandon();
+        std::this_thread::sleep_for(RAPID_DROP_INTERVAL);
         sv = *before;
         svs.time = timeBefore;
         LoadPaks(pakName);
