@@ -4,28 +4,7 @@ import zipfile
 
 import pytest
 
-from harness import BIN_DIR
-
-
-def real_package(name):
-    return next((BIN_DIR / "pkg").glob(f"{name}_*.hpk"))
-
-
-def copy_package(source, path, changes):
-    """Writes a copy of the package in which each named entry is replaced (None removes it) or added."""
-    path.parent.mkdir(parents=True, exist_ok=True)
-    with zipfile.ZipFile(source) as original, zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as copy:
-        for entry in original.infolist():
-            if entry.filename not in changes:
-                copy.writestr(entry, original.read(entry))
-        for name, content in changes.items():
-            if content is not None:
-                copy.writestr(name, content)
-
-
-def enter_game(engine, command):
-    engine.send(f'set activeAction "echo game is active"; {command}')
-    engine.wait_for("^game is active")
+from test_package_fallback import copy_package, enter_game, real_package
 
 
 def header_of_the_real_default_sample():
