@@ -119,9 +119,14 @@ public:
 
     void Run(const Cmd::Args& args) const override
     {
-        if (!FS::StartGuard::ReachedGame()) {
-            // The player may end a start at will; a quit from a package's configuration or a module counts against the
-            // packages that the start tried, as a crash would.
+        if (Cmd::RunningPackageScript()) {
+            // A package's script has no business ending the program, and one that puts its quit off past the first
+            // frame would otherwise end every start unblamed.
+            Log::Warn("The start ends as one that did not reach the game: a 'quit' from a package's script");
+            FS::StartGuard::LoseGame();
+        } else if (!FS::StartGuard::ReachedGame()) {
+            // The player may end a start at will; a quit from a module or the engine's own queue before the game
+            // counts against the packages that the start tried, as a crash would.
             if (Cmd::RunningPlayerCommand()) {
                 FS::StartGuard::Withdraw();
             } else {
