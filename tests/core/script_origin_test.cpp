@@ -1,10 +1,15 @@
 // Which commands count as the player's, through the scripts, aliases and cvars that they run.
 #include "core/command/command.h"
 #include "core/console/field.h"
+#include "core/script/delay.h"
 #include "support/scratch_file_system.h"
 #include "support/script.h"
 
 #include <gmock/gmock.h>
+
+#include <chrono>
+#include <thread>
+#include <tuple>
 
 using testing::ElementsAre;
 using testing::Pair;
@@ -19,17 +24,45 @@ const Cmd::FunctionCmd probeCmd("probe", Cmd::BASE, "", [](const Cmd::Args& args
 const Cmd::FunctionCmd appendCmd("appendProbe", Cmd::BASE, "",
                                  [](const Cmd::Args& args) { Cmd::BufferCommandText("probe " + args.Argv(1)); });
 
+// Whether each probe ran as the player's and as a package's.
+using Owned = std::tuple<std::string, bool, bool>;
+std::vector<Owned> owners;
+const Cmd::FunctionCmd ownerProbeCmd("ownerProbe", Cmd::BASE, "", [](const Cmd::Args& args) {
+    owners.emplace_back(args.Argv(1), Cmd::RunningPlayerCommand(), Cmd::RunningPackageScript());
+});
+const Cmd::FunctionCmd appendOwnerCmd("appendOwnerProbe", Cmd::BASE, "", [](const Cmd::Args& args) {
+    Cmd::BufferCommandText("ownerProbe " + args.Argv(1));
+});
+
+// Runs the buffer, then lets the frames and the time pass that the delays below wait for.
+void RunWithDelaysDue()
+{
+    Cmd::ExecuteCommandBuffer();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int frame = 0; frame < 3; frame++) {
+        Cmd::RunDueDelays();
+        Cmd::ExecuteCommandBuffer();
+    }
+}
+
 struct ScriptOriginTest : testing::Test {
     Support::ScratchFileSystem fs;
 
     ScriptOriginTest()
     {
         probes.clear();
+        owners.clear();
         fs.Home().Write("config/player.cfg",
                         "probe exec\nvstr v\nalias viaAlias \"probe alias\"\nviaAlias\npreset -q pak.cfg\n"
                         "appendProbe appended");
-        fs.LoadPak("base", {{"pak.cfg", "probe preset"}});
+        fs.LoadPak("base", {{"pak.cfg", "probe preset"},
+                            {"owned.cfg", "ownerProbe read\nvstr ov\nappendOwnerProbe appended\n"
+                                          "delay 1f ownerProbe frame\ndelay 2 ownerProbe time\n"
+                                          "delay 1f vstr ov\nexec -q owned.cfg"},
+                            {"close.cfg", "closeProbe"}});
+        fs.Home().Write("config/owned.cfg", "ownerProbe exec");
         Support::RunScript("set v \"probe vstr\"");
+        Support::RunScript("set ov \"ownerProbe vstr\"");
     }
 };
 
@@ -66,6 +99,50 @@ TEST_F(ScriptOriginTest, TheConsolesTypedLinesAreThePlayersWithCvarsExpanded)
     }
     Cmd::ExecuteCommandBuffer();
     EXPECT_THAT(probes, ElementsAre(Pair("expanded", true), Pair("bare", true), Pair("asArgument", true)));
+}
+
+} // namespace
+
+namespace {
+
+// What a package's script leads to, run now, later or put off, is the package's; a player who runs the same script
+// owns all of it, and a delay keeps whose its command is.
+TEST_F(ScriptOriginTest, APackagesScriptOwnsWhatItQueuesAndDelaysUnlessThePlayerRanIt)
+{
+    const auto owned = [](bool player, bool package) {
+        return std::vector<Owned>{{"read", player, package},    {"vstr", player, package},  {"exec", player, package},
+                                  {"appended", false, package}, {"frame", player, package}, {"time", player, package},
+                                  {"vstr", player, package}};
+    };
+    Cmd::BufferCommandText("preset -q owned.cfg");
+    RunWithDelaysDue();
+    EXPECT_THAT(owners, testing::UnorderedElementsAreArray(owned(false, true)));
+
+    owners.clear();
+    Cmd::BufferPlayerCommands("preset -q owned.cfg");
+    RunWithDelaysDue();
+    EXPECT_THAT(owners, testing::UnorderedElementsAreArray(owned(true, false)));
+
+    owners.clear();
+    Cmd::BufferCommandText("exec -q owned.cfg\ndelay 1f ownerProbe engine");
+    RunWithDelaysDue();
+    EXPECT_THAT(owners, testing::ElementsAre(Owned{"exec", false, false}, Owned{"engine", false, false}));
+    EXPECT_FALSE(Cmd::RunningPackageScript());
+}
+
+// The window's close runs its quit at once, between commands or within a package's: it is the player's all the same.
+TEST_F(ScriptOriginTest, ACommandThatThePlayerGivesOutsideTheConsoleIsThePlayersWhereverItRuns)
+{
+    const Cmd::FunctionCmd closeCmd("closeProbe", Cmd::BASE, "", [](const Cmd::Args&) {
+        Cmd::ExecutePlayerCommand("vstr closing");
+        Cmd::ExecuteCommand("ownerProbe after");
+    });
+    Support::RunScript("set closing \"ownerProbe closed\"");
+    Cmd::ExecutePlayerCommand("ownerProbe between");
+    Cmd::BufferCommandText("preset -q close.cfg");
+    Cmd::ExecuteCommandBuffer();
+    EXPECT_THAT(owners, testing::ElementsAre(Owned{"between", true, false}, Owned{"after", false, true},
+                                             Owned{"closed", true, false}));
 }
 
 } // namespace

@@ -36,12 +36,14 @@ def copy_package(source, path, changes):
                 copy.writestr(name, content)
 
 
-def newer_package(home, appended_configuration=""):
-    """Puts a copy of the base package in place as version 99, its default.cfg followed by the lines given."""
+def newer_package(home, appended_configuration="", version=99, extra=None):
+    """Puts a copy of the base package in place as a newer version, its default.cfg followed by the lines given, and
+    with the extra entries given."""
     source = real_package("vostrel")
     with zipfile.ZipFile(source) as original:
         configuration = original.read("default.cfg").decode()
-    copy_package(source, home / NEWER, {"default.cfg": configuration + "\n" + appended_configuration + "\n"})
+    changes = {"default.cfg": configuration + "\n" + appended_configuration + "\n", **(extra or {})}
+    copy_package(source, home / f"pkg/vostrel_{version}.hpk", changes)
 
 
 def guard_file(home):
@@ -176,3 +178,71 @@ def test_an_ordinary_start_writes_nothing(start, home):
     assert_in_game_on(engine, "0.1.0")
     engine.quit()
     assert guard_file(home) is None
+
+
+def fallback(newer, lower):
+    return (rf"Not starting with pak '[^']*/pkg/vostrel_{newer}\.hpk': the last start with it did not reach the game; "
+            rf"falling back to '[^']*/vostrel_{lower}\.hpk'")
+
+
+def test_two_broken_versions_cost_a_start_each_and_the_start_after_gets_in(start, home):
+    newer_package(home, "quit", version=99)
+    newer_package(home, "quit", version=98)
+    for failed_on in ("99", "98"):
+        failed = start(wait=False)
+        assert failed.wait_for_exit() == 0
+        assert "/vostrel_%s.hpk" % failed_on in failed.log
+        assert "The start ends before it reached the game: a 'quit' that the player did not give" in failed.log
+    assert records(home, "suspect") == ["vostrel_99.hpk"] and records(home, "tried") == ["vostrel_98.hpk"]
+
+    third = start()
+    assert re.search(fallback(99, 98), third.log) is None, third.log[-3000:]
+    assert re.search(fallback(99, "0.1.0"), third.log) and re.search(fallback(98, "0.1.0"), third.log), third.log[-3000:]
+    assert_in_game_on(third, "0.1.0")
+    third.quit()
+    assert sorted(records(home, "given-up")) == ["vostrel_98.hpk", "vostrel_99.hpk"]
+
+    fourth = start()
+    assert_in_game_on(fourth, "0.1.0")
+
+
+LOST_GAME = "The start ends as one that did not reach the game: a 'quit' from a package's script"
+
+
+# Put off past the first frame, by frames or by milliseconds; what is put off by time may still come within it.
+@pytest.mark.parametrize("configuration", ["delay 1f quit", "delay 2000 quit", 'set later "quit"; delay 1f vstr later'])
+def test_a_quit_that_a_packages_configuration_puts_off_past_the_first_frame_costs_it_the_next_starts(
+        start, home, configuration):
+    newer_package(home, configuration)
+    first = start(wait=False)
+    assert first.wait_for_exit() == 0
+    assert LOST_GAME in first.log or "a 'quit' that the player did not give" in first.log, first.log[-3000:]
+    assert records(home, "tried") == ["vostrel_99.hpk"] and records(home, "proven") == []
+
+    for later in range(2):
+        engine = start()
+        assert re.search(FALLBACK if later == 0 else GIVEN_UP_FOR_GOOD, engine.log), engine.log[-3000:]
+        assert_in_game_on(engine, "0.1.0")
+        engine.run("", frames=3)
+        engine.quit()
+        assert LOST_GAME not in engine.log
+        assert records(home, "given-up") == ["vostrel_99.hpk"]
+
+
+# The player's own quit after the game is an ordinary one, even when the script that gives it comes from the package.
+@pytest.mark.parametrize("quit_line", ["quit", "preset leave.cfg", "+quit"])
+def test_a_quit_that_the_player_gives_after_the_game_costs_nothing(start, home, quit_line):
+    newer_package(home, extra={"leave.cfg": "quit"})
+    if quit_line.startswith("+"):
+        engine = start("+devmap", "proving", "+delay", "3f", "quit", wait=False)
+    else:
+        engine = start()
+        assert_in_game_on(engine, "99")
+        engine.send(quit_line)
+    assert engine.wait_for_exit() == 0
+    assert LOST_GAME not in engine.log and "did not give" not in engine.log, engine.log[-3000:]
+    assert records(home, "proven") == ["vostrel_99.hpk"], guard_file(home)
+
+    again = start()
+    assert "Not starting with pak" not in again.log
+    assert_in_game_on(again, "99")

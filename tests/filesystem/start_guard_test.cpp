@@ -6,8 +6,11 @@
 #include "filesystem/raw_path.h"
 #include "filesystem/start_guard.h"
 
+#include "core/text/format.h"
+
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +25,8 @@ enum class Ending {
     DIES,         // ended, crashed, killed or stopped while hung, before the game
     DIES_LOADING, // the same, while it loads the packages
     WITHDRAWS,    // ended for a reason that no package caused
+    LOSES_GAME,   // reached the game, then a package's script ended it
+    ON_BROKEN,    // dies on a base package whose "x" is in `broken`, else reaches the game
 };
 
 struct StartResult {
@@ -48,8 +53,14 @@ protected:
             FS_LoadBasePak();
             StartGuard::NoteChoice();
             const std::string base = Read("x");
-            if (ending == Ending::REACHES_GAME) {
+            if (ending == Ending::ON_BROKEN) {
+                ending = broken.contains(base) ? Ending::DIES : Ending::REACHES_GAME;
+            }
+            if (ending == Ending::REACHES_GAME || ending == Ending::LOSES_GAME) {
                 StartGuard::ReachGame();
+            }
+            if (ending == Ending::LOSES_GAME) {
+                StartGuard::LoseGame();
             } else if (ending == Ending::WITHDRAWS) {
                 StartGuard::Withdraw();
             }
@@ -98,6 +109,26 @@ protected:
     {
         std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + later);
     }
+
+    // Starts with Ending::ON_BROKEN until one reaches the game; returns what they ran on.
+    std::vector<std::string> StartUntilInGame(int bound)
+    {
+        std::vector<std::string> bases;
+        while (bases.size() < static_cast<size_t>(bound) && (bases.empty() || broken.contains(bases.back()))) {
+            bases.push_back(Start(Ending::ON_BROKEN).base);
+        }
+        return bases;
+    }
+
+    // The versions 1 to `count` of the base package, the newest last; "x" holds "base <version>".
+    void AddVersions(int count)
+    {
+        for (int version = 1; version <= count; version++) {
+            fs.AddPak(Str::Format("vostrel_%d.hpk", version), {{"x", Str::Format("base %d", version)}});
+        }
+    }
+
+    std::set<std::string> broken;
 };
 
 constexpr auto FALLBACK = "Not starting with pak '[^']*/pkg/vostrel_2.hpk': the last start with it did not reach the "
@@ -196,6 +227,79 @@ TEST_F(StartGuardTest, APackageWronglyBlamedIsGivenBackAndNotLostAfterTheFix)
     EXPECT_THAT(Records(), testing::ElementsAre("proven vostrel_2.hpk"));
 }
 
+// Each broken version keeps a start from the game, and the suspects pile up until a start gets in below them all.
+TEST_F(StartGuardTest, BrokenVersionsOneBelowTheOtherAreAllLeftOutByTheStartThatGetsIn)
+{
+    const std::vector<std::pair<int, std::vector<std::string>>> cases = {
+        {1, {"base 2", "base 1"}},
+        {2, {"base 3", "base 2", "base 1"}},
+        {3, {"base 4", "base 3", "base 2", "base 1"}},
+    };
+    for (const auto& [count, bases] : cases) {
+        SCOPED_TRACE(count);
+        std::filesystem::remove_all(home.Path() + "/pkg");
+        std::filesystem::remove(home.Path() + "/" + std::string(StartGuard::FILE_NAME));
+        AddVersions(count + 1);
+        broken.clear();
+        for (int version = 2; version <= count + 1; version++) {
+            broken.insert(Str::Format("base %d", version));
+        }
+
+        EXPECT_EQ(StartUntilInGame(10), bases);
+        std::vector<std::string> givenUp;
+        for (int version = count + 1; version >= 2; version--) {
+            givenUp.push_back(Str::Format("given-up vostrel_%d.hpk", version));
+        }
+        EXPECT_THAT(Records(), testing::UnorderedElementsAreArray(givenUp));
+        const StartResult after = Start(Ending::ON_BROKEN);
+        EXPECT_EQ(after.base, "base 1");
+        EXPECT_THAT(after.log, testing::ContainsRegex(GIVEN_UP_FOR_GOOD));
+    }
+}
+
+// The start that leaves out two suspects names both, each with the version that takes its place.
+TEST_F(StartGuardTest, TheStartThatLeavesOutEarlierSuspectsSaysSo)
+{
+    AddVersions(3);
+    Start(Ending::DIES);
+    Start(Ending::DIES);
+    EXPECT_THAT(Records(), testing::ElementsAre("tried vostrel_2.hpk", "suspect vostrel_3.hpk"));
+    const StartResult third = Start(Ending::DIES);
+    EXPECT_EQ(third.base, "base 1");
+    EXPECT_THAT(third.log,
+                testing::ContainsRegex("Not starting with pak '[^']*/pkg/vostrel_3.hpk': the last start with "
+                                       "it did not reach the game; falling back to '[^']*/pkg/vostrel_1.hpk'"));
+    EXPECT_THAT(third.log, testing::ContainsRegex(FALLBACK));
+    EXPECT_THAT(Records(), testing::ElementsAre("suspect vostrel_3.hpk", "suspect vostrel_2.hpk"));
+
+    // Failed on the lowest versions too: neither was the cause.
+    const StartResult fourth = Start(Ending::DIES);
+    EXPECT_EQ(fourth.base, "base 3");
+    EXPECT_THAT(fourth.log, testing::ContainsRegex(GIVEN_BACK));
+    EXPECT_THAT(fourth.log, Not(HasSubstr("Not starting")));
+    EXPECT_THAT(Records(),
+                testing::ElementsAre("tried vostrel_3.hpk", "acquitted vostrel_3.hpk", "acquitted vostrel_2.hpk"));
+}
+
+// A failure that no package causes, however often it comes, then the fix: once the failure has come on the lowest
+// versions, every package blamed for it is given back, and none is lost whenever the fix comes.
+TEST_F(StartGuardTest, AFailureThatNoPackageCausesCostsNothingForGoodOnceItCameWithoutThem)
+{
+    AddVersions(3);
+    for (int failures = 3; failures <= 8; failures++) {
+        SCOPED_TRACE(failures);
+        std::filesystem::remove(home.Path() + "/" + std::string(StartGuard::FILE_NAME));
+        for (int i = 0; i < failures; i++) {
+            Start(Ending::DIES);
+        }
+        Start(Ending::REACHES_GAME);
+        for (const std::string& record : Records()) {
+            EXPECT_THAT(record, testing::StartsWith("proven")) << GuardFile();
+        }
+        EXPECT_EQ(Start(Ending::REACHES_GAME).base, "base 3");
+    }
+}
+
 // Once a package is acquitted, a further failure is laid at the door of another one, however old.
 TEST_F(StartGuardTest, TheNewestPackageIsBlamedAndAnAcquittedOneLast)
 {
@@ -204,17 +308,44 @@ TEST_F(StartGuardTest, TheNewestPackageIsBlamedAndAnAcquittedOneLast)
     fs.AddPak("mod_1.hpk", {{"y", "mod 1"}});
     fs.AddPak("mod_2.hpk", {{"y", "mod 2"}});
     Pretend(base2, std::chrono::hours(1));
-    Set("fs_extrapaks", "mod");
 
     EXPECT_EQ(Start(Ending::DIES).base, "base 2");
-    EXPECT_THAT(Records(), testing::ElementsAre("tried mod_2.hpk", "tried vostrel_2.hpk"));
     EXPECT_THAT(Start(Ending::DIES).log, testing::ContainsRegex(FALLBACK));
-    EXPECT_THAT(Start(Ending::DIES).log, testing::ContainsRegex(GIVEN_BACK));
-    const StartResult third = Start(Ending::REACHES_GAME);
+
+    // The extra package comes in with the acquitted base package, and the next failure is its.
+    Set("fs_extrapaks", "mod");
+    const StartResult third = Start(Ending::DIES);
     EXPECT_EQ(third.base, "base 2");
-    EXPECT_THAT(third.log, testing::ContainsRegex("Not starting with pak '[^']*/pkg/mod_2.hpk': the last start with it "
-                                                  "did not reach the game; falling back to '[^']*/pkg/mod_1.hpk'"));
+    EXPECT_THAT(third.log, testing::ContainsRegex(GIVEN_BACK));
+    EXPECT_THAT(Records(), testing::ElementsAre("tried mod_2.hpk", "tried vostrel_2.hpk", "acquitted vostrel_2.hpk"));
+    const StartResult fourth = Start(Ending::REACHES_GAME);
+    EXPECT_EQ(fourth.base, "base 2");
+    EXPECT_THAT(fourth.log,
+                testing::ContainsRegex("Not starting with pak '[^']*/pkg/mod_2.hpk': the last start with it "
+                                       "did not reach the game; falling back to '[^']*/pkg/mod_1.hpk'"));
     EXPECT_THAT(Records(), testing::UnorderedElementsAre("proven vostrel_2.hpk", "given-up mod_2.hpk"));
+}
+
+// A package's script that ends the run after the game takes back what the start proved: the next start judges the
+// note as if the game had never been reached.
+TEST_F(StartGuardTest, AStartThatLosesTheGameLeavesItsNoteAgain)
+{
+    AddVersions(3);
+    const StartResult lost = Start(Ending::LOSES_GAME);
+    EXPECT_EQ(lost.base, "base 3");
+    EXPECT_THAT(Records(), testing::ElementsAre("tried vostrel_3.hpk"));
+
+    EXPECT_EQ(Start(Ending::LOSES_GAME).base, "base 2");
+    EXPECT_THAT(Records(), testing::ElementsAre("tried vostrel_2.hpk", "suspect vostrel_3.hpk"));
+    EXPECT_EQ(Start(Ending::REACHES_GAME).base, "base 1");
+    EXPECT_THAT(Records(), testing::UnorderedElementsAre("given-up vostrel_3.hpk", "given-up vostrel_2.hpk"));
+
+    // What earlier starts proved stays proven.
+    std::filesystem::remove(home.Path() + "/" + std::string(StartGuard::FILE_NAME));
+    Start(Ending::REACHES_GAME);
+    const std::string proven = GuardFile();
+    Start(Ending::LOSES_GAME);
+    EXPECT_EQ(GuardFile(), proven);
 }
 
 TEST_F(StartGuardTest, AWithdrawnStartLeavesTheFileAsItFoundIt)

@@ -120,13 +120,18 @@ public:
     void Run(const Cmd::Args& args) const override
     {
         if (!FS::StartGuard::ReachedGame()) {
-            // The player may end a start at will; a quit from a package's configuration or a module counts against the
-            // packages that the start tried, as a crash would.
+            // The player may end a start at will; a quit from a package's script, a module or the engine's own queue
+            // before the game counts against the packages that the start tried, as a crash would.
             if (Cmd::RunningPlayerCommand()) {
                 FS::StartGuard::Withdraw();
             } else {
                 Log::Warn("The start ends before it reached the game: a 'quit' that the player did not give");
             }
+        } else if (Cmd::RunningPackageScript()) {
+            // A package's script has no business ending the program, and one that put its quit off past the first
+            // frame would otherwise end every start unblamed.
+            Log::Warn("The start ends as one that did not reach the game: a 'quit' from a package's script");
+            FS::StartGuard::LoseGame();
         }
         Quit(args.ConcatArgs(1));
     }

@@ -39,9 +39,9 @@ struct ChosenPak {
 // What the last FS_LoadBasePak chose, extra packages first.
 std::vector<ChosenPak> basePaksInUse;
 
-// Each available version of the package that has not been given up, from the highest down; of equal ones the preferred
-// comes first.
-std::vector<const FS::PakInfo*> VersionsFromHighest(std::string_view name)
+// Each available version of the package that has not been given up, and `also` even if it has, from the highest down;
+// of equal ones the preferred comes first.
+std::vector<const FS::PakInfo*> VersionsFromHighest(std::string_view name, std::string_view also = {})
 {
     std::vector<const FS::PakInfo*> versions;
     const FS::PakInfo* highest = FS::FindPak(name);
@@ -49,7 +49,7 @@ std::vector<const FS::PakInfo*> VersionsFromHighest(std::string_view name)
         return versions;
     }
     for (auto i = highest - FS::availablePaks.data(); i >= 0 && FS::availablePaks[i].name == name; i--) {
-        if (!givenUpPaks.contains(FS::availablePaks[i].path)) {
+        if (!givenUpPaks.contains(FS::availablePaks[i].path) || FS::availablePaks[i].path == also) {
             versions.push_back(&FS::availablePaks[i]);
         }
     }
@@ -245,19 +245,31 @@ std::vector<std::string> FS_BasePaksThatCanBeGivenUp()
     return paths;
 }
 
-std::optional<std::string> FS_GiveUpPak(std::string_view path)
+std::optional<std::string> FS_VersionBelow(std::string_view path)
 {
     const auto pak = std::ranges::find(FS::availablePaks, path, &FS::PakInfo::path);
     if (pak == FS::availablePaks.end()) {
         return std::nullopt;
     }
-    const std::vector<const FS::PakInfo*> versions = VersionsFromHighest(pak->name);
+    // The package itself may be given up already.
+    const std::vector<const FS::PakInfo*> versions = VersionsFromHighest(pak->name, path);
     const auto found = std::ranges::find(versions, path, &FS::PakInfo::path);
     if (found == versions.end() || found + 1 == versions.end()) {
         return std::nullopt;
     }
-    givenUpPaks.insert(std::string(path));
     return (*(found + 1))->path;
+}
+
+std::optional<std::string> FS_GiveUpPak(std::string_view path)
+{
+    if (givenUpPaks.contains(path)) {
+        return std::nullopt;
+    }
+    std::optional<std::string> below = FS_VersionBelow(path);
+    if (below) {
+        givenUpPaks.insert(std::string(path));
+    }
+    return below;
 }
 
 bool FS_LoadServerPaks(std::string_view paks, bool isDemo)
@@ -343,10 +355,19 @@ bool FS_GiveUpBasePak(std::string_view path, std::string_view error)
     return true;
 }
 
+bool FS_GiveBackPak(std::string_view path)
+{
+    const auto givenUp = givenUpPaks.find(path);
+    if (givenUp == givenUpPaks.end()) {
+        return false;
+    }
+    givenUpPaks.erase(givenUp);
+    return true;
+}
+
 void FS_GiveBackBasePak(std::string_view path)
 {
-    if (const auto givenUp = givenUpPaks.find(path); givenUp != givenUpPaks.end()) {
-        givenUpPaks.erase(givenUp);
+    if (FS_GiveBackPak(path)) {
         Log::Notice("Giving back pak '%s': the start failed without it too", path);
     }
 }

@@ -46,8 +46,15 @@ std::vector<std::string> FS_BasePaksToTry();
 std::vector<std::string> FS_BasePaksThatCanBeGivenUp();
 
 // Gives up a package for the rest of the run, as FS_GiveUpNewestBasePak does, and returns the path of the version below
-// it. None, and nothing given up, when no lower version is left.
+// it. None, and nothing given up, when no lower version is left or it is given up already.
 std::optional<std::string> FS_GiveUpPak(std::string_view path);
+
+// The path of the next lower version of a package that is not given up, whether or not the package itself is; none
+// when no lower version is left.
+std::optional<std::string> FS_VersionBelow(std::string_view path);
+
+// Undoes FS_GiveUpPak. False when the package was not given up.
+bool FS_GiveBackPak(std::string_view path);
 
 // Loads exactly the packages of a list made by FS_LoadedPaks; true when none is missing. A malformed list drops.
 bool FS_LoadServerPaks(std::string_view paks, bool isDemo);

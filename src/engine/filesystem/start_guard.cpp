@@ -19,6 +19,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace FS::StartGuard {
@@ -67,15 +68,21 @@ enum class Phase {
     GUARDING, // between Begin and the game
 };
 
+// What the file says, as this start has it.
+struct Standing {
+    std::vector<Record> lasting; // proven and given up
+    std::vector<PakFile> tried;
+    std::vector<PakFile> acquitted;
+    std::vector<PakFile> suspects; // in the order in which they were blamed
+};
+
 struct Guard {
     Phase phase = Phase::IDLE;
     bool reached = false;
     std::optional<std::string> found; // the file's text as this start found it; none when there was no file
     std::string written;              // what the file holds now, as this start knows it
-    std::vector<Record> lasting;      // proven and given up
-    std::vector<PakFile> tried;
-    std::vector<PakFile> acquitted;
-    std::optional<PakFile> suspect;
+    Standing standing;
+    std::optional<Standing> beforeGame; // what the start had noted when it reached the game, while it can be lost
 };
 
 Guard guard;
@@ -161,17 +168,17 @@ std::string GuardText()
             records += RecordLine(kind, file);
         }
     };
-    for (const Record& record : guard.lasting) {
+    for (const Record& record : guard.standing.lasting) {
         add(record.kind, record.file);
     }
-    for (const PakFile& file : guard.tried) {
+    for (const PakFile& file : guard.standing.tried) {
         add(Kind::TRIED, file);
     }
-    for (const PakFile& file : guard.acquitted) {
+    for (const PakFile& file : guard.standing.acquitted) {
         add(Kind::ACQUITTED, file);
     }
-    if (guard.suspect) {
-        add(Kind::SUSPECT, *guard.suspect);
+    for (const PakFile& file : guard.standing.suspects) {
+        add(Kind::SUSPECT, file);
     }
     return records.empty() ? "" : std::string(FILE_HEADER) + records;
 }
@@ -226,9 +233,16 @@ bool Contains(const std::vector<PakFile>& files, const PakFile& file)
     return std::ranges::find(files, file) != files.end();
 }
 
+void AddOnce(std::vector<PakFile>& files, const PakFile& file)
+{
+    if (!Contains(files, file)) {
+        files.push_back(file);
+    }
+}
+
 bool HasLasting(Kind kind, const PakFile& file)
 {
-    return std::ranges::any_of(guard.lasting,
+    return std::ranges::any_of(guard.standing.lasting,
                                [&](const Record& record) { return record.kind == kind && record.file == file; });
 }
 
@@ -245,9 +259,19 @@ void ReadGuardFile()
     guard.written = guard.found.value_or("");
 }
 
+// Once all that the start leaves out is given up, so that the version named is the one that the start takes. Each has
+// one: a package is given up only while a lower version is left.
+void WarnLeftOut(const PakFile& file)
+{
+    if (const std::optional<std::string> below = FS_VersionBelow(file.path)) {
+        Log::Warn("Not starting with pak '%s': the last start with it did not reach the game; falling back to '%s'",
+                  file.path, *below);
+    }
+}
+
 void GiveUpForGood()
 {
-    for (const Record& record : guard.lasting) {
+    for (const Record& record : guard.standing.lasting) {
         if (record.kind != Kind::GIVEN_UP || !StillThere(record.file)) {
             continue;
         }
@@ -260,29 +284,30 @@ void GiveUpForGood()
 }
 
 // The file that came last is the likeliest to have come with a download and to be the one that broke the start; one
-// that a start without it has acquitted comes after all others.
-void BlameNewest(std::vector<PakFile> candidates)
+// that a start without it has acquitted comes after all others. False when none of them can be given up.
+bool BlameNewest(std::vector<PakFile> candidates)
 {
     std::ranges::stable_sort(candidates, [](const PakFile& a, const PakFile& b) {
-        const bool aAcquitted = Contains(guard.acquitted, a);
-        const bool bAcquitted = Contains(guard.acquitted, b);
+        const bool aAcquitted = Contains(guard.standing.acquitted, a);
+        const bool bAcquitted = Contains(guard.standing.acquitted, b);
         return aAcquitted != bAcquitted ? bAcquitted : a.time > b.time;
     });
     for (const PakFile& candidate : candidates) {
-        if (const std::optional<std::string> replacement = FS_GiveUpPak(candidate.path)) {
-            Log::Warn("Not starting with pak '%s': the last start with it did not reach the game; falling back to '%s'",
-                      candidate.path, *replacement);
-            guard.suspect = candidate;
-            return;
+        if (FS_GiveUpPak(candidate.path)) {
+            guard.standing.suspects.push_back(candidate);
+            return true;
         }
     }
+    return false;
 }
 
-// The last start left its note and never reached the game.
+// The last start left its note and never reached the game. Its suspects stay left out, and the newest package that it
+// ran on joins them: two broken versions, one below the other, each keep a start from the game, and a start that gave
+// only the last one blamed back would meet the first again.
 void JudgeLastStart(const std::vector<Record>& note)
 {
     std::vector<PakFile> tried;
-    std::optional<PakFile> suspect;
+    std::vector<PakFile> suspects;
     for (const Record& record : note) {
         if (!StillThere(record.file)) {
             continue;
@@ -292,32 +317,35 @@ void JudgeLastStart(const std::vector<Record>& note)
             tried.push_back(record.file);
             break;
         case Kind::ACQUITTED:
-            if (!Contains(guard.acquitted, record.file)) {
-                guard.acquitted.push_back(record.file);
-            }
+            AddOnce(guard.standing.acquitted, record.file);
             break;
         case Kind::SUSPECT:
-            suspect = record.file;
+            AddOnce(suspects, record.file);
             break;
         case Kind::PROVEN:
         case Kind::GIVEN_UP:
             break;
         }
     }
-    const bool hadSuspect =
-        std::ranges::any_of(note, [](const Record& record) { return record.kind == Kind::SUSPECT; });
-    if (!hadSuspect) {
-        BlameNewest(tried);
+    for (const PakFile& suspect : suspects) {
+        if (FS_GiveUpPak(suspect.path)) {
+            guard.standing.suspects.push_back(suspect);
+        }
+    }
+    if (BlameNewest(tried) || guard.standing.suspects.empty()) {
+        for (const PakFile& suspect : guard.standing.suspects) {
+            WarnLeftOut(suspect);
+        }
         return;
     }
-    // The start without the suspect failed too, so something else was at fault; blaming another package now could
-    // cost one that is as innocent.
-    if (suspect) {
-        if (!Contains(guard.acquitted, *suspect)) {
-            guard.acquitted.push_back(*suspect);
-        }
-        Log::Warn("Trying pak '%s' again: the last start did not reach the game without it either", suspect->path);
+    // The last start ran on nothing that can be given up and did not reach the game either: something else was at
+    // fault, and what it left out was as innocent.
+    for (const PakFile& suspect : guard.standing.suspects) {
+        FS_GiveBackPak(suspect.path);
+        AddOnce(guard.standing.acquitted, suspect);
+        Log::Warn("Trying pak '%s' again: the last start did not reach the game without it either", suspect.path);
     }
+    guard.standing.suspects.clear();
 }
 
 void Note(const std::vector<std::string>& paths)
@@ -325,11 +353,11 @@ void Note(const std::vector<std::string>& paths)
     if (guard.phase != Phase::GUARDING) {
         return;
     }
-    guard.tried.clear();
+    guard.standing.tried.clear();
     for (const std::string& path : paths) {
         const std::optional<PakFile> file = Identify(path);
         if (file && !HasLasting(Kind::PROVEN, *file)) {
-            guard.tried.push_back(*file);
+            guard.standing.tried.push_back(*file);
         }
     }
     Write();
@@ -344,7 +372,7 @@ void Begin()
     std::vector<Record> note;
     for (const Record& record : ParseRecords(guard.found.value_or(""))) {
         const bool lasting = record.kind == Kind::PROVEN || record.kind == Kind::GIVEN_UP;
-        (lasting ? guard.lasting : note).push_back(record);
+        (lasting ? guard.standing.lasting : note).push_back(record);
     }
     GiveUpForGood();
     if (!note.empty()) {
@@ -370,18 +398,32 @@ void ReachGame()
         return;
     }
     guard.phase = Phase::IDLE;
-    for (const PakFile& file : guard.tried) {
-        guard.lasting.push_back({Kind::PROVEN, file});
+    guard.beforeGame = guard.standing;
+    Standing& standing = guard.standing;
+    for (const PakFile& file : standing.tried) {
+        standing.lasting.push_back({Kind::PROVEN, file});
     }
-    // An acquitted package may have been blamed only for a failure that no package caused: it starts afresh.
-    if (guard.suspect && !Contains(guard.acquitted, *guard.suspect)) {
-        guard.lasting.push_back({Kind::GIVEN_UP, *guard.suspect});
-    } else if (guard.suspect) {
-        std::erase_if(guard.lasting, [](const Record& record) { return record.file.path == guard.suspect->path; });
+    for (const PakFile& suspect : standing.suspects) {
+        // An acquitted package may have been blamed only for a failure that no package caused: it starts afresh.
+        if (Contains(standing.acquitted, suspect)) {
+            std::erase_if(standing.lasting, [&](const Record& record) { return record.file.path == suspect.path; });
+        } else {
+            standing.lasting.push_back({Kind::GIVEN_UP, suspect});
+        }
     }
-    guard.tried.clear();
-    guard.acquitted.clear();
-    guard.suspect.reset();
+    standing.tried.clear();
+    standing.acquitted.clear();
+    standing.suspects.clear();
+    Write();
+}
+
+void LoseGame()
+{
+    if (!guard.beforeGame) {
+        return;
+    }
+    guard.reached = false;
+    guard.standing = *std::exchange(guard.beforeGame, std::nullopt);
     Write();
 }
 

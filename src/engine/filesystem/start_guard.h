@@ -15,7 +15,8 @@ namespace FS::StartGuard {
 constexpr std::string_view FILE_NAME = "startguard";
 
 // Reads what earlier starts left, before the first FS_LoadBasePak: gives up, for this start, the packages given up for
-// good and the one that the last start's note blames.
+// good, and those that the last start's note suspects together with the newest that it ran on. When that start ran on
+// nothing that can be given up, its suspects were not the cause: they are given back, and nothing is blamed.
 void Begin();
 
 // Before each FS_LoadBasePak of the start, which may itself fail on what a package holds (its dependencies): notes the
@@ -23,11 +24,15 @@ void Begin();
 void NoteBeforeLoad();
 
 // After each FS_LoadBasePak of the start: notes the packages that it chose. Only packages that have yet to prove
-// themselves and that have a lower version left are noted, with this start's suspect, if any.
+// themselves and that have a lower version left are noted, with this start's suspects, if any.
 void NoteChoice();
 
-// The start has reached the game: what it noted is proven, its suspect given up for good.
+// The start has reached the game: what it noted is proven, its suspects given up for good unless acquitted.
 void ReachGame();
+
+// The start, after the game, ends for what a package's script did: it counts as one that never reached the game, and
+// the note that it had when it got there is left again for the next start to judge.
+void LoseGame();
 
 // The start ends for a reason that no package caused: the file goes back to what this start found, and the guard
 // stays out of the rest of the run.

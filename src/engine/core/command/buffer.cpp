@@ -30,11 +30,13 @@ constexpr int MAX_QUEUED_PER_RUN = 400'000;
 constexpr size_t SHOWN_COMMAND_LENGTH = 120;
 
 // Where a waiting command comes from. Whatever a running command queues belongs to its chain, the commands that one
-// command from outside led to; what it queues in front also shares its origin and its place among scripts.
+// command from outside led to; what it queues in front also shares its origin and its place among scripts. What a
+// package's script leads to stays the package's wherever it is queued, since the package wrote it.
 struct Origin {
     bool fromPlayer = false;
-    int scriptDepth = 0; // exec and preset around the command
-    uint64_t chain = 0;  // 0 while a command from outside has none yet
+    bool fromPackage = false; // never with fromPlayer: what the player ran is the player's
+    int scriptDepth = 0;      // exec and preset around the command
+    uint64_t chain = 0;       // 0 while a command from outside has none yet
 };
 
 struct BufferEntry {
@@ -86,7 +88,7 @@ Origin FollowUpOrigin(bool atEnd)
     if (!runningOrigin) {
         return {};
     }
-    return atEnd ? Origin{.chain = runningOrigin->chain} : *runningOrigin;
+    return atEnd ? Origin{.fromPackage = runningOrigin->fromPackage, .chain = runningOrigin->chain} : *runningOrigin;
 }
 
 std::optional<BufferEntry> TakeFirstEntry()
@@ -160,6 +162,32 @@ bool RunningPlayerCommand()
     return runningOrigin && runningOrigin->fromPlayer;
 }
 
+bool RunningPackageScript()
+{
+    return runningOrigin && runningOrigin->fromPackage;
+}
+
+void ExecutePlayerCommand(std::string_view text)
+{
+    Origin origin{.fromPlayer = true};
+    const Util::ScopeGuard restore([outer = runningOrigin] { runningOrigin = outer; });
+    runningOrigin = &origin;
+    ExecuteCommand(text);
+}
+
+CommandOwner RunningCommandOwner()
+{
+    return runningOrigin ? CommandOwner{runningOrigin->fromPlayer, runningOrigin->fromPackage} : CommandOwner{};
+}
+
+void BufferOwnedCommandText(std::string_view text, bool expandCvars, CommandOwner owner)
+{
+    CommandBuffer& buffer = Buffer();
+    const std::lock_guard lock(buffer.lock);
+    buffer.Insert(buffer.entries.end(), text,
+                  {"", nullptr, expandCvars, false, {.fromPlayer = owner.player, .fromPackage = owner.package}});
+}
+
 void CallAfterFollowUps(void (*function)())
 {
     CommandBuffer& buffer = Buffer();
@@ -172,15 +200,18 @@ int RunningScriptDepth()
     return runningOrigin ? runningOrigin->scriptDepth : 0;
 }
 
-void ExecuteScriptAfter(std::string_view text)
+void ExecuteScriptAfter(std::string_view text, bool fromPackage)
 {
     Origin* const running = runningOrigin;
+    const bool wasFromPackage = running && running->fromPackage;
     if (running) {
         running->scriptDepth++;
+        running->fromPackage = wasFromPackage || (fromPackage && !running->fromPlayer);
     }
-    const Util::ScopeGuard back([running] {
+    const Util::ScopeGuard back([running, wasFromPackage] {
         if (running) {
             running->scriptDepth--;
+            running->fromPackage = wasFromPackage;
         }
     });
     GetEnvironment().ExecuteAfter(text, true);

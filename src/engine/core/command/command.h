@@ -128,11 +128,20 @@ void BufferTerminalLine(std::string_view text, bool expandCvars);
 void BufferPlayerCommands(std::string_view text, bool expandCvars = false);
 
 // True while the running command came from the player: a line typed in the console or the terminal, a command of
-// the command line or one that another start forwards, or a follow-up that such a command queued in front (a script
-// it ran, an alias, a vstr), and so on down. Nothing else is: not what is appended to the buffer, even while a
-// player's command runs (the start's own scripts, delayed commands once due, a module's console commands), not what
-// is queued between commands (a key's binding), and not what a module sends as a follow-up.
+// the command line or one that another start forwards, the window's close, or a follow-up that such a command queued
+// in front (a script it ran, an alias, a vstr), and so on down, and what such a command delayed, once due. Nothing
+// else is: not what is appended to the buffer, even while a player's command runs (the start's own scripts, a
+// module's console commands), not what is queued between commands (a key's binding), and not what a module sends as a
+// follow-up.
 bool RunningPlayerCommand();
+
+// True while the running command came from a package's script: the text that "preset" read from a package, unless a
+// player's command ran it, and whatever that text queued, in front or at the end, or delayed. A module's text that
+// answers such a command is the package's too.
+bool RunningPackageScript();
+
+// Runs one command now, as the player's: for what the player does to the program outside the console.
+void ExecutePlayerCommand(std::string_view text);
 
 // Runs a module's text right after the running command, in its environment and chain, as commands that are never
 // the player's: a module's text is the package's, whoever ran the command that it answers.

@@ -18,7 +18,19 @@ void CallAfterFollowUps(void (*function)());
 // How many exec and preset are around the running command.
 int RunningScriptDepth();
 
-// Runs the text of a script right after the running command, as commands one script deeper than it.
-void ExecuteScriptAfter(std::string_view text);
+// Runs the text of a script right after the running command, as commands one script deeper than it; the text of a
+// package's script is the package's, unless the player ran it.
+void ExecuteScriptAfter(std::string_view text, bool fromPackage);
+
+// Whose the running command is, for what it puts off: a command that it delays is as much the player's, or a
+// package's, once it is due.
+struct CommandOwner {
+    bool player = false;
+    bool package = false;
+};
+CommandOwner RunningCommandOwner();
+
+// Appends commands from outside that belong to `owner`.
+void BufferOwnedCommandText(std::string_view text, bool expandCvars, CommandOwner owner);
 
 } // namespace Cmd

@@ -2,6 +2,7 @@
 #include "core/script/delay.h"
 
 #include "core/command/command.h"
+#include "core/command/internal.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +18,7 @@ struct delayRecord_t {
     std::string command;
     Clock::time_point time;
     int64_t frame = 0;
+    CommandOwner owner; // of the command that put it off
 };
 
 std::vector<delayRecord_t> delays;
@@ -57,6 +59,7 @@ public:
         delayRecord_t& delay = delays.emplace_back();
         delay.name = named ? args.Argv(1) : "";
         delay.command = args.EscapedArgs(named ? 3 : 2);
+        delay.owner = RunningCommandOwner();
         if (inFrames) {
             delay.frame = delayFrame + amount;
         } else {
@@ -115,7 +118,7 @@ void RunDueDelays()
     const auto isDue = [now](const delayRecord_t& delay) { return delay.frame < delayFrame && delay.time <= now; };
     for (const delayRecord_t& delay : delays) {
         if (isDue(delay)) {
-            BufferCommandText(delay.command, true);
+            BufferOwnedCommandText(delay.command, true, delay.owner);
         }
     }
     std::erase_if(delays, isDue);

@@ -63,7 +63,7 @@ private:
         if (!quiet) {
             Print("execing '%s'", name);
         }
-        ExecuteScriptAfter(text);
+        ExecuteScriptAfter(text, !userScript);
     }
 
     static std::string ArgumentAssignments(const Args& scriptArgs)
