@@ -3,6 +3,7 @@
 
 #include "filesystem/file_system_test.h"
 #include "filesystem/game_paks.h"
+#include "filesystem/pak_path.h"
 #include "filesystem/raw_path.h"
 #include "filesystem/start_guard.h"
 
@@ -27,6 +28,7 @@ enum class Ending {
     WITHDRAWS,    // ended for a reason that no package caused
     LOSES_GAME,   // reached the game, then a package's script ended it
     ON_BROKEN,    // dies on a base package whose "x" is in `broken`, else reaches the game
+    FALLS_BACK,   // gives up the base package within the run, as a failed map start does, then reaches the game
 };
 
 struct StartResult {
@@ -52,6 +54,14 @@ protected:
             }
             FS_LoadBasePak();
             StartGuard::NoteChoice();
+            if (ending == Ending::FALLS_BACK) {
+                for (const std::string& path : FS_BasePaksThatCanBeGivenUp()) {
+                    FS_GiveUpBasePak(path, "the server module did not start");
+                }
+                PakPath::ClearPaks();
+                FS_LoadBasePak();
+                ending = Ending::REACHES_GAME;
+            }
             const std::string base = Read("x");
             if (ending == Ending::ON_BROKEN) {
                 ending = broken.contains(base) ? Ending::DIES : Ending::REACHES_GAME;
@@ -346,6 +356,33 @@ TEST_F(StartGuardTest, AStartThatLosesTheGameLeavesItsNoteAgain)
     const std::string proven = GuardFile();
     Start(Ending::LOSES_GAME);
     EXPECT_EQ(GuardFile(), proven);
+}
+
+// A package that the start gave up within the run did not get it into the game: it is not proven, and the next start
+// tries it again.
+TEST_F(StartGuardTest, APackageGivenUpWithinTheRunIsNotProven)
+{
+    AddVersions(3);
+    EXPECT_EQ(Start(Ending::FALLS_BACK).base, "base 2");
+    EXPECT_EQ(GuardFile(), "(none)");
+    EXPECT_EQ(Start(Ending::DIES).base, "base 3");
+    EXPECT_THAT(Records(), testing::ElementsAre("tried vostrel_3.hpk"));
+}
+
+// The base package breaks the start, and a newer extra package is blamed first: the start that fails without the
+// extra package acquits it, and it is not lost when the base package is found out.
+TEST_F(StartGuardTest, AnInnocentExtraPackageBlamedFirstIsGivenBack)
+{
+    fs.AddPak("vostrel_1.hpk", {{"x", "base 1"}});
+    fs.AddPak("vostrel_2.hpk", {{"x", "base 2"}});
+    fs.AddPak("mod_1.hpk", {{"y", "mod 1"}});
+    Pretend(fs.AddPak("mod_2.hpk", {{"y", "mod 2"}}), std::chrono::hours(1));
+    Set("fs_extrapaks", "mod");
+    broken = {"base 2"};
+
+    EXPECT_EQ(StartUntilInGame(10), (std::vector<std::string>{"base 2", "base 2", "base 1"}));
+    EXPECT_THAT(Records(), testing::UnorderedElementsAre("proven mod_2.hpk", "given-up vostrel_2.hpk"));
+    EXPECT_EQ(Start(Ending::ON_BROKEN).base, "base 1");
 }
 
 TEST_F(StartGuardTest, AWithdrawnStartLeavesTheFileAsItFoundIt)

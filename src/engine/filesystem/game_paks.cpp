@@ -365,6 +365,11 @@ bool FS_GiveBackPak(std::string_view path)
     return true;
 }
 
+bool FS_PakGivenUp(std::string_view path)
+{
+    return givenUpPaks.contains(path);
+}
+
 void FS_GiveBackBasePak(std::string_view path)
 {
     if (FS_GiveBackPak(path)) {

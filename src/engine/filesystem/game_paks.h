@@ -56,6 +56,9 @@ std::optional<std::string> FS_VersionBelow(std::string_view path);
 // Undoes FS_GiveUpPak. False when the package was not given up.
 bool FS_GiveBackPak(std::string_view path);
 
+// True while the package is given up for the run, by this start or within it.
+bool FS_PakGivenUp(std::string_view path);
+
 // Loads exactly the packages of a list made by FS_LoadedPaks; true when none is missing. A malformed list drops.
 bool FS_LoadServerPaks(std::string_view paks, bool isDemo);
 

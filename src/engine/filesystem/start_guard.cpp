@@ -284,8 +284,8 @@ void GiveUpForGood()
 }
 
 // The file that came last is the likeliest to have come with a download and to be the one that broke the start; one
-// that a start without it has acquitted comes after all others. False when none of them can be given up.
-bool BlameNewest(std::vector<PakFile> candidates)
+// that a start without it has acquitted comes after all others.
+void BlameNewest(std::vector<PakFile> candidates)
 {
     std::ranges::stable_sort(candidates, [](const PakFile& a, const PakFile& b) {
         const bool aAcquitted = Contains(guard.standing.acquitted, a);
@@ -295,15 +295,23 @@ bool BlameNewest(std::vector<PakFile> candidates)
     for (const PakFile& candidate : candidates) {
         if (FS_GiveUpPak(candidate.path)) {
             guard.standing.suspects.push_back(candidate);
-            return true;
+            return;
         }
     }
-    return false;
 }
 
-// The last start left its note and never reached the game. Its suspects stay left out, and the newest package that it
-// ran on joins them: two broken versions, one below the other, each keep a start from the game, and a start that gave
-// only the last one blamed back would meet the first again.
+// The name of the package at `path`; empty when it is not available.
+std::string_view PakName(const std::string& path)
+{
+    const auto pak = std::ranges::find(availablePaks, path, &PakInfo::path);
+    return pak == availablePaks.end() ? std::string_view() : std::string_view(pak->name);
+}
+
+// The last start left its note and never reached the game. A suspect of it stays left out while that start ran on a
+// version of the same package that can be given up, and the newest package that it ran on joins them: two broken
+// versions, one below the other, each keep a start from the game, and a start that gave only the last one blamed back
+// would meet the first again. A suspect of whose package that start noted no version (it ran on one that had proven
+// itself or has none below, or on none) was not the cause: the start failed without it too, and it is given back.
 void JudgeLastStart(const std::vector<Record>& note)
 {
     std::vector<PakFile> tried;
@@ -328,24 +336,19 @@ void JudgeLastStart(const std::vector<Record>& note)
         }
     }
     for (const PakFile& suspect : suspects) {
-        if (FS_GiveUpPak(suspect.path)) {
+        const bool belowTried = std::ranges::any_of(
+            tried, [&](const PakFile& file) { return PakName(file.path) == PakName(suspect.path); });
+        if (!belowTried) {
+            AddOnce(guard.standing.acquitted, suspect);
+            Log::Warn("Trying pak '%s' again: the last start did not reach the game without it either", suspect.path);
+        } else if (FS_GiveUpPak(suspect.path)) {
             guard.standing.suspects.push_back(suspect);
         }
     }
-    if (BlameNewest(tried) || guard.standing.suspects.empty()) {
-        for (const PakFile& suspect : guard.standing.suspects) {
-            WarnLeftOut(suspect);
-        }
-        return;
-    }
-    // The last start ran on nothing that can be given up and did not reach the game either: something else was at
-    // fault, and what it left out was as innocent.
+    BlameNewest(tried);
     for (const PakFile& suspect : guard.standing.suspects) {
-        FS_GiveBackPak(suspect.path);
-        AddOnce(guard.standing.acquitted, suspect);
-        Log::Warn("Trying pak '%s' again: the last start did not reach the game without it either", suspect.path);
+        WarnLeftOut(suspect);
     }
-    guard.standing.suspects.clear();
 }
 
 void Note(const std::vector<std::string>& paths)
@@ -401,7 +404,11 @@ void ReachGame()
     guard.beforeGame = guard.standing;
     Standing& standing = guard.standing;
     for (const PakFile& file : standing.tried) {
-        standing.lasting.push_back({Kind::PROVEN, file});
+        // One that the run gave up after the start noted it (a map start that fell back past its server module) did
+        // not get the start here.
+        if (!FS_PakGivenUp(file.path)) {
+            standing.lasting.push_back({Kind::PROVEN, file});
+        }
     }
     for (const PakFile& suspect : standing.suspects) {
         // An acquitted package may have been blamed only for a failure that no package caused: it starts afresh.

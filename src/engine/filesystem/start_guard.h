@@ -15,8 +15,8 @@ namespace FS::StartGuard {
 constexpr std::string_view FILE_NAME = "startguard";
 
 // Reads what earlier starts left, before the first FS_LoadBasePak: gives up, for this start, the packages given up for
-// good, and those that the last start's note suspects together with the newest that it ran on. When that start ran on
-// nothing that can be given up, its suspects were not the cause: they are given back, and nothing is blamed.
+// good, and those that the last start's note suspects together with the newest that it ran on. A suspect of whose
+// package that start noted no version was not the cause, since the start failed without it too: it is given back.
 void Begin();
 
 // Before each FS_LoadBasePak of the start, which may itself fail on what a package holds (its dependencies): notes the
@@ -27,7 +27,8 @@ void NoteBeforeLoad();
 // themselves and that have a lower version left are noted, with this start's suspects, if any.
 void NoteChoice();
 
-// The start has reached the game: what it noted is proven, its suspects given up for good unless acquitted.
+// The start has reached the game: what it noted is proven, unless the run has given it up since, and its suspects are
+// given up for good unless acquitted.
 void ReachGame();
 
 // The start, after the game, ends for what a package's script did: it counts as one that never reached the game, and
