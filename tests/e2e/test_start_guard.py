@@ -6,34 +6,14 @@ import zipfile
 
 import pytest
 
-from harness import BIN_DIR, wait_until
+from harness import wait_until
+from test_package_fallback import copy_package, enter_game, real_package
 
 NEWER = "pkg/vostrel_99.hpk"
 FALLBACK = (r"Not starting with pak '[^']*/pkg/vostrel_99\.hpk': the last start with it did not reach the game; "
             r"falling back to '[^']*/vostrel_0\.1\.0\.hpk'")
 GIVEN_UP_FOR_GOOD = (r"Not starting with pak '[^']*/pkg/vostrel_99\.hpk': a start with it did not reach the game\. "
                      r"To try it again, replace or touch the file, or remove its line from '[^']*/startguard'")
-
-
-def enter_game(engine, command):
-    engine.send(f'set activeAction "echo game is active"; {command}')
-    engine.wait_for("^game is active")
-
-
-def real_package(name):
-    return next((BIN_DIR / "pkg").glob(f"{name}_*.hpk"))
-
-
-def copy_package(source, path, changes):
-    """Writes a copy of the package in which each named entry is replaced (None removes it) or added."""
-    path.parent.mkdir(parents=True, exist_ok=True)
-    with zipfile.ZipFile(source) as original, zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as copy:
-        for entry in original.infolist():
-            if entry.filename not in changes:
-                copy.writestr(entry, original.read(entry))
-        for name, content in changes.items():
-            if content is not None:
-                copy.writestr(name, content)
 
 
 def newer_package(home, appended_configuration="", version=99, extra=None):
@@ -159,15 +139,26 @@ def test_a_start_that_only_forwards_leaves_the_running_starts_note_alone(start, 
     assert re.search(FALLBACK, engine.log), engine.log[-3000:]
 
 
+# Each ends the start with status 1 before the game, and no package can bring it about.
+NO_PACKAGE_AT_FAULT = {
+    "no display": ({"SDL_VIDEODRIVER": "nowhere"}, "Couldn't load a renderer"),
+    "no sound device": ({"ALSOFT_DRIVERS": "nowhere"}, "Couldn't initialize the audio subsystem."),
+}
+
+
 @pytest.mark.parametrize("failures", [1, 2])
-def test_a_start_that_fails_with_no_package_at_fault_gives_up_nothing_for_good(start, home, failures):
+@pytest.mark.parametrize("cause", NO_PACKAGE_AT_FAULT)
+def test_a_start_that_fails_with_no_package_at_fault_gives_up_nothing_for_good(start, home, cause, failures):
+    env, error = NO_PACKAGE_AT_FAULT[cause]
     newer_package(home)
     for _ in range(failures):
-        failed = start(wait=False, env={"SDL_VIDEODRIVER": "nowhere"})
+        failed = start(wait=False, env=env)
         assert failed.wait_for_exit() == 1
-        assert "Couldn't load a renderer" in failed.log
+        assert error in failed.log
+        assert records(home, "tried") == [] and records(home, "given-up") == []
 
     engine = start()
+    assert "Not starting with pak" not in engine.log, engine.log[-3000:]
     assert_in_game_on(engine, "99")
     engine.quit()
     assert records(home, "proven") == ["vostrel_99.hpk"] and records(home, "given-up") == []
