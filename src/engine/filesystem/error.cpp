@@ -2,51 +2,49 @@
 
 #include "filesystem/error.h"
 
+#include <array>
 #include <cerrno>
 #include <string>
 
 namespace FS {
 namespace {
 
-class filesystem_category_impl final : public std::error_category {
+// A category whose codes number its texts from 1, in the order of their enumeration; any other code is unknown.
+template <size_t COUNT>
+class TextTableCategory final : public std::error_category {
 public:
-    const char* name() const noexcept override { return "filesystem"; }
+    constexpr TextTableCategory(const char* categoryName, std::array<const char*, COUNT> texts)
+        : categoryName(categoryName), texts(texts)
+    {
+    }
+
+    const char* name() const noexcept override { return categoryName; }
 
     std::string message(int value) const override
     {
-        switch (static_cast<filesystem_error>(value)) {
-        case filesystem_error::invalid_filename:
-            return "Filename contains invalid characters";
-        case filesystem_error::no_such_file:
-            return "No such file";
-        case filesystem_error::no_such_directory:
-            return "No such directory";
-        case filesystem_error::wrong_pak_checksum:
-            return "Pak checksum incorrect";
-        case filesystem_error::missing_dependency:
-            return "Missing dependency";
-        case filesystem_error::no_file_handles:
-            return "No file handles available";
-        case filesystem_error::io_error:
-            return "I/O error";
-        }
-        return "Unknown error";
+        const bool known = value >= 1 && static_cast<size_t>(value) <= COUNT;
+        return known ? texts[value - 1] : "Unknown error";
     }
+
+private:
+    const char* categoryName;
+    std::array<const char*, COUNT> texts;
 };
 
-class pak_dependency_category_impl final : public std::error_category {
-public:
-    const char* name() const noexcept override { return "pak dependencies"; }
-
-    std::string message(int value) const override
-    {
-        switch (static_cast<pak_dependency_error>(value)) {
-        case pak_dependency_error::too_many_dependencies:
-            return "Too many dependencies";
-        }
-        return "Unknown error";
-    }
+// The texts of filesystem_error's codes, in their order.
+constexpr std::array FILESYSTEM_TEXTS{
+    "Filename contains invalid characters",
+    "No such file",
+    "No such directory",
+    "Pak checksum incorrect",
+    "Missing dependency",
+    "No file handles available",
+    "I/O error",
 };
+static_assert(FILESYSTEM_TEXTS.size() == static_cast<size_t>(filesystem_error::io_error));
+
+constexpr std::array PAK_DEPENDENCY_TEXTS{"Too many dependencies"};
+static_assert(PAK_DEPENDENCY_TEXTS.size() == static_cast<size_t>(pak_dependency_error::too_many_dependencies));
 
 } // namespace
 
@@ -54,13 +52,13 @@ std::error_code throw_err;
 
 const std::error_category& filesystem_category()
 {
-    static const filesystem_category_impl category;
+    static const TextTableCategory category("filesystem", FILESYSTEM_TEXTS);
     return category;
 }
 
 const std::error_category& pak_dependency_category()
 {
-    static const pak_dependency_category_impl category;
+    static const TextTableCategory category("pak dependencies", PAK_DEPENDENCY_TEXTS);
     return category;
 }
 
