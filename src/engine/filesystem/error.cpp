@@ -42,6 +42,7 @@ constexpr std::array FILESYSTEM_TEXTS{
     "I/O error",
 };
 static_assert(FILESYSTEM_TEXTS.size() == static_cast<size_t>(filesystem_error::io_error));
+using filesystem_category_impl = TextTableCategory<FILESYSTEM_TEXTS.size()>;
 
 constexpr std::array PAK_DEPENDENCY_TEXTS{"Too many dependencies"};
 static_assert(PAK_DEPENDENCY_TEXTS.size() == static_cast<size_t>(pak_dependency_error::too_many_dependencies));
@@ -52,7 +53,7 @@ std::error_code throw_err;
 
 const std::error_category& filesystem_category()
 {
-    static const TextTableCategory category("filesystem", FILESYSTEM_TEXTS);
+    static const filesystem_category_impl category("filesystem", FILESYSTEM_TEXTS);
     return category;
 }
 
