@@ -46,8 +46,9 @@ constexpr uint64_t RESERVE_BYTES = uint64_t{32} << 20;
 // The same files, each with its temporary, take a few dozen.
 constexpr uint64_t RESERVE_FILES = 256;
 
-// A writer that was refused is allowed again only once this much more than the reserve is left after its write, so that
-// a disk at the edge does not end and start a stretch of refusals, and its warning, with every write.
+// A stretch of refusals, of which only the first warns, ends at a write that leaves this much more than the reserve
+// free. A write that fits but leaves less goes through and keeps the stretch on, so that a disk at the edge
+// does not warn again with every write.
 constexpr uint64_t STRETCH_END_MARGIN_BYTES = RESERVE_BYTES / 8;
 constexpr uint64_t STRETCH_END_MARGIN_FILES = RESERVE_FILES / 8;
 
