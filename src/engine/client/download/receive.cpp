@@ -103,8 +103,9 @@ void FinishBlockDownload()
     CL_NextDownload();
 }
 
-// The announced size bounds the file, so a package that would take the disk into its reserve is not begun. Its file
-// claims a stream's first piece as it opens.
+// The announced size bounds the file, so a package that would take the disk into its reserve is not begun. Unlike a
+// file that cannot be created, after which the next package is asked for and the server sends this one again, it
+// fails the download. Its file claims a stream's first piece as it opens.
 void CheckRoom()
 {
     const uint64_t size = std::max<uint64_t>(clc.downloadSize, FS::FreeSpace::STREAM_PIECE);

@@ -141,7 +141,8 @@ void CL_WriteAVIVideoFrame(const unsigned char* data, int size)
         if (afd.writer->SizeWith(size) > maxFileSize) {
             ContinueInNextFile();
         }
-        // On a disk down to its reserve the video ends, as a file that plays; the refusal has warned.
+        // Unlike a failed write, which drops, a disk down to its reserve ends the video as a file that plays; the
+        // refusal has warned.
         if (!afd.room.Allows(afd.writer->Path(), AviWriter::FrameCost(size))) {
             FinishFile();
             recording = false;

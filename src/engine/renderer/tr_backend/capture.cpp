@@ -206,7 +206,8 @@ public:
         const std::optional<std::string> fileName =
             args.Argc() == 2 ? Str::Format("screenshots/vostrel-%s.%s", args.Argv(1), extension)
                              : numberedNames.Next(extension);
-        // A disk down to its reserve warns once in a stretch, however often a script asks: nothing is printed here.
+        // Unlike a full command buffer, a disk down to its reserve prints nothing here: it warns once in a stretch,
+        // however often a script asks.
         if (fileName && FS::Path::IsValid(*fileName) &&
             !FS::FreeSpace::HasRoomFor(FS::bulk_t::SCREENSHOT, *fileName,
                                        MaxFileSize(glConfig.windowWidth, glConfig.windowHeight))) {
