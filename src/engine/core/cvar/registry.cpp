@@ -29,9 +29,11 @@ bool setLatchedValuesCalled = false;
 // While SetValueForThisRun runs.
 bool settingForThisRun = false;
 
+// Unlike a plain set, which the archive saves, one that a package's script leads to past the player's files changes
+// the running game only, so that a downloaded package cannot write the player's settings for good.
 bool ChangeHoldsForThisRun()
 {
-    return settingForThisRun;
+    return settingForThisRun || Cmd::ChangeHoldsForThisRunOnly();
 }
 
 // The archive goes on writing what it wrote before the first change for this run only. Of a latched cvar that is the
