@@ -53,6 +53,9 @@ public:
     virtual void Run(const Args& args) const = 0;
     virtual CompletionResult Complete(int argNum, const Args& args, std::string_view prefix) const;
 
+    // The name that a package's script gave this command is an engine command's again.
+    virtual void OnNameTakenBack(std::string_view name) const;
+
     template <typename... Values>
     static void Print(std::string_view format, const Values&... values)
     {
@@ -105,11 +108,13 @@ inline void PrintUsage(const Args& args, std::string_view syntax, std::string_vi
 struct commandRecord_t {
     std::string description;
     const CmdBase* command;
+    bool takenByPackageScript = false; // an alias that a package's script defined, or a cvar that it created
 };
 using CommandMap = Str::IMap<commandRecord_t>;
 const CommandMap& GetCommandMap();
 
-// False, with a warning, when the name is invalid or taken.
+// False, with a warning, when the name is invalid or taken. An engine command registered later takes back the name of
+// an alias or a cvar that a package's script brings into being this way.
 bool AddCommand(std::string_view name, const CmdBase& command, std::string description);
 void RemoveCommand(std::string_view name);
 void ChangeDescription(std::string_view name, std::string description);

@@ -33,4 +33,9 @@ CommandOwner RunningCommandOwner();
 // Appends commands from outside that belong to `owner`.
 void BufferOwnedCommandText(std::string_view text, bool expandCvars, CommandOwner owner);
 
+// For an engine command that is registered now: when a package's script took the name (an alias it defined, a cvar
+// it created), the name is free again, with a warning, and true. Unlike a name that anyone else took, which stays as
+// it is, such a name would let the package's text run as the player's command, or turn the command into a setting.
+bool TakeNameBackFromPackageScript(std::string_view name);
+
 } // namespace Cmd

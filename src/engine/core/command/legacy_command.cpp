@@ -2,6 +2,7 @@
 #include "core/command/legacy_command.h"
 
 #include "core/command/command.h"
+#include "core/command/internal.h"
 #include "core/immortal.h"
 #include "core/log/log.h"
 #include "core/text/c_strings.h"
@@ -33,6 +34,7 @@ void Cmd_AddCommand(const char* name, xcommand_t function)
 {
     ProxyCmd& myProxyCmd = Util::Immortal<ProxyCmd>();
     myProxyCmd.proxies[name] = function;
+    Cmd::TakeNameBackFromPackageScript(name);
     if (!Cmd::CommandExists(name)) {
         Cmd::AddCommand(name, myProxyCmd, "--");
     }
