@@ -140,6 +140,19 @@ void BufferPlayerCommands(std::string_view text, bool expandCvars = false);
 // follow-up.
 bool RunningPlayerCommand();
 
+// Whose a command is, for what it puts off or leaves behind: a command that it delays is as much the player's, or a
+// package's, once it is due.
+struct CommandOwner {
+    bool player = false;
+    bool package = false;
+};
+
+// Of the running command; no one's between commands.
+CommandOwner RunningCommandOwner();
+
+// Appends commands from outside that belong to `owner`.
+void BufferOwnedCommandText(std::string_view text, bool expandCvars, CommandOwner owner);
+
 // True while the running command came from a package's script: the text that "preset" read from a package, unless a
 // player's command ran it, and whatever that text queued, in front or at the end, or delayed. A module's text that
 // answers such a command is the package's too.

@@ -28,6 +28,7 @@ struct cvarRecord_t {
     int moduleFlags = NONE; // those of `flags` that only a game module's registration asked for
     // As it was before the first change that holds for this run only; none while the running value is the saved one.
     std::optional<savedState_t> saved;
+    Cmd::CommandOwner setter; // of the command that put the value in place; no one's when no command did
 
     // In the letter case of the first registration or set.
     const std::string& Name() const { return view.name; }

@@ -281,6 +281,7 @@ void InternalSetValue(std::string_view name, std::string_view value, bool rom, b
     cvarRecord_t* record = FindRecord(name);
     if (!record) {
         if ((record = CreateRecord(name, value, USER_CREATED, "user created"))) {
+            record->setter = Cmd::RunningCommandOwner();
             if (forThisRun) {
                 record->saved = savedState_t{};
             }
@@ -306,6 +307,9 @@ void InternalSetValue(std::string_view name, std::string_view value, bool rom, b
         record->latchedValue.reset();
         record->value = value;
         SetCCvar(*record);
+    }
+    if (stored) {
+        record->setter = Cmd::RunningCommandOwner();
     }
     if (stored && !forThisRun) {
         ForgetSavedState(*record);
@@ -339,6 +343,12 @@ std::optional<int> GetFlags(std::string_view name)
 {
     const cvarRecord_t* record = FindRecord(name);
     return record ? std::optional(record->flags) : std::nullopt;
+}
+
+Cmd::CommandOwner SetterOf(std::string_view name)
+{
+    const cvarRecord_t* record = FindRecord(name);
+    return record ? record->setter : Cmd::CommandOwner{};
 }
 
 bool IsEngineCvar(std::string_view name)

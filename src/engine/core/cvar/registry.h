@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+namespace Cmd {
+struct CommandOwner;
+}
+
 // The flags of the cvars that changed. Whoever acts on a bit (archive, user info, server info) clears it.
 extern int cvar_modifiedFlags;
 
@@ -70,6 +74,10 @@ void SetValueForThisRun(std::string_view name, std::string_view value);
 // The empty text when there is no such cvar.
 std::string GetValue(std::string_view name);
 std::optional<int> GetFlags(std::string_view name);
+
+// Whose command set the value last: the player's, a package's script's, or no one's (the engine, a module, the
+// command line's "-set", or no such cvar).
+Cmd::CommandOwner SetterOf(std::string_view name);
 
 // True when the engine itself, not a script or a game module, registered the name.
 bool IsEngineCvar(std::string_view name);
