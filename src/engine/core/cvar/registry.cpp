@@ -37,9 +37,10 @@ bool ChangeHoldsForThisRun()
 }
 
 // The archive goes on writing what it wrote before the first change for this run only. Of a latched cvar that is the
-// pending value when there is one, as the archive always writes it: the player's newest choice, which the next start
-// puts in force anyway. A pending value that a change for this run latches is never saved, although a restart within
-// the run puts it in force.
+// newest value, the pending one when there is one (a typed cvar's latched value, or a legacy-latched cvar's value that
+// its view has not taken yet), as the archive always writes it: the player's last choice, which the next start puts in
+// force anyway. A pending value that a change for this run latches is never saved, although a restart within the run
+// puts it in force: it would come into force at every later start.
 void KeepSavedState(cvarRecord_t& record)
 {
     if (!record.saved) {
