@@ -34,6 +34,8 @@ void Cmd_AddCommand(const char* name, xcommand_t function)
 {
     ProxyCmd& myProxyCmd = Util::Immortal<ProxyCmd>();
     myProxyCmd.proxies[name] = function;
+    // Unlike a name that anyone else took, which keeps what it is, one that a package's script took is the engine's
+    // again.
     Cmd::TakeNameBackFromPackageScript(name);
     if (!Cmd::CommandExists(name)) {
         Cmd::AddCommand(name, myProxyCmd, "--");

@@ -416,6 +416,7 @@ std::string ArchiveText()
 {
     std::string text;
     for (const cvarRecord_t* record : AllRecords()) {
+        // Unlike the value in force, the saved one, which a change for this run only leaves as it was.
         const std::optional<std::string> value =
             record->saved ? record->saved->value : record->latchedValue.value_or(record->value);
         const bool archived = record->saved ? record->saved->archived : record->flags & ARCHIVED;
