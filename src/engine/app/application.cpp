@@ -108,6 +108,7 @@ public:
         Com_Frame();
         if (!FS::StartGuard::ReachedGame()) {
             FS::StartGuard::ReachGame();
+            Com_AllowConfigurationWrites();
         }
     }
 
