@@ -146,3 +146,39 @@ TEST_F(ScriptOriginTest, ACommandThatThePlayerGivesOutsideTheConsoleIsThePlayers
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::pair<std::string, bool>> forThisRun;
+const Cmd::FunctionCmd runOnlyProbeCmd("runOnlyProbe", Cmd::BASE, "", [](const Cmd::Args& args) {
+    forThisRun.emplace_back(args.Argv(1), Cmd::ChangeHoldsForThisRunOnly());
+});
+
+// What a package's script changes before the start's own configuration files is its default; past them, whatever
+// the package's script leads to holds for this run only, and nothing else does.
+TEST_F(ScriptOriginTest, PastThePlayersConfigurationOnlyAPackagesChangesHoldForThisRunOnly)
+{
+    fs.LoadPak("base2", {{"default2.cfg", "runOnlyProbe default\nvstr rv\ndelay 1f runOnlyProbe delayed\n"
+                                          "appendRunOnly appended"},
+                         {"late.cfg", "runOnlyProbe preset"}});
+    fs.Home().Write("config/own.cfg", "runOnlyProbe own\nvstr rv");
+    const Cmd::FunctionCmd appendCmd("appendRunOnly", Cmd::BASE, "", [](const Cmd::Args& args) {
+        Cmd::BufferCommandText("runOnlyProbe " + args.Argv(1));
+    });
+    Support::RunScript("set rv \"runOnlyProbe vstr\"");
+    forThisRun.clear();
+
+    Cmd::BufferCommandText("preset -q default2.cfg");
+    Cmd::BufferPlayerConfigurationBoundary();
+    Cmd::BufferCommandText("exec -q own.cfg");
+    Cmd::BufferPlayerCommands("runOnlyProbe line\npreset -q late.cfg");
+    RunWithDelaysDue();
+    Cmd::BufferCommandText("preset -q late.cfg");
+    Cmd::ExecuteCommandBuffer();
+    EXPECT_THAT(forThisRun, ElementsAre(Pair("default", false), Pair("vstr", false), Pair("own", false),
+                                        Pair("vstr", false), Pair("line", false), Pair("preset", false),
+                                        Pair("appended", true), Pair("delayed", true), Pair("preset", true)));
+    EXPECT_FALSE(Cmd::ChangeHoldsForThisRunOnly());
+}
+
+} // namespace

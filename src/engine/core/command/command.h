@@ -140,6 +140,13 @@ bool RunningPlayerCommand();
 // answers such a command is the package's too.
 bool RunningPackageScript();
 
+// From when the commands queued so far have run (the start's own configuration files begin), what a package's
+// script changes holds for this run only: the player's files keep what the player had.
+void BufferPlayerConfigurationBoundary();
+
+// True while a change made now belongs to a package's script past that boundary.
+bool ChangeHoldsForThisRunOnly();
+
 // Runs one command now, as the player's: for what the player does to the program outside the console.
 void ExecutePlayerCommand(std::string_view text);
 
