@@ -25,6 +25,27 @@ def bindings(engine):
 PLAYERS_IN_FORCE = {"F5 → echo mine", "F6 [humans] → echo human"}
 
 
+def test_a_packages_unbindall_put_off_past_the_first_frame_leaves_the_players_bindings_in_the_file(start, home):
+    write_players_files(home)
+    newer_package(home, "delay 1f unbindall")
+    first = start()
+    first.wait_frames(2)
+    assert bindings(first) == set()  # the running game is the package's to change
+    assert_in_game_on(first, "99")
+    first.quit()
+
+    # The player's own changes are still saved beside it.
+    second = start()
+    second.wait_frames(2)
+    second.run('bind F7 "echo later"')
+    second.quit()
+
+    (home / "pkg/vostrel_99.hpk").unlink()
+    third = start()
+    assert bindings(third) == PLAYERS_IN_FORCE | {"F7 → echo later"}
+    assert_in_game_on(third, "0.1.0")
+
+
 DID_NOT_GIVE = "The start ends before it reached the game: a 'quit' that the player did not give"
 
 
