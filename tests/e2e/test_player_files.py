@@ -46,6 +46,21 @@ def test_a_packages_unbindall_put_off_past_the_first_frame_leaves_the_players_bi
     assert_in_game_on(third, "0.1.0")
 
 
+def test_the_players_gamma_and_bindings_stay_in_the_files_after_a_package_put_off_seta_and_unbindall(start, home):
+    write_players_files(home)
+    newer_package(home, 'set later "seta r_gamma 2.5; unbindall"; delay 1f vstr later')
+    first = start()
+    first.wait_frames(2)
+    assert first.cvar("r_gamma") == "2.5" and bindings(first) == set()
+    first.quit()
+    assert re.search(r"^seta r_gamma 1\.3$", players_file(home, "autogen.cfg"), re.M)
+    assert re.search(r'^bind +F5 "echo mine"$', players_file(home, "keybindings.cfg"), re.M)
+
+    (home / "pkg/vostrel_99.hpk").unlink()
+    second = start()
+    assert second.cvar("r_gamma") == "1.3" and bindings(second) == PLAYERS_IN_FORCE
+
+
 DID_NOT_GIVE = "The start ends before it reached the game: a 'quit' that the player did not give"
 
 
