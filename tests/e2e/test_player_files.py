@@ -73,10 +73,14 @@ def test_a_start_that_a_package_ends_before_the_game_writes_neither_file(start, 
     assert players_file(home, "autogen.cfg") == PLAYERS_SETTINGS
     assert players_file(home, "keybindings.cfg") == PLAYERS_BINDINGS
 
-    second = start()
-    assert re.search(FALLBACK, second.log), second.log[-3000:]
-    assert second.cvar("x") == "" and bindings(second) == PLAYERS_IN_FORCE
-    assert_in_game_on(second, "0.1.0")
+    for later in ("on the version below", "once more", "without the package"):
+        if later == "without the package":
+            (home / "pkg/vostrel_99.hpk").unlink()
+        engine = start()
+        assert (re.search(FALLBACK, engine.log) is not None) == (later == "on the version below"), engine.log[-3000:]
+        assert engine.cvar("x") == "" and bindings(engine) == PLAYERS_IN_FORCE, later
+        assert_in_game_on(engine, "0.1.0")
+        engine.quit()
 
 
 def test_the_players_quit_before_the_game_still_saves(start, home):
@@ -89,8 +93,8 @@ def test_the_players_quit_before_the_game_still_saves(start, home):
 
 def test_a_packages_script_cannot_write_the_players_own_files(start, home):
     write_players_files(home)
-    newer_package(home, "delay 1 writeconfig autoexec; delay 1f writebindings KEYBINDINGS.cfg; delay 1f writeconfig autogen; "
-                        "delay 1f writebindings the-packages")
+    newer_package(home, "delay 1 writeconfig autoexec; delay 1f writebindings KEYBINDINGS.cfg; "
+                        "delay 1f writeconfig autogen; delay 1f writebindings the-packages")
     engine = start()
     engine.wait_frames(2)
     for name in ("autoexec.cfg", "KEYBINDINGS.cfg", "autogen.cfg"):
