@@ -3,6 +3,7 @@
 #include "client/download/download.h"
 #include "filesystem/home_path.h"
 #include "filesystem/pak_path.h"
+#include "support/fake_disk.h"
 #include "support/log_capture.h"
 
 #include <arpa/inet.h>
@@ -135,6 +136,36 @@ TEST_F(Download, NothingPastTheAnnouncedSizeIsWritten)
                               test.blocks.front().announced));
         ExpectNoNewFile();
     }
+}
+
+// Nor by what it sends: the disk keeps its reserve, and the download fails as one that cannot be written does.
+TEST_F(Download, StopsAtTheDisksReserve)
+{
+    using FS::FreeSpace::RESERVE_BYTES;
+    Support::FakeDisk disk;
+    const Support::LogCapture log;
+    constexpr int BLOCKS = 10;
+    const std::string block(MAX_MSGLEN, '\0');
+
+    disk.SetFree(RESERVE_BYTES + BLOCKS * MAX_MSGLEN - 1);
+    SendGamestate("\\sv_paks\\" + reference);
+    EXPECT_EQ(SendBlock(0, block, BLOCKS * MAX_MSGLEN),
+              "Download of " + reference + " failed: " + std::make_error_code(std::errc::no_space_on_device).message());
+    ExpectNoNewFile();
+
+    disk.SetFree(RESERVE_BYTES + 2 * BLOCKS * MAX_MSGLEN);
+    SendGamestate("\\sv_paks\\" + reference);
+    ASSERT_EQ(SendBlock(0, block, BLOCKS * MAX_MSGLEN), "");
+    disk.SetFree(RESERVE_BYTES); // another program's doing
+    std::string failure;
+    for (int number = 1; number < BLOCKS && failure.empty(); number++) {
+        failure = SendBlock(number, block);
+    }
+    EXPECT_THAT(failure, HasSubstr("Download of " + reference + " failed"));
+    ExpectNoNewFile();
+    EXPECT_EQ(log.Text().find("Not writing the download 'pkg/extra_1.hpk.tmp'"),
+              log.Text().rfind("Not writing the download"))
+        << log.Text();
 }
 
 // No transfer can be bounded by a negative size, so the server is told to send the file in blocks.

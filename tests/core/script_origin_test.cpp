@@ -1,6 +1,8 @@
 // Which commands count as the player's, through the scripts, aliases and cvars that they run.
 #include "core/command/command.h"
+#include "core/command/legacy_command.h"
 #include "core/console/field.h"
+#include "core/cvar/registry.h"
 #include "core/script/delay.h"
 #include "support/scratch_file_system.h"
 #include "support/script.h"
@@ -143,6 +145,80 @@ TEST_F(ScriptOriginTest, ACommandThatThePlayerGivesOutsideTheConsoleIsThePlayers
     Cmd::ExecuteCommandBuffer();
     EXPECT_THAT(owners, testing::ElementsAre(Owned{"between", true, false}, Owned{"after", false, true},
                                              Owned{"closed", true, false}));
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::pair<std::string, bool>> forThisRun;
+const Cmd::FunctionCmd runOnlyProbeCmd("runOnlyProbe", Cmd::BASE, "", [](const Cmd::Args& args) {
+    forThisRun.emplace_back(args.Argv(1), Cmd::ChangeHoldsForThisRunOnly());
+});
+
+// What a package's script changes before the start's own configuration files is its default; past them, whatever
+// the package's script leads to holds for this run only, and nothing else does.
+TEST_F(ScriptOriginTest, PastThePlayersConfigurationOnlyAPackagesChangesHoldForThisRunOnly)
+{
+    fs.LoadPak("base2", {{"default2.cfg", "runOnlyProbe default\nvstr rv\ndelay 1f runOnlyProbe delayed\n"
+                                          "appendRunOnly appended"},
+                         {"late.cfg", "runOnlyProbe preset"}});
+    fs.Home().Write("config/own.cfg", "runOnlyProbe own\nvstr rv");
+    const Cmd::FunctionCmd appendCmd("appendRunOnly", Cmd::BASE, "", [](const Cmd::Args& args) {
+        Cmd::BufferCommandText("runOnlyProbe " + args.Argv(1));
+    });
+    Support::RunScript("set rv \"runOnlyProbe vstr\"");
+    forThisRun.clear();
+
+    Cmd::BufferCommandText("preset -q default2.cfg");
+    Cmd::BufferPlayerConfigurationBoundary();
+    Cmd::BufferCommandText("exec -q own.cfg");
+    Cmd::BufferPlayerCommands("runOnlyProbe line\npreset -q late.cfg");
+    RunWithDelaysDue();
+    Cmd::BufferCommandText("preset -q late.cfg");
+    Cmd::ExecuteCommandBuffer();
+    EXPECT_THAT(forThisRun, ElementsAre(Pair("default", false), Pair("vstr", false), Pair("own", false),
+                                        Pair("vstr", false), Pair("line", false), Pair("preset", false),
+                                        Pair("appended", true), Pair("delayed", true), Pair("preset", true)));
+    EXPECT_FALSE(Cmd::ChangeHoldsForThisRunOnly());
+}
+
+} // namespace
+
+namespace {
+
+int builtinRuns = 0;
+
+// An engine command registered after a name that a package's script took takes the name back, and keeps it; a name
+// that the player's own files took keeps its alias.
+TEST_F(ScriptOriginTest, AnEngineCommandTakesBackANameThatAPackagesScriptTook)
+{
+    fs.LoadPak("names", {{"names.cfg", "alias t.byAlias \"ownerProbe alias\"\nset t.byCvar 1\nseta t.byArchived 1"}});
+    fs.Home().Write("config/names.cfg", "alias t.playersAlias \"ownerProbe players\"");
+    Support::RunScript("preset -q names.cfg; exec -q names.cfg");
+
+    const char* const names[] = {"t.byAlias", "t.byCvar", "t.byArchived", "t.playersAlias"};
+    const std::string log = [&] {
+        const Support::LogCapture capture;
+        for (const char* name : names) {
+            Cmd_AddCommand(name, [] { builtinRuns++; });
+        }
+        return capture.Text();
+    }();
+    EXPECT_THAT(log, testing::HasSubstr("an alias: the command t.byAlias takes its name back from a package's script"));
+    EXPECT_THAT(log, testing::HasSubstr("a cvar: the command t.byCvar takes its name back from a package's script"));
+    EXPECT_THAT(log, testing::Not(testing::HasSubstr("t.playersAlias")));
+
+    Support::RunScript("t.byAlias; t.byCvar 2; t.byArchived; t.playersAlias; unalias t.byAlias; t.byAlias; "
+                       "preset -q names.cfg");
+    EXPECT_EQ(builtinRuns, 4);
+    EXPECT_THAT(owners, ElementsAre(Owned{"players", false, false}));
+    EXPECT_EQ(Cvar::GetValue("t.byCvar"), "1");
+    EXPECT_THAT(Cvar::ArchiveText(),
+                AllOf(testing::Not(testing::HasSubstr("t.byArchived")), testing::Not(testing::HasSubstr("t.byCvar"))));
+    for (const char* name : names) {
+        Cmd_RemoveCommand(name);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "filesystem/file_system_test.h"
 #include "filesystem/handles.h"
 #include "support/drop.h"
+#include "support/fake_disk.h"
 
 #include <functional>
 #include <vector>
@@ -172,6 +173,35 @@ TEST_F(Handles, OfModulesStayInTheGameDirectory)
     EXPECT_EQ(home.Read("game/log"), "ab");
     EXPECT_EQ(DropMessage([&] { FS_Game_FOpenFileByMode("log", &handle, fsMode_t{4}); }),
               "FS_Game_FOpenFileByMode: bad mode 4");
+}
+
+// What a module writes is bulk data; the player's settings are not, and they fit in the reserve.
+TEST_F(Handles, OfModulesWriteNothingIntoTheReserve)
+{
+    using FS::FreeSpace::RESERVE_BYTES;
+    using FS::FreeSpace::STREAM_PIECE;
+    Support::FakeDisk disk;
+    home.Write("game/kept", "old");
+    const std::string piece(STREAM_PIECE, 'x');
+    disk.SetFree(RESERVE_BYTES + STREAM_PIECE);
+    ASSERT_EQ(FS_Game_FOpenFileByMode("kept", &handle, FS_WRITE_VIA_TEMPORARY), 0);
+    EXPECT_EQ(FS_Write(piece.data(), std::ssize(piece), handle), std::ssize(piece));
+    EXPECT_EQ(FS_Write("more", 4, handle), 0);
+    EXPECT_EQ(FS_FCloseFile(handle), -1);
+    EXPECT_EQ(home.Read("game/kept"), "old");
+
+    for (const fsMode_t mode : {FS_WRITE, FS_APPEND, FS_APPEND_SYNC, FS_WRITE_VIA_TEMPORARY}) {
+        EXPECT_EQ(FS_Game_FOpenFileByMode("new", &handle, mode), -1);
+        EXPECT_EQ(handle, 0);
+    }
+    EXPECT_FALSE(home.Exists("game/new"));
+    EXPECT_EQ(log.Text().find("Not writing"), log.Text().rfind("Not writing")) << log.Text();
+    EXPECT_TRUE(log.Contains("Not writing the module's file 'game/kept'")) << log.Text();
+
+    handle = FS_FOpenFileWrite_internal("config/autogen.cfg", true);
+    EXPECT_EQ(FS_Write(piece.data(), std::ssize(piece), handle), std::ssize(piece));
+    EXPECT_EQ(FS_FCloseFile(handle), 0);
+    EXPECT_EQ(home.Read("config/autogen.cfg"), piece);
 }
 
 TEST_F(Handles, WholeFilesAndDirectories)

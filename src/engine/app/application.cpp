@@ -84,6 +84,9 @@ public:
         LoadBasePak();
         Cmd_AddCommand("setkeydata", Key_SetKeyData_f);
         Cmd::BufferCommandText("preset default.cfg");
+        // Unlike what default.cfg sets itself, which is the package's default, what a package's script changes from
+        // here on, put off or queued, holds for this run only: the player's files keep what the player had.
+        Cmd::BufferPlayerConfigurationBoundary();
         if (!resetConfig) {
             Cmd::BufferCommandText("exec -f autogen.cfg");
             Cmd::BufferCommandText("exec -f keybindings.cfg");
@@ -108,6 +111,7 @@ public:
         Com_Frame();
         if (!FS::StartGuard::ReachedGame()) {
             FS::StartGuard::ReachGame();
+            Com_AllowConfigurationWrites();
         }
     }
 

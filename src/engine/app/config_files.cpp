@@ -2,15 +2,25 @@
 #include "app/config_files.h"
 
 #include "client/input/bindings.h"
+#include "core/command/command.h"
 #include "core/command/legacy_command.h"
 #include "core/common.h"
 #include "core/log/log.h"
 #include "core/text/c_strings.h"
+#include "core/text/strings.h"
 #include "filesystem/handles.h"
+
+#include <algorithm>
+#include <array>
 
 namespace {
 
 using ContentWriter = void (*)(fileHandle_t file);
+
+// The files in "config/" that the start runs as the player's own.
+constexpr std::array<std::string_view, 3> PLAYERS_OWN_FILES = {"autogen.cfg", "keybindings.cfg", "autoexec.cfg"};
+
+bool configurationWritesAllowed = false;
 
 void Cvar_WriteVariables(fileHandle_t file)
 {
@@ -48,15 +58,29 @@ void WriteNamedConfigFile(ContentWriter writeContent)
     const std::string_view given = std::string_view(Cmd_Argv(1)).substr(0, MAX_QPATH - 1);
     char name[MAX_QPATH];
     Com_sprintf(name, sizeof(name), "%s%s", given, HasExtension(given) ? "" : ".cfg");
+    // Unlike the player, a package's script may not write these: what it wrote would run as the player's own at every
+    // later start. The names ignore case, as the home path's file system may.
+    if (Cmd::RunningPackageScript() && std::any_of(PLAYERS_OWN_FILES.begin(), PLAYERS_OWN_FILES.end(),
+                                                   [&](std::string_view own) { return Str::IsIEqual(name, own); })) {
+        Log::Warn("A package's script may not write the player's own '%s'", name);
+        return;
+    }
     Log::Notice("Writing %s.\n", name);
     WriteConfigFile(name, writeContent);
 }
 
 } // namespace
 
+void Com_AllowConfigurationWrites()
+{
+    configurationWritesAllowed = true;
+}
+
 void Com_WriteChangedConfiguration()
 {
-    if (!com_fullyInitialized) {
+    // Unlike a mere check that the engine is initialised, this keeps the files from a start that a package ends before
+    // the game: it would otherwise leave the package's changes in them for every later start, on any version.
+    if (!com_fullyInitialized || !configurationWritesAllowed) {
         return;
     }
     if (constexpr int ARCHIVE_BITS = Cvar::ARCHIVE | Cvar::ARCHIVED; cvar_modifiedFlags & ARCHIVE_BITS) {

@@ -2,6 +2,7 @@
 #include "app/exit.h"
 
 #include "app/application.h"
+#include "app/config_files.h"
 #include "core/command/command.h"
 #include "core/cvar/registry.h"
 #include "core/error.h"
@@ -124,6 +125,7 @@ public:
             // before the game counts against the packages that the start tried, as a crash would.
             if (Cmd::RunningPlayerCommand()) {
                 FS::StartGuard::Withdraw();
+                Com_AllowConfigurationWrites(); // what the player changed so far is the player's to keep
             } else {
                 Log::Warn("The start ends before it reached the game: a 'quit' that the player did not give");
             }

@@ -3,6 +3,7 @@
 #include "filesystem/handles.h"
 
 #include "core/error.h"
+#include "filesystem/free_space.h"
 #include "filesystem/home_path.h"
 #include "filesystem/log.h"
 #include "filesystem/pak_path.h"
@@ -30,6 +31,10 @@ struct handleData_t {
     bool forceFlush = false;
     bool lostData = false;
     std::optional<std::string> renameTo; // the host path that a temporary file gets when it is closed
+
+    // Of a file of bulk data, which names it in its warning.
+    std::optional<FS::FreeSpace::Stream> room;
+    std::string name;
 };
 
 std::array<handleData_t, MAX_FILE_HANDLES> handleTable;
@@ -91,10 +96,48 @@ int OpenForReading(std::string_view path, bool fromPak, fileHandle_t& handle, st
     return static_cast<int>(length);
 }
 
-fileHandle_t OpenForAppending(std::string_view path, bool forceFlush)
+// A file of bulk data claims its first piece as it opens: false when the reserve refuses it.
+bool TakeRoom(handleData_t& data, std::string_view path, std::optional<FS::bulk_t> bulk)
+{
+    if (!bulk) {
+        return true;
+    }
+    data.room.emplace(*bulk);
+    data.name = path;
+    return data.room->Opens(path);
+}
+
+fileHandle_t OpenForWriting(std::string_view path, bool viaTemporary, std::optional<FS::bulk_t> bulk)
 {
     const fileHandle_t handle = FS_AllocHandle();
     handleData_t data;
+    if (!TakeRoom(data, path, bulk)) {
+        return 0;
+    }
+    std::string name(path);
+    if (viaTemporary) {
+        name += FS::TEMP_SUFFIX;
+        data.renameTo = FS::Path::Build(FS::homePath, path);
+    }
+
+    std::error_code err;
+    // Unlike a direct write, the temporary file is made anew: a link left at its name is replaced, not written through.
+    data.file = viaTemporary ? FS::HomePath::CreateExclusive(name, err)
+                             : FS::HomePath::OpenMode(name, FS::openMode_t::MODE_WRITE, err);
+    if (err) {
+        Log::Notice("Failed to open '%s' for writing: %s\n", path, err.message());
+        return 0;
+    }
+    return Install(handle, std::move(data));
+}
+
+fileHandle_t OpenForAppending(std::string_view path, bool forceFlush, FS::bulk_t bulk)
+{
+    const fileHandle_t handle = FS_AllocHandle();
+    handleData_t data;
+    if (!TakeRoom(data, path, bulk)) {
+        return 0;
+    }
     std::error_code err;
     data.file = FS::HomePath::OpenMode(path, FS::openMode_t::MODE_APPEND, err);
     if (err) {
@@ -164,23 +207,12 @@ fileHandle_t FS_FOpenFileWrite(std::string_view path)
 
 fileHandle_t FS_FOpenFileWrite_internal(std::string_view path, bool viaTemporary)
 {
-    const fileHandle_t handle = FS_AllocHandle();
-    handleData_t data;
-    std::string name(path);
-    if (viaTemporary) {
-        name += FS::TEMP_SUFFIX;
-        data.renameTo = FS::Path::Build(FS::homePath, path);
-    }
+    return OpenForWriting(path, viaTemporary, std::nullopt);
+}
 
-    std::error_code err;
-    // Unlike a direct write, the temporary file is made anew: a link left at its name is replaced, not written through.
-    data.file = viaTemporary ? FS::HomePath::CreateExclusive(name, err)
-                             : FS::HomePath::OpenMode(name, FS::openMode_t::MODE_WRITE, err);
-    if (err) {
-        Log::Notice("Failed to open '%s' for writing: %s\n", path, err.message());
-        return 0;
-    }
-    return Install(handle, std::move(data));
+fileHandle_t FS_FOpenFileWrite(std::string_view path, FS::bulk_t writer)
+{
+    return OpenForWriting(path, false, writer);
 }
 
 int FS_Game_FOpenFileByMode(std::string_view path, fileHandle_t* handle, fsMode_t mode)
@@ -193,13 +225,13 @@ int FS_Game_FOpenFileByMode(std::string_view path, fileHandle_t* handle, fsMode_
     case fsMode_t::FS_WRITE:
     case fsMode_t::FS_WRITE_VIA_TEMPORARY:
         if (handle) {
-            *handle = FS_FOpenFileWrite_internal(gamePath, mode == fsMode_t::FS_WRITE_VIA_TEMPORARY);
+            *handle = OpenForWriting(gamePath, mode == fsMode_t::FS_WRITE_VIA_TEMPORARY, FS::bulk_t::MODULE_FILE);
         }
         break;
     case fsMode_t::FS_APPEND:
     case fsMode_t::FS_APPEND_SYNC:
         if (handle) {
-            *handle = OpenForAppending(gamePath, mode == fsMode_t::FS_APPEND_SYNC);
+            *handle = OpenForAppending(gamePath, mode == fsMode_t::FS_APPEND_SYNC, FS::bulk_t::MODULE_FILE);
         }
         break;
     default:
@@ -281,6 +313,11 @@ int FS_Write(const void* buffer, int length, fileHandle_t handle)
         Sys::Drop("FS_CheckHandle: writing to file in pak");
     }
 
+    // The refusal has warned.
+    if (length > 0 && data.room && !data.room->Allows(data.name, length)) {
+        data.lostData = true;
+        return 0;
+    }
     std::error_code err = std::make_error_code(std::errc::invalid_argument);
     if (length >= 0) {
         data.file.Write(buffer, length, err);

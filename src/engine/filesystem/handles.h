@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <string_view>
 
+namespace FS {
+enum class bulk_t; // filesystem/free_space.h
+}
+
 using fileHandle_t = int;
 constexpr int MAX_FILE_HANDLES = 64;
 
@@ -36,8 +40,13 @@ int FS_SV_FOpenFileRead(std::string_view path, fileHandle_t* handle);
 fileHandle_t FS_FOpenFileWrite(std::string_view path);
 fileHandle_t FS_FOpenFileWrite_internal(std::string_view path, bool viaTemporary);
 
+// A file of bulk data: while the home path's file system is down to its reserve (filesystem/free_space.h) the open
+// fails, and so does each write that would go into the reserve, losing data as a failed write does.
+fileHandle_t FS_FOpenFileWrite(std::string_view path, FS::bulk_t writer);
+
 // The open of the game modules, whose home-path files lie in "game". Returns -1 on failure, else the length for
-// FS_READ and 0 for the other modes. With a null handle FS_READ only tests existence, and the other modes fail.
+// FS_READ and 0 for the other modes. With a null handle FS_READ only tests existence, and the other modes fail. The
+// files that a module writes are bulk data.
 int FS_Game_FOpenFileByMode(std::string_view path, fileHandle_t* handle, fsMode_t mode);
 
 // 0, or -1 when data was lost. The handle is closed either way; handle 0 is ignored.

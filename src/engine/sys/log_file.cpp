@@ -4,6 +4,7 @@
 #include "core/cvar/cvar.h"
 #include "core/error.h"
 #include "core/log/target.h"
+#include "filesystem/free_space.h"
 #include "filesystem/home_path.h"
 
 namespace Log {
@@ -24,9 +25,10 @@ Cvar::Cvar<bool> forceFlush("logs.logFile.forceFlush",
 class LogFileTarget : public Target {
 public:
     // Events wait in the slot until this is called.
-    void Start(FS::File openFile)
+    void Start(FS::File openFile, std::string name)
     {
         file = std::move(openFile);
+        fileName = std::move(name);
         RegisterTarget(TargetSlot::LogFile, this);
     }
 
@@ -41,8 +43,23 @@ public:
     }
 
 private:
+    // While the disk is down to its reserve the lines are left out, and the log resumes once there is room, with a
+    // line that says how many are missing: a log with a gap that it tells of still shows what came after.
+    void WriteLine(const std::string& line)
+    {
+        if (!room.Allows(fileName, line.size())) {
+            leftOut++;
+            return;
+        }
+        if (leftOut != 0) {
+            Write(Str::Format("^3Warn: %d lines of the log were left out here, while the disk was nearly full\n",
+                              std::exchange(leftOut, 0)));
+        }
+        Write(line);
+    }
+
     // A full disk must not end the game.
-    void WriteLine(std::string_view line)
+    void Write(std::string_view line)
     {
         std::error_code err;
         file.Write(line.data(), line.size(), err);
@@ -54,6 +71,9 @@ private:
     }
 
     FS::File file;
+    std::string fileName;
+    FS::FreeSpace::Stream room{FS::bulk_t::LOG_FILE};
+    uint64_t leftOut = 0;
 };
 
 LogFileTarget logfile;
@@ -74,7 +94,7 @@ void OpenLogFile()
     if (err) {
         Sys::Error("Could not open log file %s: %s", logFileName.Get(), err.message());
     }
-    logfile.Start(std::move(file));
+    logfile.Start(std::move(file), logFileName.Get());
 }
 
 } // namespace Log

@@ -3,7 +3,9 @@
 
 namespace Log {
 
-// Events logged earlier are written with the next one. Failure is fatal.
+// Events logged earlier are written with the next one. Failure is fatal. The log is bulk data
+// (filesystem/free_space.h): while the disk is down to its reserve its lines are left out, and it resumes, saying how
+// many, when there is room.
 void OpenLogFile();
 
 } // namespace Log

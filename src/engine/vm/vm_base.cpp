@@ -5,6 +5,7 @@
 #include "core/error.h"
 #include "core/log/log.h"
 #include "core/scope_guard.h"
+#include "filesystem/free_space.h"
 #include "vm/launch/in_process.h"
 #include "vm/launch/launchers.h"
 
@@ -130,6 +131,12 @@ void VMBase::LogMessage(bool moduleToEngine, bool start, uint32_t id)
     const std::chrono::nanoseconds now = std::chrono::steady_clock::now().time_since_epoch();
     const std::string line = Str::Format("%s %s %s %s %s\n", moduleToEngine ? "V->E" : "E->V", start ? "start" : "end",
                                          IPC::MajorOf(id), IPC::MinorOf(id), now.count());
+    // The logs of all modules share their room. A log with a gap would mislead, so a refused one ends.
+    static FS::FreeSpace::Stream room(FS::bulk_t::REQUEST_LOG);
+    if (!room.Allows(name + ".syscallLog", line.size())) {
+        syscallLog = {};
+        return;
+    }
     std::error_code error;
     syscallLog.Write(line.data(), line.size(), error);
     if (error) {

@@ -2,7 +2,11 @@
 #include "client/console/console.h"
 #include "client/input/bind_commands.h"
 #include "client/input/input_test.h"
+#include "core/script/delay.h"
 #include "support/scratch_file_system.h"
+
+#include <chrono>
+#include <thread>
 
 using namespace Keyboard;
 using Support::RunScript;
@@ -101,6 +105,107 @@ TEST_F(Bindings, ModcasePicksTheMostSpecificCommand)
     EXPECT_EQ(Tap("F1"), "sc \n");
     EXPECT_EQ(RunScript("modcase shift,!shift a b; modcase shifty a b; modcase \" \" a b"),
               "can't have shift both pressed and not pressed\nunknown modifier key name in \"shifty\"\n");
+}
+
+// As the client game module's request to bind would, whatever command it answers.
+const Cmd::FunctionCmd moduleBindCmd("moduleBind", Cmd::BASE, "", [](const Cmd::Args& args) {
+    SetBinding(StringToKey(args.Argv(1)), BIND_TEAM_DEFAULT, args.Argv(2));
+});
+// As a command of the engine that queues text at the end of the buffer would, for whoever runs it.
+const Cmd::FunctionCmd appendCmd("appendText", Cmd::BASE, "",
+                                 [](const Cmd::Args& args) { Cmd::BufferCommandText(args.ConcatArgs(1)); });
+
+// The start as the application runs it: the package's default.cfg, the player's own files, the command line, then the
+// frames in which the delayed commands come due. The binds wait for the video until `startVideo` runs.
+struct SavedBindings : InputTest {
+    Support::ScratchFileSystem fs;
+
+    void RunStart(std::string_view packageDefaults, std::string_view playersFile, std::string_view commandLine)
+    {
+        fs.LoadPak("base", {{"default.cfg", std::string(packageDefaults)}});
+        fs.Home().Write("config/keybindings.cfg", playersFile);
+        StopVideo();
+        Cmd::BufferCommandText("preset -q default.cfg");
+        Cmd::BufferPlayerConfigurationBoundary();
+        Cmd::BufferCommandText("exec -q keybindings.cfg");
+        Cmd::ExecuteCommandBuffer();
+        StartVideo();
+        Cmd::BufferPlayerCommands(commandLine);
+        Cmd::ExecuteCommandBuffer();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        for (int frame = 0; frame < 3; frame++) {
+            Cmd::RunDueDelays();
+            Cmd::ExecuteCommandBuffer();
+        }
+    }
+
+    // The text of the bindings file, without its first line.
+    std::string Saved() const
+    {
+        const fileHandle_t file = FS_FOpenFileWrite_internal("config/saved.cfg", false);
+        WriteBindings(file);
+        FS_FCloseFile(file);
+        return fs.Home().Read("config/saved.cfg");
+    }
+};
+
+// Whose each change is: the file keeps what the package's default.cfg binds before the player's own files, the
+// player's changes, a key's binding that the player presses and what a module sets; past the player's files, a
+// package's script changes only the bindings of this run.
+TEST_F(SavedBindings, PastThePlayersFilesAPackagesScriptChangesOnlyTheRunningBindings)
+{
+    struct Row {
+        std::string_view key;
+        std::string_view whose;
+        bool saved;
+    };
+    const Row rows[] = {
+        {"F1", "the package's default", true},
+        {"F2", "a package's delayed bind", false},
+        {"F3", "a package's delayed vstr", false},
+        {"F4", "a package's bind queued behind the player's files, held back for the video", false},
+        {"F5", "a key that the player pressed, bound by the package", true},
+        {"F6", "the player's file", true},
+        {"F7", "the player's command line", true},
+        {"F8", "a module, answering a package's command", true},
+        {"F9", "a package's delayed teambind", false},
+    };
+    RunScript("set later \"bind F3 x\"");
+    RunStart("bind F1 x; bind F10 \"bind F5 x\"; delay 1f bind F2 x; delay 1f vstr later; appendText bind F4 x;"
+             "delay 1f moduleBind F8 x; delay 1f teambind 2 F9 x",
+             "bind F6 x", "bind F7 x");
+    Tap("F10");
+
+    const std::string saved = Saved();
+    SCOPED_TRACE(saved);
+    for (const auto& [key, whose, isSaved] : rows) {
+        EXPECT_TRUE(GetBinding(StringToKey(key), BIND_TEAM_HUMANS, true)) << whose;
+        EXPECT_EQ(saved.find(std::string(key) + " x\n") != std::string::npos, isSaved) << whose;
+    }
+}
+
+// A package's unbindall, unbind or bind past the player's files leaves the file as it was, and needs no rewrite of it;
+// the player's later changes, to the same keys too, are saved over it.
+TEST_F(SavedBindings, APackagesErasuresLeaveTheFileAndThePlayersLaterChangesAreSaved)
+{
+    const auto runAsPlayer = [](std::string_view text) {
+        Cmd::BufferPlayerCommands(text);
+        Cmd::ExecuteCommandBuffer();
+    };
+    RunStart("delay 1f unbind F2; delay 1f unbind 1 F3; delay 1f unbindall; delay 1f bind F4 package",
+             "unbindall\nbind F2 mine\nteambind 1 F3 bite\nbind F4 keep", "");
+    EXPECT_EQ(RunScript("bindlist"), "F4 → package\n");
+    EXPECT_EQ(Saved(), "unbindall\nbind       F2 mine\nbind       F4 keep\nteambind 1 F3 bite\n");
+
+    fs.LoadPak("late", {{"late.cfg", "unbind F4"}});
+    bindingsModified = false;
+    RunScript("preset -q late.cfg");
+    EXPECT_FALSE(bindingsModified);
+
+    runAsPlayer("bind F4 again; bind F2 back");
+    EXPECT_EQ(Saved(), "unbindall\nbind       F2 back\nbind       F4 again\nteambind 1 F3 bite\n");
+    runAsPlayer("unbindall");
+    EXPECT_EQ(Saved(), "unbindall\n");
 }
 
 } // namespace

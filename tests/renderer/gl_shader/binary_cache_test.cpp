@@ -3,9 +3,11 @@
 
 #include "renderer/gl_shader/manager.h"
 #include "renderer/tr_common/globals/globals.h"
+#include "support/fake_disk.h"
 #include "support/renderer_test.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -45,6 +47,16 @@ TEST_F(BinaryCache, ASettingThatTheTextsSeeOutdatesEveryFile)
     Restart(false);
     EXPECT_EQ(LinksOfAStart(), 1);
     EXPECT_EQ(LinksOfAStart(), 0);
+}
+
+TEST_F(BinaryCache, ADiskDownToItsReserveGetsNoBinariesAndTheProgramsStillLink)
+{
+    Support::FakeDisk disk;
+    disk.SetFree(FS::FreeSpace::RESERVE_BYTES);
+    std::filesystem::remove_all(fs.Home().Path("glsl"));
+    EXPECT_EQ(LinksOfAStart(), 1);
+    EXPECT_FALSE(fs.Home().Exists(GENERIC_FILE));
+    EXPECT_TRUE(log.Contains("Not writing the GPU program binary 'glsl/generic/generic_0.bin'")) << log.Text();
 }
 
 TEST_F(BinaryCache, TheHeaderNamesVersionMacrosAndLength)

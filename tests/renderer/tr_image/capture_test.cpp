@@ -2,6 +2,7 @@
 #include "renderer/image_files/formats.h"
 #include "renderer/tr_common/frame/frame_data.h"
 #include "renderer/tr_image/image_test_support.h"
+#include "support/fake_disk.h"
 #include "support/renderer_test.h"
 
 #include <filesystem>
@@ -142,6 +143,23 @@ TEST_F(TinyCapture, AJpegThatFailsToEncodeLeavesNoFileAndNoFrameAndTheGameGoesOn
         re.RE_StretchPic(0, 0, SIDE, SIDE, 0, 0, 1, 1, white);
     });
     EXPECT_EQ(after.At(SIDE / 2, SIDE / 2), RED);
+}
+
+// One that the back end would write after the disk came down to its reserve is not written either.
+TEST_F(TinyCapture, ADiskDownToItsReserveGetsNoScreenshotsAndWarnsOnceAStretch)
+{
+    using FS::FreeSpace::RESERVE_BYTES;
+    Support::FakeDisk disk;
+    disk.SetFree(RESERVE_BYTES);
+    Draw([&] {
+        EXPECT_THAT(Execute("screenshot a"), HasSubstr("Not writing the screenshot 'screenshots/vostrel-a.tga'"));
+        EXPECT_EQ(Execute("screenshotPNG a"), "");
+        disk.SetFree(2 * RESERVE_BYTES);
+        EXPECT_THAT(Execute("screenshot b"), HasSubstr("Wrote screenshots/vostrel-b.tga"));
+        disk.SetFree(RESERVE_BYTES);
+    });
+    EXPECT_FALSE(std::filesystem::exists(fs.Home().Path("screenshots")));
+    EXPECT_THAT(log.Text(), HasSubstr("Not writing the screenshot 'screenshots/vostrel-b.tga'"));
 }
 
 } // namespace

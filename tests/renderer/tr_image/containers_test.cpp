@@ -5,6 +5,7 @@
 #include "renderer/tr_image/lookup.h"
 #include "renderer/tr_image/registry.h"
 #include "support/crn_encoder.h"
+#include "support/fake_disk.h"
 #include "support/renderer_test.h"
 #include "support/shell.h"
 
@@ -164,6 +165,20 @@ TEST_F(Containers, ExportsHoldTheUploadedLevels)
               KTX_ID +
                   Words({0x04030201, 0, 1, 0, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, GL_RGBA, 8, 8, 0, 0, 6, 1, 0, 64}) +
                   cube.levels[0]);
+}
+
+TEST_F(Containers, NoExportGoesIntoTheDisksReserve)
+{
+    Support::FakeDisk disk;
+    disk.SetFree(FS::FreeSpace::RESERVE_BYTES);
+    AddFiles({{"a/plain.tga", GRADIENT.Tga()}});
+    Set("r_exportTextures", "1");
+    Start();
+    ASSERT_TRUE(R_FindImageFile("a/plain", {}));
+    EXPECT_FALSE(fs.Home().Exists("texexp/azplain.ktx"));
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("Not writing the exported texture 'texexp/"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Not writing the exported texture"), text.rfind("Not writing the exported texture")) << text;
 }
 
 TEST_F(Containers, BadFilesSayWhatIsWrong)

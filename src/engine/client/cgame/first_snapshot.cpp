@@ -20,7 +20,9 @@ void CL_FirstSnapshot()
     clc.timeDemoBaseTime = cl.snap.serverTime;
 
     if (!cl_activeAction->string.empty()) {
-        Cmd::BufferCommandText(cl_activeAction->string, true);
+        // Unlike a plain append, the text runs as whoever set it, as if that one had queued it: a quit there from a
+        // package's script counts against the package. Set outside any command, it stays no one's.
+        Cmd::BufferOwnedCommandText(cl_activeAction->string, true, Cvar::SetterOf("activeAction"));
         Cvar_Set("activeAction", "");
     }
     CL_OpenVoiceLink();

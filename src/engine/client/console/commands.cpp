@@ -7,6 +7,7 @@
 #include "core/command/legacy_command.h"
 #include "core/log/log.h"
 #include "core/text/color.h"
+#include "filesystem/free_space.h"
 
 #include <algorithm>
 #include <ctime>
@@ -36,7 +37,7 @@ void Con_Dump_f()
         return;
     }
     const std::string path = "condump/" + (Cmd_Argc() == 2 ? Cmd_Argv(1) : TimeStampedName());
-    const fileHandle_t file = FS_FOpenFileWrite(path);
+    const fileHandle_t file = FS_FOpenFileWrite(path, FS::bulk_t::CONSOLE_DUMP);
     if (!file) {
         Log::Warn("couldn't open.");
         return;

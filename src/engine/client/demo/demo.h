@@ -18,6 +18,8 @@ constexpr demoRecordHeader_t DEMO_END_RECORD = {-1, -1};
 // An empty name stands for the map, the server and the time.
 void CL_Record(std::string name);
 void CL_StopRecord();
+// A demo is bulk data (filesystem/free_space.h). One that has lost a message, on a full disk or one down to its
+// reserve, stops.
 void CL_WriteDemoMessage(int32_t sequence, Util::ByteSpan message);
 
 // Parses the next record. The end of the demo is a drop that is no error.

@@ -6,6 +6,7 @@
 #include "core/cvar/cvar.h"
 #include "core/cvar/legacy_cvar.h"
 #include "core/log/log.h"
+#include "filesystem/free_space.h"
 #include "filesystem/path.h"
 #include "network/coding/delta.h"
 
@@ -127,7 +128,7 @@ void CL_Record(std::string name)
         name = AutomaticName();
     }
     const std::string path = Str::Format("demos/%s.dm_%d", name, PROTOCOL_VERSION);
-    clc.demoFile = FS_FOpenFileWrite(path);
+    clc.demoFile = FS_FOpenFileWrite(path, FS::bulk_t::DEMO);
     if (!clc.demoFile) {
         Log::Warn("couldn't open %s.", path);
         return;
@@ -143,8 +144,10 @@ void CL_Record(std::string name)
 void CL_WriteDemoMessage(int32_t sequence, Util::ByteSpan message)
 {
     const demoRecordHeader_t header = {sequence, static_cast<int32_t>(message.size())};
-    FS_Write(&header, sizeof(header), clc.demoFile);
-    FS_Write(message.data(), header.length, clc.demoFile);
+    if (FS_Write(&header, sizeof(header), clc.demoFile) != sizeof(header) ||
+        FS_Write(message.data(), header.length, clc.demoFile) != header.length) {
+        CL_StopRecord();
+    }
 }
 
 void CL_StopRecord()

@@ -4,6 +4,7 @@
 #include "client/download/curl_download.h"
 #include "client/download/progress.h"
 #include "core/cvar/legacy_cvar.h"
+#include "filesystem/free_space.h"
 #include "filesystem/home_path.h"
 
 #include <curl/curl.h>
@@ -39,8 +40,8 @@ private:
 
 class FileDownload final : public CurlDownload {
 public:
-    FileDownload(const std::string& url, int64_t maxSize, FS::File file)
-        : CurlDownload(url, maxSize), file(std::move(file)), maxSize(maxSize)
+    FileDownload(const std::string& url, int64_t maxSize, FS::File file, std::string name)
+        : CurlDownload(url, maxSize), file(std::move(file)), name(std::move(name)), maxSize(maxSize)
     {
     }
 
@@ -53,6 +54,10 @@ private:
         if (received + static_cast<int64_t>(data.size()) > maxSize) {
             downloadLogger.Notice("Download of '%s' stopped: the server sent more than the %d bytes it announced",
                                   Url(), maxSize);
+            return DL_FAILED;
+        }
+        // The refusal has warned.
+        if (!room.Allows(name, data.size())) {
             return DL_FAILED;
         }
         std::error_code err;
@@ -77,6 +82,8 @@ private:
     }
 
     FS::File file;
+    std::string name; // in the home path
+    FS::FreeSpace::Stream room{FS::bulk_t::DOWNLOAD};
     int64_t maxSize;
     int64_t received = 0;
 };
@@ -122,6 +129,9 @@ bool IsBaseOf(std::string_view url, int prefixLength)
 
 bool StartFileDownload()
 {
+    if (!FS::FreeSpace::HasRoomFor(FS::bulk_t::DOWNLOAD, download.destination, download.maxSize)) {
+        return false;
+    }
     std::error_code err;
     FS::File file = FS::HomePath::OpenMode(download.destination, FS::openMode_t::MODE_WRITE, err);
     if (err) {
@@ -130,7 +140,7 @@ bool StartFileDownload()
         return false;
     }
     downloadLogger.Debug("Starting HTTP download of %s", download.url);
-    download.transfer.emplace(download.url, download.maxSize, std::move(file));
+    download.transfer.emplace(download.url, download.maxSize, std::move(file), download.destination);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "core/cvar/legacy_cvar.h"
 #include "core/error.h"
 #include "filesystem/error.h"
+#include "filesystem/free_space.h"
 
 #include <utility>
 
@@ -102,9 +103,23 @@ void FinishBlockDownload()
     CL_NextDownload();
 }
 
+// The announced size bounds the file, so a package that would take the disk into its reserve is not begun. Unlike a
+// file that cannot be created, after which the next package is asked for and the server sends this one again, it
+// fails the download. Its file claims a stream's first piece as it opens.
+void CheckRoom()
+{
+    const uint64_t size = std::max<uint64_t>(clc.downloadSize, FS::FreeSpace::STREAM_PIECE);
+    if (!FS::FreeSpace::HasRoomFor(FS::bulk_t::DOWNLOAD, cls.downloadTempName, size)) {
+        FailBlockDownload(std::make_error_code(std::errc::no_space_on_device));
+    }
+}
+
 void AcceptBlock(Util::ByteSpan chunk)
 {
-    if (!clc.downloadFile && !(clc.downloadFile = FS_FOpenFileWrite(cls.downloadTempName))) {
+    if (!clc.downloadFile) {
+        CheckRoom();
+    }
+    if (!clc.downloadFile && !(clc.downloadFile = FS_FOpenFileWrite(cls.downloadTempName, FS::bulk_t::DOWNLOAD))) {
         Log::Notice("Could not create %s\n", cls.downloadTempName);
         CL_AddReliableCommand("stopdl");
         CL_NextDownload();

@@ -6,6 +6,7 @@
 #include "client/state.h"
 #include "core/command/command.h"
 #include "core/command/legacy_command.h"
+#include "core/scope_guard.h"
 #include "core/text/utf8.h"
 
 #include <SDL.h>
@@ -18,7 +19,25 @@ namespace {
 constexpr std::array<std::string_view, MAX_BIND_TEAMS> teamName = {"default", "aliens", "humans", "spectators"};
 constexpr int NO_TEAM = -1;
 
-std::vector<std::string> deferredBindCommands;
+// What a binding command that runs now changes: the player's and the engine's go into the file, and so does what a
+// package's default.cfg binds before the player's own files; past them, what a package's script leads to, however
+// late it runs, holds for this run only. The binding of a key that the player presses is no package's, whoever bound
+// it.
+Keep KeepOfRunningCommand()
+{
+    return Cmd::ChangeHoldsForThisRunOnly() ? Keep::THIS_RUN_ONLY : Keep::SAVED;
+}
+
+// A command put aside keeps whose it was: it runs later outside the script that gave it.
+struct DeferredCommand {
+    std::string text;
+    Keep keep;
+};
+
+std::vector<DeferredCommand> deferredBindCommands;
+
+// Whose the deferred command that runs now was, if one runs.
+std::optional<Keep> keepOfDeferredCommand;
 
 // True when the command has been put aside for later.
 bool DeferUntilVideoRuns(const Cmd::Args& args)
@@ -26,8 +45,13 @@ bool DeferUntilVideoRuns(const Cmd::Args& args)
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
         return false;
     }
-    deferredBindCommands.push_back(args.EscapedArgs(0));
+    deferredBindCommands.push_back({args.EscapedArgs(0), KeepOfRunningCommand()});
     return true;
+}
+
+Keep KeepOfThisCommand()
+{
+    return keepOfDeferredCommand.value_or(KeepOfRunningCommand());
 }
 
 // A team is given by its number or by a beginning of its name.
@@ -134,7 +158,7 @@ public:
         if (args.Argc() == CommandIndex()) {
             ShowBind(target->key, target->team);
         } else {
-            SetBinding(target->key, target->team, args.ConcatArgs(CommandIndex()));
+            SetBinding(target->key, target->team, args.ConcatArgs(CommandIndex()), KeepOfThisCommand());
         }
     }
 
@@ -181,14 +205,14 @@ void Unbind(const Cmd::Args& args)
         return;
     }
     if (const std::optional<Target> target = ParseSoleTarget(args, "remove commands from a key")) {
-        SetBinding(target->key, target->team, "");
+        SetBinding(target->key, target->team, "", KeepOfThisCommand());
     }
 }
 
 void UnbindAll(const Cmd::Args& args)
 {
     if (!DeferUntilVideoRuns(args)) {
-        ClearAllBindings();
+        ClearAllBindings(KeepOfThisCommand());
     }
 }
 
@@ -238,8 +262,10 @@ const Cmd::FunctionCmd bindListCmd("bindlist", Cmd::KEY_BINDING, "Lists all key 
 
 void RunDeferredBindCommands()
 {
-    for (const std::string& command : std::exchange(deferredBindCommands, {})) {
-        Cmd::ExecuteCommand(command);
+    for (const auto& [text, keep] : std::exchange(deferredBindCommands, {})) {
+        keepOfDeferredCommand = keep;
+        const Util::ScopeGuard forget([] { keepOfDeferredCommand.reset(); });
+        Cmd::ExecuteCommand(text);
     }
 }
 

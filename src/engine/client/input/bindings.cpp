@@ -32,6 +32,15 @@ std::vector<Key> ParseKeyList(const std::string& names)
     return list;
 }
 
+void Assign(KeyBindings& bindings, int team, std::string_view text)
+{
+    if (team == EVERY_TEAM) {
+        bindings = {};
+    }
+    bindings[std::clamp<int>(team, BIND_TEAM_DEFAULT, BIND_TEAM_SPECTATORS)] =
+        text.empty() ? std::nullopt : std::optional<std::string>(text);
+}
+
 std::string BindingLine(Key key, int team, std::string_view command)
 {
     const std::string name = Cmd::Escape(KeyToString(key));
@@ -51,18 +60,19 @@ void SetTeam(int team)
     bindTeam = selected;
 }
 
-void SetBinding(Key key, int team, std::string_view text)
+void SetBinding(Key key, int team, std::string_view text, Keep keep)
 {
     if (!key.IsBindable()) {
         return;
     }
-    auto& binding = keys[key].binding;
-    if (team == EVERY_TEAM) {
-        binding = {};
+    mvkey_t& state = keys[key];
+    Assign(state.binding, team, text);
+    // Unlike a change that the file keeps, one for this run only leaves the file as it is, and is no reason to
+    // rewrite it.
+    if (keep == Keep::SAVED) {
+        Assign(state.savedBinding, team, text);
+        bindingsModified = true;
     }
-    binding[std::clamp<int>(team, BIND_TEAM_DEFAULT, BIND_TEAM_SPECTATORS)] =
-        text.empty() ? std::nullopt : std::optional<std::string>(text);
-    bindingsModified = true;
 }
 
 std::optional<std::string> GetBinding(Key key, int team, bool useDefault)
@@ -86,20 +96,21 @@ std::vector<Key> GetKeysBoundTo(int team, std::string_view command)
     return bound;
 }
 
-void ClearAllBindings()
+void ClearAllBindings(Keep keep)
 {
     for (const auto& [key, state] : keys) {
-        SetBinding(key, EVERY_TEAM, "");
+        SetBinding(key, EVERY_TEAM, "", keep);
     }
 }
 
 void WriteBindings(fileHandle_t file)
 {
+    // The saved bindings, not those in force: what a package's script changed for this run stays out of the file.
     std::vector<std::string> lines;
     for (const auto& [key, state] : keys) {
         for (int team = BIND_TEAM_DEFAULT; team < MAX_BIND_TEAMS; team++) {
-            if (state.binding[team]) {
-                lines.push_back(BindingLine(key, team, *state.binding[team]));
+            if (state.savedBinding[team]) {
+                lines.push_back(BindingLine(key, team, *state.savedBinding[team]));
             }
         }
     }

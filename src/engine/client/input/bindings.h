@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-// Set by every change; the application clears it when it rewrites "keybindings.cfg".
+// Set by every change of the saved bindings; the application clears it when it rewrites "keybindings.cfg".
 extern bool bindingsModified;
 
 namespace Keyboard {
@@ -22,8 +22,12 @@ extern BindTeam bindTeam;
 // Anything but one of the game's teams selects the spectators.
 void SetTeam(int team);
 
-// An empty text removes the binding. Keys that are not bindable are ignored, and the team is brought into range.
-void SetBinding(Key key, int team, std::string_view text);
+// Whether a change goes into the bindings file too, or holds for this run only.
+enum class Keep { SAVED, THIS_RUN_ONLY };
+
+// An empty text removes the binding. Keys that are not bindable are ignored, and the team is brought into range. What a
+// module sets is saved: the menu's choices are the player's.
+void SetBinding(Key key, int team, std::string_view text, Keep keep = Keep::SAVED);
 
 // Nothing for a team out of range.
 std::optional<std::string> GetBinding(Key key, int team, bool useDefault);
@@ -32,9 +36,9 @@ std::optional<std::string> GetBinding(Key key, int team, bool useDefault);
 std::vector<Key> GetKeysBoundTo(int team, std::string_view command);
 
 // Removes the bindings of every key and team.
-void ClearAllBindings();
+void ClearAllBindings(Keep keep = Keep::SAVED);
 
-// Writes the commands that restore the present bindings.
+// Writes the commands that restore the saved bindings.
 void WriteBindings(fileHandle_t file);
 
 // The keys of "cl_consoleKeys".

@@ -21,10 +21,15 @@ enum BindTeam : int32_t {
 
 } // namespace Keyboard
 
+// The bindings of a key, one per binding team; a present one is never an empty text.
+using KeyBindings = std::array<std::optional<std::string>, Keyboard::MAX_BIND_TEAMS>;
+
 struct mvkey_t {
     bool down = false;
-    int32_t repeats = 0;                                                      // presses since it went down
-    std::array<std::optional<std::string>, Keyboard::MAX_BIND_TEAMS> binding; // never an empty text
+    int32_t repeats = 0; // presses since it went down
+    KeyBindings binding; // in force
+    // What the bindings file keeps. It differs from `binding` only where a package's script changed this run's.
+    KeyBindings savedBinding;
 };
 
 // Entries appear on first use and are never removed.

@@ -114,6 +114,11 @@ int64_t AviWriter::SizeWith(size_t frameSize) const
     return int64_t{FRAMES_OFFSET} + moviSize + chunk + index;
 }
 
+uint64_t AviWriter::FrameCost(size_t frameSize)
+{
+    return CHUNK_HEADER_SIZE + frameSize + 1 + 2 * INDEX_ENTRY_SIZE;
+}
+
 void AviWriter::AddFrame(Util::ByteSpan frame)
 {
     const auto size = static_cast<uint32_t>(frame.size());

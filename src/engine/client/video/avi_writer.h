@@ -26,6 +26,10 @@ public:
     // The size that the finished file would have with one more frame, at most.
     int64_t SizeWith(size_t frameSize) const;
 
+    // What one frame adds on the disk, at most: its chunk, and its index entry, which is written twice (to the side
+    // file, and when finishing).
+    static uint64_t FrameCost(size_t frameSize);
+
     void AddFrame(Util::ByteSpan frame);
 
     // Appends the index and completes the header.

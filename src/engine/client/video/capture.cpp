@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "core/log/log.h"
 #include "core/scope_guard.h"
+#include "filesystem/free_space.h"
 
 #include <optional>
 
@@ -22,6 +23,7 @@ struct {
     std::optional<AviWriter> writer;
     std::vector<uint8_t> captureBuffer;
     std::vector<uint8_t> encodeBuffer;
+    FS::FreeSpace::Stream room{FS::bulk_t::VIDEO};
 } afd;
 
 // Cleared by the drawing thread when a write fails.
@@ -76,6 +78,9 @@ void CL_OpenAVIForWriting(std::string_view filename)
     }
     if (cl_aviFrameRate->integer < 1) {
         Log::Warn("cl_aviFrameRate must be ≥ 1");
+        return;
+    }
+    if (!afd.room.Opens(filename)) {
         return;
     }
     afd.format = {cls.glconfig.windowWidth, cls.glconfig.windowHeight, cl_aviFrameRate->integer,
@@ -135,6 +140,13 @@ void CL_WriteAVIVideoFrame(const unsigned char* data, int size)
         // The frame that would cross the limit starts the next file rather than being lost.
         if (afd.writer->SizeWith(size) > maxFileSize) {
             ContinueInNextFile();
+        }
+        // Unlike a failed write, which drops, a disk down to its reserve ends the video as a file that plays; the
+        // refusal has warned.
+        if (!afd.room.Allows(afd.writer->Path(), AviWriter::FrameCost(size))) {
+            FinishFile();
+            recording = false;
+            return;
         }
         afd.writer->AddFrame({data, static_cast<size_t>(size)});
     } catch (const std::system_error&) {

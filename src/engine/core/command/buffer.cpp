@@ -82,6 +82,9 @@ CommandBuffer& Buffer()
 // The origin of the command that this thread runs from the buffer; only the main thread runs any.
 thread_local Origin* runningOrigin = nullptr;
 
+// Set once the start's own configuration files begin; what a package's script changes before is its default.
+bool playerConfigurationBegun = false;
+
 // Other threads, and the main thread between commands, queue commands from outside.
 Origin FollowUpOrigin(bool atEnd)
 {
@@ -193,6 +196,18 @@ void CallAfterFollowUps(void (*function)())
     CommandBuffer& buffer = Buffer();
     const std::lock_guard lock(buffer.lock);
     buffer.entries.push_front({"", nullptr, false, false, {}, function});
+}
+
+void BufferPlayerConfigurationBoundary()
+{
+    CommandBuffer& buffer = Buffer();
+    const std::lock_guard lock(buffer.lock);
+    buffer.entries.push_back({"", nullptr, false, false, {}, [] { playerConfigurationBegun = true; }});
+}
+
+bool ChangeHoldsForThisRunOnly()
+{
+    return playerConfigurationBegun && RunningPackageScript();
 }
 
 int RunningScriptDepth()

@@ -66,6 +66,8 @@ CompletionResult CmdBase::Complete(int, const Args&, std::string_view) const
     return {};
 }
 
+void CmdBase::OnNameTakenBack(std::string_view) const {}
+
 void CmdBase::PrintUsage(const Args& args, std::string_view syntax, std::string_view description)
 {
     if (description.empty()) {
@@ -107,10 +109,27 @@ bool AddCommand(std::string_view name, const CmdBase& command, std::string descr
         GetState().commandLog.Warn("Cmd::AddCommand: Invalid command name '%s'", name);
         return false;
     }
-    if (!Commands().try_emplace(std::string(name), commandRecord_t{std::move(description), &command}).second) {
+    const bool byPackageScript = RunningPackageScript() && (command.flags == ALIAS || command.flags == CVAR);
+    if (!Commands()
+             .try_emplace(std::string(name), commandRecord_t{std::move(description), &command, byPackageScript})
+             .second) {
         GetState().commandLog.Warn("Cmd::AddCommand: %s already defined", name);
         return false;
     }
+    return true;
+}
+
+bool TakeNameBackFromPackageScript(std::string_view name)
+{
+    const auto found = Commands().find(name);
+    if (found == Commands().end() || !found->second.takenByPackageScript) {
+        return false;
+    }
+    const CmdBase& taker = *found->second.command;
+    Commands().erase(found);
+    Log::Warn("Can't override a builtin function with %s: the command %s takes its name back from a package's script",
+              taker.flags == ALIAS ? "an alias" : "a cvar", name);
+    taker.OnNameTakenBack(name);
     return true;
 }
 

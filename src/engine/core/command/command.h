@@ -53,6 +53,9 @@ public:
     virtual void Run(const Args& args) const = 0;
     virtual CompletionResult Complete(int argNum, const Args& args, std::string_view prefix) const;
 
+    // The name that a package's script gave this command is an engine command's again.
+    virtual void OnNameTakenBack(std::string_view name) const;
+
     template <typename... Values>
     static void Print(std::string_view format, const Values&... values)
     {
@@ -105,11 +108,13 @@ inline void PrintUsage(const Args& args, std::string_view syntax, std::string_vi
 struct commandRecord_t {
     std::string description;
     const CmdBase* command;
+    bool takenByPackageScript = false; // an alias that a package's script defined, or a cvar that it created
 };
 using CommandMap = Str::IMap<commandRecord_t>;
 const CommandMap& GetCommandMap();
 
-// False, with a warning, when the name is invalid or taken.
+// False, with a warning, when the name is invalid or taken. An engine command registered later takes back the name of
+// an alias or a cvar that a package's script brings into being this way.
 bool AddCommand(std::string_view name, const CmdBase& command, std::string description);
 void RemoveCommand(std::string_view name);
 void ChangeDescription(std::string_view name, std::string description);
@@ -135,10 +140,30 @@ void BufferPlayerCommands(std::string_view text, bool expandCvars = false);
 // follow-up.
 bool RunningPlayerCommand();
 
+// Whose a command is, for what it puts off or leaves behind: a command that it delays is as much the player's, or a
+// package's, once it is due.
+struct CommandOwner {
+    bool player = false;
+    bool package = false;
+};
+
+// Of the running command; no one's between commands.
+CommandOwner RunningCommandOwner();
+
+// Appends commands from outside that belong to `owner`.
+void BufferOwnedCommandText(std::string_view text, bool expandCvars, CommandOwner owner);
+
 // True while the running command came from a package's script: the text that "preset" read from a package, unless a
 // player's command ran it, and whatever that text queued, in front or at the end, or delayed. A module's text that
 // answers such a command is the package's too.
 bool RunningPackageScript();
+
+// From when the commands queued so far have run (the start's own configuration files begin), what a package's
+// script changes holds for this run only: the player's files keep what the player had.
+void BufferPlayerConfigurationBoundary();
+
+// True while a change made now belongs to a package's script past that boundary.
+bool ChangeHoldsForThisRunOnly();
 
 // Runs one command now, as the player's: for what the player does to the program outside the console.
 void ExecutePlayerCommand(std::string_view text);

@@ -22,15 +22,9 @@ int RunningScriptDepth();
 // package's script is the package's, unless the player ran it.
 void ExecuteScriptAfter(std::string_view text, bool fromPackage);
 
-// Whose the running command is, for what it puts off: a command that it delays is as much the player's, or a
-// package's, once it is due.
-struct CommandOwner {
-    bool player = false;
-    bool package = false;
-};
-CommandOwner RunningCommandOwner();
-
-// Appends commands from outside that belong to `owner`.
-void BufferOwnedCommandText(std::string_view text, bool expandCvars, CommandOwner owner);
+// For an engine command that is registered now: when a package's script took the name (an alias it defined, a cvar
+// it created), the name is free again, with a warning, and true. Unlike a name that anyone else took, which stays as
+// it is, such a name would let the package's text run as the player's command, or turn the command into a setting.
+bool TakeNameBackFromPackageScript(std::string_view name);
 
 } // namespace Cmd

@@ -2,6 +2,7 @@
 #include "core/command/legacy_command.h"
 
 #include "core/command/command.h"
+#include "core/command/internal.h"
 #include "core/immortal.h"
 #include "core/log/log.h"
 #include "core/text/c_strings.h"
@@ -33,6 +34,9 @@ void Cmd_AddCommand(const char* name, xcommand_t function)
 {
     ProxyCmd& myProxyCmd = Util::Immortal<ProxyCmd>();
     myProxyCmd.proxies[name] = function;
+    // Unlike a name that anyone else took, which keeps what it is, one that a package's script took is the engine's
+    // again.
+    Cmd::TakeNameBackFromPackageScript(name);
     if (!Cmd::CommandExists(name)) {
         Cmd::AddCommand(name, myProxyCmd, "--");
     }

@@ -6,7 +6,8 @@
 
 using xcommand_t = void (*)();
 
-// Registering a name again replaces its function. A command of another kind with that name stays in force.
+// Registering a name again replaces its function. A command of another kind with that name stays in force, unless a
+// package's script made it (an alias, a cvar).
 void Cmd_AddCommand(const char* name, xcommand_t function);
 void Cmd_RemoveCommand(const char* name);
 

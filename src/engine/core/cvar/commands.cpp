@@ -73,6 +73,10 @@ public:
             Print("\"%s\" - %s^* - default: \"%s^*\"", name, record->description, record->resetValue);
         }
     }
+
+    // The cvar stays, for "set" and the like, but is never archived: from the configuration archive, the next start
+    // would create it again before the command exists, and the name would be the player's file's for good.
+    void OnNameTakenBack(std::string_view name) const override { AddFlags(name, TEMPORARY); }
 };
 
 std::string FlagColumn(int flags)

@@ -42,6 +42,9 @@ public:
         }
         GetEnvironment().ExecuteAfter(found->second.command + " " + args.EscapedArgs(1), true);
     }
+
+    // So that "unalias" cannot remove the command that has the name now.
+    void OnNameTakenBack(std::string_view name) const override { aliases.erase(std::string(name)); }
 };
 
 const AliasProxy aliasProxy;

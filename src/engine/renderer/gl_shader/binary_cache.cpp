@@ -4,6 +4,7 @@
 
 #include "core/byte_reader.h"
 #include "core/log/log.h"
+#include "filesystem/free_space.h"
 #include "filesystem/home_path.h"
 #include "network/digest.h"
 #include "renderer/gl_shader/base.h"
@@ -122,7 +123,10 @@ void ProgramBinaryCache::Save(const GLShader& shader, int macroIndex, uint32_t p
     }
     GLint length = 0;
     glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
-    if (length <= 0) {
+    // A binary left unwritten only costs the next start a compile.
+    const std::string path = CachePath(shader, macroIndex);
+    if (length <= 0 || !FS::FreeSpace::AllowsFile(FS::bulk_t::PROGRAM_BINARY, path,
+                                                  sizeof(CacheHeader) + static_cast<size_t>(length))) {
         return;
     }
 
@@ -133,5 +137,5 @@ void ProgramBinaryCache::Save(const GLShader& shader, int macroIndex, uint32_t p
     header.binaryLength = static_cast<uint32_t>(length);
     std::memcpy(file.data(), &header, sizeof(header));
 
-    ri.FS_WriteFile(CachePath(shader, macroIndex).c_str(), file.data(), static_cast<int>(file.size()));
+    ri.FS_WriteFile(path.c_str(), file.data(), static_cast<int>(file.size()));
 }

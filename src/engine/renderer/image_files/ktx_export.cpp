@@ -3,6 +3,7 @@
 
 #include "core/log/log.h"
 #include "core/scope_guard.h"
+#include "filesystem/free_space.h"
 #include "renderer/image_files/ktx.h"
 #include "renderer/image_files/ktx_formats.h"
 #include "renderer/tr_common/gl/gl_state.h"
@@ -110,5 +111,7 @@ void SaveImageKTX(const std::string& path, image_t* image)
     for (uint32_t level = 0; level < header.numberOfMipmapLevels; level++) {
         AppendLevel(file, *image, header, *format, static_cast<GLint>(level));
     }
-    ri.FS_WriteFile(path.c_str(), file.data(), static_cast<int>(file.size()));
+    if (FS::FreeSpace::AllowsFile(FS::bulk_t::EXPORTED_TEXTURE, path, file.size())) {
+        ri.FS_WriteFile(path.c_str(), file.data(), static_cast<int>(file.size()));
+    }
 }

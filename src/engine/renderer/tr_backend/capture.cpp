@@ -5,6 +5,7 @@
 
 #include "core/clock.h"
 #include "core/command/command.h"
+#include "filesystem/free_space.h"
 #include "filesystem/path.h"
 #include "renderer/image_files/formats.h"
 #include "renderer/tr_backend/draw_2d.h"
@@ -26,6 +27,7 @@ constexpr size_t FILE_NAME_SIZE = 256;
 constexpr int MAX_SHOTS_PER_SECOND = 1000;
 constexpr int TM_BASE_YEAR = 1900;
 constexpr size_t AVI_ROW_ALIGNMENT = 4;
+constexpr size_t MAX_HEADERS_SIZE = 4096; // of any of the formats
 
 constexpr size_t RoundUp(size_t size, size_t alignment)
 {
@@ -35,6 +37,14 @@ constexpr size_t RoundUp(size_t size, size_t alignment)
 size_t RowSize(int width)
 {
     return static_cast<size_t>(width) * RGB_TEXEL_SIZE;
+}
+
+// The most that a screenshot's file takes. JPEG keeps within the pixels' size. PNG adds a byte to each row and, where
+// the picture does not compress, the headers of its chunks and of the stored blocks: well within a sixty-fourth.
+size_t MaxFileSize(int width, int height)
+{
+    const size_t pixels = RowSize(width) * height;
+    return pixels + pixels / 64 + MAX_HEADERS_SIZE;
 }
 
 // Fills the buffer with tightly packed RGB rows, bottom row first.
@@ -84,6 +94,10 @@ struct ScreenshotCommand final : RenderCommand {
 
     const RenderCommand* ExecuteSelf() const override
     {
+        // The refusal has warned.
+        if (!FS::FreeSpace::AllowsFile(FS::bulk_t::SCREENSHOT, fileName, MaxFileSize(width, height))) {
+            return CommandAfter(this);
+        }
         std::vector<uint8_t> pixels(RowSize(width) * height);
         ReadWindow(x, y, width, height, pixels.data());
         switch (format) {
@@ -192,6 +206,13 @@ public:
         const std::optional<std::string> fileName =
             args.Argc() == 2 ? Str::Format("screenshots/vostrel-%s.%s", args.Argv(1), extension)
                              : numberedNames.Next(extension);
+        // Unlike a full command buffer, a disk down to its reserve prints nothing here: it warns once in a stretch,
+        // however often a script asks.
+        if (fileName && FS::Path::IsValid(*fileName) &&
+            !FS::FreeSpace::HasRoomFor(FS::bulk_t::SCREENSHOT, *fileName,
+                                       MaxFileSize(glConfig.windowWidth, glConfig.windowHeight))) {
+            return;
+        }
         if (fileName && FS::Path::IsValid(*fileName) && QueueScreenshot(*fileName, format)) {
             Print("Wrote %s", *fileName);
         } else { // a full command buffer too: "Wrote" would promise a file that never comes

@@ -3,6 +3,7 @@
 
 #include "core/error.h"
 #include "core/log/log.h"
+#include "filesystem/free_space.h"
 #include "filesystem/handles.h"
 #include "filesystem/path.h"
 #include "filesystem/raw_path.h"
@@ -28,8 +29,12 @@ void WriteCrashDump(const std::string& vmName, const std::vector<uint8_t>& dump)
     }
 
     const auto now = std::chrono::steady_clock::now().time_since_epoch() / std::chrono::milliseconds(1);
-    const std::string path =
-        FS::Path::Build(FS::homePath, "crashdump/" + Str::Format("crash-nacl-%s-%s.dmp", vmName, now));
+    const std::string name = "crashdump/" + Str::Format("crash-nacl-%s-%s.dmp", vmName, now);
+    // A module may ask again and again, under a new name each time.
+    if (!FS::FreeSpace::AllowsFile(FS::bulk_t::CRASH_DUMP, name, dump.size())) {
+        return;
+    }
+    const std::string path = FS::Path::Build(FS::homePath, name);
     try {
         FS::File file = FS::RawPath::OpenMode(path, FS::openMode_t::MODE_WRITE);
         if (!dump.empty()) {

@@ -1,0 +1,118 @@
+"""A package that writes without end leaves the home path's disk its reserve, in which the start-up guard and the
+player's settings still fit, so the next start reaches the game; and a disk that is full already still lets it start."""
+import ctypes
+import os
+import re
+import subprocess
+import time
+
+import pytest
+
+from test_start_guard import FALLBACK, assert_in_game_on, newer_package, records
+
+DISK_SIZE = 64 << 20  # the reserve and a few dozen screenshots of the test's window
+CLONE_NEWNS = 0x00020000
+CLONE_NEWUSER = 0x10000000
+SCREENSHOT_REFUSED = r"Not writing the screenshot '[^']+': the home path's file system has [\d.]+ MiB free and keeps (\d+) MiB"
+
+
+def unshare(flags):
+    libc = ctypes.CDLL(None, use_errno=True)
+    if libc.unshare(flags) != 0:
+        raise OSError(ctypes.get_errno(), os.strerror(ctypes.get_errno()))
+
+
+def enter_private_mounts():
+    """Moves this test process into a mount namespace of its own, so that the small disks it mounts vanish with it.
+    Without root, a user namespace grants the right to mount. Returns why that is impossible here, or None."""
+    try:
+        if os.geteuid() == 0:
+            unshare(CLONE_NEWNS)
+        else:
+            uid, gid = os.geteuid(), os.getegid()
+            unshare(CLONE_NEWUSER | CLONE_NEWNS)
+            for name, text in (("setgroups", "deny"), ("uid_map", f"0 {uid} 1"), ("gid_map", f"0 {gid} 1")):
+                with open(f"/proc/self/{name}", "w") as file:
+                    file.write(text)
+        subprocess.run(["mount", "--make-rprivate", "/"], check=True, capture_output=True)
+    except (OSError, subprocess.CalledProcessError) as error:
+        return f"this machine gives the test no mount namespace of its own: {error}"
+    return None
+
+
+@pytest.fixture(scope="module")
+def private_mounts():
+    reason = enter_private_mounts()
+    if reason:
+        pytest.skip(reason)
+
+
+@pytest.fixture
+def home(private_mounts, tmp_path):
+    """A home path on a small file system of the test's own."""
+    path = tmp_path / "home"
+    path.mkdir()
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={DISK_SIZE}", "tmpfs", str(path)],
+                             capture_output=True, text=True)
+    if mounted.returncode != 0:
+        pytest.skip(f"no small file system can be mounted here: {mounted.stderr.strip()}")
+    (path / "config").mkdir()
+    yield path
+    subprocess.run(["umount", "--lazy", str(path)], check=True)
+
+
+def free_bytes(home):
+    status = os.statvfs(home)
+    return status.f_bavail * status.f_frsize
+
+
+def fill(home):
+    """Writes a file of the size of all the free space, as another program could."""
+    with open(home / "filler", "wb") as filler:
+        block = bytes(1 << 20)
+        try:
+            while True:
+                filler.write(block)
+                filler.flush()
+        except OSError:
+            pass
+    return home / "filler"
+
+
+def test_a_package_that_fills_the_disk_leaves_it_the_reserve_and_the_next_start_stays_in_the_game(start, home):
+    newer_package(home, 'set s "screenshot; delay 1f vstr s"; delay 1f vstr s; delay 150f quit')
+    first = start(wait=False)
+    assert first.wait_for_exit() == 0, first.log[-3000:]
+
+    refusals = re.findall(SCREENSHOT_REFUSED, first.log)
+    assert len(refusals) == 1, first.log[-3000:]
+    reserve = int(refusals[0]) << 20
+    # Only the small files that are not held to the reserve went into it: the settings and the guard's note.
+    assert free_bytes(home) > reserve - (1 << 20)
+    assert records(home, "tried") == ["vostrel_99.hpk"], (home / "startguard").read_text()
+    assert "Could not write" not in first.log, first.log[-3000:]
+
+    second = start()
+    assert re.search(FALLBACK, second.log), second.log[-3000:]
+    assert_in_game_on(second, "0.1.0")
+    second.run("", frames=200)  # past the frame at which the newer package quit
+    second.quit()
+
+
+def test_a_start_on_a_disk_that_another_program_filled_reaches_the_game(start, home):
+    start().quit()  # the player's first start, which writes the keys and the settings
+    filler = fill(home)
+    engine = start()  # no map: a server module is copied out of its package into the home path before it runs
+    engine.run("screenshot", frames=2)
+    assert len(re.findall(SCREENSHOT_REFUSED, engine.log)) == 1, engine.log[-3000:]
+    # The log file's own warning goes only where it can be read.
+    assert "Not writing the log file 'halvane.log'" in engine.log
+    assert "Not writing" not in (home / "halvane.log").read_text()
+
+    filler.unlink()
+    time.sleep(1)  # past the time for which a look at the free space holds
+    engine.run("echo the disk has room again", frames=2)
+    engine.quit()
+    log_file = (home / "halvane.log").read_text()
+    assert re.search(r"lines of the log were left out here", log_file), log_file[-3000:]
+    assert "the disk has room again" in log_file
