@@ -6,6 +6,7 @@
 #include "core/command/legacy_command.h"
 #include "core/common.h"
 #include "core/log/log.h"
+#include "core/script/exec.h"
 #include "core/text/c_strings.h"
 #include "core/text/strings.h"
 #include "filesystem/handles.h"
@@ -31,6 +32,11 @@ void Cvar_WriteVariables(fileHandle_t file)
 // Through a temporary file: whenever the process ends, the file is either the old one or the new one.
 void WriteConfigFile(std::string_view name, ContentWriter writeContent)
 {
+    // Unlike a file that is merely out of date, one that exec refused for its size is not replaced by what ran before.
+    if (Cmd::RefusedForItsSize(name)) {
+        Log::Notice("Not writing %s: the player's own file there was too large to run, and is kept as it is.\n", name);
+        return;
+    }
     char path[MAX_QPATH];
     Com_sprintf(path, sizeof(path), "config/%s", name);
     const fileHandle_t file = FS_FOpenFileWrite_internal(path, true);
