@@ -125,6 +125,12 @@ TEST_F(Handles, ATemporaryFileIsMadeAfresh)
         struct stat status;
         EXPECT_EQ(lstat(temporary.c_str(), &status), -1);
     }
+
+    // As any write, it makes the directories that are missing.
+    handle = FS_FOpenFileWrite_internal("new/dir/y.cfg", true);
+    FS_Printf(handle, "y");
+    EXPECT_EQ(FS_FCloseFile(handle), 0);
+    EXPECT_EQ(home.Read("new/dir/y.cfg"), "y");
 }
 
 TEST_F(Handles, AFileThatLostAWriteFailsItsClose)
