@@ -67,6 +67,36 @@ TEST(Cvars, ChangesReachTheArchiveAndTheInfoStrings)
     EXPECT_THAT(Cvar::ArchiveText(), AllOf(Not(HasSubstr("t_saved")), Not(HasSubstr("t_temporary"))));
 }
 
+// A value put in place for this run changes what the engine reads at once and leaves the archive as it was, until a
+// saved change comes.
+TEST(SavedValues, AValueForThisRunIsNotArchived)
+{
+    const cvar_t* mode = Cvar_Get("t_mode", "0", Cvar::LEGACY_LATCH);
+    const cvar_t* width = Cvar_Get("t_width", "640", Cvar::ARCHIVE);
+    RunScript("seta t_mode 1; set t_width 800");
+    Cvar_Get("t_mode", "0", Cvar::LEGACY_LATCH);
+    Cvar_Get("t_unsaved", "a", Cvar::NONE);
+
+    for (const char* value : {"5", "6"}) {
+        Cvar::SetValueForThisRun("t_mode", value);
+        Cvar::SetValueForThisRun("t_width", value);
+        Cvar::SetValueForThisRun("t_unsaved", value);
+        Cvar::SetValueForThisRun("t_created", value);
+    }
+    EXPECT_EQ(mode->integer + width->integer, 12);
+    EXPECT_EQ(Cvar::GetValue("t_unsaved") + Cvar::GetValue("t_created"), "66");
+    const std::string archive = Cvar::ArchiveText();
+    EXPECT_THAT(archive, HasSubstr("seta t_mode 1\n"));
+    EXPECT_THAT(archive, HasSubstr("seta t_width 800\n"));
+    EXPECT_THAT(archive, AllOf(Not(HasSubstr("t_unsaved")), Not(HasSubstr("t_created"))));
+
+    RunScript("set t_mode 2; reset t_width; set t_unsaved b");
+    EXPECT_THAT(Cvar::ArchiveText(),
+                AllOf(HasSubstr("seta t_mode 2\n"), Not(HasSubstr("t_width")), Not(HasSubstr("t_unsaved"))));
+    RunScript("seta t_unsaved c");
+    EXPECT_THAT(Cvar::ArchiveText(), HasSubstr("seta t_unsaved c\n"));
+}
+
 TEST(LegacyView, FollowsLetterCaseAndKeepsItsMark)
 {
     cvar_t* view = Cvar_Get("t_password", "abc", Cvar::NONE);

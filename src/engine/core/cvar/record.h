@@ -9,6 +9,12 @@
 
 namespace Cvar {
 
+// What the configuration archive keeps of a cvar while its running value holds for this run only.
+struct savedState_t {
+    std::optional<std::string> value; // none for a cvar that such a change created
+    bool archived = false;
+};
+
 struct cvarRecord_t {
     std::string value;
     std::string resetValue;
@@ -20,6 +26,8 @@ struct cvarRecord_t {
 
     bool registeredByEngine = false;
     int moduleFlags = NONE; // those of `flags` that only a game module's registration asked for
+    // As it was before the first change that holds for this run only; none while the running value is the saved one.
+    std::optional<savedState_t> saved;
 
     // In the letter case of the first registration or set.
     const std::string& Name() const { return view.name; }

@@ -4,6 +4,7 @@
 #include "core/cvar/record.h"
 #include "core/immortal.h"
 #include "core/log/log.h"
+#include "core/scope_guard.h"
 
 #include <algorithm>
 #include <deque>
@@ -24,6 +25,45 @@ bool cheatsAllowed = true;
 
 // Until then the configuration is still being read, and a latched change needs no announcement.
 bool setLatchedValuesCalled = false;
+
+// While SetValueForThisRun runs.
+bool settingForThisRun = false;
+
+bool ChangeHoldsForThisRun()
+{
+    return settingForThisRun;
+}
+
+// The archive goes on writing what it wrote before the first change for this run only. Of a latched cvar that is the
+// pending value when there is one, as the archive always writes it: the player's newest choice, which the next start
+// puts in force anyway. A pending value that a change for this run latches is never saved, although a restart within
+// the run puts it in force.
+void KeepSavedState(cvarRecord_t& record)
+{
+    if (!record.saved) {
+        record.saved = savedState_t{record.latchedValue.value_or(record.value), (record.flags & ARCHIVED) != 0};
+    }
+}
+
+// A saved change of the value makes the running value the saved one again. The archive mark stays the saved one,
+// which a saved change has kept up to date.
+void ForgetSavedState(cvarRecord_t& record)
+{
+    if (record.saved && !record.saved->archived) {
+        record.flags &= ~ARCHIVED;
+    }
+    record.saved.reset();
+}
+
+// The running mark changes in any case.
+void ChangeSavedArchiveMark(cvarRecord_t& record, bool archived)
+{
+    if (ChangeHoldsForThisRun()) {
+        KeepSavedState(record);
+    } else if (record.saved) {
+        record.saved->archived = archived;
+    }
+}
 
 cvarRecord_t* CreateRecord(std::string_view name, std::string_view value, int flags, std::string description)
 {
@@ -150,12 +190,13 @@ void Latch(cvarRecord_t& record, std::string_view name, const std::string& value
     record.latchedValue = value;
 }
 
-void SetThroughProxy(cvarRecord_t& record, std::string_view name, const std::string& value)
+// False when the proxy refuses the value.
+bool SetThroughProxy(cvarRecord_t& record, std::string_view name, const std::string& value)
 {
     const OnValueChangedResult result = record.proxy->OnValueChanged(value);
     if (!result.success) {
         Log::Notice("Value '%s' is not valid for cvar %s: %s", value, name, result.description);
-        return;
+        return false;
     }
 
     // The archive holds the pending value, so making or cancelling one changes it.
@@ -165,12 +206,13 @@ void SetThroughProxy(cvarRecord_t& record, std::string_view name, const std::str
     }
     if (latches) {
         Latch(record, name, value, result.description);
-        return;
+        return true;
     }
     record.latchedValue.reset();
     record.value = value;
     ChangeCvarDescription(record, result.description);
     SetCCvar(record);
+    return true;
 }
 
 // Puts a value in force without any check; returns the proxy's reason if it refuses.
@@ -233,9 +275,13 @@ void Unregister(std::string_view name)
 
 void InternalSetValue(std::string_view name, std::string_view value, bool rom, bool warnRom)
 {
+    const bool forThisRun = ChangeHoldsForThisRun();
     cvarRecord_t* record = FindRecord(name);
     if (!record) {
         if ((record = CreateRecord(name, value, USER_CREATED, "user created"))) {
+            if (forThisRun) {
+                record->saved = savedState_t{};
+            }
             GetCCvar(*record);
         }
         return;
@@ -244,15 +290,23 @@ void InternalSetValue(std::string_view name, std::string_view value, bool rom, b
         return;
     }
 
+    if (forThisRun) {
+        KeepSavedState(*record);
+    }
     if (record->flags & ARCHIVE) {
         record->flags |= ARCHIVED;
+        ChangeSavedArchiveMark(*record, true);
     }
+    bool stored = true;
     if (record->proxy) {
-        SetThroughProxy(*record, name, std::string(value));
+        stored = SetThroughProxy(*record, name, std::string(value));
     } else {
         record->latchedValue.reset();
         record->value = value;
         SetCCvar(*record);
+    }
+    if (stored && !forThisRun) {
+        ForgetSavedState(*record);
     }
 }
 
@@ -264,6 +318,13 @@ void SetValue(std::string_view name, std::string_view value)
 void SetValueForce(std::string_view name, std::string_view value)
 {
     InternalSetValue(name, value, true, true);
+}
+
+void SetValueForThisRun(std::string_view name, std::string_view value)
+{
+    const Util::ScopeGuard restore([outer = settingForThisRun] { settingForThisRun = outer; });
+    settingForThisRun = true;
+    Cvar_SetImmediately(name, value);
 }
 
 std::string GetValue(std::string_view name)
@@ -297,6 +358,9 @@ bool AddFlags(std::string_view name, int flags)
     if (record->registeredByEngine) {
         flags &= ~USER_CREATED;
     }
+    if (flags & ARCHIVED) {
+        ChangeSavedArchiveMark(*record, true);
+    }
     record->flags |= flags;
     record->moduleFlags &= ~flags;
     cvar_modifiedFlags |= flags;
@@ -306,6 +370,9 @@ bool AddFlags(std::string_view name, int flags)
 void ClearFlags(std::string_view name, int flags)
 {
     if (cvarRecord_t* record = FindRecord(name)) {
+        if (flags & ARCHIVED) {
+            ChangeSavedArchiveMark(*record, false);
+        }
         record->flags &= ~flags;
         cvar_modifiedFlags |= flags;
     }
@@ -336,9 +403,11 @@ std::string ArchiveText()
 {
     std::string text;
     for (const cvarRecord_t* record : AllRecords()) {
-        if ((record->flags & (ARCHIVED | TEMPORARY)) == ARCHIVED) {
-            text +=
-                Str::Format("seta %s %s\n", record->Name(), Cmd::Escape(record->latchedValue.value_or(record->value)));
+        const std::optional<std::string> value =
+            record->saved ? record->saved->value : record->latchedValue.value_or(record->value);
+        const bool archived = record->saved ? record->saved->archived : record->flags & ARCHIVED;
+        if (value && archived && !(record->flags & TEMPORARY)) {
+            text += Str::Format("seta %s %s\n", record->Name(), Cmd::Escape(*value));
         }
     }
     return text;

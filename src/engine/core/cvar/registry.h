@@ -62,6 +62,11 @@ void InternalSetValue(std::string_view name, std::string_view value, bool rom, b
 void SetValue(std::string_view name, std::string_view value);
 void SetValueForce(std::string_view name, std::string_view value);
 
+// Changes the running value at once, as a forced set that does not wait for a restart, and leaves what the
+// configuration archive keeps of the cvar as it was: for a value that the engine puts in place of a setting it cannot
+// use.
+void SetValueForThisRun(std::string_view name, std::string_view value);
+
 // The empty text when there is no such cvar.
 std::string GetValue(std::string_view name);
 std::optional<int> GetFlags(std::string_view name);
@@ -78,7 +83,7 @@ void SetLatchedValues();
 
 Cmd::CompletionResult Complete(std::string_view prefix);
 
-// One "seta" line for each archived cvar.
+// One "seta" line for each archived cvar, with its saved value.
 std::string ArchiveText();
 
 void Shutdown();
