@@ -128,6 +128,23 @@ TEST_F(ModuleProcess, DiesOrHangs)
     }
 }
 
+// However quickly it sends them, whole, cheap requests do not keep a call going past its limit.
+TEST_F(ModuleProcess, FloodsNoLongerThanTheLimitOfACall)
+{
+    host.Start(VM::TYPE_NACL);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THAT(DropMessage([] { host.SendMsg<Probe::FailMsg>(Fault::Flood); }),
+                MatchesRegex("VM: probe from pak '.*/probe_1\\.hpk' has not answered a call within 5 s, however many "
+                             "requests it made meanwhile \\(the last 0x[0-9a-f]+\\); it is taken for hung"));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, VM::FRAME_CALL_LIMIT);
+    EXPECT_LT(took, VM::FRAME_CALL_LIMIT + std::chrono::seconds(2));
+
+    EXPECT_TRUE(host.IsLost());
+    EXPECT_THAT(DropMessage([] { host.Nest(0); }), StartsWith("IPC: Not calling a peer that failed"));
+    host.Stop();
+}
+
 // It also shows that the signals which the engine blocks are not blocked in a module.
 TEST_F(ModuleProcess, NeverGreets)
 {

@@ -18,6 +18,7 @@ enum class Fault : int32_t {
     CallForbidden, // makes an asynchronous request in which the engine calls back
     NeverListen,   // asks for large replies and reads none
     CrashOnCvar,   // dies while the engine registers "probe.fatal" for it
+    Flood,         // queues "echo queued" and logs "flooded" for ever, within the call
 };
 
 // Engine to module.

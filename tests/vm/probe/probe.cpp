@@ -106,6 +106,14 @@ void FloodWithRequests()
     }
 }
 
+[[noreturn]] void FloodWithWholeRequests()
+{
+    for (;;) {
+        Module::Execute("echo queued");
+        Module::LogLine("flooded");
+    }
+}
+
 void Fail(Fault fault)
 {
     switch (fault) {
@@ -130,6 +138,8 @@ void Fail(Fault fault)
         crashOnCvar = true;
         static Module::Setting fatal("probe.fatal", "", Cvar::NONE, "0", RefuseNegative);
         return fatal.Register();
+    case Fault::Flood:
+        FloodWithWholeRequests();
     }
 }
 
