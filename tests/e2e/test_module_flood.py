@@ -1,4 +1,5 @@
-"""A module that never answers a call, however many whole requests it makes meanwhile, is given up as a hung one."""
+"""A module that never answers a call, however many whole requests it makes meanwhile, is given up as a hung one, and
+what it piles up within the call is bounded."""
 import re
 import signal
 import time
@@ -15,6 +16,7 @@ FLOOD = BIN_DIR / "test_modules/flood-x86_64.nexe"
 # The engine's bounds on a call of a frame and on one that loads, in seconds.
 FRAME_CALL_LIMIT = 5
 LOAD_CALL_LIMIT = 20
+MAX_LOG_LINES_PER_CALL = 10000
 
 HUNG = r"VM: {module} from pak '[^']*/pkg/vostrel_99\.hpk' has not answered a call within {limit} s"
 FALLBACK = r"Failed to start with pak '[^']*/pkg/vostrel_99\.hpk': {error}[^\n]*; falling back to '[^']*/vostrel_0\.1\.0\.hpk'"
@@ -63,6 +65,8 @@ def test_a_client_module_that_floods_at_start_up_gives_way_in_the_same_start(sta
     engine.wait_frames()
     # Before, the commands queued within the call grew the engine by some 25 MB a second, for as long as it ran.
     assert peak_megabytes(engine) < 700
+    assert engine.log.count("\nflooded\n") <= MAX_LOG_LINES_PER_CALL
+    assert len(re.findall("within one call; the rest are left out", engine.log)) == 1
     enter_game(engine, "devmap proving")
     assert "vostrel_99" not in engine.cvar("sv_paks")
     engine.quit()

@@ -159,4 +159,39 @@ TEST_F(CallLimit, LosesOnlyAPeerThatIsSilentOrGone)
     EXPECT_TRUE(engine.IsLost());
 }
 
+int Occurrences(const std::string& text, std::string_view fragment)
+{
+    int count = 0;
+    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(CallAllowance, TakesUpToEachBoundAndWarnsOncePerCall)
+{
+    Support::LogCapture log;
+    VM::CallAllowance allowance("probe");
+    const size_t share = VM::CallAllowance::MAX_COMMAND_BYTES / 4;
+    for (int call = 0; call < 2; ++call) {
+        allowance.Renew();
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_TRUE(allowance.TakeCommand(share));
+        }
+        EXPECT_FALSE(allowance.TakeCommand(1));
+        EXPECT_FALSE(allowance.TakeCommand(0)); // once full, for the rest of the call
+
+        int lines = 0;
+        while (allowance.TakeLogLine(1)) {
+            ++lines;
+        }
+        EXPECT_EQ(lines, VM::CallAllowance::MAX_LOG_LINES);
+        EXPECT_FALSE(allowance.TakeLogLine(0));
+        EXPECT_EQ(Occurrences(log.Text(), "within one call"), 2 * (call + 1));
+    }
+    EXPECT_THAT(log.Text(), AllOf(HasSubstr("The probe module queued more than 10000 commands or 262144 bytes of them "
+                                            "within one call; the rest are left out"),
+                                  HasSubstr("The probe module logged more than 10000 lines")));
+}
+
 } // namespace

@@ -128,7 +128,17 @@ TEST_F(ModuleProcess, DiesOrHangs)
     }
 }
 
-// However quickly it sends them, whole, cheap requests do not keep a call going past its limit.
+int Occurrences(const std::string& text, std::string_view fragment)
+{
+    int count = 0;
+    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// However quickly it sends them, whole, cheap requests do not keep a call going past its limit, and what they pile up
+// stops at the bounds of one call.
 TEST_F(ModuleProcess, FloodsNoLongerThanTheLimitOfACall)
 {
     host.Start(VM::TYPE_NACL);
@@ -143,6 +153,11 @@ TEST_F(ModuleProcess, FloodsNoLongerThanTheLimitOfACall)
     EXPECT_TRUE(host.IsLost());
     EXPECT_THAT(DropMessage([] { host.Nest(0); }), StartsWith("IPC: Not calling a peer that failed"));
     host.Stop();
+    Cmd::ExecuteCommandBuffer();
+    const std::string text = log.Take();
+    EXPECT_EQ(Occurrences(text, "\nflooded\n"), VM::CallAllowance::MAX_LOG_LINES);
+    EXPECT_EQ(Occurrences(text, "\nqueued \n"), VM::CallAllowance::MAX_COMMANDS);
+    EXPECT_EQ(Occurrences(text, "within one call; the rest are left out"), 2);
 }
 
 // It also shows that the signals which the engine blocks are not blocked in a module.

@@ -43,7 +43,10 @@ VMParams::VMParams(const std::string& name, int typeCvarFlags)
 {
 }
 
-VMBase::VMBase(std::string name, int typeCvarFlags) : name(std::move(name)), params(this->name, typeCvarFlags) {}
+VMBase::VMBase(std::string name, int typeCvarFlags)
+    : name(std::move(name)), params(this->name, typeCvarFlags), allowance(this->name)
+{
+}
 
 VMBase::~VMBase()
 {

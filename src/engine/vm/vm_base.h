@@ -3,6 +3,7 @@
 
 #include "core/cvar/cvar.h"
 #include "filesystem/file.h"
+#include "vm/call_allowance.h"
 #include "vm/ipc/channel.h"
 
 #include <chrono>
@@ -77,6 +78,9 @@ public:
         Call<Msg>(callLimits.load, std::forward<Arguments>(arguments)...);
     }
 
+    // What the module has piled up in the call that runs.
+    CallAllowance& Allowance() { return allowance; }
+
 protected:
     // Serves one request of the module, usually with IPC::HandleMsg. `reader` is positioned after the id.
     virtual void Syscall(uint32_t id, Util::Reader reader, IPC::Channel& channel) = 0;
@@ -94,6 +98,9 @@ private:
     void Call(std::chrono::milliseconds limit, Arguments&&... arguments)
     {
         LogMessage(false, true, Msg::id);
+        if (!rootChannel.IsWaiting()) {
+            allowance.Renew();
+        }
         IPC::detail::SendMsgWithin<Msg>(rootChannel, *this, limit, std::forward<Arguments>(arguments)...);
         LogMessage(false, false, Msg::id);
     }
@@ -113,6 +120,7 @@ private:
     FS::File syscallLog;
     CallLimits callLimits;
     std::string origin; // where the module file came from, for the messages
+    CallAllowance allowance;
 };
 
 } // namespace VM

@@ -10,6 +10,7 @@
 #include "vm/messages/common.h"
 #include "vm/services/file_system_service.h"
 #include "vm/services/proxies.h"
+#include "vm/vm_base.h"
 
 #include <chrono>
 
@@ -105,8 +106,10 @@ void CommonVMServices::HandleLogSyscall(int minor, Util::Reader& reader, IPC::Ch
     if (minor != LOG_DISPATCH) {
         Sys::Drop("Bad log syscall number '%d' for VM '%s'", minor, name);
     }
-    IPC::HandleMsg<DispatchLogMsg>(channel, reader, [](std::string text, int targets) {
-        Log::Dispatch({std::move(text)}, targets & Log::TO_ALL);
+    IPC::HandleMsg<DispatchLogMsg>(channel, reader, [this](std::string text, int targets) {
+        if (vm.Allowance().TakeLogLine(text.size())) {
+            Log::Dispatch({std::move(text)}, targets & Log::TO_ALL);
+        }
     });
 }
 
