@@ -160,6 +160,20 @@ TEST_F(ModuleProcess, FloodsNoLongerThanTheLimitOfACall)
     EXPECT_EQ(Occurrences(text, "within one call; the rest are left out"), 2);
 }
 
+// The engine cannot tell such a call from one that a debugger holds, or from a module on a thread of its own; so it
+// waits, as it does for a module that is silent.
+TEST_F(ModuleProcess, HasNoLimitOfACallUnderADebuggerOrOnAThread)
+{
+    static_assert(Probe::LONG_FLOOD > VM::FRAME_CALL_LIMIT);
+    for (const auto& [type, debug] : {std::pair(VM::TYPE_NACL, "on"), std::pair(VM::TYPE_NATIVE_DLL, "off")}) {
+        Cvar::SetValue("vm.probe.debug", debug);
+        host.Start(type);
+        EXPECT_EQ(DropMessage([] { host.SendMsg<Probe::FailMsg>(Fault::LongFlood); }), "") << type;
+        EXPECT_EQ(host.Nest(2), 2) << type;
+        host.Stop();
+    }
+}
+
 // It also shows that the signals which the engine blocks are not blocked in a module.
 TEST_F(ModuleProcess, NeverGreets)
 {

@@ -3,6 +3,8 @@
 
 #include "vm/messages/common.h"
 
+#include <chrono>
+
 namespace Probe {
 
 using VM::MAJOR_GAME;
@@ -19,7 +21,11 @@ enum class Fault : int32_t {
     NeverListen,   // asks for large replies and reads none
     CrashOnCvar,   // dies while the engine registers "probe.fatal" for it
     Flood,         // queues "echo queued" and logs "flooded" for ever, within the call
+    LongFlood,     // makes cheap requests for LONG_FLOOD, then answers
 };
+
+// Longer than the engine's limit of a frame's call.
+constexpr std::chrono::seconds LONG_FLOOD(6);
 
 // Engine to module.
 

@@ -114,6 +114,14 @@ void FloodWithRequests()
     }
 }
 
+void FloodForLongerThanAFrame()
+{
+    const auto end = std::chrono::steady_clock::now() + LONG_FLOOD;
+    while (std::chrono::steady_clock::now() < end) {
+        Module::GetCvar("probe.speed");
+    }
+}
+
 void Fail(Fault fault)
 {
     switch (fault) {
@@ -140,6 +148,8 @@ void Fail(Fault fault)
         return fatal.Register();
     case Fault::Flood:
         FloodWithWholeRequests();
+    case Fault::LongFlood:
+        return FloodForLongerThanAFrame();
     }
 }
 
