@@ -111,6 +111,8 @@ void VMBase::Free()
         return;
     }
 
+    // Unlike a module that stops in order, a lost one is not asked to exit: it would not read the request, and is
+    // ended in any case.
     if (!rootChannel.IsLost()) {
         AskToExit();
     }

@@ -75,6 +75,7 @@ void CGameVM::Start()
 void CGameVM::Stop()
 {
     try {
+        // Unlike a module that failed in its work, a lost one is not told to shut down: it would serve a flood again.
         if (IsRunning() && !IsLost()) {
             SendLoadMsg<CGameShutdownMsg>();
         }

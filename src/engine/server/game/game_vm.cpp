@@ -46,6 +46,7 @@ void GameVM::GameInit(int levelTime, int randomSeed)
 void GameVM::GameShutdown(bool restart)
 {
     try {
+        // Unlike a module that failed in its work, a lost one is not told to shut down: it would serve a flood again.
         if (!IsLost()) {
             SendLoadMsg<SGame::ShutdownMsg>(restart);
         }

@@ -50,6 +50,7 @@ Util::Reader Channel::RecvMsg()
 Util::Reader Channel::Call(uint32_t id, const Util::Writer& message, RequestHandler& handler,
                            std::chrono::milliseconds limit)
 {
+    // Unlike a call to a peer that merely refused a request, one to a peer that is lost could only wait again.
     if (lost) {
         Sys::Drop("IPC: Not calling a peer that failed, with id: 0x%x", id);
     }
@@ -74,6 +75,7 @@ Util::Reader Channel::Call(uint32_t id, const Util::Writer& message, RequestHand
         if (receivedId == ID_RETURN) {
             return reader;
         }
+        // Unlike a wait that lasts until the reply, this one ends: it would serve a peer that never stops asking.
         if (callLimit.count() != 0 && Clock::now() >= callDeadline) {
             lost = true;
             handler.EndOverdueCall(receivedId, callLimit);

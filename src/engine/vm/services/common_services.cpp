@@ -106,6 +106,7 @@ void CommonVMServices::HandleLogSyscall(int minor, Util::Reader& reader, IPC::Ch
     if (minor != LOG_DISPATCH) {
         Sys::Drop("Bad log syscall number '%d' for VM '%s'", minor, name);
     }
+    // Unlike the rest of the module's choices of what it logs, the amount has a bound within one call.
     IPC::HandleMsg<DispatchLogMsg>(channel, reader, [this](std::string text, int targets) {
         if (vm.Allowance().TakeLogLine(text.size())) {
             Log::Dispatch({std::move(text)}, targets & Log::TO_ALL);

@@ -194,7 +194,7 @@ void CommonVMServices::HandleCommonLegacySyscall(int minor, Util::Reader& reader
     case LEGACY_ERROR:
         return HandleMsg<ErrorMsg>(channel, reader,
                                    [this](const std::string& text) { Sys::Drop("%s VM: %s", name, text); });
-    case LEGACY_CONSOLE_COMMAND:
+    case LEGACY_CONSOLE_COMMAND: // unlike a script's commands, a module's have a bound within one call
         return HandleMsg<ConsoleCommandMsg>(channel, reader, [this](const std::string& text) {
             if (vm.Allowance().TakeCommand(text.size())) {
                 Cmd::BufferCommandText(text);

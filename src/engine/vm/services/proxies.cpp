@@ -29,6 +29,7 @@ void CommonVMServices::HandleCommandSyscall(int minor, Util::Reader& reader, IPC
     case COMMAND_REMOVE:
         return IPC::HandleMsg<RemoveCommandMsg>(channel, reader,
                                                 std::bind_front(&CommonVMServices::RemoveCommand, this));
+    // Unlike a command's own output, a module's print and the commands it queues have a bound within one call.
     case COMMAND_PRINT:
         return IPC::HandleMsg<EnvPrintMsg>(channel, reader, [this](const std::string& text) {
             if (vm.Allowance().TakeLogLine(text.size())) {
