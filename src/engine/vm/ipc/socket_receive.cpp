@@ -86,6 +86,23 @@ public:
     // datagram, so they belong to the datagram in which the read ended.
     class Arrival {
     public:
+        Arrival() = default;
+        Arrival(Arrival&& other) noexcept { *this = std::move(other); }
+        Arrival& operator=(Arrival&& other) noexcept
+        {
+            std::swap(fds, other.fds);
+            std::swap(count, other.count);
+            std::swap(lost, other.lost);
+            std::swap(end, other.end);
+            return *this;
+        }
+        ~Arrival()
+        {
+            for (const int fd : std::span(fds).first(count)) {
+                const Handle unclaimed(fd);
+            }
+        }
+
         // Takes the descriptors of every control message. Those beyond what a datagram carries are closed, and noted.
         void Collect(msghdr& message, uint64_t streamEnd)
         {
@@ -97,41 +114,43 @@ public:
                     for (size_t i = 0; i < arrived; ++i) {
                         int fd;
                         std::memcpy(&fd, CMSG_DATA(control) + i * sizeof(int), sizeof(fd));
-                        Add(Handle(fd));
+                        Add(fd);
                     }
                 }
             }
         }
 
-        // Appends the descriptors of `later`, which leaves it empty.
+        // Moves the descriptors of `later` after this one's.
         void Absorb(Arrival& later)
         {
-            for (Handle& handle : std::span(later.handles).first(later.count)) {
-                Add(std::move(handle));
+            for (int& fd : std::span(later.fds).first(later.count)) {
+                Add(std::exchange(fd, INVALID_HANDLE));
             }
-            lost = lost || later.lost;
+            later.count = 0;
+            lost = std::exchange(later.lost, false) || lost;
             end = std::max(end, later.end);
-            later = {};
         }
 
         uint64_t End() const { return end; }
         bool LostAny(uint64_t announced) const { return lost || count < announced; }
 
         // INVALID_HANDLE when fewer arrived. The caller owns the descriptor from here on.
-        int Take(size_t index) { return index < count ? handles[index].Release() : INVALID_HANDLE; }
+        int Take(size_t index) { return index < count ? std::exchange(fds[index], INVALID_HANDLE) : INVALID_HANDLE; }
 
     private:
-        void Add(Handle handle)
+        void Add(int fd)
         {
-            if (count == handles.size()) {
+            if (count == fds.size()) {
                 lost = true;
+                const Handle unclaimed(fd);
                 return;
             }
-            handles[count++] = std::move(handle);
+            fds[count++] = fd;
         }
 
-        std::array<Handle, MAX_DATAGRAM_DESCRIPTORS> handles;
-        size_t count = 0;
+        std::array<int, MAX_DATAGRAM_DESCRIPTORS> fds{INVALID_HANDLE, INVALID_HANDLE, INVALID_HANDLE, INVALID_HANDLE,
+                                                      INVALID_HANDLE, INVALID_HANDLE, INVALID_HANDLE, INVALID_HANDLE};
+        size_t count = 0;  // of fds, the rest of which are INVALID_HANDLE
         bool lost = false; // the system or this closed some that came
         uint64_t end = 0;
     };
@@ -172,7 +191,7 @@ public:
         forgetOnFailure.Dismiss();
 
         datagram.payload = std::span(bytes).subspan(begin + sizeof(FramePrefix), datagram.prefix.payloadLength);
-        datagram.descriptors = TakeDescriptors(streamOffset + size);
+        TakeDescriptors(streamOffset + size, datagram.descriptors);
         Consume(size);
         return datagram;
     }
@@ -189,16 +208,18 @@ private:
     void Clear()
     {
         Consume(Buffered());
-        joined = {};
-        latest = {};
+        joined = Arrival();
+        latest = Arrival();
     }
 
     // Whatever is kept when a read is needed belongs to the datagram at the front, which is not yet whole.
     void ReadMore(int socket, const EmptyReadPolicy& policy, const Deadline& deadline)
     {
         joined.Absorb(latest);
-        std::memmove(bytes.data(), bytes.data() + begin, Buffered());
-        end -= std::exchange(begin, 0);
+        if (begin != 0) {
+            std::memmove(bytes.data(), bytes.data() + begin, Buffered());
+            end -= std::exchange(begin, 0);
+        }
 
         alignas(cmsghdr) char control[CMSG_SPACE(MAX_DATAGRAM_DESCRIPTORS * sizeof(int))];
         iovec space{bytes.data() + end, bytes.size() - end};
@@ -237,16 +258,17 @@ private:
             ReadMore(socket, policy, deadline);
         }
         Consume(skipEnd - streamOffset);
-        TakeDescriptors(skipEnd);
+        Arrival skipped;
+        TakeDescriptors(skipEnd, skipped);
     }
 
-    Arrival TakeDescriptors(uint64_t datagramEnd)
+    // Moves the descriptors of the datagram that ends at `datagramEnd` into the empty `taken`.
+    void TakeDescriptors(uint64_t datagramEnd, Arrival& taken)
     {
-        Arrival taken = std::exchange(joined, {});
+        taken.Absorb(joined);
         if (latest.End() <= datagramEnd) {
             taken.Absorb(latest);
         }
-        return taken;
     }
 
     std::array<char, MAX_RECEIVED_DATAGRAM> bytes;
