@@ -168,6 +168,8 @@ public:
     Datagram Next(int socket, const Patience& patience)
     {
         Util::ScopeGuard forgetOnFailure([this] { Clear(); });
+        // Unlike a read of the prefix alone, which fails when it gets less, the reads here join a prefix that comes in
+        // pieces, as they join the rest.
         const EmptyReadPolicy prefixReads{patience.emptyReadRetries, PREFIX_RETRY_NOTE};
         while (Buffered() < sizeof(FramePrefix)) {
             ReadMore(socket, prefixReads, patience.deadline);
@@ -231,7 +233,7 @@ private:
             message.msg_control = control;
             message.msg_controllen = sizeof(control);
             received = ReceiveOnce(socket, message, deadline);
-            if (received != 0 && retry != 0) {
+            if (received > 0 && retry != 0) {
                 std::printf(policy.note, retry, static_cast<int>(received));
                 std::fflush(stdout);
             }
