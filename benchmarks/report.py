@@ -17,7 +17,7 @@ from test_cgame import enter_game  # noqa: E402
 RATIOS = [
     ("writing a 1400-byte message", "MessageWrite", "ZlibDeflate", 0.5, True),
     ("reading a 1400-byte message", "MessageRead", "ZlibInflate", 1, True),
-    ("a synchronous module call", "ModuleCall", "SocketRoundTrip", 1.3, False),
+    ("a synchronous module call", "ModuleCall", "SocketRoundTrip", 1.15, False),
     ("loading and reading a package of 10000 files", "PackageRead", "Unzip", 1, False),
     ("reading a PNG", "ImageRead/png", "ImageLibrary/png", 1.15, True),
     ("reading a JPEG", "ImageRead/jpeg", "ImageLibrary/jpeg", 1.15, True),

@@ -89,8 +89,6 @@ ENDINGS = {
     "killed": ("", kill_once_noted),
     "stopped by two signals while hung": ("delay 1 echo hanging now; delay 1 freeze 600", stop_while_hung),
     "crashed": ("delay 1 crash", wait_for_crash),
-    # No driver gives this context, which ends the start as a machine without GL would; the package asked for it.
-    "refused the context that it asked for": ("set r_glMajorVersion 99", lambda engine, home: None),
 }
 
 

@@ -128,6 +128,52 @@ TEST_F(ModuleProcess, DiesOrHangs)
     }
 }
 
+int Occurrences(const std::string& text, std::string_view fragment)
+{
+    int count = 0;
+    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// However quickly it sends them, whole, cheap requests do not keep a call going past its limit, and what they pile up
+// stops at the bounds of one call.
+TEST_F(ModuleProcess, FloodsNoLongerThanTheLimitOfACall)
+{
+    host.Start(VM::TYPE_NACL);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THAT(DropMessage([] { host.SendMsg<Probe::FailMsg>(Fault::Flood); }),
+                MatchesRegex("VM: probe from pak '.*/probe_1\\.hpk' has not answered a call within 5 s, however many "
+                             "requests it made meanwhile \\(the last 0x[0-9a-f]+\\); it is taken for hung"));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, VM::FRAME_CALL_LIMIT);
+    EXPECT_LT(took, VM::FRAME_CALL_LIMIT + std::chrono::seconds(2));
+
+    EXPECT_TRUE(host.IsLost());
+    EXPECT_THAT(DropMessage([] { host.Nest(0); }), StartsWith("IPC: Not calling a peer that failed"));
+    host.Stop();
+    Cmd::ExecuteCommandBuffer();
+    const std::string text = log.Take();
+    EXPECT_EQ(Occurrences(text, "\nflooded\n"), VM::CallAllowance::MAX_LOG_LINES);
+    EXPECT_EQ(Occurrences(text, "\nqueued \n"), VM::CallAllowance::MAX_COMMANDS);
+    EXPECT_EQ(Occurrences(text, "within one call; the rest are left out"), 2);
+}
+
+// The engine cannot tell such a call from one that a debugger holds, or from a module on a thread of its own; so it
+// waits, as it does for a module that is silent.
+TEST_F(ModuleProcess, HasNoLimitOfACallUnderADebuggerOrOnAThread)
+{
+    static_assert(Probe::LONG_FLOOD > VM::FRAME_CALL_LIMIT);
+    for (const auto& [type, debug] : {std::pair(VM::TYPE_NACL, "on"), std::pair(VM::TYPE_NATIVE_DLL, "off")}) {
+        Cvar::SetValue("vm.probe.debug", debug);
+        host.Start(type);
+        EXPECT_EQ(DropMessage([] { host.SendMsg<Probe::FailMsg>(Fault::LongFlood); }), "") << type;
+        EXPECT_EQ(host.Nest(2), 2) << type;
+        host.Stop();
+    }
+}
+
 // It also shows that the signals which the engine blocks are not blocked in a module.
 TEST_F(ModuleProcess, NeverGreets)
 {

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <thread>
 
@@ -44,6 +45,52 @@ std::string Repeat(const std::string& text, int count)
 }
 
 const std::string PLAIN_ENTRY = "\x0D\0\0\0\0"s;
+const std::string BLOCK_OF_1 = PLAIN_ENTRY + "\xFF" + std::string(10, '\0');
+
+// Sends `bytes` in one write, with `descriptor` as many times as asked.
+void SendRaw(const IPC::Socket& to, const std::string& bytes, size_t descriptorCount, int descriptor)
+{
+    const std::vector<int> descriptors(descriptorCount, descriptor);
+    std::vector<char> control(CMSG_SPACE(descriptorCount * sizeof(int)));
+    iovec buffer{const_cast<char*>(bytes.data()), bytes.size()};
+    msghdr message{nullptr, 0, &buffer, 1, nullptr, 0, 0};
+    if (descriptorCount != 0) {
+        message.msg_control = control.data();
+        message.msg_controllen = control.size();
+        cmsghdr* const header = CMSG_FIRSTHDR(&message);
+        *header = {};
+        header->cmsg_len = CMSG_LEN(descriptorCount * sizeof(int));
+        header->cmsg_level = SOL_SOCKET;
+        header->cmsg_type = SCM_RIGHTS;
+        std::memcpy(CMSG_DATA(header), descriptors.data(), descriptorCount * sizeof(int));
+    }
+    ASSERT_EQ(sendmsg(to.GetHandle(), &message, 0), std::ssize(bytes));
+}
+
+// A socket of records hands each record to one read, whole, as a stream hands a read what has arrived; so a test
+// says what one read takes.
+std::pair<IPC::Socket, IPC::Socket> RecordPair()
+{
+    int ends[2];
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends), 0);
+    return {IPC::Socket(IPC::Handle(ends[0])), IPC::Socket(IPC::Handle(ends[1]))};
+}
+
+// A message's data, and the device of each of its descriptors.
+using Contents = std::pair<std::string, std::vector<dev_t>>;
+
+Contents ContentsOf(Util::Reader reader)
+{
+    Contents contents{std::string(reader.BytesLeft(), '\0'), {}};
+    reader.ReadData(contents.first.data(), contents.first.size());
+    while (reader.HandlesLeft() != 0) {
+        const IPC::Handle handle(reader.ReadHandle().handle);
+        struct stat status {};
+        fstat(handle.Get(), &status);
+        contents.second.push_back(status.st_rdev);
+    }
+    return contents;
+}
 
 class Transport : public Test {
 protected:
@@ -51,24 +98,11 @@ protected:
     ~Transport() override { EXPECT_EQ(CountOpenDescriptors(), descriptorsBefore); }
 
     void Reconnect() { std::tie(near, far) = IPC::Socket::CreatePair(); }
+    void ReconnectByRecords() { std::tie(near, far) = RecordPair(); }
 
     void SendRaw(const std::string& bytes, size_t descriptorCount = 0)
     {
-        const std::vector<int> descriptors(descriptorCount, file.Get());
-        std::vector<char> control(CMSG_SPACE(descriptorCount * sizeof(int)));
-        iovec buffer{const_cast<char*>(bytes.data()), bytes.size()};
-        msghdr message{nullptr, 0, &buffer, 1, nullptr, 0, 0};
-        if (descriptorCount != 0) {
-            message.msg_control = control.data();
-            message.msg_controllen = control.size();
-            cmsghdr* const header = CMSG_FIRSTHDR(&message);
-            *header = {};
-            header->cmsg_len = CMSG_LEN(descriptorCount * sizeof(int));
-            header->cmsg_level = SOL_SOCKET;
-            header->cmsg_type = SCM_RIGHTS;
-            std::memcpy(CMSG_DATA(header), descriptors.data(), descriptorCount * sizeof(int));
-        }
-        ASSERT_EQ(sendmsg(far.GetHandle(), &message, 0), std::ssize(bytes));
+        ::SendRaw(far, bytes, descriptorCount, file.Get());
     }
 
     std::string ReceiveRaw()
@@ -149,7 +183,7 @@ TEST_F(Transport, RefusesBadFramesAndClosesTheirDescriptors)
         {Image(~uint64_t{0}) + Image<uint64_t>(0), 1, truncated},
         {Datagram(PLAIN_ENTRY, last, 2), 1, truncated},
         {Datagram(PLAIN_ENTRY, last, 1), 9, truncated},
-        {"short", 1, "IPC: Failed to receive message: Message too long"},
+        {"short", 1, closed}, // a frame prefix may come in pieces, so this one is only cut off
         {"", 0, closed},
         {Frame(""), 1, closed},
         {Datagram("", "\1more"), 0, closed},
@@ -172,6 +206,28 @@ TEST_F(Transport, RefusesBadFramesAndClosesTheirDescriptors)
     }
 }
 
+// What follows a refused datagram is received as it would have been, whether the same read took it or not.
+TEST_F(Transport, StaysInStepAfterADatagramThatItRefuses)
+{
+    const std::string next = Datagram("", "\0next"s);
+    const std::pair<std::string, std::string> cases[] = {
+        {Datagram("", "\0"s + std::string(131320, 'x')), "IPC: Recieved truncated message"},
+        {Datagram(PLAIN_ENTRY + "\x01", "\0"s), "IPC: Unrecognized descriptor tag in message: 01"},
+        {Frame("tiny"), "IPC: Message with invalid header"},
+    };
+    for (const auto& [refused, message] : cases) {
+        for (const bool oneWrite : {true, false}) {
+            Reconnect();
+            SendRaw(oneWrite ? refused + next : refused);
+            if (!oneWrite) {
+                SendRaw(next);
+            }
+            EXPECT_EQ(DropMessage([&] { near.RecvMsg(); }), message) << oneWrite;
+            EXPECT_EQ(ContentsOf(near.RecvMsg()), Contents("next", {})) << message << " " << oneWrite;
+        }
+    }
+}
+
 TEST_F(Transport, RefusesAMessageWithoutEnd)
 {
     const std::string piece = Datagram("", '\1' + std::string(128 << 10, 'x'));
@@ -181,6 +237,93 @@ TEST_F(Transport, RefusesAMessageWithoutEnd)
         }
     });
     EXPECT_EQ(DropMessage([&] { near.RecvMsg(); }), "IPC: Received message is larger than 268435456 bytes");
+}
+
+// What one read takes of the messages after the one it completes stays with the socket, until the messages it
+// belongs to are received, or the socket is reset.
+class Leftovers : public Transport {
+protected:
+    Leftovers() { ReconnectByRecords(); }
+
+    // With a limit, so that a receiver that lost the start of a message fails instead of waiting for ever.
+    void ReconnectByRecords()
+    {
+        Transport::ReconnectByRecords();
+        near.SetTimeout(std::chrono::seconds(1));
+    }
+
+    const std::string first = Datagram("", "\0a"s);
+    const std::string second = Datagram(BLOCK_OF_1, "\0b"s, 1);
+    const IPC::Handle zero{open("/dev/zero", O_RDONLY)};
+    const Contents firstContents{"a", {}};
+    const Contents secondContents{"b", {Device(zero)}};
+
+    static dev_t Device(const IPC::Handle& handle)
+    {
+        struct stat status {};
+        fstat(handle.Get(), &status);
+        return status.st_rdev;
+    }
+};
+
+TEST_F(Leftovers, GoToTheMessageThatTheyBelongTo)
+{
+    // Where the read that brings the second message's descriptor ends; the next read brings the rest.
+    const std::pair<const char*, size_t> cases[] = {
+        {"within its frame prefix", 8},
+        {"within its header", 20},
+        {"within its data", second.size() - 1},
+        {"at its end", second.size()},
+    };
+    for (const auto& [where, cut] : cases) {
+        ReconnectByRecords();
+        ::SendRaw(far, first + second.substr(0, cut), 1, zero.Get());
+        if (cut != second.size()) {
+            SendRaw(second.substr(cut));
+        }
+        EXPECT_EQ(ContentsOf(near.RecvMsg()), firstContents) << where;
+        EXPECT_EQ(ContentsOf(near.RecvMsg()), secondContents) << where;
+    }
+
+    // A stream hands a message's descriptors to the first read that takes any of its bytes, and ends that read within
+    // the message.
+    Reconnect();
+    SendRaw(first);
+    ::SendRaw(far, second, 1, zero.Get());
+    EXPECT_EQ(ContentsOf(near.RecvMsg()), firstContents);
+    EXPECT_EQ(ContentsOf(near.RecvMsg()), secondContents);
+}
+
+TEST_F(Leftovers, AreClosedWhenTheirSocketIsReset)
+{
+    ::SendRaw(far, first + second.substr(0, 20), 1, zero.Get());
+    shutdown(far.GetHandle(), SHUT_WR);
+    const size_t descriptors = CountOpenDescriptors();
+    IPC::Channel channel;
+    channel.Reset(std::move(near));
+    EXPECT_EQ(ContentsOf(channel.RecvMsg()), firstContents);
+    // The second message's descriptor has left the system's queue with the bytes that came with it.
+    EXPECT_EQ(CountOpenDescriptors(), descriptors + 1);
+
+    channel.Reset();
+    EXPECT_EQ(CountOpenDescriptors(), descriptors - 1); // and the socket is closed
+    ReconnectByRecords();
+}
+
+TEST_F(Leftovers, AreNotSharedByTheSocketsOfAThread)
+{
+    auto [otherNear, otherFar] = RecordPair();
+    otherNear.SetTimeout(std::chrono::seconds(1));
+    const std::string third = Datagram("", "\0x"s), fourth = Datagram("", "\0y"s);
+    ::SendRaw(far, first + second.substr(0, 20), 1, zero.Get());
+    ::SendRaw(otherFar, third + fourth.substr(0, 20), 0, -1);
+    EXPECT_EQ(ContentsOf(near.RecvMsg()), firstContents);
+    EXPECT_EQ(ContentsOf(otherNear.RecvMsg()), Contents("x", {}));
+
+    ::SendRaw(otherFar, fourth.substr(20), 0, -1);
+    SendRaw(second.substr(20));
+    EXPECT_EQ(ContentsOf(otherNear.RecvMsg()), Contents("y", {}));
+    EXPECT_EQ(ContentsOf(near.RecvMsg()), secondContents);
 }
 
 TEST_F(Transport, MapsOnlySharedMemoryThatIsAsLargeAsClaimed)
@@ -288,9 +431,8 @@ TEST_F(SilenceLimit, CountsAMessageThatIsNotWholeInTimeAsSilence)
 {
     const std::string silence = "IPC: Failed to receive message: Resource temporarily unavailable";
     const std::string whole = Datagram("", "\0abc"s);
-    // A prefix must come in one read; the rest may come in any number.
-    std::vector<std::string> bytes{whole.substr(0, sizeof(IPC::FramePrefix))};
-    for (const char byte : whole.substr(bytes.front().size())) {
+    std::vector<std::string> bytes;
+    for (const char byte : whole) {
         bytes.emplace_back(1, byte);
     }
     const std::tuple<const char*, std::vector<std::string>, std::chrono::milliseconds, std::string> cases[] = {
@@ -333,6 +475,33 @@ TEST_F(SilenceLimit, ClosesTheDescriptorsOfAMessageThatIsNotWholeInTime)
         SendRaw(bytes, 1);
         EXPECT_EQ(Receive(), "IPC: Failed to receive message: Resource temporarily unavailable") << what;
         EXPECT_EQ(CountOpenDescriptors(), descriptors) << what;
+    }
+}
+
+// The limit of a message that has begun is checked between its pieces, so that it may take up to twice the limit.
+TEST_F(SilenceLimit, CountsAMessageBegunInAnEarlierReadThatStallsAsSilence)
+{
+    const std::string silence = "IPC: Failed to receive message: Resource temporarily unavailable";
+    const std::string first = Datagram("", "\0a"s), second = Datagram("", "\0"s + std::string(40, 'b'));
+    std::vector<std::string> rest;
+    for (const char byte : second.substr(20)) {
+        rest.emplace_back(1, byte);
+    }
+    const std::pair<const char*, std::chrono::milliseconds> cases[] = {
+        {"nothing more", {}},
+        {"the rest a byte at a time", LIMIT / 4},
+    };
+    for (const auto& [what, pause] : cases) {
+        ReconnectByRecords();
+        near.SetTimeout(LIMIT);
+        ::SendRaw(far, first + second.substr(0, 20), 0, -1);
+        const std::jthread sender = pause == pause.zero() ? std::jthread() : Trickle(rest, pause);
+        EXPECT_EQ(Receive(), "a") << what;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Receive(), silence) << what;
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(waited, LIMIT) << what;
+        EXPECT_LT(waited, 3 * LIMIT) << what;
     }
 }
 

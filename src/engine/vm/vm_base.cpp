@@ -6,6 +6,8 @@
 #include "core/log/log.h"
 #include "core/scope_guard.h"
 #include "filesystem/free_space.h"
+#include "filesystem/pak_path.h"
+#include "filesystem/roots.h"
 #include "vm/launch/in_process.h"
 #include "vm/launch/launchers.h"
 
@@ -18,6 +20,15 @@ namespace {
 // and short enough that a player waits it out.
 constexpr std::chrono::seconds SILENCE_LIMIT(2);
 constexpr int MAX_LOADER_VERBOSITY = 5;
+
+std::string ModuleOrigin(const std::string& name, vmType_t type)
+{
+    if (type == TYPE_NACL) {
+        const FS::LoadedPakInfo* pak = FS::PakPath::LocateFile(name + "-x86_64.nexe");
+        return pak ? Str::Format("pak '%s'", pak->path) : "no pak";
+    }
+    return Str::Format("the lib path '%s'", FS::libPath);
+}
 
 } // namespace
 
@@ -33,7 +44,10 @@ VMParams::VMParams(const std::string& name, int typeCvarFlags)
 {
 }
 
-VMBase::VMBase(std::string name, int typeCvarFlags) : name(std::move(name)), params(this->name, typeCvarFlags) {}
+VMBase::VMBase(std::string name, int typeCvarFlags)
+    : name(std::move(name)), params(this->name, typeCvarFlags), allowance(this->name)
+{
+}
 
 VMBase::~VMBase()
 {
@@ -68,6 +82,8 @@ void VMBase::Launch()
 {
     auto [engineEnd, moduleEnd] = IPC::Socket::CreatePair();
     const bool debug = params.debug.Get();
+    origin = ModuleOrigin(name, type);
+    callLimits = {};
 
     if (type == TYPE_NATIVE_DLL) {
         inProcess = CreateInProcessNativeVM(std::move(moduleEnd), name);
@@ -85,6 +101,7 @@ void VMBase::Launch()
         Log::Notice("Waiting for the debugger's connection on localhost:%d", DEBUG_PORT);
     } else {
         rootChannel.SetTimeout(SILENCE_LIMIT);
+        callLimits = {FRAME_CALL_LIMIT, LOAD_CALL_LIMIT};
     }
 }
 
@@ -95,7 +112,11 @@ void VMBase::Free()
         return;
     }
 
-    AskToExit();
+    // Unlike a module that stops in order, a lost one is not asked to exit: it would not read the request, and is
+    // ended in any case.
+    if (!rootChannel.IsLost()) {
+        AskToExit();
+    }
     rootChannel.Reset();
     if (inProcess) {
         inProcess.reset();
@@ -120,6 +141,13 @@ void VMBase::HandleRequest(uint32_t id, Util::Reader reader)
     LogMessage(true, true, id);
     Syscall(id, std::move(reader), rootChannel);
     LogMessage(true, false, id);
+}
+
+void VMBase::EndOverdueCall(uint32_t id, std::chrono::milliseconds limit)
+{
+    Sys::Drop("VM: %s from %s has not answered a call within %d s, however many requests it made meanwhile (the "
+              "last 0x%x); it is taken for hung",
+              name, origin, std::chrono::duration_cast<std::chrono::seconds>(limit).count(), id);
 }
 
 void VMBase::LogMessage(bool moduleToEngine, bool start, uint32_t id)

@@ -3,8 +3,10 @@
 
 #include "core/cvar/cvar.h"
 #include "filesystem/file.h"
+#include "vm/call_allowance.h"
 #include "vm/ipc/channel.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -17,6 +19,16 @@ enum vmType_t {
     TYPE_NATIVE_EXE = 2,   // NAME-native-exe from the lib path, as a child process
     TYPE_NATIVE_DLL = 3,   // NAME-native-dll.so from the lib path, on a thread of the engine
 };
+
+// How long one call into a module may take before the module counts as hung, as one that falls silent does, however
+// many whole messages it sends meanwhile. The time counts from the call's start to its reply, the engine's own work on
+// the module's requests and the calls nested in them included. It is checked as each request arrives, so a message
+// that has begun by then may still take its silence limit. The stand-in game's longest call of a frame, its drawing
+// of the level at 1920 by 1080 under the software renderer, takes 7 ms, with the sanitizers too, and its longest
+// load, the level's, 0.3 s (0.75 s with the sanitizers): the bounds are far past both, and short enough that a player
+// waits them out. Modules run under a debugger or on a thread of the engine have none.
+constexpr std::chrono::seconds FRAME_CALL_LIMIT(5);
+constexpr std::chrono::seconds LOAD_CALL_LIMIT(20);
 
 // A module's settings, the cvars "vm.NAME.*".
 struct VMParams {
@@ -46,15 +58,28 @@ public:
     // True from Create to Free, even when the module has died meanwhile.
     bool IsRunning() const { return processId != NO_PROCESS || inProcess; }
 
+    // True once the module has died, fallen silent, garbled a message or overrun a call: it is not called again, its
+    // shutdown included, and only Free is left to do.
+    bool IsLost() const { return rootChannel.IsLost(); }
+
     // Calls the module and serves its requests until it answers. Pass the arguments of Msg, then a variable for each
-    // value of its reply. A module process that fails, or stays silent for 2 s, causes a drop.
+    // value of its reply. A module process that fails, stays silent for 2 s, or has not answered a call of a frame
+    // within FRAME_CALL_LIMIT, causes a drop.
     template <typename Msg, typename... Arguments>
     void SendMsg(Arguments&&... arguments)
     {
-        LogMessage(false, true, Msg::id);
-        IPC::detail::SendMsg<Msg>(rootChannel, *this, std::forward<Arguments>(arguments)...);
-        LogMessage(false, false, Msg::id);
+        Call<Msg>(callLimits.frame, std::forward<Arguments>(arguments)...);
     }
+
+    // SendMsg for the calls that start, load or shut down, which may take LOAD_CALL_LIMIT.
+    template <typename Msg, typename... Arguments>
+    void SendLoadMsg(Arguments&&... arguments)
+    {
+        Call<Msg>(callLimits.load, std::forward<Arguments>(arguments)...);
+    }
+
+    // What the module has piled up in the call that runs.
+    CallAllowance& Allowance() { return allowance; }
 
 protected:
     // Serves one request of the module, usually with IPC::HandleMsg. `reader` is positioned after the id.
@@ -63,7 +88,25 @@ protected:
 private:
     static constexpr int NO_PROCESS = -1;
 
+    // None when zero.
+    struct CallLimits {
+        std::chrono::milliseconds frame{};
+        std::chrono::milliseconds load{};
+    };
+
+    template <typename Msg, typename... Arguments>
+    void Call(std::chrono::milliseconds limit, Arguments&&... arguments)
+    {
+        LogMessage(false, true, Msg::id);
+        if (!rootChannel.IsWaiting()) {
+            allowance.Renew();
+        }
+        IPC::detail::SendMsgWithin<Msg>(rootChannel, *this, limit, std::forward<Arguments>(arguments)...);
+        LogMessage(false, false, Msg::id);
+    }
+
     void HandleRequest(uint32_t id, Util::Reader reader) final;
+    [[noreturn]] void EndOverdueCall(uint32_t id, std::chrono::milliseconds limit) final;
     void LogMessage(bool moduleToEngine, bool start, uint32_t id);
     void Launch();
     void AskToExit();
@@ -75,6 +118,9 @@ private:
     vmType_t type = TYPE_NACL;
     VMParams params;
     FS::File syscallLog;
+    CallLimits callLimits;
+    std::string origin; // where the module file came from, for the messages
+    CallAllowance allowance;
 };
 
 } // namespace VM

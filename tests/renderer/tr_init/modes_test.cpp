@@ -27,4 +27,20 @@ TEST(ModeList, HoldsAtMost128ModesAnd1023Characters)
     EXPECT_TRUE(log.Contains("Skipping mode 640x360, buffer too small"));
 }
 
+TEST(WindowSize, PassesTheDisplaysOfOneDeskAndRefusesWhatNoDriverCouldHold)
+{
+    const struct {
+        ModeSize size;
+        bool allowed;
+    } cases[] = {
+        {{640, 480}, true},    {{1, 1}, true},        {{11520, 2160}, true}, // three 4K displays side by side
+        {{7680, 4320}, true},  {{16384, 4096}, true}, {{1, 16384}, true},      {{16384, 16384}, false},
+        {{8192, 8193}, false}, {{16385, 1}, false},   {{1, 16385}, false},     {{40000, 40000}, false},
+        {{0, 480}, false},     {{640, -1}, false},    {{65536, 65536}, false},
+    };
+    for (const auto& [size, allowed] : cases) {
+        EXPECT_EQ(GLimp_SizeWithinBounds(size), allowed) << size.width << "x" << size.height;
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // Starting, restarting and stopping the renderer.
 #include "core/command/command.h"
 #include "core/cvar/legacy_cvar.h"
+#include "core/cvar/registry.h"
 #include "renderer/gl_shader/programs.h"
 #include "renderer/tr_cmds/test_card.h"
 #include "renderer/tr_common/cvars/extensions.h"
@@ -72,6 +73,57 @@ TEST_F(Startup, AnInvalidModeFallsBackAndTheSizeInUseIsStored)
     EXPECT_THAT(log.Text(), HasSubstr("Setting r_mode 20 failed, falling back on r_mode 3"));
     EXPECT_EQ(config.windowWidth, 640);
     EXPECT_EQ(r_customheight->integer, 480);
+}
+
+// A window so large that no driver could hold it is refused before any is asked, and the plain request takes its place.
+// The player's own size stays the one that is saved.
+TEST_F(Startup, TooLargeAWindowFallsBackForThisRunOnly)
+{
+    // As the player's own configuration file sets them, with "seta".
+    for (const char* name : {"r_customwidth", "r_customheight"}) {
+        Set(name, "16384");
+        Cvar::AddFlags(name, Cvar::ARCHIVED);
+    }
+    Set("r_mode", "-1");
+    Start();
+    EXPECT_THAT(log.Text(), HasSubstr("a window of 16384 by 16384 is too large"));
+    EXPECT_THAT(log.Text(), HasSubstr("Setting r_mode -1 failed, falling back on r_mode 3"));
+    EXPECT_THAT(log.Text(), HasSubstr("refused: r_mode -1, r_customwidth 16384, r_customheight 16384"));
+    EXPECT_EQ(config.windowWidth, 640);
+    EXPECT_EQ(r_customwidth->integer, 640);
+    EXPECT_EQ(r_customheight->integer, 480);
+    EXPECT_THAT(Cvar::ArchiveText(),
+                AllOf(HasSubstr("seta r_customwidth 16384\n"), HasSubstr("seta r_customheight 16384\n")));
+
+    // The size in force is the fallback's, and a new window keeps it without saving it.
+    Restart();
+    EXPECT_EQ(config.windowWidth, 640);
+    EXPECT_THAT(Cvar::ArchiveText(), HasSubstr("seta r_customwidth 16384\n"));
+}
+
+// Mode 3 itself, as after a crash, is tried again when it asked for more than the plain context; what SDL kept of the
+// refused request is not asked of the plain one.
+TEST_F(Startup, ARefusedContextFallsBackToThePlainOneWithNothingOfTheRefusedRequest)
+{
+    Set("r_mode", "3");
+    Set("r_glMajorVersion", "99");
+    Set("r_glDebugProfile", "1");
+    Set("r_ext_multisample", "4");
+    Cvar::AddFlags("r_ext_multisample", Cvar::ARCHIVED);
+    Start();
+    EXPECT_THAT(log.Text(), HasSubstr("SDL_GL_CreateContext failed"));
+    EXPECT_THAT(log.Text(), HasSubstr("Setting r_mode 3 failed, falling back on r_mode 3"));
+    EXPECT_THAT(log.Text(), AllOf(HasSubstr("r_glMajorVersion 99"), HasSubstr("r_glDebugProfile 1"),
+                                  HasSubstr("r_ext_multisample 4")));
+    if (config.driverClass == GLDRV_OPENGL3) {
+        GLint flags = -1;
+        glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
+        EXPECT_EQ(flags & GL_CONTEXT_FLAG_DEBUG_BIT, 0);
+    }
+    EXPECT_EQ(r_glMajorVersion->string, "");
+    EXPECT_EQ(r_ext_multisample->integer, 0);
+    EXPECT_THAT(Cvar::ArchiveText(), HasSubstr("seta r_ext_multisample 4\n"));
+    EXPECT_EQ(config.windowWidth, 640);
 }
 
 TEST_F(Startup, SixteenColorBitsSkipTheTrueColorAttempts)

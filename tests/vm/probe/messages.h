@@ -3,6 +3,8 @@
 
 #include "vm/messages/common.h"
 
+#include <chrono>
+
 namespace Probe {
 
 using VM::MAJOR_GAME;
@@ -18,7 +20,12 @@ enum class Fault : int32_t {
     CallForbidden, // makes an asynchronous request in which the engine calls back
     NeverListen,   // asks for large replies and reads none
     CrashOnCvar,   // dies while the engine registers "probe.fatal" for it
+    Flood,         // queues "echo queued" and logs "flooded" for ever, within the call
+    LongFlood,     // makes cheap requests for LONG_FLOOD, then answers
 };
+
+// Longer than the engine's limit of a frame's call.
+constexpr std::chrono::seconds LONG_FLOOD(6);
 
 // Engine to module.
 

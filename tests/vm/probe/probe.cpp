@@ -106,6 +106,22 @@ void FloodWithRequests()
     }
 }
 
+[[noreturn]] void FloodWithWholeRequests()
+{
+    for (;;) {
+        Module::Execute("echo queued");
+        Module::LogLine("flooded");
+    }
+}
+
+void FloodForLongerThanAFrame()
+{
+    const auto end = std::chrono::steady_clock::now() + LONG_FLOOD;
+    while (std::chrono::steady_clock::now() < end) {
+        Module::GetCvar("probe.speed");
+    }
+}
+
 void Fail(Fault fault)
 {
     switch (fault) {
@@ -130,6 +146,10 @@ void Fail(Fault fault)
         crashOnCvar = true;
         static Module::Setting fatal("probe.fatal", "", Cvar::NONE, "0", RefuseNegative);
         return fatal.Register();
+    case Fault::Flood:
+        FloodWithWholeRequests();
+    case Fault::LongFlood:
+        return FloodForLongerThanAFrame();
     }
 }
 

@@ -46,7 +46,7 @@ void FetchNetcodeTables()
 {
     NetcodeTable fields;
     int stateSize = 0;
-    cgvm.SendMsg<VM::GetNetcodeTablesMsg>(fields, stateSize);
+    cgvm.SendLoadMsg<VM::GetNetcodeTablesMsg>(fields, stateSize);
     MSG_InitNetcodeTables(std::move(fields), stateSize);
 }
 
@@ -69,13 +69,16 @@ void CGameVM::Start()
     if (const uint32_t version = Create(); version != VM::ABI_VERSION) {
         Sys::Drop("CGame ABI mismatch, expected %d, got %d", VM::ABI_VERSION, version);
     }
-    SendMsg<CGameStartMsg>(Sys::Milliseconds());
+    SendLoadMsg<CGameStartMsg>(Sys::Milliseconds());
 }
 
 void CGameVM::Stop()
 {
     try {
-        SendIfRunning<CGameShutdownMsg>();
+        // Unlike a module that failed in its work, a lost one is not told to shut down: it would serve a flood again.
+        if (IsRunning() && !IsLost()) {
+            SendLoadMsg<CGameShutdownMsg>();
+        }
     } catch (const Sys::DropErr& drop) {
         Log::Notice("Error during cgame shutdown: %s", drop.message);
     }
@@ -84,17 +87,20 @@ void CGameVM::Stop()
     cmdBuffer.Close();
 }
 
+// A lost module only waits for the Stop that the recovery from its drop makes.
 template <typename Msg, typename... Arguments>
 void CGameVM::SendIfRunning(const Arguments&... arguments)
 {
-    if (IsRunning()) {
+    if (IsRunning() && !IsLost()) {
         SendMsg<Msg>(arguments...);
     }
 }
 
 void CGameVM::CGameRocketInit()
 {
-    SendIfRunning<CGameRocketInitMsg>(cls.glconfig);
+    if (IsRunning() && !IsLost()) {
+        SendLoadMsg<CGameRocketInitMsg>(cls.glconfig);
+    }
 }
 
 void CGameVM::CGameDrawActiveFrame(int serverTime, bool demoPlaying)
@@ -180,7 +186,7 @@ void CL_InitCGame()
     cl.mapname = Str::Format("maps/%s.bsp", map).substr(0, MAX_QPATH - 1);
 
     cls.state = CONNSTATE_LOADING;
-    cgvm.SendMsg<CGameInitMsg>(clc.serverMessageSequence, clc.clientNum, cls.glconfig, cl.configstrings);
+    cgvm.SendLoadMsg<CGameInitMsg>(clc.serverMessageSequence, clc.clientNum, cls.glconfig, cl.configstrings);
     FetchNetcodeTables();
     cls.state = CONNSTATE_PRIMED;
     Log::Debug("CL_InitCGame: %5.2fs", (Sys::Milliseconds() - startTime) * 0.001);

@@ -16,10 +16,11 @@ public:
     // Starts a module from the packages that are loaded now. CGameRocketInit follows.
     void Start();
 
-    // Tells the module to shut down and ends it, whatever it answers. Never drops.
+    // Tells the module to shut down and ends it, whatever it answers; one that is lost is ended without a word. Never
+    // drops.
     void Stop();
 
-    // These do nothing while no module runs.
+    // These do nothing while no module runs, or while the one that runs is lost.
     void CGameRocketInit();
     void CGameDrawActiveFrame(int serverTime, bool demoPlaying);
     void CGameUiFrame(const cgClientState_t& state);

@@ -1,6 +1,8 @@
 // Bringing the renderer from nothing to where resources can be registered and frames drawn.
 #include "renderer/tr_init/lifecycle.h"
 
+#include "core/text/strings.h"
+#include "filesystem/start_guard.h"
 #include "renderer/tr_animation/registry.h"
 #include "renderer/tr_cmds/vis_tests.h"
 #include "renderer/tr_common/batch/batch.h"
@@ -28,7 +30,22 @@
 #include "renderer/tr_surface/flares.h"
 #include "renderer/tr_vbo/buffers.h"
 
+#include <string>
+
 namespace {
+
+// What the window and its context are asked for, besides the mode and its size. The fallback asks for each at its
+// built-in default, which any driver with OpenGL 2.1 gives.
+constexpr const RendererCvar* WINDOW_REQUEST_SETTINGS[] = {
+    &r_glMajorVersion, &r_glMinorVersion,  &r_glProfile,   &r_glDebugProfile, &r_glAllowSoftware,
+    &r_colorbits,      &r_ext_multisample, &r_allowResize, &r_centerWindow,   &r_displayIndex,
+};
+
+struct ModeRequest {
+    int mode;
+    bool fullscreen;
+    bool noBorder;
+};
 
 void ResetState()
 {
@@ -54,20 +71,79 @@ void ChooseSafeModeAfterCrash()
     }
 }
 
+bool AtDefault(const cvar_t& setting)
+{
+    return setting.string == setting.resetString;
+}
+
+// The settings in which the request differs from the fallback's, as "name value, name value"; empty when it is the
+// same.
+std::string DifferencesFromFallback(const ModeRequest& request)
+{
+    std::string settings;
+    const auto add = [&](const cvar_t& setting) {
+        settings += Str::Format("%s%s %s", settings.empty() ? "" : ", ", setting.name, setting.string);
+    };
+    if (request.mode != R_MODE_FALLBACK) {
+        add(*r_mode);
+    }
+    if (request.mode == R_MODE_CUSTOM) {
+        add(*r_customwidth);
+        add(*r_customheight);
+    }
+    if (request.fullscreen) {
+        add(*r_fullscreen);
+    }
+    if (request.noBorder) {
+        add(*r_noBorder);
+    }
+    for (const RendererCvar* setting : WINDOW_REQUEST_SETTINGS) {
+        if (!AtDefault(**setting)) {
+            add(**setting);
+        }
+    }
+    return settings;
+}
+
+// Unlike a setting that the player changes, these are not saved: the player's own settings stay in the player's files,
+// to be tried again at the next start, which may have another display or driver.
+void UseFallbackSettingsForThisRun()
+{
+    for (const RendererCvar* setting : WINDOW_REQUEST_SETTINGS) {
+        if (!AtDefault(**setting)) {
+            R_SetCvarForThisRun(*setting, (*setting)->resetString);
+        }
+    }
+}
+
 bool OpenWindow()
 {
     R_RegisterWindowCvars();
     ri.Cmd_AddCommand("minimize", GLimp_Minimize);
     ChooseSafeModeAfterCrash();
 
-    if (GLimp_StartDriverAndSetMode(r_mode->integer, r_fullscreen->integer != 0, r_noBorder->value != 0.0f)) {
+    const ModeRequest configured{r_mode->integer, r_fullscreen->integer != 0, r_noBorder->value != 0.0f};
+    // Named before the request, which corrects some of them on the way.
+    const std::string refused = DifferencesFromFallback(configured);
+    if (GLimp_StartDriverAndSetMode(configured.mode, configured.fullscreen, configured.noBorder)) {
         return true;
     }
-    if (r_mode->integer == R_MODE_FALLBACK) {
-        return false;
+    // Unlike a retry for the mode alone, the fallback comes whenever the request differed from it in anything, mode 3
+    // after a crash included: a setting of a package's configuration or of the player's own may ask for a window or a
+    // context that no driver gives, and must not keep the player from every start.
+    if (!refused.empty()) {
+        glConfigLog.Warn("Setting r_mode %d failed, falling back on r_mode %d, windowed, with the other window and GL "
+                         "settings at their defaults for this run; refused: %s",
+                         configured.mode, R_MODE_FALLBACK, refused);
+        UseFallbackSettingsForThisRun();
+        if (GLimp_StartDriverAndSetMode(R_MODE_FALLBACK, false, false, SizeRecord::ThisRunOnly)) {
+            return true;
+        }
     }
-    glConfigLog.Notice("Setting r_mode %d failed, falling back on r_mode %d", r_mode->integer, R_MODE_FALLBACK);
-    return GLimp_StartDriverAndSetMode(R_MODE_FALLBACK, false, false);
+    // The plain request, which no setting changes, has failed: there is no display or no OpenGL, whatever the packages
+    // hold, so this start must cost none of them.
+    FS::StartGuard::Withdraw();
+    return false;
 }
 
 // All that lives as long as the window.

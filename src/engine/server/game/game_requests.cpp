@@ -184,8 +184,12 @@ void GameVM::GameSyscall(int minor, Util::Reader& reader, IPC::Channel& channel)
         return HandleMsg<AdjustAreaPortalStateMsg>(channel, reader, AdjustAreaPortalState);
     case SGAME_TRAP_DROP_CLIENT:
         return HandleMsg<DropClientMsg>(channel, reader, DropClient);
-    case SGAME_TRAP_SEND_SERVER_COMMAND:
-        return HandleMsg<SendServerCommandMsg>(channel, reader, SendServerCommand);
+    case SGAME_TRAP_SEND_SERVER_COMMAND: // unlike the texts for clients, those for the console have a bound in a call
+        return HandleMsg<SendServerCommandMsg>(channel, reader, [this](int target, const std::string& text) {
+            if (target != TO_SERVER_CONSOLE || Allowance().TakeLogLine(text.size())) {
+                SendServerCommand(target, text);
+            }
+        });
     case SGAME_TRAP_SET_CONFIGSTRING:
         return HandleMsg<SetConfigstringMsg>(channel, reader, SetConfigstring);
     case SGAME_TRAP_GET_CONFIGSTRING:

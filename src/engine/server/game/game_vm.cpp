@@ -29,24 +29,27 @@ void GameVM::Start()
     if (version != VM::ABI_VERSION) {
         Sys::Drop("SGame ABI mismatch, expected %d, got %d", VM::ABI_VERSION, version);
     }
-    SendMsg<SGame::StartMsg>(Sys::Milliseconds());
+    SendLoadMsg<SGame::StartMsg>(Sys::Milliseconds());
 }
 
 void GameVM::GameInit(int levelTime, int randomSeed)
 {
     constexpr bool INSIDE_CLIENT = true;
-    SendMsg<SGame::InitMsg>(levelTime, randomSeed, cvar_cheats.Get(), INSIDE_CLIENT);
+    SendLoadMsg<SGame::InitMsg>(levelTime, randomSeed, cvar_cheats.Get(), INSIDE_CLIENT);
 
     NetcodeTable fields;
     int playerStateBytes = 0;
-    SendMsg<VM::GetNetcodeTablesMsg>(fields, playerStateBytes);
+    SendLoadMsg<VM::GetNetcodeTablesMsg>(fields, playerStateBytes);
     MSG_InitNetcodeTables(std::move(fields), playerStateBytes);
 }
 
 void GameVM::GameShutdown(bool restart)
 {
     try {
-        SendMsg<SGame::ShutdownMsg>(restart);
+        // Unlike a module that failed in its work, a lost one is not told to shut down: it would serve a flood again.
+        if (!IsLost()) {
+            SendLoadMsg<SGame::ShutdownMsg>(restart);
+        }
     } catch (const Sys::DropErr& drop) {
         Log::Notice("Error during sgame shutdown: %s", drop.message);
     }

@@ -16,7 +16,7 @@ public:
     void Start();
     void GameInit(int levelTime, int randomSeed);
 
-    // Never drops: the module and its shared memory are gone afterwards, whatever it does.
+    // Never drops: the module and its shared memory are gone afterwards, whatever it does. A lost module is not told.
     void GameShutdown(bool restart);
 
     // GameShutdown without a word to the module, for one that has failed and would only keep the caller waiting.

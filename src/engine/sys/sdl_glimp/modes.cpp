@@ -85,6 +85,12 @@ std::optional<ModeSize> GLimp_SizeOfMode(int mode, const Desktop& desktop)
     return std::nullopt;
 }
 
+bool GLimp_SizeWithinBounds(const ModeSize& size)
+{
+    const auto within = [](int side) { return side >= 1 && side <= MAX_WINDOW_SIDE; };
+    return within(size.width) && within(size.height) && std::int64_t{size.width} * size.height <= MAX_WINDOW_AREA;
+}
+
 std::string GLimp_FormatModeList(std::vector<ModeSize> modes, float displayAspect)
 {
     modes.resize(std::min(modes.size(), MAX_LISTED_MODES));

@@ -48,20 +48,11 @@ struct WindowRequest {
     Uint32 flags;
 };
 
-// Without a display nothing can start, whatever the packages hold: a start that ends here must cost none of them.
+// Without a video driver or a display nothing can start, whatever the packages hold: a start that ends here must cost
+// none of them.
 void NoWindowPossible()
 {
     FS::StartGuard::Withdraw();
-}
-
-// A context can be refused for what was asked of it, and a package's configuration may ask for one that no driver
-// gives (a version 99): only a refusal of the plain request says that the machine has no GL.
-bool AskedForThePlainContext()
-{
-    return std::ranges::all_of(
-        std::initializer_list<const RendererCvar*>{&r_glMajorVersion, &r_glMinorVersion, &r_glProfile,
-                                                   &r_glDebugProfile, &r_glAllowSoftware, &r_colorbits},
-        [](const RendererCvar* setting) { return (*setting)->string == (*setting)->resetString; });
 }
 
 bool StartVideo()
@@ -75,7 +66,6 @@ bool StartVideo()
     glConfigLog.Notice("Using SDL Version %u.%u.%u", int{version.major}, int{version.minor}, int{version.patch});
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
         glConfigLog.Notice("SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) FAILED (%s)", SDL_GetError());
-        NoWindowPossible();
         return false;
     }
 
@@ -112,13 +102,19 @@ bool AllowFullscreen()
     return false;
 }
 
-void RecordSize(const ModeSize& size)
+// Unlike the configured size, the start's fallback size is not saved: the player's own stays in the player's files.
+// A size that the cvar holds already is not set again, which would save it.
+void RecordSize(const ModeSize& size, SizeRecord record)
 {
     glConfig.windowWidth = size.width;
     glConfig.windowHeight = size.height;
     glConfigLog.Notice(" %d %d", size.width, size.height);
-    R_SetCvarNow(r_customwidth, std::to_string(size.width));
-    R_SetCvarNow(r_customheight, std::to_string(size.height));
+    const auto set = record == SizeRecord::Saved ? R_SetCvarNow : R_SetCvarForThisRun;
+    for (const auto& [cvar, side] : {std::pair{&r_customwidth, size.width}, {&r_customheight, size.height}}) {
+        if (const std::string text = std::to_string(side); (*cvar)->string != text || (*cvar)->latchedString) {
+            set(*cvar, text);
+        }
+    }
 }
 
 Uint32 WindowFlags(bool fullscreen, bool noBorder)
@@ -156,6 +152,9 @@ bool IsWanted(const ContextAttempt& attempt, bool coreSupported)
 
 void RequestAttributes(const ContextAttempt& attempt)
 {
+    // SDL keeps what earlier attempts asked for, such as a debug context or an accelerated visual, and an attempt that
+    // was refused for them would pass them on to the plain request that follows.
+    SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attempt.channelBits);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attempt.channelBits);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attempt.channelBits);
@@ -246,28 +245,33 @@ bool TryAllContexts(WindowRequest& request, bool coreSupported)
     return false;
 }
 
-void CreateWindowAndContext(WindowRequest request)
+bool CreateWindowAndContext(WindowRequest request)
 {
     const bool coreSupported = GlewSupportsCoreProfiles();
-    if (!TryAllContexts(request, coreSupported) && r_ext_multisample->integer) {
-        R_SetCvarNow(r_ext_multisample, "0");
-        TryAllContexts(request, coreSupported);
+    if (TryAllContexts(request, coreSupported)) {
+        return true;
     }
+    if (!r_ext_multisample->integer) {
+        return false;
+    }
+    // For this run only, unlike a correction that is stored: multisampling is not asked of the context, so the setting
+    // was not what the driver refused, and the player's own value stays in the player's files.
+    R_SetCvarForThisRun(r_ext_multisample, "0");
+    return TryAllContexts(request, coreSupported);
 }
 
-// This is also where a start without any context ends.
-void StartExtensionLoader()
+bool StartExtensionLoader()
 {
     // Without GLX, as under Wayland, the loader still finds all of OpenGL itself.
     const GLenum result = glewInit();
     if (result != GLEW_OK && result != GLEW_ERROR_NO_GLX_DISPLAY) {
-        if (AskedForThePlainContext()) {
-            NoWindowPossible();
-        }
-        Sys::Error("GLW_StartOpenGL() - could not load OpenGL subsystem: %s",
-                   reinterpret_cast<const char*>(glewGetErrorString(result)));
+        // Unlike an end of the process, this leaves start-up its fallback to the plain request.
+        glConfigLog.Warn("GLW_StartOpenGL() - could not load OpenGL subsystem: %s",
+                         reinterpret_cast<const char*>(glewGetErrorString(result)));
+        return false;
     }
     glConfigLog.Notice("Using GLEW %s", GlewVersionText());
+    return true;
 }
 
 bool CheckGLVersion()
@@ -292,7 +296,7 @@ bool CheckGLVersion()
 
 } // namespace
 
-bool GLimp_StartDriverAndSetMode(int mode, bool fullscreen, bool noBorder)
+bool GLimp_StartDriverAndSetMode(int mode, bool fullscreen, bool noBorder, SizeRecord sizeRecord)
 {
     if (!StartVideo()) {
         return false;
@@ -309,13 +313,23 @@ bool GLimp_StartDriverAndSetMode(int mode, bool fullscreen, bool noBorder)
         glConfigLog.Notice("...WARNING: could not set the given mode (%d)", mode);
         return false;
     }
-    RecordSize(*size);
+    // Refused before any driver is asked, which would take its time and memory over it, and then perhaps refuse it.
+    if (!GLimp_SizeWithinBounds(*size)) {
+        glConfigLog.Warn("...WARNING: a window of %d by %d is too large: at most %d pixels a side and %d in all",
+                         size->width, size->height, MAX_WINDOW_SIDE, MAX_WINDOW_AREA);
+        return false;
+    }
+    RecordSize(*size, sizeRecord);
 
     const int position = static_cast<int>(r_centerWindow->integer ? SDL_WINDOWPOS_CENTERED_DISPLAY(display)
                                                                   : SDL_WINDOWPOS_UNDEFINED_DISPLAY(display));
-    CreateWindowAndContext({position, position, *size, flags});
-    StartExtensionLoader();
-    if (!CheckGLVersion()) {
+    // Unlike an end of the process at the extension loader, a request that gets no window or no context leaves
+    // start-up its fallback to the plain request, which a package's settings or the player's own cannot refuse.
+    if (!CreateWindowAndContext({position, position, *size, flags})) {
+        glConfigLog.Warn("...WARNING: could not open a window with an OpenGL context");
+        return false;
+    }
+    if (!StartExtensionLoader() || !CheckGLVersion()) {
         return false;
     }
     GLimp_PublishAvailableModes(window, desktop);

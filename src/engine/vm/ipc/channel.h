@@ -4,6 +4,7 @@
 #include "vm/ipc/message.h"
 #include "vm/ipc/socket.h"
 
+#include <chrono>
 #include <tuple>
 #include <utility>
 
@@ -14,6 +15,9 @@ class RequestHandler {
 public:
     // `reader` is positioned after the id.
     virtual void HandleRequest(uint32_t id, Util::Reader reader) = 0;
+
+    // Ends, with a drop, a call whose time ran out while the peer still sent requests; `id` is the one left unserved.
+    [[noreturn]] virtual void EndOverdueCall(uint32_t id, std::chrono::milliseconds limit);
 
 protected:
     ~RequestHandler() = default;
@@ -42,20 +46,39 @@ public:
 
     const Socket& GetSocket() const { return socket; }
     void SetTimeout(std::chrono::milliseconds limit) { socket.SetTimeout(limit); }
-    void SendMsg(const Util::Writer& writer) const { socket.SendMsg(writer); }
-    Util::Reader RecvMsg() const { return socket.RecvMsg(); }
+
+    // A failure of either leaves the channel lost.
+    void SendMsg(const Util::Writer& writer);
+    Util::Reader RecvMsg();
 
     // False during an asynchronous request, whose sender is not waiting and so could not answer.
     bool CanSendSyncMsg() const { return canSendSyncMsg; }
 
-    // Sends `message`, whose id is `id`, and returns its reply, positioned after ID_RETURN.
-    Util::Reader Call(uint32_t id, const Util::Writer& message, RequestHandler& handler);
+    // True while a call waits for its reply.
+    bool IsWaiting() const { return waitingCalls != 0; }
+
+    // True once a message failed to cross, or a call ran out of time: the peer is gone, silent, out of step or busy
+    // without end, and is not called again until Reset.
+    bool IsLost() const { return lost; }
+
+    // Sends `message`, whose id is `id`, and returns its reply, positioned after ID_RETURN. A call made while none
+    // waits may take `limit` (none when zero), the requests it serves and the calls nested in them included; a nested
+    // call keeps that deadline, whatever its own limit. Past it, the next request ends the call through
+    // RequestHandler::EndOverdueCall, however many whole messages the peer has sent in time. The check costs a read of
+    // the clock for each request, and no system call.
+    Util::Reader Call(uint32_t id, const Util::Writer& message, RequestHandler& handler,
+                      std::chrono::milliseconds limit = {});
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     Socket socket;
     bool canSendSyncMsg = true;
     bool handlingRequest = true;
+    bool lost = false;
     int waitingCalls = 0;
+    std::chrono::milliseconds callLimit{}; // of the outermost call that waits; none when zero
+    Clock::time_point callDeadline;
 };
 
 namespace detail {
@@ -69,10 +92,11 @@ void ReadReply([[maybe_unused]] Util::Reader& reply, [[maybe_unused]] const Argu
      ...);
 }
 
-// Sends Msg. `arguments` are its inputs, then one variable for each value of its reply. Whatever a reply holds beyond
-// those values is ignored.
+// Sends Msg, and for a synchronous one waits at most `limit` (see Channel::Call). `arguments` are its inputs, then one
+// variable for each value of its reply. Whatever a reply holds beyond those values is ignored.
 template <typename Msg, typename... Arguments>
-void SendMsg(Channel& channel, [[maybe_unused]] RequestHandler& handler, Arguments&&... arguments)
+void SendMsgWithin(Channel& channel, [[maybe_unused]] RequestHandler& handler,
+                   [[maybe_unused]] std::chrono::milliseconds limit, Arguments&&... arguments)
 {
     constexpr size_t outputCount = std::tuple_size_v<typename Msg::Outputs>;
     static_assert(sizeof...(Arguments) == std::tuple_size_v<typename Msg::Inputs> + outputCount,
@@ -81,12 +105,19 @@ void SendMsg(Channel& channel, [[maybe_unused]] RequestHandler& handler, Argumen
     Util::Writer message;
     WriteMessage<Msg>(message, arguments...);
     if constexpr (Msg::isSync) {
-        Util::Reader reply = channel.Call(Msg::id, message, handler);
+        Util::Reader reply = channel.Call(Msg::id, message, handler, limit);
         ReadReply<Msg>(reply, std::forward_as_tuple(std::forward<Arguments>(arguments)...),
                        std::make_index_sequence<outputCount>());
     } else {
         channel.SendMsg(message);
     }
+}
+
+// SendMsgWithin without a limit.
+template <typename Msg, typename... Arguments>
+void SendMsg(Channel& channel, RequestHandler& handler, Arguments&&... arguments)
+{
+    SendMsgWithin<Msg>(channel, handler, {}, std::forward<Arguments>(arguments)...);
 }
 
 // Calls `work` with the inputs as rvalues, then the outputs as references.

@@ -33,6 +33,7 @@ constexpr size_t BLOCK_ALIGNMENT = 16;
 constexpr size_t MAX_DATAGRAM_DESCRIPTORS = 8;
 constexpr size_t MAX_SENT_DATA = 4096;
 constexpr size_t MAX_RECEIVED_BODY = 131320; // block, more-flag and data together
+constexpr size_t MAX_RECEIVED_DATAGRAM = sizeof(FramePrefix) + sizeof(DatagramHeader) + MAX_RECEIVED_BODY;
 
 // A message has no limit on the wire; this one keeps a module from exhausting the engine's memory.
 constexpr size_t MAX_RECEIVED_MESSAGE = 256 << 20;

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -160,7 +161,13 @@ std::pair<Socket, Socket> Socket::CreatePair()
 
 void Socket::SetTimeout(std::chrono::milliseconds limit)
 {
-    silenceLimit = limit;
+    silenceLimit = std::max(limit, std::chrono::milliseconds(0));
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(silenceLimit);
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(silenceLimit - seconds);
+    const timeval wait{static_cast<time_t>(seconds.count()), static_cast<suseconds_t>(micros.count())};
+    if (handle && setsockopt(handle.Get(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait)) != 0) {
+        Sys::Drop("IPC: Failed to set the socket's time-out: %s", LastErrorText());
+    }
 }
 
 void Socket::SendMsg(const Util::Writer& writer) const

@@ -5,15 +5,21 @@
 #include "vm/ipc/serialize.h"
 
 #include <chrono>
+#include <memory>
 #include <utility>
 
 namespace IPC {
 
+class ReceiveBuffer;
+
 // Used by one thread at a time. Every failure is a drop whose text starts with "IPC: ".
 class Socket {
 public:
-    Socket() = default;
-    explicit Socket(Handle handle) : handle(std::move(handle)) {}
+    Socket();
+    explicit Socket(Handle handle);
+    Socket(Socket&& other) noexcept;
+    Socket& operator=(Socket&& other) noexcept; // closes what this socket held
+    ~Socket();
 
     // Two connected ends, both closed on exec.
     static std::pair<Socket, Socket> CreatePair();
@@ -22,9 +28,12 @@ public:
     int GetHandle() const { return handle.Get(); }
     int ReleaseHandle() { return handle.Release(); }
 
-    // Makes a receive fail when a whole message has not arrived within `limit`, however many pieces of it come
-    // meanwhile, and a send fail when the peer has not taken a whole message within `limit`. Without it, both wait
-    // for ever. The waits are made with a call that the sandbox refuses, so a confined module sets none.
+    // Makes a receive fail when a message has not begun within `limit`, or has begun and is not whole by then however
+    // many pieces of it come meanwhile, and a send fail when the peer has not taken a whole message within `limit`.
+    // Without it, both wait for ever. A receive waits with the socket's own time-out and looks at the clock only
+    // between the pieces of a message, so one that has begun may take up to twice the limit: its last piece may be
+    // awaited for the whole time-out just before the limit runs out. The sandbox refuses the calls that set the
+    // time-out and make a send wait, so a confined module sets none.
     void SetTimeout(std::chrono::milliseconds limit);
     void SetTimeout(int seconds) { SetTimeout(std::chrono::seconds(seconds)); }
 
@@ -40,6 +49,11 @@ public:
 private:
     Handle handle;
     std::chrono::milliseconds silenceLimit{0}; // none when zero
+
+    // What the reads took beyond the messages received so far, bytes and descriptors, made by the first receive.
+    // Unlike a receive buffer per thread, it belongs to the socket, as the stream that it holds the rest of does: a
+    // thread's other sockets must not see it, and resetting the socket closes its descriptors.
+    mutable std::unique_ptr<ReceiveBuffer> received;
 };
 
 // Closes every slot of a datagram's eight descriptors that is not INVALID_HANDLE.

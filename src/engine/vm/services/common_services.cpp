@@ -11,6 +11,7 @@
 #include "vm/messages/common.h"
 #include "vm/services/file_system_service.h"
 #include "vm/services/proxies.h"
+#include "vm/vm_base.h"
 
 #include <chrono>
 
@@ -110,8 +111,11 @@ void CommonVMServices::HandleLogSyscall(int minor, Util::Reader& reader, IPC::Ch
     if (minor != LOG_DISPATCH) {
         Sys::Drop("Bad log syscall number '%d' for VM '%s'", minor, name);
     }
-    IPC::HandleMsg<DispatchLogMsg>(channel, reader, [](std::string text, int targets) {
-        Log::Dispatch({std::move(text)}, targets & Log::TO_ALL);
+    // Unlike the rest of the module's choices of what it logs, the amount has a bound within one call.
+    IPC::HandleMsg<DispatchLogMsg>(channel, reader, [this](std::string text, int targets) {
+        if (vm.Allowance().TakeLogLine(text.size())) {
+            Log::Dispatch({std::move(text)}, targets & Log::TO_ALL);
+        }
     });
 }
 

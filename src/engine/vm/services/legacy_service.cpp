@@ -8,6 +8,7 @@
 #include "filesystem/pak_path.h"
 #include "vm/messages/common.h"
 #include "vm/services/common_services.h"
+#include "vm/vm_base.h"
 
 #include <algorithm>
 
@@ -193,9 +194,12 @@ void CommonVMServices::HandleCommonLegacySyscall(int minor, Util::Reader& reader
     case LEGACY_ERROR:
         return HandleMsg<ErrorMsg>(channel, reader,
                                    [this](const std::string& text) { Sys::Drop("%s VM: %s", name, text); });
-    case LEGACY_CONSOLE_COMMAND:
-        return HandleMsg<ConsoleCommandMsg>(channel, reader,
-                                            [](const std::string& text) { Cmd::BufferCommandText(text); });
+    case LEGACY_CONSOLE_COMMAND: // unlike a script's commands, a module's have a bound within one call
+        return HandleMsg<ConsoleCommandMsg>(channel, reader, [this](const std::string& text) {
+            if (vm.Allowance().TakeCommand(text.size())) {
+                Cmd::BufferCommandText(text);
+            }
+        });
     case LEGACY_OPEN_FILE:
         return HandleMsg<OpenFileMsg>(channel, reader, bind_front(&ModuleFiles::Open, files));
     case LEGACY_READ_FILE:

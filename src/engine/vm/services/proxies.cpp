@@ -29,12 +29,18 @@ void CommonVMServices::HandleCommandSyscall(int minor, Util::Reader& reader, IPC
     case COMMAND_REMOVE:
         return IPC::HandleMsg<RemoveCommandMsg>(channel, reader,
                                                 std::bind_front(&CommonVMServices::RemoveCommand, this));
+    // Unlike a command's own output, a module's print and the commands it queues have a bound within one call.
     case COMMAND_PRINT:
-        return IPC::HandleMsg<EnvPrintMsg>(channel, reader,
-                                           [](const std::string& text) { Cmd::GetEnvironment().Print(text); });
+        return IPC::HandleMsg<EnvPrintMsg>(channel, reader, [this](const std::string& text) {
+            if (vm.Allowance().TakeLogLine(text.size())) {
+                Cmd::GetEnvironment().Print(text);
+            }
+        });
     case COMMAND_EXECUTE_AFTER:
-        return IPC::HandleMsg<EnvExecuteAfterMsg>(channel, reader, [](const std::string& text, bool expandCvars) {
-            Cmd::ExecuteModuleTextAfter(text, expandCvars);
+        return IPC::HandleMsg<EnvExecuteAfterMsg>(channel, reader, [this](const std::string& text, bool expandCvars) {
+            if (vm.Allowance().TakeCommand(text.size())) {
+                Cmd::ExecuteModuleTextAfter(text, expandCvars);
+            }
         });
     default:
         Sys::Drop("Bad command syscall number '%d' for VM '%s'", minor, name);

@@ -2,12 +2,18 @@
 #include "renderer/tr_common/cvars/cvar_range.h"
 
 #include "core/cvar/legacy_cvar.h"
+#include "core/cvar/registry.h"
 
 #include <cmath>
 
 void R_SetCvarNow(cvar_t* cvar, const std::string& value)
 {
     Cvar_SetImmediately(cvar->name, value);
+}
+
+void R_SetCvarForThisRun(cvar_t* cvar, const std::string& value)
+{
+    Cvar::SetValueForThisRun(cvar->name, value);
 }
 
 void AssertCvarRange(cvar_t* cvar, float minimum, float maximum, bool integral, const Log::Logger& log)

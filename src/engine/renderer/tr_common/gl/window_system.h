@@ -9,9 +9,16 @@ class RenderCommand;
 // For all that concerns the window, the context and their capabilities.
 extern const Log::Logger glConfigLog;
 
+// How the size in use is stored in r_customwidth and r_customheight.
+enum class SizeRecord {
+    Saved,
+    ThisRunOnly, // the start's fallback, which must not take the place of the player's own size
+};
+
 // Opens the window, or replaces it, and leaves its context current with the extension loader ready. Fills the window's
-// part of glConfig. False for an unknown mode, too old an OpenGL, or when there is no video at all.
-bool GLimp_StartDriverAndSetMode(int mode, bool fullscreen, bool noBorder);
+// part of glConfig. False for an unknown mode, too large a window, too old an OpenGL, when the request gets no window
+// or no context, or when there is no video at all.
+bool GLimp_StartDriverAndSetMode(int mode, bool fullscreen, bool noBorder, SizeRecord sizeRecord = SizeRecord::Saved);
 
 // Stops the render thread, destroys context and window, and leaves the video system. Each only if it exists.
 void GLimp_Shutdown();
