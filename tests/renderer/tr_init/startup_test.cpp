@@ -2,6 +2,7 @@
 #include "core/command/command.h"
 #include "core/cvar/legacy_cvar.h"
 #include "core/cvar/registry.h"
+#include "core/text/strings.h"
 #include "renderer/gl_shader/programs.h"
 #include "renderer/tr_cmds/test_card.h"
 #include "renderer/tr_common/cvars/extensions.h"
@@ -9,11 +10,13 @@
 #include "renderer/tr_common/cvars/shadows.h"
 #include "renderer/tr_common/cvars/window.h"
 #include "renderer/tr_common/frame/frame_data.h"
+#include "renderer/tr_common/gl/window_system.h"
 #include "renderer/tr_common/globals/globals.h"
 #include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_init/capabilities.h"
 
 #include <GL/glew.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <iterator>
@@ -124,6 +127,31 @@ TEST_F(Startup, ARefusedContextFallsBackToThePlainOneWithNothingOfTheRefusedRequ
     EXPECT_EQ(r_ext_multisample->integer, 0);
     EXPECT_THAT(Cvar::ArchiveText(), HasSubstr("seta r_ext_multisample 4\n"));
     EXPECT_EQ(config.windowWidth, 640);
+}
+
+// The fallback's window is windowed and has a border, also once the frames apply the window settings, and the player's
+// own settings stay the saved ones.
+TEST_F(Startup, TheFallbackWindowStaysWindowedAndBorderedForThisRunOnly)
+{
+    for (const char* name : {"r_fullscreen", "r_noBorder"}) {
+        Set(name, "0");
+        Cvar::AddFlags(name, Cvar::ARCHIVED);
+    }
+    Set("r_mode", "20");
+    for (const char* name : {"r_noBorder", "r_fullscreen"}) {
+        SCOPED_TRACE(name);
+        Set(name, "1");
+        Restart();
+        Draw([] {});
+        Draw([] {});
+        EXPECT_THAT(log.Text(), HasSubstr(Str::Format("refused: r_mode 20, %s 1\n", name)));
+        const Uint32 flags = SDL_GetWindowFlags(static_cast<SDL_Window*>(GLimp_Window()));
+        EXPECT_EQ(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS), 0u);
+        EXPECT_EQ(host.inputRestarts, 0);
+        EXPECT_EQ(Cvar_VariableIntegerValue(name), 0);
+        EXPECT_THAT(Cvar::ArchiveText(), HasSubstr(Str::Format("seta %s 1\n", name)));
+        Set(name, "0");
+    }
 }
 
 TEST_F(Startup, SixteenColorBitsSkipTheTrueColorAttempts)

@@ -34,12 +34,16 @@
 
 namespace {
 
-// What the window and its context are asked for, besides the mode and its size. The fallback asks for each at its
-// built-in default, which any driver with OpenGL 2.1 gives.
+// What the window and its context are asked for, besides the mode, its size, fullscreen and the border. The fallback
+// asks for each at its built-in default, which any driver with OpenGL 2.1 gives.
 constexpr const RendererCvar* WINDOW_REQUEST_SETTINGS[] = {
     &r_glMajorVersion, &r_glMinorVersion,  &r_glProfile,   &r_glDebugProfile, &r_glAllowSoftware,
     &r_colorbits,      &r_ext_multisample, &r_allowResize, &r_centerWindow,   &r_displayIndex,
 };
+
+// The fallback's window is windowed and has a border; the frames would otherwise give it what these say.
+constexpr const RendererCvar* WINDOW_STYLE_SETTINGS[] = {&r_fullscreen, &r_noBorder};
+constexpr const char* WINDOWED_AND_BORDERED = "0";
 
 struct ModeRequest {
     int mode;
@@ -112,6 +116,11 @@ void UseFallbackSettingsForThisRun()
     for (const RendererCvar* setting : WINDOW_REQUEST_SETTINGS) {
         if (!AtDefault(**setting)) {
             R_SetCvarForThisRun(*setting, (*setting)->resetString);
+        }
+    }
+    for (const RendererCvar* setting : WINDOW_STYLE_SETTINGS) {
+        if ((*setting)->string != WINDOWED_AND_BORDERED) {
+            R_SetCvarForThisRun(*setting, WINDOWED_AND_BORDERED);
         }
     }
 }
