@@ -116,8 +116,10 @@ TEST_F(Startup, ARefusedContextFallsBackToThePlainOneWithNothingOfTheRefusedRequ
     Start();
     EXPECT_THAT(log.Text(), HasSubstr("SDL_GL_CreateContext failed"));
     EXPECT_THAT(log.Text(), HasSubstr("Setting r_mode 3 failed, falling back on r_mode 3"));
-    EXPECT_THAT(log.Text(), AllOf(HasSubstr("r_glMajorVersion 99"), HasSubstr("r_glDebugProfile 1"),
-                                  HasSubstr("r_ext_multisample 4")));
+    // Multisampling is not asked of the context, and so not what was refused. The fixture asks for a profile on the
+    // older contexts.
+    EXPECT_THAT(log.Text(), testing::ContainsRegex("refused: r_glMajorVersion 99, (r_glProfile [a-z]+, )?"
+                                                   "r_glDebugProfile 1\n"));
     if (config.driverClass == GLDRV_OPENGL3) {
         GLint flags = -1;
         glGetIntegerv(GL_CONTEXT_FLAGS, &flags);

@@ -35,10 +35,11 @@
 namespace {
 
 // What the window and its context are asked for, besides the mode, its size, fullscreen and the border. The fallback
-// asks for each at its built-in default, which any driver with OpenGL 2.1 gives.
+// asks for each at its built-in default, which any driver with OpenGL 2.1 gives. Multisampling is not asked of the
+// context, so no driver refuses it.
 constexpr const RendererCvar* WINDOW_REQUEST_SETTINGS[] = {
-    &r_glMajorVersion, &r_glMinorVersion,  &r_glProfile,   &r_glDebugProfile, &r_glAllowSoftware,
-    &r_colorbits,      &r_ext_multisample, &r_allowResize, &r_centerWindow,   &r_displayIndex,
+    &r_glMajorVersion, &r_glMinorVersion, &r_glProfile,    &r_glDebugProfile, &r_glAllowSoftware,
+    &r_colorbits,      &r_allowResize,    &r_centerWindow, &r_displayIndex,
 };
 
 // The fallback's window is windowed and has a border; the frames would otherwise give it what these say.
