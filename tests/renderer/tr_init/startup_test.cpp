@@ -79,7 +79,7 @@ TEST_F(Startup, AnInvalidModeFallsBackAndTheSizeInUseIsStored)
 }
 
 // A window so large that no driver could hold it is refused before any is asked, and the plain request takes its place.
-// The player's own size stays the one that is saved.
+// The player's own size stays the one that is saved. The size is all that was refused: no driver saw the rest.
 TEST_F(Startup, TooLargeAWindowFallsBackForThisRunOnly)
 {
     // As the player's own configuration file sets them, with "seta".
@@ -88,10 +88,11 @@ TEST_F(Startup, TooLargeAWindowFallsBackForThisRunOnly)
         Cvar::AddFlags(name, Cvar::ARCHIVED);
     }
     Set("r_mode", "-1");
+    Set("r_allowResize", "1");
     Start();
     EXPECT_THAT(log.Text(), HasSubstr("a window of 16384 by 16384 is too large"));
     EXPECT_THAT(log.Text(), HasSubstr("Setting r_mode -1 failed, falling back on r_mode 3"));
-    EXPECT_THAT(log.Text(), HasSubstr("refused: r_mode -1, r_customwidth 16384, r_customheight 16384"));
+    EXPECT_THAT(log.Text(), HasSubstr("refused: r_mode -1, r_customwidth 16384, r_customheight 16384\n"));
     EXPECT_EQ(config.windowWidth, 640);
     EXPECT_EQ(r_customwidth->integer, 640);
     EXPECT_EQ(r_customheight->integer, 480);
@@ -131,8 +132,8 @@ TEST_F(Startup, ARefusedContextFallsBackToThePlainOneWithNothingOfTheRefusedRequ
     EXPECT_EQ(config.windowWidth, 640);
 }
 
-// The fallback's window is windowed and has a border, also once the frames apply the window settings, and the player's
-// own settings stay the saved ones.
+// The fallback's window is windowed and has a border, also once the frames apply the window settings, although these
+// were not what was refused, and the player's own settings stay the saved ones.
 TEST_F(Startup, TheFallbackWindowStaysWindowedAndBorderedForThisRunOnly)
 {
     for (const char* name : {"r_fullscreen", "r_noBorder"}) {
@@ -146,7 +147,8 @@ TEST_F(Startup, TheFallbackWindowStaysWindowedAndBorderedForThisRunOnly)
         Restart();
         Draw([] {});
         Draw([] {});
-        EXPECT_THAT(log.Text(), HasSubstr(Str::Format("refused: r_mode 20, %s 1\n", name)));
+        // The mode is all that was refused: no driver saw the rest.
+        EXPECT_THAT(log.Take(), HasSubstr("refused: r_mode 20\n"));
         const Uint32 flags = SDL_GetWindowFlags(static_cast<SDL_Window*>(GLimp_Window()));
         EXPECT_EQ(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS), 0u);
         EXPECT_EQ(host.inputRestarts, 0);
