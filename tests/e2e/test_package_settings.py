@@ -68,6 +68,21 @@ def test_what_a_package_puts_off_past_the_first_frame_is_not_saved_over_the_play
     assert_players_settings_kept(home)
 
 
+# The recommended settings come from a package's preset file, and are saved only when the player asks for them.
+def test_the_recommended_settings_are_saved_when_the_player_asks_for_them(start, home):
+    newer_package(home, "delay 1f setRecommended")
+    first = start()
+    first.wait_frames(2)
+    assert "Found high quality video" in first.log
+    first.quit()
+    assert "r_FXAA" not in saved_settings(home)
+
+    second = start()
+    second.run("setRecommended", frames=2)
+    second.quit()
+    assert re.search(r"^seta r_FXAA 0$", saved_settings(home), re.M)
+
+
 @pytest.fixture
 def server(start, tmp_path):
     engine = start("+devmap", "proving", home=tmp_path / "host")
