@@ -8,6 +8,7 @@ import time
 
 import pytest
 
+from test_package_fallback import enter_game
 from test_start_guard import FALLBACK, assert_in_game_on, newer_package, records
 
 DISK_SIZE = 64 << 20  # the reserve and a few dozen screenshots of the test's window
@@ -116,3 +117,13 @@ def test_a_start_on_a_disk_that_another_program_filled_reaches_the_game(start, h
     log_file = (home / "halvane.log").read_text()
     assert re.search(r"lines of the log were left out here", log_file), log_file[-3000:]
     assert "the disk has room again" in log_file
+
+
+def test_a_first_start_on_a_full_disk_reaches_the_game_with_a_key_pair_for_this_run_only(start, home):
+    fill(home)
+    # Modules from the lib path: one from the packages must first be copied into the home path, which has no room.
+    engine = start(cvars={"vm.cgame.type": 1, "vm.sgame.type": 1})
+    assert "Could not write the RSA keypair to pubkey: No space left on device" in engine.log, engine.log[-3000:]
+    enter_game(engine, "devmap proving")
+    engine.quit()
+    assert not (home / "pubkey").exists() and not (home / "pubkey.tmp").exists()
