@@ -167,8 +167,9 @@ bool HasRoomFor(bulk_t writer, std::string_view what, uint64_t bytes)
 bool Stream::Opens(std::string_view what)
 {
     budget = 0;
+    piece = STREAM_FIRST_PIECE;
     refusedAt.reset();
-    return Claim(what, STREAM_PIECE, 1);
+    return Claim(what, piece, 1);
 }
 
 bool Stream::Allows(std::string_view what, uint64_t bytes)
@@ -180,8 +181,7 @@ bool Stream::Allows(std::string_view what, uint64_t bytes)
     if (refusedAt && gauge->Now() - *refusedAt < LOOK_LIFETIME) {
         return false;
     }
-    const uint64_t piece = std::max(bytes - budget, STREAM_PIECE);
-    if (!Claim(what, piece, 0)) {
+    if (!Claim(what, std::max(bytes - budget, piece), 0)) {
         return false;
     }
     budget -= bytes;
@@ -198,6 +198,7 @@ bool Stream::Claim(std::string_view what, uint64_t bytes, uint64_t files)
     }
     refusedAt.reset();
     budget += bytes;
+    piece = std::min(2 * piece, STREAM_PIECE);
     return true;
 }
 
