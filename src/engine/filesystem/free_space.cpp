@@ -31,6 +31,7 @@ constexpr WriterInfo WRITERS[] = {
     {"crash dump", Log::TO_ALL},
     {"GPU program binary", Log::TO_ALL},
     {"exported texture", Log::TO_ALL},
+    {"copy of the settings", Log::TO_ALL},
 };
 static_assert(std::size(WRITERS) == static_cast<size_t>(bulk_t::COUNT));
 

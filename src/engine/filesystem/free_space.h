@@ -32,6 +32,7 @@ enum class bulk_t {
     CRASH_DUMP,  // sent by a module
     PROGRAM_BINARY,
     EXPORTED_TEXTURE,
+    SETTINGS_COPY, // written on request under a name of its own, which a script may choose anew each time
     COUNT
 };
 
