@@ -32,6 +32,7 @@ constexpr WriterInfo WRITERS[] = {
     {"GPU program binary", Log::TO_ALL},
     {"exported texture", Log::TO_ALL},
     {"copy of the settings", Log::TO_ALL},
+    {"loader's log", Log::TO_ALL},
 };
 static_assert(std::size(WRITERS) == static_cast<size_t>(bulk_t::COUNT));
 

@@ -33,6 +33,7 @@ enum class bulk_t {
     PROGRAM_BINARY,
     EXPORTED_TEXTURE,
     SETTINGS_COPY, // written on request under a name of its own, which a script may choose anew each time
+    LOADER_LOG,    // of a sandboxed module, which writes its standard error there
     COUNT
 };
 
