@@ -18,7 +18,7 @@ REFUSED = r"Not writing the {} '[^']+': the home path's file system has [\d.]+ M
 SCREENSHOT_REFUSED = REFUSED.format("screenshot")
 
 
-def script(name, commands):
+def as_script(name, commands):
     """Sets `name` to a script of the commands."""
     return f'set {name} "{"; ".join(commands)}"'
 
@@ -27,9 +27,9 @@ def script(name, commands):
 SCREENSHOTS = 'set s "screenshot; delay 1f vstr s"; delay 1f vstr s'
 SETTINGS_COPIES = "; ".join([
     "set n 0",
-    script("w", ["math n ++", "writebindings copy\\$n\\$"]),
-    script("h", ["vstr w"] * 10),
-    script("s", ["vstr h"] * 10 + ["delay 1f vstr s"]),
+    as_script("w", ["math n ++", "writebindings copy\\$n\\$"]),
+    as_script("h", ["vstr w"] * 10),
+    as_script("s", ["vstr h"] * 10 + ["delay 1f vstr s"]),
     "delay 1f vstr s",
 ])
 

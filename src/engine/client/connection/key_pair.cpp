@@ -163,8 +163,8 @@ void CL_GenerateRSAKeys(const char* fileName)
     // A disk that another program filled must not keep a first start from the game, so the pair then serves this run
     // only, where a file that cannot be written at all is fatal.
     if (error && IsFullDisk(error)) {
-        Log::Warn("Could not write the RSA keypair to %s: %s. It serves until the game ends; the next start makes "
-                  "another, and servers will not know the player by this one",
+        Log::Warn("Could not write the RSA keypair to %s: %s. It serves this run only: the next start makes another, "
+                  "and servers will not know the player by this one",
                   fileName, error.message());
         return;
     }
