@@ -1,6 +1,7 @@
 """A window or GL context that no driver gives, asked for by a package's configuration or by the player's own, falls
 back to the plain one for the run, and the player's own settings stay in the player's files."""
 import re
+import subprocess
 
 import pytest
 
@@ -68,6 +69,29 @@ def test_a_window_that_the_players_own_settings_ask_for_and_cannot_have_falls_ba
         engine.quit()
         saved = saved_settings(home, settings)
         assert all(saved[name] and saved[name][1] == value for name, value in settings.items()), saved
+
+
+def resize_window(engine, size, to):
+    windows = subprocess.check_output(["xwininfo", "-root", "-children"], text=True)
+    window = re.search(r'(0x[0-9a-f]+) "Vostrel".* %dx%d' % size, windows)[1]
+    subprocess.run(["xdotool", "windowsize", "--sync", window, *map(str, to)], check=True)
+    engine.wait_frames(5)
+
+
+@pytest.mark.parametrize("players_size, window, saved", [
+    ("40000 40000", (640, 480), "40000 40000"),  # the fallback's window, which is not the player's to resize
+    ("1024 768", (1024, 768), "800 600"),
+])
+def test_a_resize_of_the_window_is_saved_only_as_the_players_own(start, home, players_size, window, saved):
+    width, height = players_size.split()
+    (home / "config/autogen.cfg").write_text(
+        f"seta r_allowResize 1\nseta r_mode -1\nseta r_customwidth {width}\nseta r_customheight {height}\n")
+    engine = start(cvars=cvars_for(REFUSED["too large a window"]))
+    resize_window(engine, window, (800, 600))
+    engine.run("seta r_gamma 1.2", frames=5)
+    engine.quit()
+    found = saved_settings(home, ["r_customwidth", "r_customheight", "r_mode"])
+    assert f"{found['r_customwidth'][1]} {found['r_customheight'][1]}" == saved and found["r_mode"][1] == "-1"
 
 
 def test_a_fallback_that_fails_too_is_a_start_without_a_display(start, home):

@@ -2,6 +2,7 @@
 #include "core/command/command.h"
 #include "core/cvar/legacy_cvar.h"
 #include "core/cvar/registry.h"
+#include "core/text/strings.h"
 #include "renderer/gl_shader/programs.h"
 #include "renderer/tr_cmds/test_card.h"
 #include "renderer/tr_common/cvars/extensions.h"
@@ -9,11 +10,13 @@
 #include "renderer/tr_common/cvars/shadows.h"
 #include "renderer/tr_common/cvars/window.h"
 #include "renderer/tr_common/frame/frame_data.h"
+#include "renderer/tr_common/gl/window_system.h"
 #include "renderer/tr_common/globals/globals.h"
 #include "renderer/tr_common/globals/tr.h"
 #include "renderer/tr_init/capabilities.h"
 
 #include <GL/glew.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <iterator>
@@ -76,7 +79,7 @@ TEST_F(Startup, AnInvalidModeFallsBackAndTheSizeInUseIsStored)
 }
 
 // A window so large that no driver could hold it is refused before any is asked, and the plain request takes its place.
-// The player's own size stays the one that is saved.
+// The player's own size stays the one that is saved. The size is all that was refused: no driver saw the rest.
 TEST_F(Startup, TooLargeAWindowFallsBackForThisRunOnly)
 {
     // As the player's own configuration file sets them, with "seta".
@@ -85,10 +88,11 @@ TEST_F(Startup, TooLargeAWindowFallsBackForThisRunOnly)
         Cvar::AddFlags(name, Cvar::ARCHIVED);
     }
     Set("r_mode", "-1");
+    Set("r_allowResize", "1");
     Start();
     EXPECT_THAT(log.Text(), HasSubstr("a window of 16384 by 16384 is too large"));
     EXPECT_THAT(log.Text(), HasSubstr("Setting r_mode -1 failed, falling back on r_mode 3"));
-    EXPECT_THAT(log.Text(), HasSubstr("refused: r_mode -1, r_customwidth 16384, r_customheight 16384"));
+    EXPECT_THAT(log.Text(), HasSubstr("refused: r_mode -1, r_customwidth 16384, r_customheight 16384\n"));
     EXPECT_EQ(config.windowWidth, 640);
     EXPECT_EQ(r_customwidth->integer, 640);
     EXPECT_EQ(r_customheight->integer, 480);
@@ -113,8 +117,10 @@ TEST_F(Startup, ARefusedContextFallsBackToThePlainOneWithNothingOfTheRefusedRequ
     Start();
     EXPECT_THAT(log.Text(), HasSubstr("SDL_GL_CreateContext failed"));
     EXPECT_THAT(log.Text(), HasSubstr("Setting r_mode 3 failed, falling back on r_mode 3"));
-    EXPECT_THAT(log.Text(), AllOf(HasSubstr("r_glMajorVersion 99"), HasSubstr("r_glDebugProfile 1"),
-                                  HasSubstr("r_ext_multisample 4")));
+    // Multisampling is not asked of the context, and so not what was refused. The fixture asks for a profile on the
+    // older contexts.
+    EXPECT_THAT(log.Text(), testing::ContainsRegex("refused: r_glMajorVersion 99, (r_glProfile [a-z]+, )?"
+                                                   "r_glDebugProfile 1\n"));
     if (config.driverClass == GLDRV_OPENGL3) {
         GLint flags = -1;
         glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
@@ -124,6 +130,32 @@ TEST_F(Startup, ARefusedContextFallsBackToThePlainOneWithNothingOfTheRefusedRequ
     EXPECT_EQ(r_ext_multisample->integer, 0);
     EXPECT_THAT(Cvar::ArchiveText(), HasSubstr("seta r_ext_multisample 4\n"));
     EXPECT_EQ(config.windowWidth, 640);
+}
+
+// The fallback's window is windowed and has a border, also once the frames apply the window settings, although these
+// were not what was refused, and the player's own settings stay the saved ones.
+TEST_F(Startup, TheFallbackWindowStaysWindowedAndBorderedForThisRunOnly)
+{
+    for (const char* name : {"r_fullscreen", "r_noBorder"}) {
+        Set(name, "0");
+        Cvar::AddFlags(name, Cvar::ARCHIVED);
+    }
+    Set("r_mode", "20");
+    for (const char* name : {"r_noBorder", "r_fullscreen"}) {
+        SCOPED_TRACE(name);
+        Set(name, "1");
+        Restart();
+        Draw([] {});
+        Draw([] {});
+        // The mode is all that was refused: no driver saw the rest.
+        EXPECT_THAT(log.Take(), HasSubstr("refused: r_mode 20\n"));
+        const Uint32 flags = SDL_GetWindowFlags(static_cast<SDL_Window*>(GLimp_Window()));
+        EXPECT_EQ(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS), 0u);
+        EXPECT_EQ(host.inputRestarts, 0);
+        EXPECT_EQ(Cvar_VariableIntegerValue(name), 0);
+        EXPECT_THAT(Cvar::ArchiveText(), HasSubstr(Str::Format("seta %s 1\n", name)));
+        Set(name, "0");
+    }
 }
 
 TEST_F(Startup, SixteenColorBitsSkipTheTrueColorAttempts)

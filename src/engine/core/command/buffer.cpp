@@ -249,7 +249,10 @@ CommandOwner RunningCommandOwner()
 
 void BufferOwnedCommandText(std::string_view text, bool expandCvars, CommandOwner owner)
 {
-    InsertText(text, {"", nullptr, expandCvars, false, {.fromPlayer = owner.player, .fromPackage = owner.package}},
+    const Origin origin{.fromPlayer = owner.player,
+                        .fromPackage = owner.package,
+                        .chain = runningOrigin ? runningOrigin->chain : 0}; // a running command's follow-up
+    InsertText(text, {"", nullptr, expandCvars, false, origin},
                [](CommandBuffer::Entries& entries) { return entries.end(); });
 }
 

@@ -34,12 +34,17 @@
 
 namespace {
 
-// What the window and its context are asked for, besides the mode and its size. The fallback asks for each at its
-// built-in default, which any driver with OpenGL 2.1 gives.
+// What the window and its context are asked for, besides the mode, its size, fullscreen and the border. The fallback
+// asks for each at its built-in default, which any driver with OpenGL 2.1 gives. Multisampling is not asked of the
+// context, so no driver refuses it.
 constexpr const RendererCvar* WINDOW_REQUEST_SETTINGS[] = {
-    &r_glMajorVersion, &r_glMinorVersion,  &r_glProfile,   &r_glDebugProfile, &r_glAllowSoftware,
-    &r_colorbits,      &r_ext_multisample, &r_allowResize, &r_centerWindow,   &r_displayIndex,
+    &r_glMajorVersion, &r_glMinorVersion, &r_glProfile,    &r_glDebugProfile, &r_glAllowSoftware,
+    &r_colorbits,      &r_allowResize,    &r_centerWindow, &r_displayIndex,
 };
+
+// The fallback's window is windowed and has a border; the frames would otherwise give it what these say.
+constexpr const RendererCvar* WINDOW_STYLE_SETTINGS[] = {&r_fullscreen, &r_noBorder};
+constexpr const char* WINDOWED_AND_BORDERED = "0";
 
 struct ModeRequest {
     int mode;
@@ -76,33 +81,49 @@ bool AtDefault(const cvar_t& setting)
     return setting.string == setting.resetString;
 }
 
-// The settings in which the request differs from the fallback's, as "name value, name value"; empty when it is the
-// same.
-std::string DifferencesFromFallback(const ModeRequest& request)
+// The settings in which the request differs from the fallback's, each part as "name value, name value".
+struct Differences {
+    std::string size;   // those that choose the window's size
+    std::string others; // those of the window and the context
+};
+
+void Name(std::string& list, const cvar_t& setting)
 {
-    std::string settings;
-    const auto add = [&](const cvar_t& setting) {
-        settings += Str::Format("%s%s %s", settings.empty() ? "" : ", ", setting.name, setting.string);
-    };
+    list += Str::Format("%s%s %s", list.empty() ? "" : ", ", setting.name, setting.string);
+}
+
+Differences DifferencesFromFallback(const ModeRequest& request)
+{
+    Differences differences;
     if (request.mode != R_MODE_FALLBACK) {
-        add(*r_mode);
+        Name(differences.size, *r_mode);
     }
     if (request.mode == R_MODE_CUSTOM) {
-        add(*r_customwidth);
-        add(*r_customheight);
+        Name(differences.size, *r_customwidth);
+        Name(differences.size, *r_customheight);
     }
     if (request.fullscreen) {
-        add(*r_fullscreen);
+        Name(differences.others, *r_fullscreen);
     }
     if (request.noBorder) {
-        add(*r_noBorder);
+        Name(differences.others, *r_noBorder);
     }
     for (const RendererCvar* setting : WINDOW_REQUEST_SETTINGS) {
         if (!AtDefault(**setting)) {
-            add(**setting);
+            Name(differences.others, **setting);
         }
     }
-    return settings;
+    return differences;
+}
+
+// A size refused before any driver was asked is all that was refused of the request. Empty when the request was the
+// fallback's.
+std::string RefusedSettings(const Differences& differences, WindowStart start)
+{
+    if (start == WindowStart::SizeRefused || differences.others.empty()) {
+        return differences.size;
+    }
+    return differences.size.empty() ? differences.others : differences.size + ", " + differences.others;
 }
 
 // Unlike a setting that the player changes, these are not saved: the player's own settings stay in the player's files,
@@ -112,6 +133,11 @@ void UseFallbackSettingsForThisRun()
     for (const RendererCvar* setting : WINDOW_REQUEST_SETTINGS) {
         if (!AtDefault(**setting)) {
             R_SetCvarForThisRun(*setting, (*setting)->resetString);
+        }
+    }
+    for (const RendererCvar* setting : WINDOW_STYLE_SETTINGS) {
+        if ((*setting)->string != WINDOWED_AND_BORDERED) {
+            R_SetCvarForThisRun(*setting, WINDOWED_AND_BORDERED);
         }
     }
 }
@@ -124,19 +150,21 @@ bool OpenWindow()
 
     const ModeRequest configured{r_mode->integer, r_fullscreen->integer != 0, r_noBorder->value != 0.0f};
     // Named before the request, which corrects some of them on the way.
-    const std::string refused = DifferencesFromFallback(configured);
-    if (GLimp_StartDriverAndSetMode(configured.mode, configured.fullscreen, configured.noBorder)) {
+    const Differences differences = DifferencesFromFallback(configured);
+    const WindowStart start = GLimp_StartDriverAndSetMode(configured.mode, configured.fullscreen, configured.noBorder);
+    if (start == WindowStart::Opened) {
         return true;
     }
     // Unlike a retry for the mode alone, the fallback comes whenever the request differed from it in anything, mode 3
     // after a crash included: a setting of a package's configuration or of the player's own may ask for a window or a
     // context that no driver gives, and must not keep the player from every start.
-    if (!refused.empty()) {
+    if (const std::string refused = RefusedSettings(differences, start); !refused.empty()) {
         glConfigLog.Warn("Setting r_mode %d failed, falling back on r_mode %d, windowed, with the other window and GL "
                          "settings at their defaults for this run; refused: %s",
                          configured.mode, R_MODE_FALLBACK, refused);
         UseFallbackSettingsForThisRun();
-        if (GLimp_StartDriverAndSetMode(R_MODE_FALLBACK, false, false, SizeRecord::ThisRunOnly)) {
+        if (GLimp_StartDriverAndSetMode(R_MODE_FALLBACK, false, false, SizeRecord::ThisRunOnly) ==
+            WindowStart::Opened) {
             return true;
         }
     }

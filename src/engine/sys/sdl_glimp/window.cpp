@@ -296,10 +296,10 @@ bool CheckGLVersion()
 
 } // namespace
 
-bool GLimp_StartDriverAndSetMode(int mode, bool fullscreen, bool noBorder, SizeRecord sizeRecord)
+WindowStart GLimp_StartDriverAndSetMode(int mode, bool fullscreen, bool noBorder, SizeRecord sizeRecord)
 {
     if (!StartVideo()) {
-        return false;
+        return WindowStart::Failed;
     }
     const int display = ChooseDisplay();
     const Uint32 flags = WindowFlags(fullscreen && AllowFullscreen(), noBorder);
@@ -311,13 +311,13 @@ bool GLimp_StartDriverAndSetMode(int mode, bool fullscreen, bool noBorder, SizeR
     if (!size) {
         glConfigLog.Notice(" invalid mode");
         glConfigLog.Notice("...WARNING: could not set the given mode (%d)", mode);
-        return false;
+        return WindowStart::SizeRefused;
     }
     // Refused before any driver is asked, which would take its time and memory over it, and then perhaps refuse it.
     if (!GLimp_SizeWithinBounds(*size)) {
         glConfigLog.Warn("...WARNING: a window of %d by %d is too large: at most %d pixels a side and %d in all",
                          size->width, size->height, MAX_WINDOW_SIDE, MAX_WINDOW_AREA);
-        return false;
+        return WindowStart::SizeRefused;
     }
     RecordSize(*size, sizeRecord);
 
@@ -327,14 +327,14 @@ bool GLimp_StartDriverAndSetMode(int mode, bool fullscreen, bool noBorder, SizeR
     // start-up its fallback to the plain request, which a package's settings or the player's own cannot refuse.
     if (!CreateWindowAndContext({position, position, *size, flags})) {
         glConfigLog.Warn("...WARNING: could not open a window with an OpenGL context");
-        return false;
+        return WindowStart::Failed;
     }
     if (!StartExtensionLoader() || !CheckGLVersion()) {
-        return false;
+        return WindowStart::Failed;
     }
     GLimp_PublishAvailableModes(window, desktop);
     glConfigLog.Notice("GL_RENDERER: %s", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    return true;
+    return WindowStart::Opened;
 }
 
 void GLimp_Shutdown()

@@ -15,10 +15,18 @@ enum class SizeRecord {
     ThisRunOnly, // the start's fallback, which must not take the place of the player's own size
 };
 
+// What came of a request for a window: unlike a plain yes or no, it tells start-up how far the request got, so that its
+// fallback names only the settings that were refused.
+enum class WindowStart {
+    Opened,
+    SizeRefused, // an unknown mode or too large a window, refused before any driver was asked
+    Failed,      // no window or no context for the request, too old an OpenGL, or no video at all
+};
+
 // Opens the window, or replaces it, and leaves its context current with the extension loader ready. Fills the window's
-// part of glConfig. False for an unknown mode, too large a window, too old an OpenGL, when the request gets no window
-// or no context, or when there is no video at all.
-bool GLimp_StartDriverAndSetMode(int mode, bool fullscreen, bool noBorder, SizeRecord sizeRecord = SizeRecord::Saved);
+// part of glConfig.
+WindowStart GLimp_StartDriverAndSetMode(int mode, bool fullscreen, bool noBorder,
+                                        SizeRecord sizeRecord = SizeRecord::Saved);
 
 // Stops the render thread, destroys context and window, and leaves the video system. Each only if it exists.
 void GLimp_Shutdown();
