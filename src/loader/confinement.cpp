@@ -6,11 +6,13 @@
 #include <seccomp.h>
 #include <sys/mman.h>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/sendfile.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -135,6 +137,11 @@ int CopyToExecutableMemory(const char* path)
 
 void ExecuteConfined(int image, char* const* arguments)
 {
+    const rlimit fileSize{MAX_FILE_SIZE, MAX_FILE_SIZE};
+    Check(setrlimit(RLIMIT_FSIZE, &fileSize), "cannot bound the size of files");
+    // A write past the bound then fails, and does not end the module.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     // The ticket is good for this one call: executing wipes the memory and the registers that hold it, and a process
     // cannot read its own filter. A module that could call execveat would learn from the errors which paths exist.
     uint64_t ticket = 0;

@@ -55,6 +55,33 @@ protected:
         });
     }
 
+    // Redirects the download of the package to a web server on 127.0.0.1 and waits for the transfer to fail. Returns
+    // whether it had begun to write the file.
+    bool FailRedirectTo(int port)
+    {
+        SendGamestate("\\sv_paks\\" + reference);
+        const std::string base = Str::Format("http://127.0.0.1:%d/", port);
+        EXPECT_EQ(Send([&](msg_t& msg) {
+                      MSG_WriteByte(msg, svc_download);
+                      MSG_WriteShort(msg, DOWNLOAD_BLOCK_REDIRECT);
+                      MSG_WriteString(msg, base + "extra_1.hpk");
+                      MSG_WriteLong(msg, static_cast<int>(bytes.size()));
+                      MSG_WriteLong(msg, static_cast<int>(base.size()));
+                  }),
+                  "");
+        bool written = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!clc.wwwDownloadAborting && std::chrono::steady_clock::now() < deadline) {
+            CL_WWWDownload();
+            written = written || FS::HomePath::FileExists(std::string(PATH) + ".tmp");
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const std::vector<std::string> commands = ReliableCommands(); // those of earlier transfers come first
+        EXPECT_THAT(std::span(commands).last(3), ElementsAre("download " + reference, "wwwdl ack", "wwwdl fail"));
+        ExpectNoNewFile();
+        return written;
+    }
+
     static constexpr const char* PATH = "pkg/extra_1.hpk";
     std::string reference;
     std::string bytes;
@@ -249,31 +276,22 @@ TEST_F(Download, AFailedHttpTransferLeavesNoFile)
         SCOPED_TRACE(test.logged);
         const Support::LogCapture log;
         const WebServer web(test.reply);
-        SendGamestate("\\sv_paks\\" + reference);
-        const std::string base = Str::Format("http://127.0.0.1:%d/", web.port);
-        const std::string url = base + "extra_1.hpk";
-        ASSERT_EQ(Send([&](msg_t& msg) {
-                      MSG_WriteByte(msg, svc_download);
-                      MSG_WriteShort(msg, DOWNLOAD_BLOCK_REDIRECT);
-                      MSG_WriteString(msg, url);
-                      MSG_WriteLong(msg, static_cast<int>(bytes.size()));
-                      MSG_WriteLong(msg, static_cast<int>(base.size()));
-                  }),
-                  "");
-        bool written = false;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!clc.wwwDownloadAborting && std::chrono::steady_clock::now() < deadline) {
-            CL_WWWDownload();
-            written = written || FS::HomePath::FileExists(std::string(PATH) + ".tmp");
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        EXPECT_TRUE(written);
-        const std::vector<std::string> commands = ReliableCommands(); // those of earlier cases come first
-        EXPECT_THAT(std::span(commands).last(3), ElementsAre("download " + reference, "wwwdl ack", "wwwdl fail"));
-        ExpectNoNewFile();
+        EXPECT_TRUE(FailRedirectTo(web.port));
         EXPECT_THAT(log.Text(), HasSubstr(test.logged));
-        EXPECT_THAT(log.Text(), HasSubstr("Download failure while getting '" + url + "'"));
+        EXPECT_THAT(log.Text(), HasSubstr(Str::Format(
+                                    "Download failure while getting 'http://127.0.0.1:%d/extra_1.hpk'", web.port)));
     }
+}
+
+// Nor one that would take the disk into its reserve, which is not begun.
+TEST_F(Download, AnHttpTransferThatWouldGoIntoTheDisksReserveIsNotBegun)
+{
+    Support::FakeDisk disk;
+    const Support::LogCapture log;
+    const WebServer web("HTTP/1.0 200 OK\r\n\r\n" + bytes);
+    disk.SetFree(FS::FreeSpace::RESERVE_BYTES + bytes.size() - 1);
+    EXPECT_FALSE(FailRedirectTo(web.port));
+    EXPECT_THAT(log.Text(), HasSubstr("Not writing the download 'pkg/extra_1.hpk.tmp'"));
 }
 
 TEST_F(Download, NamesCannotLeaveThePackageDirectory)

@@ -137,4 +137,21 @@ TEST_F(SavedSettingsTest, WhatThePackageSetsBeforeThePlayersFilesAndWhatThePlaye
     }
 }
 
+// A package's reset takes away only this run's archive mark: the player's later change of the value is saved, as the
+// player's cvar always was, and brings the archive up to date.
+TEST_F(SavedSettingsTest, APlayersChangeAfterAPackagesResetIsSavedAndRewritesTheArchive)
+{
+    fs->LoadPak("late", {{"late.cfg", "reset t.afterReset"}});
+    Cmd::BufferPlayerCommands("seta t.afterReset player");
+    Cmd::BufferCommandText("preset -q late.cfg");
+    Cmd::ExecuteCommandBuffer();
+    ASSERT_THAT(Cvar::ArchiveText(), HasSubstr("seta t.afterReset player\n"));
+
+    cvar_modifiedFlags = 0;
+    Cmd::BufferPlayerCommands("set t.afterReset later");
+    Cmd::ExecuteCommandBuffer();
+    EXPECT_THAT(Cvar::ArchiveText(), HasSubstr("seta t.afterReset later\n"));
+    EXPECT_TRUE(cvar_modifiedFlags & Cvar::ARCHIVED);
+}
+
 } // namespace

@@ -8,12 +8,30 @@ import time
 
 import pytest
 
+from test_package_fallback import enter_game
 from test_start_guard import FALLBACK, assert_in_game_on, newer_package, records
 
 DISK_SIZE = 64 << 20  # the reserve and a few dozen screenshots of the test's window
 CLONE_NEWNS = 0x00020000
 CLONE_NEWUSER = 0x10000000
-SCREENSHOT_REFUSED = r"Not writing the screenshot '[^']+': the home path's file system has [\d.]+ MiB free and keeps (\d+) MiB"
+REFUSED = r"Not writing the {} '[^']+': the home path's file system has [\d.]+ MiB free and keeps (\d+) MiB"
+SCREENSHOT_REFUSED = REFUSED.format("screenshot")
+
+
+def as_script(name, commands):
+    """Sets `name` to a script of the commands."""
+    return f'set {name} "{"; ".join(commands)}"'
+
+
+# Each frame writes a screenshot of the window, or a hundred copies of the key bindings under new names.
+SCREENSHOTS = 'set s "screenshot; delay 1f vstr s"; delay 1f vstr s'
+SETTINGS_COPIES = "; ".join([
+    "set n 0",
+    as_script("w", ["math n ++", "writebindings copy\\$n\\$"]),
+    as_script("h", ["vstr w"] * 10),
+    as_script("s", ["vstr h"] * 10 + ["delay 1f vstr s"]),
+    "delay 1f vstr s",
+])
 
 
 def unshare(flags):
@@ -79,12 +97,14 @@ def fill(home):
     return home / "filler"
 
 
-def test_a_package_that_fills_the_disk_leaves_it_the_reserve_and_the_next_start_stays_in_the_game(start, home):
-    newer_package(home, 'set s "screenshot; delay 1f vstr s"; delay 1f vstr s; delay 150f quit')
+@pytest.mark.parametrize("script, refused", [(SCREENSHOTS, "screenshot"), (SETTINGS_COPIES, "copy of the settings")])
+def test_a_package_that_fills_the_disk_leaves_it_the_reserve_and_the_next_start_stays_in_the_game(
+        start, home, script, refused):
+    newer_package(home, f"{script}; delay 150f quit")
     first = start(wait=False)
     assert first.wait_for_exit() == 0, first.log[-3000:]
 
-    refusals = re.findall(SCREENSHOT_REFUSED, first.log)
+    refusals = re.findall(REFUSED.format(refused), first.log)
     assert len(refusals) == 1, first.log[-3000:]
     reserve = int(refusals[0]) << 20
     # Only the small files that are not held to the reserve went into it: the settings and the guard's note.
@@ -116,3 +136,13 @@ def test_a_start_on_a_disk_that_another_program_filled_reaches_the_game(start, h
     log_file = (home / "halvane.log").read_text()
     assert re.search(r"lines of the log were left out here", log_file), log_file[-3000:]
     assert "the disk has room again" in log_file
+
+
+def test_a_first_start_on_a_full_disk_reaches_the_game_with_a_key_pair_for_this_run_only(start, home):
+    fill(home)
+    # Modules from the lib path: one from the packages must first be copied into the home path, which has no room.
+    engine = start(cvars={"vm.cgame.type": 1, "vm.sgame.type": 1})
+    assert "Could not write the RSA keypair to pubkey: No space left on device" in engine.log, engine.log[-3000:]
+    enter_game(engine, "devmap proving")
+    engine.quit()
+    assert not (home / "pubkey").exists() and not (home / "pubkey.tmp").exists()

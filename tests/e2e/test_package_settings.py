@@ -5,6 +5,7 @@ import re
 import pytest
 
 from test_connection import wait_until_active
+from test_package_fallback import enter_game
 from test_start_guard import FALLBACK, GIVEN_UP_FOR_GOOD, assert_in_game_on, newer_package, records
 
 # The player's own settings, in the player's own file; the harness's own window settings stay off the command line,
@@ -67,6 +68,21 @@ def test_what_a_package_puts_off_past_the_first_frame_is_not_saved_over_the_play
     assert_players_settings_kept(home)
 
 
+# The recommended settings come from a package's preset file, and are saved only when the player asks for them.
+def test_the_recommended_settings_are_saved_when_the_player_asks_for_them(start, home):
+    newer_package(home, "delay 1f setRecommended")
+    first = start()
+    first.wait_frames(2)
+    assert "Found high quality video" in first.log
+    first.quit()
+    assert "r_FXAA" not in saved_settings(home)
+
+    second = start()
+    second.run("setRecommended", frames=2)
+    second.quit()
+    assert re.search(r"^seta r_FXAA 0$", saved_settings(home), re.M)
+
+
 @pytest.fixture
 def server(start, tmp_path):
     engine = start("+devmap", "proving", home=tmp_path / "host")
@@ -92,6 +108,25 @@ def test_an_engine_command_takes_back_its_name_from_a_packages_script(start, hom
         client.quit()
         assert not re.search(r"^seta connect ", saved_settings(home), re.I | re.M)
         assert records(home, "proven") == ["vostrel_99.hpk"]
+
+
+# A server's command comes only with the first map, after the archive has been written with the package's default.
+def test_a_name_taken_back_at_the_first_map_leaves_the_players_settings_without_it(start, home):
+    newer_package(home, "seta map_restart 1")
+    first = start()
+    first.wait_frames(2)
+    assert re.search(r"^seta map_restart 1$", saved_settings(home), re.M)  # the package's default, saved
+    enter_game(first, "devmap proving")
+    assert TAKEN_BACK.replace("connect", "map_restart").format("a cvar") in first.log
+    first.quit()
+    assert "map_restart" not in saved_settings(home)
+
+    (home / "pkg/vostrel_99.hpk").unlink()
+    second = start()
+    enter_game(second, "devmap proving")
+    second.run("map_restart 0", frames=2)
+    second.quit()
+    assert "map_restart" not in saved_settings(home)
 
 
 LOST_GAME = "The start ends as one that did not reach the game: a 'quit' from a package's script"

@@ -93,7 +93,9 @@ TEST(FreeSpace, EachKindOfWriterIsRefusedAloudOnceAStretch)
 TEST(FreeSpace, AStreamAsksForAPieceAtATimeAndOnceRefusedWaitsForTheNextLook)
 {
     int looks = 0;
-    Space space{RESERVE_BYTES + STREAM_PIECE, std::nullopt};
+    // Just the pieces, from the first to the largest.
+    constexpr uint64_t PIECES = 2 * STREAM_PIECE - STREAM_FIRST_PIECE;
+    Space space{RESERVE_BYTES + PIECES, std::nullopt};
     Time now;
     Gauge gauge(
         [&] {
@@ -103,9 +105,9 @@ TEST(FreeSpace, AStreamAsksForAPieceAtATimeAndOnceRefusedWaitsForTheNextLook)
         [&] { return now; });
     Stream log(LOG_FILE, gauge);
     for (int line = 0; line < 1000; line++) {
-        ASSERT_TRUE(log.Allows("halvane.log", STREAM_PIECE / 1000));
+        ASSERT_TRUE(log.Allows("halvane.log", PIECES / 1000)) << line;
     }
-    EXPECT_FALSE(gauge.Ask(DEMO, 1, 0, false).allowed) << "the piece is claimed as a whole";
+    EXPECT_FALSE(gauge.Ask(DEMO, 1, 0, false).allowed) << "the pieces are claimed as a whole";
 
     Stream requests(REQUEST_LOG, gauge);
     now += LOOK_LIFETIME * 9 / 10;
@@ -117,7 +119,24 @@ TEST(FreeSpace, AStreamAsksForAPieceAtATimeAndOnceRefusedWaitsForTheNextLook)
     now += LOOK_LIFETIME;
     EXPECT_TRUE(requests.Allows("cgame.syscallLog", 1));
     EXPECT_TRUE(requests.Allows("cgame.syscallLog", 5 * MIB)) << "a large write claims all of itself";
-    EXPECT_FALSE(gauge.Ask(DEMO, 5 * MIB + STREAM_PIECE, 0, false).allowed);
+    const uint64_t left = space.bytes - RESERVE_BYTES - (5 * MIB + 1);
+    EXPECT_TRUE(gauge.Ask(DEMO, left, 0, false).allowed);
+    EXPECT_FALSE(gauge.Ask(DEMO, left + 1, 0, false).allowed) << "and no more";
+}
+
+// A module or a script may write many small files at once, where a disk has room for them.
+TEST(FreeSpace, ASmallFileClaimsLittleMoreThanItTakes)
+{
+    constexpr int FILES = 200;
+    constexpr uint64_t FILE_SIZE = 1000;
+    Time now;
+    Gauge gauge([] { return Space{RESERVE_BYTES + FILES * STREAM_FIRST_PIECE, std::nullopt}; }, [&] { return now; });
+    for (int file = 0; file < FILES; file++) {
+        Stream copy(SETTINGS_COPY, gauge);
+        ASSERT_TRUE(copy.Opens("config/copy.cfg")) << file;
+        ASSERT_TRUE(copy.Allows("config/copy.cfg", FILE_SIZE)) << file;
+    }
+    EXPECT_FALSE(Stream(SETTINGS_COPY, gauge).Opens("config/copy.cfg"));
 }
 
 // Stands in for the log file.

@@ -2,7 +2,9 @@
 #include "core/command/command.h"
 #include "filesystem/pak_path.h"
 #include "support/drop.h"
+#include "support/fake_disk.h"
 #include "vm/host_fixture.h"
+#include "vm/launch/launchers.h"
 #include "vm/probe/messages.h"
 
 #include <gmock/gmock.h>
@@ -243,6 +245,30 @@ TEST_F(ModuleProcess, CannotLeaveTheSandboxEvenWhenDebugged)
     }
     EXPECT_THAT(log.Text(), HasSubstr("/nacl_loader -g -v -B " + lib.Path("irt_core-x86_64.nexe") + " -e -i 100:"));
     EXPECT_THAT(home.Read("probe.nacl_loader.log"), HasSubstr("confined"));
+}
+
+// A sandboxed module writes its standard error into the loader's log itself, past any count of the engine's.
+TEST_F(ModuleProcess, FillsTheLoadersLogOnlyUpToItsBound)
+{
+    constexpr uint64_t TRIED = VM::MAX_ERROR_LOG_SIZE + (1 << 20);
+    host.Start(VM::TYPE_NACL);
+    uint64_t written = 0;
+    host.SendMsg<Probe::WriteErrorsMsg>(TRIED, written);
+    EXPECT_LT(written, VM::MAX_ERROR_LOG_SIZE);
+    EXPECT_EQ(host.Nest(1), 1) << "a write past the bound fails, and does not end the module";
+    host.Stop();
+    EXPECT_EQ(std::filesystem::file_size(home.Path("probe.nacl_loader.log")), VM::MAX_ERROR_LOG_SIZE);
+}
+
+TEST_F(ModuleProcess, KeepsNoLoadersLogOnADiskDownToItsReserve)
+{
+    Support::FakeDisk disk;
+    disk.SetFree(FS::FreeSpace::RESERVE_BYTES);
+    host.Start(VM::TYPE_NACL);
+    EXPECT_EQ(host.Nest(1), 1);
+    host.Stop();
+    EXPECT_FALSE(std::filesystem::exists(home.Path("probe.nacl_loader.log")));
+    EXPECT_THAT(log.Text(), HasSubstr("Not writing the loader's log 'probe.nacl_loader.log'"));
 }
 
 TEST_F(ModuleProcess, HasItsMessagesLogged)

@@ -55,14 +55,17 @@ void CL_Clientinfo_f()
     log.Notice("--------------------------------------");
 }
 
+// Unlike a plain append, the preset runs as whoever asked for it, as if that one had run it: the player's choice is
+// saved, and a package's script's holds for this run only.
 void CL_SetRecommended_f()
 {
+    const Cmd::CommandOwner asker = Cmd::RunningCommandOwner();
     if (Cvar_Get("r_highQualityVideo", "1", Cvar::NONE)->integer) {
         Log::Notice("Found high quality video and slow CPU\n");
-        Cmd::BufferCommandText("preset preset_fast.cfg");
+        Cmd::BufferOwnedCommandText("preset preset_fast.cfg", false, asker);
     } else {
         Log::Notice("Found low quality video and slow CPU\n");
-        Cmd::BufferCommandText("preset preset_fastest.cfg");
+        Cmd::BufferOwnedCommandText("preset preset_fastest.cfg", false, asker);
     }
 }
 

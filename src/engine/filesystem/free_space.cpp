@@ -31,6 +31,8 @@ constexpr WriterInfo WRITERS[] = {
     {"crash dump", Log::TO_ALL},
     {"GPU program binary", Log::TO_ALL},
     {"exported texture", Log::TO_ALL},
+    {"copy of the settings", Log::TO_ALL},
+    {"loader's log", Log::TO_ALL},
 };
 static_assert(std::size(WRITERS) == static_cast<size_t>(bulk_t::COUNT));
 
@@ -167,8 +169,9 @@ bool HasRoomFor(bulk_t writer, std::string_view what, uint64_t bytes)
 bool Stream::Opens(std::string_view what)
 {
     budget = 0;
+    piece = STREAM_FIRST_PIECE;
     refusedAt.reset();
-    return Claim(what, STREAM_PIECE, 1);
+    return Claim(what, piece, 1);
 }
 
 bool Stream::Allows(std::string_view what, uint64_t bytes)
@@ -180,8 +183,7 @@ bool Stream::Allows(std::string_view what, uint64_t bytes)
     if (refusedAt && gauge->Now() - *refusedAt < LOOK_LIFETIME) {
         return false;
     }
-    const uint64_t piece = std::max(bytes - budget, STREAM_PIECE);
-    if (!Claim(what, piece, 0)) {
+    if (!Claim(what, std::max(bytes - budget, piece), 0)) {
         return false;
     }
     budget -= bytes;
@@ -198,6 +200,7 @@ bool Stream::Claim(std::string_view what, uint64_t bytes, uint64_t files)
     }
     refusedAt.reset();
     budget += bytes;
+    piece = std::min(2 * piece, STREAM_PIECE);
     return true;
 }
 

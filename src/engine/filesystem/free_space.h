@@ -32,6 +32,8 @@ enum class bulk_t {
     CRASH_DUMP,  // sent by a module
     PROGRAM_BINARY,
     EXPORTED_TEXTURE,
+    SETTINGS_COPY, // written on request under a name of its own, which a script may choose anew each time
+    LOADER_LOG,    // of a sandboxed module, which writes its standard error there
     COUNT
 };
 
@@ -60,8 +62,11 @@ constexpr std::chrono::seconds STRETCH_QUIET(10);
 // other programs' writes go unseen for this long.
 constexpr std::chrono::milliseconds LOOK_LIFETIME(500);
 
-// A stream claims room a piece at a time, so that a log asks the gauge once in thousands of lines.
-constexpr uint64_t STREAM_PIECE = uint64_t{256} << 10;
+// A stream claims room a piece at a time, so that a log asks the gauge once in thousands of lines. Its first piece is
+// about what a small file takes on most file systems, and each next one twice the last, up to the largest: a module or
+// a script may write many small files at once, and each claims little more than it takes, until the next look.
+constexpr uint64_t STREAM_FIRST_PIECE = uint64_t{4} << 10;
+constexpr uint64_t STREAM_PIECE = uint64_t{256} << 10; // the largest
 
 struct Space {
     uint64_t bytes;                // free to a writer without privileges
@@ -139,7 +144,8 @@ private:
 
     bulk_t writer;
     Gauge* gauge;
-    uint64_t budget = 0; // claimed and not yet written
+    uint64_t budget = 0;                 // claimed and not yet written
+    uint64_t piece = STREAM_FIRST_PIECE; // the next
     std::optional<std::chrono::steady_clock::time_point> refusedAt;
 };
 

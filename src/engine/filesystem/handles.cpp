@@ -213,6 +213,11 @@ fileHandle_t FS_FOpenFileWrite(std::string_view path, FS::bulk_t writer)
     return OpenForWriting(path, false, writer);
 }
 
+fileHandle_t FS_FOpenFileWrite_internal(std::string_view path, bool viaTemporary, FS::bulk_t writer)
+{
+    return OpenForWriting(path, viaTemporary, writer);
+}
+
 int FS_Game_FOpenFileByMode(std::string_view path, fileHandle_t* handle, fsMode_t mode)
 {
     // Joined plainly, so that an empty path is invalid and cannot create "game" or "game.tmp" in the home path.

@@ -43,6 +43,7 @@ fileHandle_t FS_FOpenFileWrite_internal(std::string_view path, bool viaTemporary
 // A file of bulk data: while the home path's file system is down to its reserve (filesystem/free_space.h) the open
 // fails, and so does each write that would go into the reserve, losing data as a failed write does.
 fileHandle_t FS_FOpenFileWrite(std::string_view path, FS::bulk_t writer);
+fileHandle_t FS_FOpenFileWrite_internal(std::string_view path, bool viaTemporary, FS::bulk_t writer);
 
 // The open of the game modules, whose home-path files lie in "game". Returns -1 on failure, else the length for
 // FS_READ and 0 for the other modes. With a null handle FS_READ only tests existence, and the other modes fail. The

@@ -45,6 +45,8 @@ using FailMsg = VM::Sync<MAJOR_GAME, 6, Reply<>, Fault>;
 // (a file of the host, the engine's process id) -> (each attempt's name and error number)
 using Attempts = std::vector<std::pair<std::string, int>>;
 using EscapeMsg = VM::Sync<MAJOR_GAME, 7, Reply<Attempts>, std::string, int>;
+// (bytes) -> (how many of them standard error took)
+using WriteErrorsMsg = VM::Sync<MAJOR_GAME, 8, Reply<uint64_t>, uint64_t>;
 
 // Module to engine.
 

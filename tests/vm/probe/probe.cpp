@@ -8,8 +8,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <string>
 
 namespace Probe {
 namespace {
@@ -97,6 +99,21 @@ void ListDescriptors(std::vector<int>& descriptors)
     }
 }
 
+// Until the bytes are written or a write fails.
+void WriteErrors(uint64_t bytes, uint64_t& written)
+{
+    constexpr size_t CHUNK_SIZE = 64 << 10;
+    static const std::string chunk(CHUNK_SIZE, 'e');
+    written = 0;
+    while (written < bytes) {
+        const ssize_t count = write(STDERR_FILENO, chunk.data(), std::min<uint64_t>(chunk.size(), bytes - written));
+        if (count <= 0) {
+            return;
+        }
+        written += count;
+    }
+}
+
 void FloodWithRequests()
 {
     Util::Writer request;
@@ -176,6 +193,8 @@ void Module::HandleMessage(uint32_t id, Util::Reader& reader)
         return Handle<FailMsg>(reader, Fail);
     case EscapeMsg::id:
         return Handle<EscapeMsg>(reader, TryToEscape);
+    case WriteErrorsMsg::id:
+        return Handle<WriteErrorsMsg>(reader, WriteErrors);
     default:
         Sys::Drop("Unknown message 0x%x", id);
     }

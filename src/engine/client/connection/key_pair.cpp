@@ -15,7 +15,9 @@
 #include <nettle/rsa.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <optional>
+#include <system_error>
 
 namespace {
 
@@ -74,23 +76,31 @@ std::string ReadKeyFile()
     }
 }
 
-// Through a temporary file: whenever the process ends, the key file is either the old one or the new one.
-bool WriteKeyFile(const char* fileName, const nettle_buffer& contents)
+// Through a temporary file: whenever the process ends, the key file is either the old one or the new one. A failed
+// write leaves no temporary file behind.
+std::error_code WriteKeyFile(const char* fileName, const nettle_buffer& contents)
 {
     const mode_t oldMask = umask(S_IRWXG | S_IRWXO);
     const Util::ScopeGuard restoreMask([oldMask] { umask(oldMask); });
+    const std::string temporary = std::string(fileName).append(FS::TEMP_SUFFIX);
     try {
-        const std::string temporary = std::string(fileName).append(FS::TEMP_SUFFIX);
         FS::File file = FS::HomePath::OpenMode(temporary, FS::openMode_t::MODE_WRITE);
         // A file that existed has kept its permissions.
         fchmod(fileno(file.GetHandle()), S_IRUSR | S_IWUSR);
         file.Write(contents.contents, contents.size);
         file.Close();
         FS::HomePath::MoveFile(fileName, temporary);
-        return true;
-    } catch (const std::system_error&) {
-        return false;
+        return {};
+    } catch (const std::system_error& error) {
+        std::error_code ignored;
+        FS::HomePath::DeleteFile(temporary, ignored);
+        return error.code();
     }
+}
+
+bool IsFullDisk(std::error_code error)
+{
+    return error == std::errc::no_space_on_device || error == std::error_code(EDQUOT, std::generic_category());
 }
 
 // The plaintext as a hexadecimal number. The decryption is blinded, since any server may time it.
@@ -149,7 +159,16 @@ void CL_GenerateRSAKeys(const char* fileName)
     }
 
     Log::Notice("^5Regenerating RSA keypair; writing to %s\n", fileName);
-    if (!WriteKeyFile(fileName, contents)) {
+    const std::error_code error = WriteKeyFile(fileName, contents);
+    // A disk that another program filled must not keep a first start from the game, so the pair then serves this run
+    // only, where a file that cannot be written at all is fatal.
+    if (error && IsFullDisk(error)) {
+        Log::Warn("Could not write the RSA keypair to %s: %s. It serves this run only: the next start makes another, "
+                  "and servers will not know the player by this one",
+                  fileName, error.message());
+        return;
+    }
+    if (error) {
         Sys::Error("Halvane could not open %s for writing the RSA keypair", fileName);
     }
     Log::Notice("Halvane RSA keys generated");

@@ -144,6 +144,8 @@ void CL_Record(std::string name)
 void CL_WriteDemoMessage(int32_t sequence, Util::ByteSpan message)
 {
     const demoRecordHeader_t header = {sequence, static_cast<int32_t>(message.size())};
+    // A demo that has lost a message cannot be played past it, so it ends there, with the warning of its close; a
+    // refusal at the disk's reserve has warned as well.
     if (FS_Write(&header, sizeof(header), clc.demoFile) != sizeof(header) ||
         FS_Write(message.data(), header.length, clc.demoFile) != header.length) {
         CL_StopRecord();

@@ -108,7 +108,7 @@ void FinishBlockDownload()
 // fails the download. Its file claims a stream's first piece as it opens.
 void CheckRoom()
 {
-    const uint64_t size = std::max<uint64_t>(clc.downloadSize, FS::FreeSpace::STREAM_PIECE);
+    const uint64_t size = std::max<uint64_t>(clc.downloadSize, FS::FreeSpace::STREAM_FIRST_PIECE);
     if (!FS::FreeSpace::HasRoomFor(FS::bulk_t::DOWNLOAD, cls.downloadTempName, size)) {
         FailBlockDownload(std::make_error_code(std::errc::no_space_on_device));
     }

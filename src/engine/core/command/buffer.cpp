@@ -187,8 +187,10 @@ void BufferOwnedCommandText(std::string_view text, bool expandCvars, CommandOwne
 {
     CommandBuffer& buffer = Buffer();
     const std::lock_guard lock(buffer.lock);
-    buffer.Insert(buffer.entries.end(), text,
-                  {"", nullptr, expandCvars, false, {.fromPlayer = owner.player, .fromPackage = owner.package}});
+    const Origin origin{.fromPlayer = owner.player,
+                        .fromPackage = owner.package,
+                        .chain = runningOrigin ? runningOrigin->chain : 0}; // a running command's follow-up
+    buffer.Insert(buffer.entries.end(), text, {"", nullptr, expandCvars, false, origin});
 }
 
 void CallAfterFollowUps(void (*function)())

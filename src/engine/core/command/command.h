@@ -150,7 +150,7 @@ struct CommandOwner {
 // Of the running command; no one's between commands.
 CommandOwner RunningCommandOwner();
 
-// Appends commands from outside that belong to `owner`.
+// Appends commands that belong to `owner`; queued by a running command, they follow it up.
 void BufferOwnedCommandText(std::string_view text, bool expandCvars, CommandOwner owner);
 
 // True while the running command came from a package's script: the text that "preset" read from a package, unless a

@@ -75,8 +75,14 @@ public:
     }
 
     // The cvar stays, for "set" and the like, but is never archived: from the configuration archive, the next start
-    // would create it again before the command exists, and the name would be the player's file's for good.
-    void OnNameTakenBack(std::string_view name) const override { AddFlags(name, TEMPORARY); }
+    // would create it again before the command exists, and the name would be the player's file's for good. A command
+    // registered past the first frame (a server's, at a map start) finds the archive already written with it, so the
+    // archive is written again without it.
+    void OnNameTakenBack(std::string_view name) const override
+    {
+        AddFlags(name, TEMPORARY);
+        cvar_modifiedFlags |= ARCHIVED;
+    }
 };
 
 std::string FlagColumn(int flags)

@@ -48,11 +48,18 @@ void KeepSavedState(cvarRecord_t& record)
     }
 }
 
-// A saved change of the value makes the running value the saved one again. The archive mark stays the saved one,
-// which a saved change has kept up to date.
+// A saved change of the value makes the running value the saved one again. The archive mark becomes the saved one,
+// which a saved change has kept up to date: a package's "reset" that took the running mark away leaves the player's
+// cvar archived, and the archive then holds the new value, which the change did not announce while the mark was away.
 void ForgetSavedState(cvarRecord_t& record)
 {
-    if (record.saved && !record.saved->archived) {
+    if (!record.saved) {
+        return;
+    }
+    if (record.saved->archived) {
+        record.flags |= ARCHIVED;
+        cvar_modifiedFlags |= ARCHIVED;
+    } else {
         record.flags &= ~ARCHIVED;
     }
     record.saved.reset();

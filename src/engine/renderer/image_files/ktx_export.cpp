@@ -111,6 +111,7 @@ void SaveImageKTX(const std::string& path, image_t* image)
     for (uint32_t level = 0; level < header.numberOfMipmapLevels; level++) {
         AppendLevel(file, *image, header, *format, static_cast<GLint>(level));
     }
+    // A texture left unexported is only missing from the export; the refusal has warned.
     if (FS::FreeSpace::AllowsFile(FS::bulk_t::EXPORTED_TEXTURE, path, file.size())) {
         ri.FS_WriteFile(path.c_str(), file.data(), static_cast<int>(file.size()));
     }

@@ -3,6 +3,7 @@
 
 #include "core/error.h"
 #include "core/log/log.h"
+#include "filesystem/free_space.h"
 #include "filesystem/home_path.h"
 #include "filesystem/pak_path.h"
 #include "filesystem/path.h"
@@ -80,7 +81,11 @@ int CreateSandboxedVM(IPC::Socket moduleEnd, const std::string& name, const Sand
     FS::File loaderLog;
     if (options.loaderVerbosity > 0) {
         arguments.push_back("-" + std::string(options.loaderVerbosity, 'v'));
-        loaderLog = OpenLogFile(name + ".nacl_loader.log");
+        // Without it, the loader's messages and the module's errors go where the engine's do.
+        if (const std::string logName = name + ".nacl_loader.log";
+            FS::FreeSpace::AllowsFile(FS::bulk_t::LOADER_LOG, logName, MAX_ERROR_LOG_SIZE)) {
+            loaderLog = OpenLogFile(logName);
+        }
     }
     const std::string socketMapping = Str::Format("%d:%d", SANDBOX_SOCKET, moduleEnd.GetHandle());
     arguments.insert(arguments.end(),

@@ -5,12 +5,18 @@
 #include "filesystem/file.h"
 #include "vm/ipc/socket.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace VM {
 
 constexpr int DEBUG_PORT = 4014;
+
+// A sandboxed module writes its standard error into the loader's log in the home path itself, where the engine cannot
+// count it against the disk's reserve, so the loader bounds the files of a module to this size (src/loader/
+// confinement.h), of which its own messages at their most verbose take a few KiB.
+constexpr uint64_t MAX_ERROR_LOG_SIZE = uint64_t{1} << 20;
 
 struct SandboxOptions {
     bool fromPackages; // or else from the lib path
