@@ -383,6 +383,22 @@ TEST(EmptyRead, IsRetriedOnlyAsOftenAsAsked)
     }
 }
 
+// A retry that fails is noted as one that gets something is, and the failure keeps its own text.
+TEST(EmptyRead, NotesARetryThatFails)
+{
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_DGRAM, 0, ends), 0);
+    IPC::Socket near{IPC::Handle(ends[0])};
+    const IPC::Socket far{IPC::Handle(ends[1])};
+    near.SetTimeout(std::chrono::milliseconds(100));
+    ::send(far.GetHandle(), "", 0, 0);
+
+    internal::CaptureStdout();
+    const std::string drop = DropMessage([&] { near.RecvMsg(7); });
+    EXPECT_EQ(internal::GetCapturedStdout(), "OSX_BLEMISH_HEURISTIC: retry_count = 1, count = -1\n");
+    EXPECT_EQ(drop, "IPC: Failed to receive message: Resource temporarily unavailable");
+}
+
 // The limit holds for a whole message, however its sender spreads it out or its receiver takes it in; a sender that
 // finishes its messages in time is served however long it goes on.
 class SilenceLimit : public Transport {

@@ -46,7 +46,7 @@ constexpr int RECEIVE_FLAGS = 0;
 // How a read that returns nothing is taken.
 struct EmptyReadPolicy {
     int retries;      // before the peer counts as gone
-    const char* note; // printed, with the retry and the count, when a retry gets something
+    const char* note; // printed, with the retry and its result, when a retry returns other than 0
 };
 
 constexpr const char* PREFIX_RETRY_NOTE = "OSX_BLEMISH_HEURISTIC: retry_count = %d, count = %d\n";
@@ -233,9 +233,11 @@ private:
             message.msg_control = control;
             message.msg_controllen = sizeof(control);
             received = ReceiveOnce(socket, message, deadline);
-            if (received > 0 && retry != 0) {
+            if (received != 0 && retry != 0) {
+                const int error = errno; // a failure's text must not be that of the note's own writing
                 std::printf(policy.note, retry, static_cast<int>(received));
                 std::fflush(stdout);
+                errno = error;
             }
             if (received != -1) {
                 latest.Collect(message, streamOffset + Buffered() + received);
