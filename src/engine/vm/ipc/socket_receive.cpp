@@ -81,9 +81,10 @@ ssize_t ReceiveOnce(int socket, msghdr& message, const Deadline& deadline)
 // read takes all that has arrived, as far as there is room, so that a datagram whose pieces are there costs one read.
 class ReceiveBuffer {
 public:
-    // Descriptors that came with reads, and the point of the stream just after the last of those reads. The system
-    // hands a datagram's descriptors to the first read that takes any of its bytes, and ends that read within the
-    // datagram, so they belong to the datagram in which the read ended.
+    // Descriptors that came with reads, and the point of the stream just after the last of those reads. Linux hands a
+    // datagram's descriptors to the first read that takes any of its bytes, and ends that read within the datagram, so
+    // they belong to the datagram in which the read ended. A system that began such a read at the datagram and went on
+    // past it would need them given to the datagram at the front instead.
     class Arrival {
     public:
         Arrival() = default;
