@@ -228,6 +228,34 @@ TEST_F(Transport, StaysInStepAfterADatagramThatItRefuses)
     }
 }
 
+// A datagram carries at most 8 descriptors, however many writes bring them; those beyond are closed with the rest.
+TEST_F(Transport, RefusesADatagramWhoseWritesBringMoreDescriptorsThanItCarries)
+{
+    for (const char byte : Datagram(BLOCK_OF_1, "\0a"s, 1)) {
+        SendRaw(std::string(1, byte), 2);
+    }
+    shutdown(far.GetHandle(), SHUT_WR);
+    EXPECT_EQ(DropMessage([&] { near.RecvMsg(); }), "IPC: Recieved truncated message");
+}
+
+// The descriptors that come with a datagram too large to hold are closed with it; the next datagram keeps its own.
+TEST_F(Transport, ClosesTheDescriptorsOfADatagramTooLargeToHold)
+{
+    const std::string large = Datagram("", "\0"s + std::string(200000, 'x'));
+    const IPC::Handle zero{open("/dev/zero", O_RDONLY)};
+    struct stat zeroStatus {};
+    fstat(zero.Get(), &zeroStatus);
+    const std::jthread sender([&] {
+        constexpr size_t PIECE = 4000;
+        for (size_t at = 0; at < large.size(); at += PIECE) {
+            SendRaw(large.substr(at, PIECE), 4);
+        }
+        ::SendRaw(far, Datagram(BLOCK_OF_1, "\0ok"s, 1), 1, zero.Get());
+    });
+    EXPECT_EQ(DropMessage([&] { near.RecvMsg(); }), "IPC: Recieved truncated message");
+    EXPECT_EQ(ContentsOf(near.RecvMsg()), Contents("ok", {zeroStatus.st_rdev}));
+}
+
 TEST_F(Transport, RefusesAMessageWithoutEnd)
 {
     const std::string piece = Datagram("", '\1' + std::string(128 << 10, 'x'));
@@ -381,6 +409,22 @@ TEST(EmptyRead, IsRetriedOnlyAsOftenAsAsked)
         EXPECT_EQ(receive(emptyBeforePrefix, emptyBeforePayload, retries), std::tuple(result, note))
             << emptyBeforePrefix << " " << emptyBeforePayload << " " << retries;
     }
+}
+
+// A retry that fails is noted as one that gets something is, and the failure keeps its own text.
+TEST(EmptyRead, NotesARetryThatFails)
+{
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_DGRAM, 0, ends), 0);
+    IPC::Socket near{IPC::Handle(ends[0])};
+    const IPC::Socket far{IPC::Handle(ends[1])};
+    near.SetTimeout(std::chrono::milliseconds(100));
+    ::send(far.GetHandle(), "", 0, 0);
+
+    internal::CaptureStdout();
+    const std::string drop = DropMessage([&] { near.RecvMsg(7); });
+    EXPECT_EQ(internal::GetCapturedStdout(), "OSX_BLEMISH_HEURISTIC: retry_count = 1, count = -1\n");
+    EXPECT_EQ(drop, "IPC: Failed to receive message: Resource temporarily unavailable");
 }
 
 // The limit holds for a whole message, however its sender spreads it out or its receiver takes it in; a sender that

@@ -46,7 +46,7 @@ constexpr int RECEIVE_FLAGS = 0;
 // How a read that returns nothing is taken.
 struct EmptyReadPolicy {
     int retries;      // before the peer counts as gone
-    const char* note; // printed, with the retry and the count, when a retry gets something
+    const char* note; // printed, with the retry and its result, when a retry returns other than 0
 };
 
 constexpr const char* PREFIX_RETRY_NOTE = "OSX_BLEMISH_HEURISTIC: retry_count = %d, count = %d\n";
@@ -81,9 +81,10 @@ ssize_t ReceiveOnce(int socket, msghdr& message, const Deadline& deadline)
 // read takes all that has arrived, as far as there is room, so that a datagram whose pieces are there costs one read.
 class ReceiveBuffer {
 public:
-    // Descriptors that came with reads, and the point of the stream just after the last of those reads. The system
-    // hands a datagram's descriptors to the first read that takes any of its bytes, and ends that read within the
-    // datagram, so they belong to the datagram in which the read ended.
+    // Descriptors that came with reads, and the point of the stream just after the last of those reads. Linux hands a
+    // datagram's descriptors to the first read that takes any of its bytes, and ends that read within the datagram, so
+    // they belong to the datagram in which the read ended. A system that began such a read at the datagram and went on
+    // past it would need them given to the datagram at the front instead.
     class Arrival {
     public:
         Arrival() = default;
@@ -233,9 +234,11 @@ private:
             message.msg_control = control;
             message.msg_controllen = sizeof(control);
             received = ReceiveOnce(socket, message, deadline);
-            if (received > 0 && retry != 0) {
+            if (received != 0 && retry != 0) {
+                const int error = errno; // a failure's text must not be that of the note's own writing
                 std::printf(policy.note, retry, static_cast<int>(received));
                 std::fflush(stdout);
+                errno = error;
             }
             if (received != -1) {
                 latest.Collect(message, streamOffset + Buffered() + received);
