@@ -1,10 +1,14 @@
 // Scripts that never end are stopped, while what delay puts off, and everything else waiting, still runs.
 #include "core/command/command.h"
+#include "core/cvar/registry.h"
 #include "core/script/delay.h"
+#include "core/script/exec.h"
 #include "support/scratch_file_system.h"
 #include "support/script.h"
 
 #include <gmock/gmock.h>
+
+#include <functional>
 
 using Support::RunScript;
 using testing::HasSubstr;
@@ -83,6 +87,84 @@ TEST_F(ScriptBoundsTest, ALoopThatQueuesMoreThanItRunsIsStoppedBeforeWhatWaitsGr
     EXPECT_THAT(log, testing::StartsWith("mine \n"));
     EXPECT_THAT(log, testing::EndsWith("queued later \n"));
     EXPECT_LE(rounds * (FAN + 1), 400'000 + FAN + 1);
+}
+
+// Each round of the loop runs one vstr and queues two more and a long echo, so that what waits grows in bytes long
+// before it does in commands.
+TEST_F(ScriptBoundsTest, ALoopThatCopiesLongTextIntoTheBufferIsStoppedByItsBytes)
+{
+    RunScript("set s \"vstr s;vstr s;echo " + std::string(1000, 'x') + "\"");
+    Cmd::BufferPlayerCommands("echo mine");
+    const std::string log = RunScript("vstr s\necho queued later");
+
+    EXPECT_EQ(Count(log, RUNAWAY_WARNING), 1u);
+    EXPECT_THAT(log, HasSubstr("Runaway commands stopped at 'vstr s': more than 33554432 bytes were queued in one go"));
+    EXPECT_THAT(log, Not(HasSubstr("xxx")));
+    EXPECT_THAT(log, testing::StartsWith("mine \n"));
+    EXPECT_THAT(log, testing::EndsWith("queued later \n"));
+}
+
+// A cvar of half a million commands, run by one vstr: run from the buffer, it is cut where the run passes the bound
+// and stopped as a runaway; run at once, as a key's binding is, it is a text from outside and refused whole. Either
+// way none of it runs, and what else waits does.
+TEST_F(ScriptBoundsTest, OneCommandThatWouldQueuePastTheBoundQueuesNoneOfIt)
+{
+    static int counted = 0;
+    static const Cmd::FunctionCmd countCmd("count", Cmd::BASE, "", [](const Cmd::Args&) { counted++; });
+    std::string value = "count";
+    for (int i = 1; i < 500'000; i++) {
+        value += ";count";
+    }
+    Cvar::SetValue("many", value);
+    const std::pair<const char*, std::function<void()>> runs[] = {
+        {"from the buffer", [] { Cmd::BufferCommandText("vstr many"); }},
+        {"at once", [] { Cmd::ExecuteCommand("vstr many"); }},
+    };
+    for (const auto& [how, run] : runs) {
+        SCOPED_TRACE(how);
+        counted = 0;
+        const Support::LogCapture capture;
+        run();
+        const std::string log = capture.Text() + RunScript("echo after");
+        EXPECT_EQ(Count(log, RUNAWAY_WARNING), 1u);
+        EXPECT_THAT(log, HasSubstr("more than 400000 were queued in one go"));
+        EXPECT_EQ(counted, 0);
+        EXPECT_THAT(log, testing::EndsWith("after \n"));
+    }
+}
+
+// A file larger than the bound is refused by its size, before anything of it is read or inflated, whatever the
+// options; what follows runs. The player's own file stays known as refused until a run of it succeeds.
+TEST_F(ScriptBoundsTest, AScriptLargerThanTheBoundIsRefusedAndWhatFollowsRuns)
+{
+    constexpr size_t BOUND = 4 << 20;
+    const auto script = [](size_t size) {
+        const std::string first = "echo inside\n//";
+        return first + std::string(size - first.size(), 'x');
+    };
+    fs.Home().Write("config/big.cfg", script(BOUND + 1));
+    fs.Home().Write("config/at_bound.cfg", script(BOUND));
+    fs.LoadPak("base", {{"big.cfg", script(BOUND + 1)}, {"link.cfg", "big.cfg", true}});
+    const std::pair<const char*, const char*> refusals[] = {
+        {"exec -s big.cfg", "exec 'big.cfg' refused: scripts may have only 4194304 bytes, and it has 4194305\n"},
+        {"preset big.cfg", "preset 'big.cfg' refused: scripts may have only 4194304 bytes, and it has 4194305\n"},
+        {"preset link.cfg", "preset 'link.cfg' refused: scripts may have only 4194304 bytes, and it has 4194305\n"},
+    };
+    for (const auto& [command, warning] : refusals) {
+        SCOPED_TRACE(command);
+        const std::string log = RunScript(std::string(command) + "\necho after");
+        EXPECT_THAT(log, HasSubstr(warning));
+        EXPECT_THAT(log, Not(HasSubstr("inside")));
+        EXPECT_THAT(log, Not(HasSubstr("couldn't exec")));
+        EXPECT_THAT(log, testing::EndsWith("after \n"));
+    }
+    EXPECT_THAT(RunScript("exec -q at_bound.cfg"), HasSubstr("inside \n"));
+
+    EXPECT_TRUE(Cmd::RefusedForItsSize("BIG.cfg"));
+    EXPECT_FALSE(Cmd::RefusedForItsSize("at_bound.cfg"));
+    fs.Home().Write("config/big.cfg", "echo smaller now");
+    EXPECT_EQ(RunScript("exec -q big.cfg"), "smaller now \n");
+    EXPECT_FALSE(Cmd::RefusedForItsSize("big.cfg"));
 }
 
 TEST_F(ScriptBoundsTest, ScriptsThatRunThemselvesAreRefusedPastTheirNesting)

@@ -1,7 +1,6 @@
 """Two engines over UDP, package downloads, demos and videos."""
 import functools
 import http.server
-import os
 import re
 import signal
 import subprocess
@@ -12,7 +11,7 @@ import zlib
 import pytest
 
 from harness import WINDOW_SIZE, wait_until
-from test_process import dismiss_error_box
+from test_process import archive_write_held, dismiss_error_box
 
 DOWNLOADING = 5
 ACTIVE = 8
@@ -107,12 +106,12 @@ def test_a_quit_that_is_stuck_before_its_goodbye_still_says_it(start, tmp_path):
     wait_until_active(server)
     client = start("+connect", "127.0.0.1:" + server.cvar("net_currentPort"))
     wait_until_active(client)
-    os.mkfifo(server.home / "config/autogen.cfg.tmp")
-    server.send("seta changed 1; quit")  # writing the archive, before the shutdown, waits for a reader of the pipe
-    server.process.send_signal(signal.SIGTERM)
-    server.process.send_signal(signal.SIGINT)
-    server.wait_for("Forcing shutdown from signal")
-    assert dismiss_error_box(server) == 1
+    with archive_write_held(server):
+        server.send("seta changed 1; quit")  # writing the archive, before the shutdown, is held
+        server.process.send_signal(signal.SIGTERM)
+        server.process.send_signal(signal.SIGINT)
+        server.wait_for("Forcing shutdown from signal")
+        assert dismiss_error_box(server) == 1
     client.wait_for("Warn: Server disconnected$")
 
 

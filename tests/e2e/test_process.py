@@ -1,9 +1,11 @@
 """The engine as a process: exit statuses, signals, the single instance, and configuration across runs."""
+import contextlib
 import os
 import re
 import shutil
 import signal
 import subprocess
+from pathlib import Path
 
 import pytest
 
@@ -88,25 +90,44 @@ def test_second_signal_ends_a_hung_engine(start):
     assert dismiss_error_box(engine) == 1
 
 
-@pytest.mark.parametrize("quit_ends", [False, True])
-def test_second_signal_fails_a_stuck_quit(start, home, quit_ends):
-    engine = start()
-    pipe = home / "config/autogen.cfg.tmp"
-    os.mkfifo(pipe)
-    # Writing the archive waits for a reader of the pipe. The signals go only once the line runs: a first signal's own
-    # quit run before it would find nothing to write and end in order. The change and the quit share the line, for
-    # each frame writes a changed archive before its commands run.
-    engine.send("seta changed 1; echo quitting; quit")
-    engine.wait_for("^quitting $")
-    engine.process.send_signal(signal.SIGTERM)
-    engine.process.send_signal(signal.SIGINT)
-    engine.wait_for("Forcing shutdown from signal")
-    reader = os.open(pipe, os.O_RDONLY | os.O_NONBLOCK) if quit_ends else None
+# Long past the signals' grace; the held thread's end, once a forced shutdown has ended the rest, waits for it.
+STUCK_WRITE_SECONDS = 10
+
+
+@contextlib.contextmanager
+def archive_write_held(engine):
+    """Holds the engine's next write of config/autogen.cfg, as a stalled file system would, until the block ends or
+    the tracer that holds it is told to let go."""
+    if not shutil.which("strace"):
+        pytest.skip("holding a write needs strace")
+    # The archive is written through a temporary file made anew, so nothing left in its place can make the write wait.
+    temporary = os.path.realpath(engine.home / "config") + "/autogen.cfg.tmp"
+    tracer = subprocess.Popen(["strace", "-f", "-qq", "-o", "/dev/null", "-p", str(engine.process.pid), "-P", temporary,
+                               "-e", "trace=openat", "-e", f"inject=openat:delay_enter={STUCK_WRITE_SECONDS}s"])
     try:
-        assert dismiss_error_box(engine) == 1
+        wait_until(lambda: f"TracerPid:\t{tracer.pid}\n" in Path(f"/proc/{engine.process.pid}/status").read_text(),
+                   "the tracer")
+        yield tracer
     finally:
-        if reader is not None:
-            os.close(reader)
+        tracer.kill()
+        tracer.wait()
+
+
+@pytest.mark.parametrize("quit_ends", [False, True])
+def test_second_signal_fails_a_stuck_quit(start, quit_ends):
+    engine = start()
+    with archive_write_held(engine) as tracer:
+        # The signals go only once the line runs: a first signal's own quit run before it would find nothing to write
+        # and end in order. The change and the quit share the line, for each frame writes a changed archive before its
+        # commands run.
+        engine.send("seta changed 1; echo quitting; quit")
+        engine.wait_for("^quitting $")
+        engine.process.send_signal(signal.SIGTERM)
+        engine.process.send_signal(signal.SIGINT)
+        engine.wait_for("Forcing shutdown from signal")
+        if quit_ends:
+            tracer.terminate()
+        assert dismiss_error_box(engine) == 1
 
 
 def test_third_signal_ends_a_hung_shutdown(display, home):

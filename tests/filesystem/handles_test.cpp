@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -90,6 +91,46 @@ TEST_F(Handles, ATemporaryFileReplacesItsTargetOnlyWhenComplete)
     EXPECT_EQ(FS_FCloseFile(handle), 0);
     EXPECT_EQ(home.Read("c/x.cfg"), std::string(4095, ' '));
     EXPECT_FALSE(home.Exists("c/x.cfg.tmp"));
+}
+
+// Whatever a failed write or someone else left at the temporary name is replaced; a file outside that it names, through
+// a link of either kind, keeps its content.
+TEST_F(Handles, ATemporaryFileIsMadeAfresh)
+{
+    const Support::ScratchDirectory outside;
+    const std::string outsideFile = outside.Path("outside");
+    const std::string temporary = home.Path("c/x.cfg.tmp");
+    const std::vector<std::pair<const char*, std::function<void()>>> leftovers = {
+        {"symbolic link", [&] { ASSERT_EQ(symlink(outsideFile.c_str(), temporary.c_str()), 0); }},
+        {"dangling link", [&] { ASSERT_EQ(symlink(outside.Path("absent").c_str(), temporary.c_str()), 0); }},
+        {"hard link", [&] { ASSERT_EQ(link(outsideFile.c_str(), temporary.c_str()), 0); }},
+        {"unfinished write", [&] { home.Write("c/x.cfg.tmp", "an unfinished write, longer than the new"); }},
+    };
+    for (const auto& [kind, leave] : leftovers) {
+        SCOPED_TRACE(kind);
+        for (const std::string& path : {outside.Path("absent"), home.Path("c/x.cfg"), temporary}) {
+            unlink(path.c_str());
+        }
+        outside.Write("outside", "kept");
+        home.Write("c/x.cfg", "old");
+        leave();
+
+        handle = FS_FOpenFileWrite_internal("c/x.cfg", true);
+        ASSERT_NE(handle, 0);
+        FS_Printf(handle, "new");
+        EXPECT_EQ(FS_FCloseFile(handle), 0);
+        EXPECT_EQ(home.Read("c/x.cfg"), "new");
+        EXPECT_EQ(outside.Read("outside"), "kept");
+        EXPECT_FALSE(outside.Exists("absent"));
+        struct stat status;
+        EXPECT_EQ(lstat(temporary.c_str(), &status), -1);
+    }
+
+    // As any write, it makes the directories that are missing.
+    handle = FS_FOpenFileWrite_internal("new/dir/y.cfg", true);
+    FS_Printf(handle, "y");
+    EXPECT_EQ(FS_FCloseFile(handle), 0);
+    EXPECT_EQ(home.Read("new/dir/y.cfg"), "y");
 }
 
 TEST_F(Handles, AFileThatLostAWriteFailsItsClose)

@@ -6,6 +6,7 @@
 #include "core/command/legacy_command.h"
 #include "core/common.h"
 #include "core/log/log.h"
+#include "core/script/exec.h"
 #include "core/text/c_strings.h"
 #include "core/text/strings.h"
 #include "filesystem/free_space.h"
@@ -42,6 +43,11 @@ std::string PathOf(std::string_view name)
 // own files are not held to the disk's reserve, which keeps room for them; a copy that a command asks for is.
 void WriteConfigFile(std::string_view name, ContentWriter writeContent, std::optional<FS::bulk_t> bulk = std::nullopt)
 {
+    // Unlike a file that is merely out of date, one that exec refused for its size is not replaced by what ran before.
+    if (Cmd::RefusedForItsSize(name)) {
+        Log::Notice("Not writing %s: the player's own file there was too large to run, and is kept as it is.\n", name);
+        return;
+    }
     const std::string path = PathOf(name);
     const fileHandle_t file =
         bulk ? FS_FOpenFileWrite_internal(path, true, *bulk) : FS_FOpenFileWrite_internal(path, true);

@@ -3,6 +3,7 @@
 
 #include "core/command/completion.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -13,6 +14,10 @@ namespace Storage {
 std::string ReadHomeFile(std::string_view path, std::error_code& err);
 void WriteHomeFile(std::string_view path, std::string_view contents, std::error_code& err);
 std::string ReadPakFile(std::string_view path, std::error_code& err);
+
+// The size of a file without reading it: on disk, or as its package records it, where a read never yields more.
+int64_t HomeFileSize(std::string_view path, std::error_code& err);
+int64_t PakFileSize(std::string_view path, std::error_code& err);
 
 // These two look in the loaded packages and then in the home path. What cannot be read is empty.
 std::vector<std::string> ListGameFiles(std::string_view directory);

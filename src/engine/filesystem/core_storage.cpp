@@ -32,6 +32,17 @@ std::string ReadPakFile(std::string_view path, std::error_code& err)
     return FS::PakPath::ReadFile(path, err);
 }
 
+int64_t HomeFileSize(std::string_view path, std::error_code& err)
+{
+    const FS::File file = FS::HomePath::OpenMode(path, FS::openMode_t::MODE_READ, err);
+    return err ? 0 : file.Length(err);
+}
+
+int64_t PakFileSize(std::string_view path, std::error_code& err)
+{
+    return FS::PakPath::FileSize(path, err);
+}
+
 std::vector<std::string> ListGameFiles(std::string_view directory)
 {
     int count = 0;

@@ -121,7 +121,9 @@ fileHandle_t OpenForWriting(std::string_view path, bool viaTemporary, std::optio
     }
 
     std::error_code err;
-    data.file = FS::HomePath::OpenMode(name, FS::openMode_t::MODE_WRITE, err);
+    // Unlike a direct write, the temporary file is made anew: a link left at its name is replaced, not written through.
+    data.file = viaTemporary ? FS::HomePath::CreateExclusive(name, err)
+                             : FS::HomePath::OpenMode(name, FS::openMode_t::MODE_WRITE, err);
     if (err) {
         Log::Notice("Failed to open '%s' for writing: %s\n", path, err.message());
         return 0;

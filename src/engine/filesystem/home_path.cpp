@@ -28,6 +28,11 @@ File OpenMode(std::string_view path, openMode_t mode, std::error_code& err)
     return Accept(Path::IsValid(path), err) ? RawPath::OpenMode(HostPath(path), mode, err) : File();
 }
 
+File CreateExclusive(std::string_view path, std::error_code& err)
+{
+    return Accept(Path::IsValid(path), err) ? RawPath::CreateExclusive(HostPath(path), err) : File();
+}
+
 bool FileExists(std::string_view path)
 {
     return Path::IsValid(path) && RawPath::FileExists(HostPath(path));

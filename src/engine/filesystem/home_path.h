@@ -8,6 +8,7 @@
 namespace FS::HomePath {
 
 File OpenMode(std::string_view path, openMode_t mode, std::error_code& err = throw_err);
+File CreateExclusive(std::string_view path, std::error_code& err = throw_err);
 bool FileExists(std::string_view path);
 std::time_t FileTimestamp(std::string_view path, std::error_code& err = throw_err);
 void MoveFile(std::string_view dest, std::string_view src, std::error_code& err = throw_err);

@@ -60,6 +60,22 @@ std::string ReadFile(std::string_view path, std::error_code& err)
     });
 }
 
+int64_t FileSize(std::string_view path, std::error_code& err)
+{
+    return Reporting(err, [path]() -> int64_t {
+        const FileLocation location = Locate(path);
+        const LoadedPakInfo& pak = loadedPaks[location.pakIndex];
+        if (pak.type == pakType_t::PAK_DIR) {
+            return RawPath::OpenRead(Path::Build(pak.path, path)).Length();
+        }
+        ZipArchive& archive = OpenRecentArchive(pak.fd);
+        Util::ScopeGuard onFailure(ForgetRecentArchive);
+        const int64_t size = archive.Size(FollowLinks(archive, path, location.offset));
+        onFailure.Dismiss();
+        return size;
+    });
+}
+
 void CopyFile(std::string_view path, const File& dest, std::error_code& err)
 {
     Reporting(err, [&] {

@@ -55,6 +55,9 @@ const LoadedPakInfo* LocateFile(std::string_view path);
 // The whole content, empty on failure. Symbolic links inside a zip are followed.
 std::string ReadFile(std::string_view path, std::error_code& err = throw_err);
 
+// The size of the content without reading it: for a zip, what the archive records, which a read never passes.
+int64_t FileSize(std::string_view path, std::error_code& err = throw_err);
+
 // Writes the content to dest piece by piece. After a failure, what dest has received must not be used.
 void CopyFile(std::string_view path, const File& dest, std::error_code& err = throw_err);
 

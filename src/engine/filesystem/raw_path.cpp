@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,10 @@ namespace FS::RawPath {
 namespace {
 
 constexpr mode_t NEW_DIRECTORY_PERMISSIONS = 0700;
+constexpr mode_t NEW_FILE_PERMISSIONS = 0666;
+
+// O_EXCL alone refuses a link at the path as well; O_NOFOLLOW says so where a reader looks for it.
+constexpr int EXCLUSIVE_FLAGS = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
 
 bool IsDirectory(const std::string& path)
 {
@@ -21,18 +26,31 @@ bool IsDirectory(const std::string& path)
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// Null with errno set on failure.
+std::FILE* OpenExclusive(const std::string& path)
+{
+    const int fd = open(path.c_str(), EXCLUSIVE_FLAGS, NEW_FILE_PERMISSIONS);
+    std::FILE* stream = fd == -1 ? nullptr : fdopen(fd, "wb");
+    if (fd != -1 && !stream) {
+        const int reason = errno;
+        close(fd);
+        errno = reason;
+    }
+    return stream;
+}
+
 bool Rename(const std::string& dest, const std::string& src)
 {
     return std::rename(src.c_str(), dest.c_str()) == 0;
 }
 
-// The copy gets its final name only once it is complete. Its own name must differ from dest + TEMP_SUFFIX, which is
-// what src often is.
+// The copy gets its final name only once it is complete, and is made anew like every temporary file. Its own name must
+// differ from dest + TEMP_SUFFIX, which is what src often is.
 void ReplaceByCopy(const std::string& dest, const std::string& src)
 {
     const File original = OpenRead(src);
     const std::string copyPath = dest + "~" + std::to_string(getpid()) + std::string(TEMP_SUFFIX);
-    File copy = OpenMode(copyPath, openMode_t::MODE_WRITE);
+    File copy = CreateExclusive(copyPath);
     try {
         original.CopyTo(copy);
         copy.Close();
@@ -68,6 +86,25 @@ File OpenMode(std::string_view path, openMode_t mode, std::error_code& err)
             return {};
         }
         file = File(my_fopen(hostPath, mode));
+    }
+    ReportHostCall(err, static_cast<bool>(file));
+    return file;
+}
+
+File CreateExclusive(std::string_view path, std::error_code& err)
+{
+    const std::string hostPath(path);
+    if (unlink(hostPath.c_str()) == -1 && errno != ENOENT) {
+        SetErrorCodeSystem(err);
+        return {};
+    }
+    File file(OpenExclusive(hostPath));
+    if (!file && errno == ENOENT) {
+        CreatePathTo(path, err);
+        if (err) {
+            return {};
+        }
+        file = File(OpenExclusive(hostPath));
     }
     ReportHostCall(err, static_cast<bool>(file));
     return file;

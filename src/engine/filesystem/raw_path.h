@@ -15,6 +15,12 @@ namespace FS::RawPath {
 File OpenRead(std::string_view path, std::error_code& err = throw_err);
 File OpenMode(std::string_view path, openMode_t mode, std::error_code& err = throw_err);
 
+// Creates the file for writing as a new one, with its missing directories. Whatever was at the path (the leftover of a
+// write that did not finish, or a link put in its place) is removed first, and the file is created exclusively and
+// without following a link, so that what it writes never reaches a file that a link names. For the temporary files of
+// writes that replace a file once they are complete.
+File CreateExclusive(std::string_view path, std::error_code& err = throw_err);
+
 // A directory counts as existing.
 bool FileExists(std::string_view path);
 

@@ -192,7 +192,8 @@ void WriteGuardFile(const std::string& text, std::error_code& err)
         return;
     }
     const std::string temporary = path + std::string(TEMP_SUFFIX);
-    File file = RawPath::OpenMode(temporary, openMode_t::MODE_WRITE, err);
+    // Made anew, unlike a file opened for writing: a link left at its name is replaced, not written through.
+    File file = RawPath::CreateExclusive(temporary, err);
     if (!err) {
         file.Write(text.data(), text.size(), err);
     }

@@ -141,12 +141,23 @@ const char* SplitCommand(const char* begin, const char* end)
 std::vector<std::string_view> SplitCommands(std::string_view text)
 {
     std::vector<std::string_view> commands;
-    do {
-        const size_t separator = FindSeparator(text);
-        commands.push_back(text.substr(0, separator));
-        text.remove_prefix(separator == npos ? text.size() : separator + 1);
-    } while (!text.empty());
+    CommandSplitter splitter(text);
+    while (const std::optional<std::string_view> command = splitter.Next()) {
+        commands.push_back(*command);
+    }
     return commands;
+}
+
+std::optional<std::string_view> CommandSplitter::Next()
+{
+    if (finished) {
+        return std::nullopt;
+    }
+    const size_t separator = FindSeparator(rest);
+    const std::string_view command = rest.substr(0, separator);
+    rest.remove_prefix(separator == npos ? rest.size() : separator + 1);
+    finished = rest.empty();
+    return command;
 }
 
 void AddToCompletion(CompletionResult& candidates, std::string_view prefix, std::initializer_list<CompletionItem> list)

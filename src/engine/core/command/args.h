@@ -1,6 +1,7 @@
 // One command line as a list of arguments, and the way back from any text to an argument.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,5 +42,18 @@ const char* SplitCommand(const char* begin, const char* end);
 
 // The commands of a text, without their separators. An empty text is one empty command.
 std::vector<std::string_view> SplitCommands(std::string_view text);
+
+// The same one at a time, for a text that may hold far more commands than are wanted.
+class CommandSplitter {
+public:
+    explicit CommandSplitter(std::string_view text) : rest(text) {}
+
+    // None once the text is used up.
+    std::optional<std::string_view> Next();
+
+private:
+    std::string_view rest;
+    bool finished = false;
+};
 
 } // namespace Cmd

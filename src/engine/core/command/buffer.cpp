@@ -26,6 +26,11 @@ constexpr int MAX_COMMANDS_PER_RUN = 200'000;
 // run would only stop it with gigabytes.
 constexpr int MAX_QUEUED_PER_RUN = 400'000;
 
+// The text of what the commands of a run queue. A start's configuration queues some 2 kB, and a player's autoexec.cfg
+// of 5 000 lines 173 kB; four scripts at the largest size that exec reads are 16 MB. With the bound above, what waits
+// stays within some 60 MB however long the commands that a loop copies into the buffer are.
+constexpr int64_t MAX_QUEUED_BYTES_PER_RUN = 32 << 20;
+
 // Enough of a stopped command to recognise it, however long the command is.
 constexpr size_t SHOWN_COMMAND_LENGTH = 120;
 
@@ -48,8 +53,34 @@ struct BufferEntry {
     void (*marker)() = nullptr; // called in place of running the text
 };
 
-// How many commands the commands that this thread runs have queued, ever.
-thread_local uint64_t followUpsQueued = 0;
+struct Queued {
+    uint64_t commands = 0;
+    uint64_t bytes = 0; // of their text
+
+    Queued operator-(const Queued& earlier) const { return {commands - earlier.commands, bytes - earlier.bytes}; }
+};
+
+// A bound that the commands of one run, or one text from outside, went past.
+struct PassedBound {
+    int64_t bound;
+    std::string_view what;
+};
+
+std::optional<PassedBound> Passed(const Queued& queued)
+{
+    if (queued.commands > MAX_QUEUED_PER_RUN) {
+        return PassedBound{MAX_QUEUED_PER_RUN, "were queued"};
+    }
+    if (queued.bytes > MAX_QUEUED_BYTES_PER_RUN) {
+        return PassedBound{MAX_QUEUED_BYTES_PER_RUN, "bytes were queued"};
+    }
+    return std::nullopt;
+}
+
+// What the commands that this thread runs have queued, ever, and what they had when the run that this thread is in
+// began, or stopped its last runaway.
+thread_local Queued followUpsQueued;
+thread_local Queued queuedBeforeRun;
 
 struct CommandBuffer {
     using Entries = std::deque<BufferEntry>;
@@ -58,19 +89,35 @@ struct CommandBuffer {
     Entries entries;
     uint64_t lastChain = 0;
 
-    // Each command from outside begins a chain of its own.
-    void Insert(Entries::iterator position, std::string_view text, BufferEntry entry)
+    // Each command from outside begins a chain of its own. Unlike a text cut whole, the text is cut only as far as
+    // the bounds of a run let it queue, so that its cost stays within them however many commands it holds. A run's
+    // follow-ups stop where the run passes a bound, and the run then stops them as a runaway; a text from outside that
+    // alone would pass one is refused whole, and the bound returned.
+    std::optional<PassedBound> Insert(Entries::iterator position, std::string_view text, BufferEntry entry)
     {
         const bool chained = entry.origin.chain != 0;
-        for (const std::string_view command : SplitCommands(text)) {
-            entry.text = command;
-            if (chained) {
-                followUpsQueued++;
-            } else {
+        Queued fromOutside;
+        Queued& queued = chained ? followUpsQueued : fromOutside;
+        const Queued before = chained ? queuedBeforeRun : Queued{};
+        const ptrdiff_t first = position - entries.begin();
+        CommandSplitter splitter(text);
+        while (const std::optional<std::string_view> command = splitter.Next()) {
+            queued.commands++;
+            queued.bytes += command->size();
+            if (const std::optional<PassedBound> passed = Passed(queued - before)) {
+                if (!chained) {
+                    entries.erase(entries.begin() + first, position);
+                    return passed;
+                }
+                break;
+            }
+            entry.text = *command;
+            if (!chained) {
                 entry.origin.chain = ++lastChain;
             }
             position = std::next(entries.insert(position, entry));
         }
+        return std::nullopt;
     }
 };
 
@@ -106,11 +153,31 @@ std::optional<BufferEntry> TakeFirstEntry()
     return entry;
 }
 
-// What waits of other chains, the player's own configuration and commands among it, is no part of the runaway.
-void StopRunaway(const BufferEntry& stopped, int bound, std::string_view what)
+void WarnRunaway(std::string_view stopped, int64_t bound, std::string_view what)
 {
     Log::Warn("Runaway commands stopped at '%s': more than %d %s in one go; what else led there is dropped",
-              std::string_view(stopped.text).substr(0, SHOWN_COMMAND_LENGTH), bound, what);
+              stopped.substr(0, SHOWN_COMMAND_LENGTH), bound, what);
+}
+
+// Inserts under the buffer's lock, at the place that `where` finds there.
+template <typename Where>
+void InsertText(std::string_view text, BufferEntry entry, Where where)
+{
+    CommandBuffer& buffer = Buffer();
+    std::optional<PassedBound> refused;
+    {
+        const std::lock_guard lock(buffer.lock);
+        refused = buffer.Insert(where(buffer.entries), text, std::move(entry));
+    }
+    if (refused) {
+        WarnRunaway(CommandSplitter(text).Next().value_or(""), refused->bound, refused->what);
+    }
+}
+
+// What waits of other chains, the player's own configuration and commands among it, is no part of the runaway.
+void StopRunaway(const BufferEntry& stopped, int64_t bound, std::string_view what)
+{
+    WarnRunaway(stopped.text, bound, what);
     CommandBuffer& buffer = Buffer();
     const std::lock_guard lock(buffer.lock);
     std::erase_if(buffer.entries, [chain = stopped.origin.chain](const BufferEntry& entry) {
@@ -133,10 +200,8 @@ Environment::~Environment()
 
 void BufferCommandTextInternal(std::string_view text, bool expandCvars, Environment* env, bool atEnd)
 {
-    CommandBuffer& buffer = Buffer();
-    const std::lock_guard lock(buffer.lock);
-    buffer.Insert(atEnd ? buffer.entries.end() : buffer.entries.begin(), text,
-                  {"", env, expandCvars, false, FollowUpOrigin(atEnd)});
+    InsertText(text, {"", env, expandCvars, false, FollowUpOrigin(atEnd)},
+               [atEnd](CommandBuffer::Entries& entries) { return atEnd ? entries.end() : entries.begin(); });
 }
 
 void BufferCommandText(std::string_view text, bool expandCvars, Environment* env)
@@ -146,18 +211,17 @@ void BufferCommandText(std::string_view text, bool expandCvars, Environment* env
 
 void BufferTerminalLine(std::string_view text, bool expandCvars)
 {
-    CommandBuffer& buffer = Buffer();
-    const std::lock_guard lock(buffer.lock);
-    const auto lastLine = std::find_if(buffer.entries.rbegin(), buffer.entries.rend(),
-                                       [](const BufferEntry& entry) { return entry.fromTerminal; });
-    buffer.Insert(lastLine.base(), text, {"", nullptr, expandCvars, true, {.fromPlayer = true}});
+    InsertText(text, {"", nullptr, expandCvars, true, {.fromPlayer = true}}, [](CommandBuffer::Entries& entries) {
+        return std::find_if(entries.rbegin(), entries.rend(),
+                            [](const BufferEntry& entry) { return entry.fromTerminal; })
+            .base();
+    });
 }
 
 void BufferPlayerCommands(std::string_view text, bool expandCvars)
 {
-    CommandBuffer& buffer = Buffer();
-    const std::lock_guard lock(buffer.lock);
-    buffer.Insert(buffer.entries.end(), text, {"", nullptr, expandCvars, false, {.fromPlayer = true}});
+    InsertText(text, {"", nullptr, expandCvars, false, {.fromPlayer = true}},
+               [](CommandBuffer::Entries& entries) { return entries.end(); });
 }
 
 bool RunningPlayerCommand()
@@ -185,12 +249,11 @@ CommandOwner RunningCommandOwner()
 
 void BufferOwnedCommandText(std::string_view text, bool expandCvars, CommandOwner owner)
 {
-    CommandBuffer& buffer = Buffer();
-    const std::lock_guard lock(buffer.lock);
     const Origin origin{.fromPlayer = owner.player,
                         .fromPackage = owner.package,
                         .chain = runningOrigin ? runningOrigin->chain : 0}; // a running command's follow-up
-    buffer.Insert(buffer.entries.end(), text, {"", nullptr, expandCvars, false, origin});
+    InsertText(text, {"", nullptr, expandCvars, false, origin},
+               [](CommandBuffer::Entries& entries) { return entries.end(); });
 }
 
 void CallAfterFollowUps(void (*function)())
@@ -251,26 +314,29 @@ void ExecuteModuleTextAfter(std::string_view text, bool expandCvars)
 
 void ExecuteCommandBuffer()
 {
-    // A command may run the buffer itself; its own origin holds again afterwards.
-    const Util::ScopeGuard restore([outer = runningOrigin] { runningOrigin = outer; });
+    // A command may run the buffer itself; its own origin and count hold again afterwards.
+    const Util::ScopeGuard restore([outer = runningOrigin, outerQueued = queuedBeforeRun] {
+        runningOrigin = outer;
+        queuedBeforeRun = outerQueued;
+    });
     int ran = 0;
-    uint64_t queuedBefore = followUpsQueued;
+    queuedBeforeRun = followUpsQueued;
     while (std::optional<BufferEntry> entry = TakeFirstEntry()) {
         if (entry->marker) {
             entry->marker();
         } else if (++ran > MAX_COMMANDS_PER_RUN) {
             StopRunaway(*entry, MAX_COMMANDS_PER_RUN, "ran");
             ran = 0;
-            queuedBefore = followUpsQueued;
+            queuedBeforeRun = followUpsQueued;
         } else {
             runningOrigin = &entry->origin;
             ExecuteCommand(entry->text, entry->expandCvars, entry->environment);
             runningOrigin = nullptr;
-            // The command that went past the bound is the one that queued.
-            if (followUpsQueued - queuedBefore > MAX_QUEUED_PER_RUN) {
-                StopRunaway(*entry, MAX_QUEUED_PER_RUN, "were queued");
+            // The command that went past a bound is the one that queued.
+            if (const std::optional<PassedBound> passed = Passed(followUpsQueued - queuedBeforeRun)) {
+                StopRunaway(*entry, passed->bound, passed->what);
                 ran = 0;
-                queuedBefore = followUpsQueued;
+                queuedBeforeRun = followUpsQueued;
             }
         }
     }

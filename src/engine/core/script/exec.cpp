@@ -1,8 +1,14 @@
 // Script files: "exec" runs the player's own, "preset" those of the packages.
+#include "core/script/exec.h"
+
 #include "core/command/command.h"
 #include "core/command/internal.h"
 #include "core/log/log.h"
 #include "core/storage.h"
+#include "core/text/strings.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace Cmd {
 namespace {
@@ -10,6 +16,14 @@ namespace {
 // The package's default.cfg is one file deep, and an autoexec.cfg that runs files which run others some four. Beyond
 // a few dozen a script runs itself, directly or not, and would go on for ever.
 constexpr int MAX_SCRIPT_DEPTH = 32;
+
+// The stand-in game's default.cfg has 595 bytes, and a player's autoexec.cfg of 5 000 lines of binds, aliases and
+// settings 173 kB. Below this a script costs at most its text and what the command buffer lets a run queue: a start
+// with a script of 4 MB of short commands takes no more memory than one without.
+constexpr int64_t MAX_SCRIPT_SIZE = 4 << 20;
+
+// The names in "config/" that exec refused for their size; few, as only the player puts files there.
+std::vector<std::string> refusedPlayerFiles;
 
 class ExecCmd : public StaticCmd {
 public:
@@ -51,19 +65,47 @@ private:
                       MAX_SCRIPT_DEPTH);
             return;
         }
+        const std::string path = userScript ? "config/" + name : name;
         std::error_code err;
-        const std::string text =
-            userScript ? Storage::ReadHomeFile("config/" + name, err) : Storage::ReadPakFile(name, err);
+        // Unlike a plain read of the whole file, a file larger than MAX_SCRIPT_SIZE is refused by its size before any
+        // of it is read or inflated, with a warning whatever the options.
+        if (const int64_t size = Size(path, err); !err && size > MAX_SCRIPT_SIZE) {
+            Refuse(name, size);
+            return;
+        }
+        const std::string text = err ? "" : ReadWhole(path, err);
         if (err) {
             if (!mayFail) {
                 Print("couldn't exec '%s'", name);
             }
             return;
         }
+        if (userScript) {
+            std::erase_if(refusedPlayerFiles, [&](std::string_view refused) { return Str::IsIEqual(refused, name); });
+        }
         if (!quiet) {
             Print("execing '%s'", name);
         }
         ExecuteScriptAfter(text, !userScript);
+    }
+
+    int64_t Size(const std::string& path, std::error_code& err) const
+    {
+        return userScript ? Storage::HomeFileSize(path, err) : Storage::PakFileSize(path, err);
+    }
+
+    std::string ReadWhole(const std::string& path, std::error_code& err) const
+    {
+        return userScript ? Storage::ReadHomeFile(path, err) : Storage::ReadPakFile(path, err);
+    }
+
+    void Refuse(const std::string& name, int64_t size) const
+    {
+        Log::Warn("%s '%s' refused: scripts may have only %d bytes, and it has %d", userScript ? "exec" : "preset",
+                  name, MAX_SCRIPT_SIZE, size);
+        if (userScript && !RefusedForItsSize(name)) {
+            refusedPlayerFiles.push_back(name);
+        }
     }
 
     static std::string ArgumentAssignments(const Args& scriptArgs)
@@ -83,4 +125,10 @@ const ExecCmd execCmd("exec", true);
 const ExecCmd presetCmd("preset", false);
 
 } // namespace
+
+bool RefusedForItsSize(std::string_view name)
+{
+    return std::ranges::any_of(refusedPlayerFiles,
+                               [name](std::string_view refused) { return Str::IsIEqual(refused, name); });
+}
 } // namespace Cmd

@@ -174,6 +174,15 @@ std::string ZipArchive::Read(int64_t offset)
     return content;
 }
 
+int64_t ZipArchive::Size(int64_t offset)
+{
+    NarrowZip64Record(*stream, offset);
+    unz_file_info64 info;
+    Check(unzSetOffset64(handle, offset));
+    Check(GetInfo(handle, info));
+    return static_cast<int64_t>(std::min<ZPOS64_T>(info.uncompressed_size, INT64_MAX));
+}
+
 void ZipArchive::CopyTo(int64_t offset, const File& dest)
 {
     std::vector<char> block(COPY_BLOCK_SIZE);

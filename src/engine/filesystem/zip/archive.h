@@ -36,6 +36,8 @@ public:
 
     // An entry's own data, which for a symbolic link is the text of its target.
     std::string Read(int64_t offset);
+    // The size of that data as the archive records it, without reading it. No read yields more.
+    int64_t Size(int64_t offset);
     void CopyTo(int64_t offset, const File& dest);
 
 private:
