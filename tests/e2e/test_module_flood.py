@@ -21,6 +21,8 @@ MAX_LOG_LINES_PER_CALL = 10000
 HUNG = r"VM: {module} from pak '[^']*/pkg/vostrel_99\.hpk' has not answered a call within {limit} s"
 FALLBACK = r"Failed to start with pak '[^']*/pkg/vostrel_99\.hpk': {error}[^\n]*; falling back to '[^']*/vostrel_0\.1\.0\.hpk'"
 DISCONNECTED = 1
+# Far below a call's bound, for software rendering on a busy machine.
+PROMPTLY = 2
 
 
 def put_flooding_base_package(home, module):
@@ -40,17 +42,30 @@ def connection_state(engine):
     return int(re.search(r"^state: (\d)", engine.run("clientinfo"), re.M)[1])
 
 
-# The start is proven at its first frame, so the package stays; each new module plays its 20 frames and floods again.
-def test_a_client_module_that_floods_in_a_frame_is_dropped_and_the_console_answers_on_each_start(start, home):
+def assert_answers_promptly_for(engine, seconds):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        asked = time.monotonic()
+        engine.run("echo answered")
+        assert time.monotonic() - asked < PROMPTLY
+
+
+# The start is proven at its first frame, so each start runs the flood again; the drop gives its package up for the run.
+def test_a_client_module_that_floods_in_a_frame_is_dropped_and_the_player_stays_in_the_menu_on_each_start(start, home):
     put_flooding_base_package(home, "cgame")
     for _ in range(2):
         engine = start(wait=False, cvars=flood_cvars(20, "asks"))
         engine.wait_for("^Flooding with asks from frame 20")
         flooding = time.monotonic()
         # Before, the frame's call served the flood for ever, and nothing else ran.
-        engine.wait_for(HUNG.format(module="cgame", limit=FRAME_CALL_LIMIT), timeout=FRAME_CALL_LIMIT + 10)
+        engine.wait_for(FALLBACK.format(error=HUNG.format(module="cgame", limit=FRAME_CALL_LIMIT)),
+                        timeout=FRAME_CALL_LIMIT + 10)
         engine.run("echo answered")
         assert time.monotonic() - flooding < FRAME_CALL_LIMIT + 5
+        # Before, the menu's module started anew from the same package, and froze the game again 20 frames later.
+        assert_answers_promptly_for(engine, FRAME_CALL_LIMIT + 3)
+        assert len(re.findall("Warn: " + HUNG.format(module="cgame", limit=FRAME_CALL_LIMIT), engine.log)) == 1
+        assert "/vostrel_0.1.0.hpk" in engine.run("which cgame-x86_64.nexe")
         assert connection_state(engine) == DISCONNECTED
         assert engine.log.count("Loading VM module cgame-x86_64.nexe") >= 2, "the menu's module is started anew"
         engine.quit()

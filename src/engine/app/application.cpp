@@ -62,6 +62,16 @@ void LoadBasePak()
     FS::StartGuard::NoteChoice();
 }
 
+// A client module that hung, fell silent or died in the game would do so again after each restart from its package,
+// and keep the player out of the menu for good: so that package gives way to the version below for the run, as at a
+// start that it breaks. The module's own package is the evidence, as at a map start; one from the lib path blames none.
+void GiveUpPackageOfLostModule(std::string_view error)
+{
+    if (cgvm.IsLost() && cgvm.PakPath()) {
+        FS_GiveUpBasePak(*cgvm.PakPath(), error);
+    }
+}
+
 // False, and nothing done, when each package in use is the lowest version left.
 bool GiveUpFailedStart(std::string_view error)
 {
@@ -117,6 +127,7 @@ public:
 
     void OnDrop(bool error, std::string_view message) override
     {
+        GiveUpPackageOfLostModule(message);
         FS::PakPath::ClearPaks();
         LoadBasePak();
         SV_Shutdown(Str::Format("Server %s: %s", error ? "crashed" : "shutdown", message));

@@ -21,13 +21,13 @@ namespace {
 constexpr std::chrono::seconds SILENCE_LIMIT(2);
 constexpr int MAX_LOADER_VERBOSITY = 5;
 
-std::string ModuleOrigin(const std::string& name, vmType_t type)
+std::optional<std::string> ModulePak(const std::string& name, vmType_t type)
 {
-    if (type == TYPE_NACL) {
-        const FS::LoadedPakInfo* pak = FS::PakPath::LocateFile(name + "-x86_64.nexe");
-        return pak ? Str::Format("pak '%s'", pak->path) : "no pak";
+    if (type != TYPE_NACL) {
+        return std::nullopt;
     }
-    return Str::Format("the lib path '%s'", FS::libPath);
+    const FS::LoadedPakInfo* pak = FS::PakPath::LocateFile(name + "-x86_64.nexe");
+    return pak ? std::optional(pak->path) : std::nullopt;
 }
 
 } // namespace
@@ -82,7 +82,7 @@ void VMBase::Launch()
 {
     auto [engineEnd, moduleEnd] = IPC::Socket::CreatePair();
     const bool debug = params.debug.Get();
-    origin = ModuleOrigin(name, type);
+    pakPath = ModulePak(name, type);
     callLimits = {};
 
     if (type == TYPE_NATIVE_DLL) {
@@ -143,11 +143,19 @@ void VMBase::HandleRequest(uint32_t id, Util::Reader reader)
     LogMessage(true, false, id);
 }
 
+std::string VMBase::Origin() const
+{
+    if (type != TYPE_NACL) {
+        return Str::Format("the lib path '%s'", FS::libPath);
+    }
+    return pakPath ? Str::Format("pak '%s'", *pakPath) : "no pak";
+}
+
 void VMBase::EndOverdueCall(uint32_t id, std::chrono::milliseconds limit)
 {
     Sys::Drop("VM: %s from %s has not answered a call within %d s, however many requests it made meanwhile (the "
               "last 0x%x); it is taken for hung",
-              name, origin, std::chrono::duration_cast<std::chrono::seconds>(limit).count(), id);
+              name, Origin(), std::chrono::duration_cast<std::chrono::seconds>(limit).count(), id);
 }
 
 void VMBase::LogMessage(bool moduleToEngine, bool start, uint32_t id)

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace VM {
@@ -78,6 +79,9 @@ public:
         Call<Msg>(callLimits.load, std::forward<Arguments>(arguments)...);
     }
 
+    // The package that the module's file came from; none for one from the lib path.
+    const std::optional<std::string>& PakPath() const { return pakPath; }
+
     // What the module has piled up in the call that runs.
     CallAllowance& Allowance() { return allowance; }
 
@@ -108,6 +112,7 @@ private:
     void HandleRequest(uint32_t id, Util::Reader reader) final;
     [[noreturn]] void EndOverdueCall(uint32_t id, std::chrono::milliseconds limit) final;
     void LogMessage(bool moduleToEngine, bool start, uint32_t id);
+    std::string Origin() const; // where the module's file came from, for the messages
     void Launch();
     void AskToExit();
 
@@ -119,7 +124,7 @@ private:
     VMParams params;
     FS::File syscallLog;
     CallLimits callLimits;
-    std::string origin; // where the module file came from, for the messages
+    std::optional<std::string> pakPath;
     CallAllowance allowance;
 };
 

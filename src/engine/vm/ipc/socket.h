@@ -53,7 +53,7 @@ private:
     // What the reads took beyond the messages received so far, bytes and descriptors, made by the first receive.
     // Unlike a receive buffer per thread, it belongs to the socket, as the stream that it holds the rest of does: a
     // thread's other sockets must not see it, and resetting the socket closes its descriptors.
-    mutable std::unique_ptr<ReceiveBuffer> received;
+    mutable std::unique_ptr<ReceiveBuffer> recvBuffer;
 };
 
 // Closes every slot of a datagram's eight descriptors that is not INVALID_HANDLE.

@@ -381,14 +381,14 @@ Util::Reader Socket::RecvMsg() const
 
 Util::Reader Socket::RecvMsg(int emptyReadRetries) const
 {
-    if (!received) {
-        received = std::make_unique_for_overwrite<ReceiveBuffer>();
+    if (!recvBuffer) {
+        recvBuffer = std::make_unique_for_overwrite<ReceiveBuffer>();
     }
     // The limit holds for the message, not for each of its datagrams: a peer that only ever sends more of a message
     // is as hung as one that sends nothing. One that sends whole messages without end is served, however long.
     const Patience patience{emptyReadRetries, DeadlineAfter(silenceLimit)};
     Util::Reader reader;
-    while (ReceiveDatagram(handle.Get(), *received, reader, patience)) {
+    while (ReceiveDatagram(handle.Get(), *recvBuffer, reader, patience)) {
     }
     return reader;
 }
