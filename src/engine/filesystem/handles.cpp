@@ -107,7 +107,8 @@ bool TakeRoom(handleData_t& data, std::string_view path, std::optional<FS::bulk_
     return data.room->Opens(path);
 }
 
-fileHandle_t OpenForWriting(std::string_view path, bool viaTemporary, std::optional<FS::bulk_t> bulk)
+fileHandle_t OpenForWriting(std::string_view path, bool viaTemporary, std::optional<FS::bulk_t> bulk,
+                            bool madeAnew = false)
 {
     const fileHandle_t handle = FS_AllocHandle();
     handleData_t data;
@@ -122,8 +123,8 @@ fileHandle_t OpenForWriting(std::string_view path, bool viaTemporary, std::optio
 
     std::error_code err;
     // Unlike a direct write, the temporary file is made anew: a link left at its name is replaced, not written through.
-    data.file = viaTemporary ? FS::HomePath::CreateExclusive(name, err)
-                             : FS::HomePath::OpenMode(name, FS::openMode_t::MODE_WRITE, err);
+    data.file = viaTemporary || madeAnew ? FS::HomePath::CreateExclusive(name, err)
+                                         : FS::HomePath::OpenMode(name, FS::openMode_t::MODE_WRITE, err);
     if (err) {
         Log::Notice("Failed to open '%s' for writing: %s\n", path, err.message());
         return 0;
@@ -218,6 +219,11 @@ fileHandle_t FS_FOpenFileWrite(std::string_view path, FS::bulk_t writer)
 fileHandle_t FS_FOpenFileWrite_internal(std::string_view path, bool viaTemporary, FS::bulk_t writer)
 {
     return OpenForWriting(path, viaTemporary, writer);
+}
+
+fileHandle_t FS_FOpenTemporaryFileWrite(std::string_view path, FS::bulk_t writer)
+{
+    return OpenForWriting(path, false, writer, true);
 }
 
 int FS_Game_FOpenFileByMode(std::string_view path, fileHandle_t* handle, fsMode_t mode)

@@ -44,6 +44,9 @@ fileHandle_t FS_FOpenFileWrite_internal(std::string_view path, bool viaTemporary
 // fails, and so does each write that would go into the reserve, losing data as a failed write does.
 fileHandle_t FS_FOpenFileWrite(std::string_view path, FS::bulk_t writer);
 fileHandle_t FS_FOpenFileWrite_internal(std::string_view path, bool viaTemporary, FS::bulk_t writer);
+// The temporary file of a write that its writer moves into place itself, made anew as those of a write via a temporary
+// are: a link left at its name is replaced, never written through.
+fileHandle_t FS_FOpenTemporaryFileWrite(std::string_view path, FS::bulk_t writer);
 
 // The open of the game modules, whose home-path files lie in "game". Returns -1 on failure, else the length for
 // FS_READ and 0 for the other modes. With a null handle FS_READ only tests existence, and the other modes fail. The

@@ -77,16 +77,15 @@ std::string ReadKeyFile()
 }
 
 // Through a temporary file: whenever the process ends, the key file is either the old one or the new one. A failed
-// write leaves no temporary file behind.
+// write leaves no temporary file behind. The temporary file is made anew, so the mask alone keeps it the player's, and
+// a link left at its name is replaced rather than given the private key.
 std::error_code WriteKeyFile(const char* fileName, const nettle_buffer& contents)
 {
     const mode_t oldMask = umask(S_IRWXG | S_IRWXO);
     const Util::ScopeGuard restoreMask([oldMask] { umask(oldMask); });
     const std::string temporary = std::string(fileName).append(FS::TEMP_SUFFIX);
     try {
-        FS::File file = FS::HomePath::OpenMode(temporary, FS::openMode_t::MODE_WRITE);
-        // A file that existed has kept its permissions.
-        fchmod(fileno(file.GetHandle()), S_IRUSR | S_IWUSR);
+        FS::File file = FS::HomePath::CreateExclusive(temporary);
         file.Write(contents.contents, contents.size);
         file.Close();
         FS::HomePath::MoveFile(fileName, temporary);

@@ -133,7 +133,8 @@ bool StartFileDownload()
         return false;
     }
     std::error_code err;
-    FS::File file = FS::HomePath::OpenMode(download.destination, FS::openMode_t::MODE_WRITE, err);
+    // Made anew: a link put at the temporary name since the redirect removed what was there is not written through.
+    FS::File file = FS::HomePath::CreateExclusive(download.destination, err);
     if (err) {
         downloadLogger.Notice("DL_BeginDownload unable to open '%s' for writing: %s", download.destination,
                               err.message());

@@ -119,7 +119,8 @@ void AcceptBlock(Util::ByteSpan chunk)
     if (!clc.downloadFile) {
         CheckRoom();
     }
-    if (!clc.downloadFile && !(clc.downloadFile = FS_FOpenFileWrite(cls.downloadTempName, FS::bulk_t::DOWNLOAD))) {
+    if (!clc.downloadFile &&
+        !(clc.downloadFile = FS_FOpenTemporaryFileWrite(cls.downloadTempName, FS::bulk_t::DOWNLOAD))) {
         Log::Notice("Could not create %s\n", cls.downloadTempName);
         CL_AddReliableCommand("stopdl");
         CL_NextDownload();
