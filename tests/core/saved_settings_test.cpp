@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <span>
 #include <thread>
 
 using testing::HasSubstr;
@@ -93,6 +94,20 @@ struct Change {
     std::optional<std::string_view> saved; // none when it is not archived at all
 };
 
+// Each cvar holds its running value now, and the archive saves it as listed.
+void ExpectRunningAndSaved(std::span<const Change> changes)
+{
+    const std::string archive = Cvar::ArchiveText();
+    for (const Change& change : changes) {
+        EXPECT_EQ(Cvar::GetValue(change.name), change.running) << change.name;
+        if (change.saved) {
+            EXPECT_THAT(archive, HasSubstr(Str::Format("seta %s %s\n", change.name, *change.saved)));
+        } else {
+            EXPECT_THAT(archive, Not(HasSubstr(change.name)));
+        }
+    }
+}
+
 TEST_F(SavedSettingsTest, ThePackagesChangesPastThePlayersFilesHoldForThisRunOnly)
 {
     const Change changes[] = {
@@ -108,15 +123,7 @@ TEST_F(SavedSettingsTest, ThePackagesChangesPastThePlayersFilesHoldForThisRunOnl
         // A latched cvar saves the player's pending value, not the one that the package's change latched.
         {"t.latched", "built-in", "player"},
     };
-    const std::string archive = Cvar::ArchiveText();
-    for (const Change& change : changes) {
-        EXPECT_EQ(Cvar::GetValue(change.name), change.running) << change.name;
-        if (change.saved) {
-            EXPECT_THAT(archive, HasSubstr(Str::Format("seta %s %s\n", change.name, *change.saved)));
-        } else {
-            EXPECT_THAT(archive, Not(HasSubstr(change.name)));
-        }
-    }
+    ExpectRunningAndSaved(changes);
 }
 
 // The package's default.cfg, the player's own file, line and key (even one that the package bound), and a module.
@@ -130,11 +137,7 @@ TEST_F(SavedSettingsTest, WhatThePackageSetsBeforeThePlayersFilesAndWhatThePlaye
         {"t.key", "key", "key"},
         {"t.module", "module", "module"},
     };
-    const std::string archive = Cvar::ArchiveText();
-    for (const Change& change : changes) {
-        EXPECT_EQ(Cvar::GetValue(change.name), change.running) << change.name;
-        EXPECT_THAT(archive, HasSubstr(Str::Format("seta %s %s\n", change.name, *change.saved)));
-    }
+    ExpectRunningAndSaved(changes);
 }
 
 // A package's reset takes away only this run's archive mark: the player's later change of the value is saved, as the

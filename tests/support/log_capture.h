@@ -32,4 +32,14 @@ private:
     std::string previousSuppression;
 };
 
+// How many times `fragment` stands in `text` (a capture's text, as a rule), overlapping ones each counted.
+inline int Occurrences(const std::string& text, std::string_view fragment)
+{
+    int count = 0;
+    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 } // namespace Support

@@ -1,5 +1,6 @@
 // The bound on one call, against a peer played by the test that sends whole messages without end.
 #include "support/drop.h"
+#include "support/log_capture.h"
 #include "vm/host_fixture.h"
 
 #include <gmock/gmock.h>
@@ -11,6 +12,7 @@ namespace {
 using namespace std::chrono_literals;
 using namespace testing;
 using Support::DropMessage;
+using Support::Occurrences;
 
 constexpr uint32_t CHEAP_REQUEST = 0x10001; // the peer never waits for an answer
 constexpr uint32_t OUTER_CALL = 0x7;
@@ -157,15 +159,6 @@ TEST_F(CallLimit, LosesOnlyAPeerThatIsSilentOrGone)
     peer = {};
     EXPECT_THAT(DropMessage([&] { Call(refusing, LIMIT); }), StartsWith("IPC: "));
     EXPECT_TRUE(engine.IsLost());
-}
-
-int Occurrences(const std::string& text, std::string_view fragment)
-{
-    int count = 0;
-    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) {
-        ++count;
-    }
-    return count;
 }
 
 TEST(CallAllowance, TakesUpToEachBoundAndWarnsOncePerCall)

@@ -3,6 +3,7 @@
 #include "filesystem/pak_path.h"
 #include "support/drop.h"
 #include "support/fake_disk.h"
+#include "support/log_capture.h"
 #include "vm/host_fixture.h"
 #include "vm/launch/launchers.h"
 #include "vm/probe/messages.h"
@@ -19,6 +20,7 @@ namespace {
 using namespace testing;
 using Probe::Fault;
 using Support::DropMessage;
+using Support::Occurrences;
 
 class AnyKind : public HostFixture, public WithParamInterface<int> {};
 
@@ -128,15 +130,6 @@ TEST_F(ModuleProcess, DiesOrHangs)
         host.Stop();
         EXPECT_THAT(log.Take(), HasSubstr(warning));
     }
-}
-
-int Occurrences(const std::string& text, std::string_view fragment)
-{
-    int count = 0;
-    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) {
-        ++count;
-    }
-    return count;
 }
 
 // However quickly it sends them, whole, cheap requests do not keep a call going past its limit, and what they pile up
