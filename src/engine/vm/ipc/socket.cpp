@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
 namespace IPC {
 namespace {
@@ -87,8 +88,22 @@ void DiscardSentPart(msghdr& message, size_t sent)
     Sys::Drop("IPC: Failed to send message: %s", LastErrorText());
 }
 
+// Copies `count` bytes to `to`, and returns the end of the copy.
+char* Append(char* to, const void* bytes, size_t count)
+{
+    if (count != 0) {
+        std::memcpy(to, bytes, count);
+    }
+    return to + count;
+}
+
+// A datagram up to this size is gathered into one piece before it is sent: copying it costs less than the system's
+// walk over five pieces, one of them usually empty.
+constexpr size_t GATHERED_DATAGRAM = 256;
+
+// `deadline` is taken from `limit` the first time that the peer leaves no room, and kept for the rest of the message.
 void SendDatagram(int socket, std::span<const char> data, std::span<const FileDesc> descriptors, uint8_t moreFlag,
-                  const Deadline& deadline)
+                  std::chrono::milliseconds limit, Deadline& deadline)
 {
     const Util::Writer blockWriter = BuildDescriptorBlock(descriptors);
     const std::span<const char> block = blockWriter.GetData();
@@ -106,24 +121,37 @@ void SendDatagram(int socket, std::span<const char> data, std::span<const FileDe
     message.msg_iov = buffers;
     message.msg_iovlen = std::size(buffers);
 
-    alignas(cmsghdr) char control[CMSG_SPACE(MAX_DATAGRAM_DESCRIPTORS * sizeof(int))] = {};
+    char gathered[GATHERED_DATAGRAM];
+    iovec whole{gathered, sizeof(prefix) + prefix.payloadLength};
+    if (whole.iov_len <= sizeof(gathered)) {
+        char* at = gathered;
+        at = Append(at, &prefix, sizeof(prefix));
+        at = Append(at, &header, sizeof(header));
+        at = Append(at, block.data(), block.size());
+        at = Append(at, &moreFlag, sizeof(moreFlag));
+        Append(at, data.data(), data.size());
+        message.msg_iov = &whole;
+        message.msg_iovlen = 1;
+    }
+
+    alignas(cmsghdr) char control[CMSG_SPACE(MAX_DATAGRAM_DESCRIPTORS * sizeof(int))];
     if (!descriptors.empty()) {
+        std::memset(control, 0, sizeof(control));
         message.msg_control = control;
         AttachDescriptors(message, descriptors);
     }
 
-    // With a deadline, a send takes only what fits and waits for room itself, so that a peer which reads slowly cannot
-    // hold it beyond.
-    const int flags = MSG_NOSIGNAL | (deadline ? MSG_DONTWAIT : 0);
+    // With a limit, a send takes only what fits and waits for room itself, so that a peer which reads slowly cannot
+    // hold it beyond. Each wait looks at the deadline, so a send that has room never reads the clock.
+    const int flags = MSG_NOSIGNAL | (limit.count() > 0 ? MSG_DONTWAIT : 0);
     while (message.msg_iovlen != 0) {
-        if (HasPassed(deadline)) {
-            errno = EAGAIN;
-            DropSendFailure();
-        }
         const ssize_t sent = sendmsg(socket, &message, flags);
         if (sent != -1) {
             DiscardSentPart(message, static_cast<size_t>(sent));
-        } else if (deadline && errno == EAGAIN) {
+        } else if (limit.count() > 0 && errno == EAGAIN) {
+            if (!deadline) {
+                deadline = DeadlineAfter(limit);
+            }
             if (!WaitUntilReady(socket, POLLOUT, deadline)) {
                 DropSendFailure();
             }
@@ -174,11 +202,12 @@ void Socket::SendMsg(const Util::Writer& writer) const
 {
     std::span<const char> data = writer.GetData();
     std::span<const FileDesc> descriptors = writer.GetHandles();
-    const Deadline deadline = DeadlineAfter(silenceLimit);
+    Deadline deadline;
     while (!data.empty() || !descriptors.empty()) {
         const auto someData = TakeFront(data, MAX_SENT_DATA);
         const auto someDescriptors = TakeFront(descriptors, MAX_DATAGRAM_DESCRIPTORS);
-        SendDatagram(handle.Get(), someData, someDescriptors, !data.empty() || !descriptors.empty(), deadline);
+        SendDatagram(handle.Get(), someData, someDescriptors, !data.empty() || !descriptors.empty(), silenceLimit,
+                     deadline);
     }
 }
 
