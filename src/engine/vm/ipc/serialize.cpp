@@ -90,16 +90,16 @@ Reader& Reader::operator=(Reader&& other) noexcept
     return *this;
 }
 
-Reader::~Reader()
-{
-    Clear();
-}
-
-void Reader::Clear()
+void Reader::CloseUnreadHandles()
 {
     while (HandlesLeft() != 0) {
         const IPC::Handle unread(handles[handlePosition++].handle);
     }
+}
+
+void Reader::Clear()
+{
+    CloseUnreadHandles();
     data.Clear();
     handles.clear();
     dataPosition = 0;

@@ -60,9 +60,18 @@ private:
 class Reader {
 public:
     Reader() = default;
-    Reader(Reader&& other) noexcept { *this = std::move(other); }
+    Reader(Reader&& other) noexcept
+        : data(std::move(other.data)), handles(std::move(other.handles)),
+          dataPosition(std::exchange(other.dataPosition, 0)), handlePosition(std::exchange(other.handlePosition, 0))
+    {
+    }
     Reader& operator=(Reader&& other) noexcept;
-    ~Reader();
+    ~Reader()
+    {
+        if (HandlesLeft() != 0) {
+            CloseUnreadHandles();
+        }
+    }
 
     void AppendData(std::span<const char> bytes) { data.Append(bytes.data(), bytes.size()); }
     void AppendHandle(const IPC::FileDesc& desc) { handles.push_back(desc); } // takes the descriptor over
@@ -115,6 +124,7 @@ public:
 
 private:
     [[noreturn]] static void DropUnexpectedEnd();
+    void CloseUnreadHandles();
 
     ByteBuffer data;
     std::vector<IPC::FileDesc> handles;

@@ -25,13 +25,9 @@ Handle MoveAboveStandardDescriptors(const Handle& handle)
     return Handle(fcntl(handle.Get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
 }
 
-Util::Writer BuildDescriptorBlock(std::span<const FileDesc> descriptors)
+// `block` is empty.
+void BuildDescriptorBlock(std::span<const FileDesc> descriptors, Util::Writer& block)
 {
-    Util::Writer block;
-    if (descriptors.empty()) {
-        return block;
-    }
-
     for (const FileDesc& desc : descriptors) {
         if (desc.handle == INVALID_HANDLE) {
             Sys::Drop("IPC: Tried to send an invalid handle");
@@ -50,7 +46,6 @@ Util::Writer BuildDescriptorBlock(std::span<const FileDesc> descriptors)
     while (block.GetData().size() % BLOCK_ALIGNMENT != 0) {
         block.Write<uint8_t>(uint8_t{0});
     }
-    return block;
 }
 
 // `message` must have a control buffer with room for a datagram's descriptors.
@@ -105,7 +100,10 @@ constexpr size_t GATHERED_DATAGRAM = 256;
 void SendDatagram(int socket, std::span<const char> data, std::span<const FileDesc> descriptors, uint8_t moreFlag,
                   std::chrono::milliseconds limit, Deadline& deadline)
 {
-    const Util::Writer blockWriter = BuildDescriptorBlock(descriptors);
+    Util::Writer blockWriter;
+    if (!descriptors.empty()) {
+        BuildDescriptorBlock(descriptors, blockWriter);
+    }
     const std::span<const char> block = blockWriter.GetData();
     DatagramHeader header{DATAGRAM_MAGIC, static_cast<uint32_t>(block.size()), 0};
     FramePrefix prefix{sizeof(header) + block.size() + sizeof(moreFlag) + data.size(), descriptors.size()};
