@@ -595,6 +595,60 @@ TEST_F(SilenceLimit, CountsAMessageThatIsNotTakenInTimeAsSilence)
     }
 }
 
+std::string Pattern(size_t size)
+{
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>(i * 7 + 1);
+    }
+    return bytes;
+}
+
+std::string BytesOf(const Util::Writer& writer)
+{
+    return {writer.GetData().begin(), writer.GetData().end()};
+}
+
+std::string RestOf(Util::Reader& reader)
+{
+    std::string rest(reader.BytesLeft(), '\0');
+    reader.ReadData(rest.data(), rest.size());
+    return rest;
+}
+
+// A message's bytes stay whole and its own where they move from the object itself to the heap, when it is copied or
+// moved, and when it crosses a socket as one datagram or more.
+TEST_F(Transport, KeepsAMessageWholeAcrossItsStorageAndMoves)
+{
+    for (const size_t size : {1, 63, 64, 65, 200, 4096, 5000}) {
+        const std::string bytes = Pattern(size);
+        Util::Writer writer;
+        writer.WriteData(bytes.data(), size / 2); // so that the second half may have to move the first
+        writer.WriteData(bytes.data() + size / 2, size - size / 2);
+        Util::Writer copy = writer;
+        writer.Clear();
+        writer.WriteData("x", 1);
+        EXPECT_EQ(BytesOf(copy), bytes) << size;
+        EXPECT_EQ(BytesOf(writer), "x") << size;
+
+        near.SendMsg(copy);
+        Util::Reader reader = far.RecvMsg();
+        EXPECT_EQ(reader.Read<char>(), bytes[0]) << size;
+        Util::Reader moved(std::move(reader));
+        Util::Reader assigned;
+        assigned.AppendData(Pattern(100));
+        assigned.AppendHandle({open("/dev/null", O_RDONLY), IPC::TAG_PLAIN, {}});
+        const size_t descriptors = CountOpenDescriptors();
+        assigned = std::move(moved);
+        EXPECT_EQ(CountOpenDescriptors(), descriptors - 1) << size; // the one it held unread
+        EXPECT_EQ(reader.BytesLeft() + moved.BytesLeft(), 0U) << size;
+        EXPECT_EQ(RestOf(assigned), bytes.substr(1)) << size;
+
+        reader.AppendData(bytes);
+        EXPECT_EQ(RestOf(reader), bytes) << size; // a reader moved from takes a message anew
+    }
+}
+
 template <typename T>
 std::string ReadFailure(const std::string& bytes)
 {

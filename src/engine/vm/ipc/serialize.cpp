@@ -3,7 +3,9 @@
 
 #include "core/error.h"
 
+#include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 namespace Util {
 namespace {
@@ -15,17 +17,49 @@ constexpr size_t MAX_SIZE = std::numeric_limits<uint32_t>::max();
     Sys::Drop("IPC: Size out of range in message");
 }
 
-[[noreturn]] void DropUnexpectedEnd()
-{
-    Sys::Drop("IPC: Unexpected end of message");
-}
-
 } // namespace
 
-void Writer::WriteData(const void* bytes, size_t count)
+ByteBuffer& ByteBuffer::operator=(const ByteBuffer& other)
 {
-    const char* const first = static_cast<const char*>(bytes);
-    data.insert(data.end(), first, first + count);
+    if (this != &other) {
+        Clear();
+        Append(other.Data(), other.Size());
+    }
+    return *this;
+}
+
+ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept
+{
+    if (this != &other) {
+        heap.reset();
+        capacity = INLINE_CAPACITY;
+        TakeFrom(other);
+    }
+    return *this;
+}
+
+void ByteBuffer::Grow(size_t more)
+{
+    const size_t needed = size + more;
+    if (needed < size) {
+        throw std::length_error("Util::ByteBuffer");
+    }
+    const size_t grown = std::max(needed, capacity * 2);
+    auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+    std::memcpy(bigger.get(), Data(), size);
+    heap = std::move(bigger);
+    capacity = grown;
+}
+
+void ByteBuffer::TakeFrom(ByteBuffer& other) noexcept
+{
+    size = std::exchange(other.size, 0);
+    if (other.heap) {
+        heap = std::move(other.heap);
+        capacity = std::exchange(other.capacity, INLINE_CAPACITY);
+    } else {
+        std::memcpy(inlineBytes, other.inlineBytes, size);
+    }
 }
 
 void Writer::WriteSize(size_t size)
@@ -38,51 +72,43 @@ void Writer::WriteSize(size_t size)
 
 void Writer::Clear()
 {
-    data.clear();
+    data.Clear();
     handles.clear();
 }
 
+// Closes the descriptors that were not read out of this one.
 Reader& Reader::operator=(Reader&& other) noexcept
 {
-    data.swap(other.data);
-    handles.swap(other.handles);
-    std::swap(dataPosition, other.dataPosition);
-    std::swap(handlePosition, other.handlePosition);
-    other.Clear();
+    if (this != &other) {
+        Clear();
+        data = std::move(other.data);
+        handles.swap(other.handles);
+        std::swap(dataPosition, other.dataPosition);
+        std::swap(handlePosition, other.handlePosition);
+        other.Clear();
+    }
     return *this;
 }
 
-Reader::~Reader()
-{
-    Clear();
-}
-
-void Reader::Clear()
+void Reader::CloseUnreadHandles()
 {
     while (HandlesLeft() != 0) {
         const IPC::Handle unread(handles[handlePosition++].handle);
     }
-    data.clear();
+}
+
+void Reader::Clear()
+{
+    CloseUnreadHandles();
+    data.Clear();
     handles.clear();
     dataPosition = 0;
     handlePosition = 0;
 }
 
-std::span<const char> Reader::ReadInline(size_t count)
+void Reader::DropUnexpectedEnd()
 {
-    if (count > BytesLeft()) {
-        DropUnexpectedEnd();
-    }
-    const std::span<const char> bytes(data.data() + dataPosition, count);
-    dataPosition += count;
-    return bytes;
-}
-
-void Reader::ReadData(void* bytes, size_t count)
-{
-    if (count != 0) {
-        std::memcpy(bytes, ReadInline(count).data(), count);
-    }
+    Sys::Drop("IPC: Unexpected end of message");
 }
 
 IPC::FileDesc Reader::ReadHandle()

@@ -4,6 +4,7 @@
 // that needs more, specialise Util::SerializeTraits beside the messages that carry it.
 #pragma once
 
+#include "vm/ipc/byte_buffer.h"
 #include "vm/ipc/descriptor.h"
 
 #include <array>
@@ -29,7 +30,7 @@ struct SerializeTraits;
 // A message being built. The descriptors in it stay their owners', who must keep them open until it is sent.
 class Writer {
 public:
-    void WriteData(const void* bytes, size_t count);
+    void WriteData(const void* bytes, size_t count) { data.Append(bytes, count); }
     void WriteHandle(const IPC::FileDesc& desc) { handles.push_back(desc); }
 
     // Writes a length or count as 32 bits; drops when it needs more.
@@ -45,11 +46,12 @@ public:
     // Starts a new message in the same storage.
     void Clear();
 
-    const std::vector<char>& GetData() const { return data; }
+    // Valid until the writer changes.
+    std::span<const char> GetData() const { return {data.Data(), data.Size()}; }
     const std::vector<IPC::FileDesc>& GetHandles() const { return handles; }
 
 private:
-    std::vector<char> data;
+    ByteBuffer data;
     std::vector<IPC::FileDesc> handles;
 };
 
@@ -58,19 +60,41 @@ private:
 class Reader {
 public:
     Reader() = default;
-    Reader(Reader&& other) noexcept { *this = std::move(other); }
+    Reader(Reader&& other) noexcept
+        : data(std::move(other.data)), handles(std::move(other.handles)),
+          dataPosition(std::exchange(other.dataPosition, 0)), handlePosition(std::exchange(other.handlePosition, 0))
+    {
+    }
     Reader& operator=(Reader&& other) noexcept;
-    ~Reader();
+    ~Reader()
+    {
+        if (HandlesLeft() != 0) {
+            CloseUnreadHandles();
+        }
+    }
 
-    void AppendData(std::span<const char> bytes) { data.insert(data.end(), bytes.begin(), bytes.end()); }
+    void AppendData(std::span<const char> bytes) { data.Append(bytes.data(), bytes.size()); }
     void AppendHandle(const IPC::FileDesc& desc) { handles.push_back(desc); } // takes the descriptor over
 
     // Makes room for a new message in the same storage.
     void Clear();
 
     // The next `count` bytes, valid until the reader changes.
-    std::span<const char> ReadInline(size_t count);
-    void ReadData(void* bytes, size_t count);
+    std::span<const char> ReadInline(size_t count)
+    {
+        if (count > BytesLeft()) {
+            DropUnexpectedEnd();
+        }
+        const std::span<const char> bytes(data.Data() + dataPosition, count);
+        dataPosition += count;
+        return bytes;
+    }
+    void ReadData(void* bytes, size_t count)
+    {
+        if (count != 0) {
+            std::memcpy(bytes, ReadInline(count).data(), count);
+        }
+    }
 
     // The caller owns the descriptor from here on.
     IPC::FileDesc ReadHandle();
@@ -95,11 +119,14 @@ public:
     // Drops when bytes or descriptors are left.
     void CheckEndRead() const;
 
-    size_t BytesLeft() const { return data.size() - dataPosition; }
+    size_t BytesLeft() const { return data.Size() - dataPosition; }
     size_t HandlesLeft() const { return handles.size() - handlePosition; }
 
 private:
-    std::vector<char> data;
+    [[noreturn]] static void DropUnexpectedEnd();
+    void CloseUnreadHandles();
+
+    ByteBuffer data;
     std::vector<IPC::FileDesc> handles;
     size_t dataPosition = 0;
     size_t handlePosition = 0;

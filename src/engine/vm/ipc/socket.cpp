@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
 namespace IPC {
 namespace {
@@ -24,13 +25,9 @@ Handle MoveAboveStandardDescriptors(const Handle& handle)
     return Handle(fcntl(handle.Get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
 }
 
-Util::Writer BuildDescriptorBlock(std::span<const FileDesc> descriptors)
+// `block` is empty.
+void BuildDescriptorBlock(std::span<const FileDesc> descriptors, Util::Writer& block)
 {
-    Util::Writer block;
-    if (descriptors.empty()) {
-        return block;
-    }
-
     for (const FileDesc& desc : descriptors) {
         if (desc.handle == INVALID_HANDLE) {
             Sys::Drop("IPC: Tried to send an invalid handle");
@@ -49,7 +46,6 @@ Util::Writer BuildDescriptorBlock(std::span<const FileDesc> descriptors)
     while (block.GetData().size() % BLOCK_ALIGNMENT != 0) {
         block.Write<uint8_t>(uint8_t{0});
     }
-    return block;
 }
 
 // `message` must have a control buffer with room for a datagram's descriptors.
@@ -87,10 +83,27 @@ void DiscardSentPart(msghdr& message, size_t sent)
     Sys::Drop("IPC: Failed to send message: %s", LastErrorText());
 }
 
-void SendDatagram(int socket, std::span<const char> data, std::span<const FileDesc> descriptors, uint8_t moreFlag,
-                  const Deadline& deadline)
+// Copies `count` bytes to `to`, and returns the end of the copy.
+char* Append(char* to, const void* bytes, size_t count)
 {
-    const Util::Writer blockWriter = BuildDescriptorBlock(descriptors);
+    if (count != 0) {
+        std::memcpy(to, bytes, count);
+    }
+    return to + count;
+}
+
+// A datagram up to this size is gathered into one piece before it is sent: copying it costs less than the system's
+// walk over five pieces, one of them usually empty.
+constexpr size_t GATHERED_DATAGRAM = 256;
+
+// `deadline` is taken from `limit` the first time that the peer leaves no room, and kept for the rest of the message.
+void SendDatagram(int socket, std::span<const char> data, std::span<const FileDesc> descriptors, uint8_t moreFlag,
+                  std::chrono::milliseconds limit, Deadline& deadline)
+{
+    Util::Writer blockWriter;
+    if (!descriptors.empty()) {
+        BuildDescriptorBlock(descriptors, blockWriter);
+    }
     const std::span<const char> block = blockWriter.GetData();
     DatagramHeader header{DATAGRAM_MAGIC, static_cast<uint32_t>(block.size()), 0};
     FramePrefix prefix{sizeof(header) + block.size() + sizeof(moreFlag) + data.size(), descriptors.size()};
@@ -106,24 +119,37 @@ void SendDatagram(int socket, std::span<const char> data, std::span<const FileDe
     message.msg_iov = buffers;
     message.msg_iovlen = std::size(buffers);
 
-    alignas(cmsghdr) char control[CMSG_SPACE(MAX_DATAGRAM_DESCRIPTORS * sizeof(int))] = {};
+    char gathered[GATHERED_DATAGRAM];
+    iovec whole{gathered, sizeof(prefix) + prefix.payloadLength};
+    if (whole.iov_len <= sizeof(gathered)) {
+        char* at = gathered;
+        at = Append(at, &prefix, sizeof(prefix));
+        at = Append(at, &header, sizeof(header));
+        at = Append(at, block.data(), block.size());
+        at = Append(at, &moreFlag, sizeof(moreFlag));
+        Append(at, data.data(), data.size());
+        message.msg_iov = &whole;
+        message.msg_iovlen = 1;
+    }
+
+    alignas(cmsghdr) char control[CMSG_SPACE(MAX_DATAGRAM_DESCRIPTORS * sizeof(int))];
     if (!descriptors.empty()) {
+        std::memset(control, 0, sizeof(control));
         message.msg_control = control;
         AttachDescriptors(message, descriptors);
     }
 
-    // With a deadline, a send takes only what fits and waits for room itself, so that a peer which reads slowly cannot
-    // hold it beyond.
-    const int flags = MSG_NOSIGNAL | (deadline ? MSG_DONTWAIT : 0);
+    // With a limit, a send takes only what fits and waits for room itself, so that a peer which reads slowly cannot
+    // hold it beyond. Each wait looks at the deadline, so a send that has room never reads the clock.
+    const int flags = MSG_NOSIGNAL | (limit.count() > 0 ? MSG_DONTWAIT : 0);
     while (message.msg_iovlen != 0) {
-        if (HasPassed(deadline)) {
-            errno = EAGAIN;
-            DropSendFailure();
-        }
         const ssize_t sent = sendmsg(socket, &message, flags);
         if (sent != -1) {
             DiscardSentPart(message, static_cast<size_t>(sent));
-        } else if (deadline && errno == EAGAIN) {
+        } else if (limit.count() > 0 && errno == EAGAIN) {
+            if (!deadline) {
+                deadline = DeadlineAfter(limit);
+            }
             if (!WaitUntilReady(socket, POLLOUT, deadline)) {
                 DropSendFailure();
             }
@@ -174,11 +200,12 @@ void Socket::SendMsg(const Util::Writer& writer) const
 {
     std::span<const char> data = writer.GetData();
     std::span<const FileDesc> descriptors = writer.GetHandles();
-    const Deadline deadline = DeadlineAfter(silenceLimit);
+    Deadline deadline;
     while (!data.empty() || !descriptors.empty()) {
         const auto someData = TakeFront(data, MAX_SENT_DATA);
         const auto someDescriptors = TakeFront(descriptors, MAX_DATAGRAM_DESCRIPTORS);
-        SendDatagram(handle.Get(), someData, someDescriptors, !data.empty() || !descriptors.empty(), deadline);
+        SendDatagram(handle.Get(), someData, someDescriptors, !data.empty() || !descriptors.empty(), silenceLimit,
+                     deadline);
     }
 }
 

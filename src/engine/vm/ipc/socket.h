@@ -29,11 +29,12 @@ public:
     int ReleaseHandle() { return handle.Release(); }
 
     // Makes a receive fail when a message has not begun within `limit`, or has begun and is not whole by then however
-    // many pieces of it come meanwhile, and a send fail when the peer has not taken a whole message within `limit`.
-    // Without it, both wait for ever. A receive waits with the socket's own time-out and looks at the clock only
-    // between the pieces of a message, so one that has begun may take up to twice the limit: its last piece may be
-    // awaited for the whole time-out just before the limit runs out. The sandbox refuses the calls that set the
-    // time-out and make a send wait, so a confined module sets none.
+    // many pieces of it come meanwhile, and a send fail when the peer has not taken a whole message within `limit` of
+    // the first time that it left no room for it (a send that finds room never waits). Without it, both wait for ever.
+    // A receive waits with the socket's own time-out and looks at the clock only between the pieces of a message, so
+    // one that has begun may take up to twice the limit: its last piece may be awaited for the whole time-out just
+    // before the limit runs out. The sandbox refuses the calls that set the time-out and make a send wait, so a
+    // confined module sets none.
     void SetTimeout(std::chrono::milliseconds limit);
     void SetTimeout(int seconds) { SetTimeout(std::chrono::seconds(seconds)); }
 

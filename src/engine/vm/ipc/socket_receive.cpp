@@ -55,15 +55,16 @@ constexpr const char* PAYLOAD_RETRY_NOTE = "OSX_BLEMISH_HEURISTIC (2): retry_cou
 // What one message may cost the receiver.
 struct Patience {
     int emptyReadRetries;
-    Deadline deadline; // by which the message must be whole
+    Deadline deadline;      // by which the message must be whole
+    bool readSoFar = false; // a read of the message was made, so its deadline may have passed
 };
 
 // Waits with the socket's own time-out, which a message that has begun cannot stretch past its deadline by more than
-// one wait, since this looks at the clock before each read.
-ssize_t ReceiveOnce(int socket, msghdr& message, const Deadline& deadline)
+// one wait, since this looks at the clock before each read but the first.
+ssize_t ReceiveOnce(int socket, msghdr& message, Patience& patience)
 {
     for (;;) {
-        if (HasPassed(deadline)) {
+        if (std::exchange(patience.readSoFar, true) && HasPassed(patience.deadline)) {
             errno = EAGAIN;
             DropReceiveFailure();
         }
@@ -108,6 +109,9 @@ public:
         void Collect(msghdr& message, uint64_t streamEnd)
         {
             end = std::max(end, streamEnd);
+            if (message.msg_controllen == 0 && (message.msg_flags & MSG_CTRUNC) == 0) {
+                return;
+            }
             lost = lost || (message.msg_flags & MSG_CTRUNC) != 0;
             for (cmsghdr* control = CMSG_FIRSTHDR(&message); control; control = CMSG_NXTHDR(&message, control)) {
                 if (control->cmsg_level == SOL_SOCKET && control->cmsg_type == SCM_RIGHTS) {
@@ -124,12 +128,15 @@ public:
         // Moves the descriptors of `later` after this one's.
         void Absorb(Arrival& later)
         {
+            end = std::max(end, later.end);
+            if (later.count == 0 && !later.lost) {
+                return;
+            }
             for (int& fd : std::span(later.fds).first(later.count)) {
                 Add(std::exchange(fd, INVALID_HANDLE));
             }
             later.count = 0;
             lost = std::exchange(later.lost, false) || lost;
-            end = std::max(end, later.end);
         }
 
         uint64_t End() const { return end; }
@@ -160,22 +167,22 @@ public:
     struct Datagram {
         FramePrefix prefix;
         std::span<const char> payload; // after the prefix
-        Arrival descriptors;
     };
 
     // Reads until the next datagram is whole, and takes it off the front. A datagram too large to hold is taken off
     // the socket all the same, so that the conversation stays in step for the shutdown that follows the drop; after
-    // any other failure of the reads, what was kept is thrown away, since the stream is then out of step.
-    Datagram Next(int socket, const Patience& patience)
+    // any other failure of the reads, what was kept is thrown away, since the stream is then out of step. The
+    // datagram's descriptors go to the empty `descriptors`.
+    Datagram Next(int socket, Patience& patience, Arrival& descriptors)
     {
         Util::ScopeGuard forgetOnFailure([this] { Clear(); });
         // Unlike a read of the prefix alone, which fails when it gets less, the reads here join a prefix that comes in
         // pieces, as they join the rest.
         const EmptyReadPolicy prefixReads{patience.emptyReadRetries, PREFIX_RETRY_NOTE};
         while (Buffered() < sizeof(FramePrefix)) {
-            ReadMore(socket, prefixReads, patience.deadline);
+            ReadMore(socket, prefixReads, patience);
         }
-        Datagram datagram{};
+        Datagram datagram;
         std::memcpy(&datagram.prefix, bytes.data() + begin, sizeof(datagram.prefix));
         if (datagram.prefix.payloadLength > MAX_RECEIVED_MESSAGE) {
             DropTruncated();
@@ -184,17 +191,17 @@ public:
         const size_t size = sizeof(FramePrefix) + datagram.prefix.payloadLength;
         const EmptyReadPolicy payloadReads{patience.emptyReadRetries, PAYLOAD_RETRY_NOTE};
         if (size > bytes.size()) {
-            Skip(socket, size, payloadReads, patience.deadline);
+            Skip(socket, size, payloadReads, patience);
             forgetOnFailure.Dismiss();
             DropTruncated();
         }
         while (Buffered() < size) {
-            ReadMore(socket, payloadReads, patience.deadline);
+            ReadMore(socket, payloadReads, patience);
         }
         forgetOnFailure.Dismiss();
 
         datagram.payload = std::span(bytes).subspan(begin + sizeof(FramePrefix), datagram.prefix.payloadLength);
-        TakeDescriptors(streamOffset + size, datagram.descriptors);
+        TakeDescriptors(streamOffset + size, descriptors);
         Consume(size);
         return datagram;
     }
@@ -202,10 +209,14 @@ public:
 private:
     size_t Buffered() const { return end - begin; }
 
+    // Starts the buffer over once all it holds is taken, so that the next read need not move anything.
     void Consume(size_t size)
     {
         begin += size;
         streamOffset += size;
+        if (begin == end) {
+            begin = end = 0;
+        }
     }
 
     void Clear()
@@ -216,7 +227,7 @@ private:
     }
 
     // Whatever is kept when a read is needed belongs to the datagram at the front, which is not yet whole.
-    void ReadMore(int socket, const EmptyReadPolicy& policy, const Deadline& deadline)
+    void ReadMore(int socket, const EmptyReadPolicy& policy, Patience& patience)
     {
         joined.Absorb(latest);
         if (begin != 0) {
@@ -233,7 +244,7 @@ private:
             message.msg_iovlen = 1;
             message.msg_control = control;
             message.msg_controllen = sizeof(control);
-            received = ReceiveOnce(socket, message, deadline);
+            received = ReceiveOnce(socket, message, patience);
             if (received != 0 && retry != 0) {
                 const int error = errno; // a failure's text must not be that of the note's own writing
                 std::printf(policy.note, retry, static_cast<int>(received));
@@ -255,12 +266,12 @@ private:
     }
 
     // Takes `size` bytes off the stream, more than the buffer holds, with their descriptors.
-    void Skip(int socket, uint64_t size, const EmptyReadPolicy& policy, const Deadline& deadline)
+    void Skip(int socket, uint64_t size, const EmptyReadPolicy& policy, Patience& patience)
     {
         const uint64_t skipEnd = streamOffset + size;
         while (streamOffset + Buffered() < skipEnd) {
             Consume(Buffered());
-            ReadMore(socket, policy, deadline);
+            ReadMore(socket, policy, patience);
         }
         Consume(skipEnd - streamOffset);
         Arrival skipped;
@@ -330,10 +341,11 @@ void ParseDescriptorBlock(std::span<const char> block, ReceiveBuffer::Arrival& d
 
 // Appends the next datagram to the reader and says whether more of the message follow. A datagram that fails is
 // already off the socket, and its descriptors are closed.
-bool ReceiveDatagram(int socket, ReceiveBuffer& buffer, Util::Reader& reader, const Patience& patience)
+bool ReceiveDatagram(int socket, ReceiveBuffer& buffer, Util::Reader& reader, Patience& patience)
 {
-    ReceiveBuffer::Datagram datagram = buffer.Next(socket, patience);
-    if (datagram.descriptors.LostAny(datagram.prefix.descriptorCount)) {
+    ReceiveBuffer::Arrival descriptors;
+    const ReceiveBuffer::Datagram datagram = buffer.Next(socket, patience, descriptors);
+    if (descriptors.LostAny(datagram.prefix.descriptorCount)) {
         DropTruncated();
     }
     if (datagram.payload.empty()) {
@@ -349,7 +361,7 @@ bool ReceiveDatagram(int socket, ReceiveBuffer& buffer, Util::Reader& reader, co
     if (header.magic != DATAGRAM_MAGIC || header.blockSize >= body.size()) {
         DropInvalidHeader();
     }
-    ParseDescriptorBlock(body.first(header.blockSize), datagram.descriptors, reader);
+    ParseDescriptorBlock(body.first(header.blockSize), descriptors, reader);
 
     const std::span<const char> data = body.subspan(header.blockSize + 1);
     if (reader.BytesLeft() + data.size() + reader.HandlesLeft() * sizeof(FileDesc) > MAX_RECEIVED_MESSAGE) {
@@ -386,7 +398,7 @@ Util::Reader Socket::RecvMsg(int emptyReadRetries) const
     }
     // The limit holds for the message, not for each of its datagrams: a peer that only ever sends more of a message
     // is as hung as one that sends nothing. One that sends whole messages without end is served, however long.
-    const Patience patience{emptyReadRetries, DeadlineAfter(silenceLimit)};
+    Patience patience{emptyReadRetries, DeadlineAfter(silenceLimit)};
     Util::Reader reader;
     while (ReceiveDatagram(handle.Get(), *recvBuffer, reader, patience)) {
     }
