@@ -38,17 +38,19 @@ ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept
     return *this;
 }
 
-void ByteBuffer::Grow(size_t more)
+void ByteBuffer::GrowAndAppend(const void* bytes, size_t count)
 {
-    const size_t needed = size + more;
+    const size_t needed = size + count;
     if (needed < size) {
         throw std::length_error("Util::ByteBuffer");
     }
     const size_t grown = std::max(needed, capacity * 2);
     auto bigger = std::make_unique_for_overwrite<char[]>(grown);
     std::memcpy(bigger.get(), Data(), size);
+    std::memcpy(bigger.get() + size, bytes, count);
     heap = std::move(bigger);
     capacity = grown;
+    size = needed;
 }
 
 void ByteBuffer::TakeFrom(ByteBuffer& other) noexcept
