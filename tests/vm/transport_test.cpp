@@ -649,6 +649,23 @@ TEST_F(Transport, KeepsAMessageWholeAcrossItsStorageAndMoves)
     }
 }
 
+// As a vector's insertion does, whether the bytes are in the object itself or on the heap, and whether they must move.
+TEST(Writer, AppendsBytesThatItHoldsItself)
+{
+    for (const size_t size : {40, 64, 100, 3000}) {
+        const std::string bytes = Pattern(size);
+        Util::Writer writer;
+        writer.WriteData(bytes.data(), size);
+        writer.WriteData(writer.GetData().data(), size);
+        EXPECT_TRUE(BytesOf(writer) == bytes + bytes) << size;
+
+        Util::Reader reader;
+        reader.AppendData(bytes);
+        reader.AppendData(reader.ReadInline(size));
+        EXPECT_TRUE(RestOf(reader) == bytes) << size;
+    }
+}
+
 template <typename T>
 std::string ReadFailure(const std::string& bytes)
 {

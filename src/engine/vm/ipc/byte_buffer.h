@@ -31,7 +31,8 @@ public:
             return;
         }
         if (count > capacity - size) {
-            Grow(count);
+            GrowAndAppend(bytes, count);
+            return;
         }
         std::memcpy((heap ? heap.get() : inlineBytes) + size, bytes, count);
         size += count;
@@ -41,7 +42,8 @@ public:
     void Clear() { size = 0; }
 
 private:
-    void Grow(size_t more);
+    // `bytes` may lie in the storage that this replaces.
+    void GrowAndAppend(const void* bytes, size_t count);
     void TakeFrom(ByteBuffer& other) noexcept; // when this holds nothing on the heap
 
     std::unique_ptr<char[]> heap;

@@ -3,9 +3,7 @@
 
 #include "core/error.h"
 
-#include <algorithm>
 #include <limits>
-#include <stdexcept>
 
 namespace Util {
 namespace {
@@ -18,49 +16,6 @@ constexpr size_t MAX_SIZE = std::numeric_limits<uint32_t>::max();
 }
 
 } // namespace
-
-ByteBuffer& ByteBuffer::operator=(const ByteBuffer& other)
-{
-    if (this != &other) {
-        Clear();
-        Append(other.Data(), other.Size());
-    }
-    return *this;
-}
-
-ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept
-{
-    if (this != &other) {
-        heap.reset();
-        capacity = INLINE_CAPACITY;
-        TakeFrom(other);
-    }
-    return *this;
-}
-
-void ByteBuffer::Grow(size_t more)
-{
-    const size_t needed = size + more;
-    if (needed < size) {
-        throw std::length_error("Util::ByteBuffer");
-    }
-    const size_t grown = std::max(needed, capacity * 2);
-    auto bigger = std::make_unique_for_overwrite<char[]>(grown);
-    std::memcpy(bigger.get(), Data(), size);
-    heap = std::move(bigger);
-    capacity = grown;
-}
-
-void ByteBuffer::TakeFrom(ByteBuffer& other) noexcept
-{
-    size = std::exchange(other.size, 0);
-    if (other.heap) {
-        heap = std::move(other.heap);
-        capacity = std::exchange(other.capacity, INLINE_CAPACITY);
-    } else {
-        std::memcpy(inlineBytes, other.inlineBytes, size);
-    }
-}
 
 void Writer::WriteSize(size_t size)
 {
