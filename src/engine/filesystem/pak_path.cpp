@@ -8,6 +8,8 @@
 #include "filesystem/zip/links.h"
 #include "filesystem/zip/recent_archive.h"
 
+#include <type_traits>
+
 namespace FS::PakPath {
 namespace {
 
@@ -18,6 +20,24 @@ FileLocation Locate(std::string_view path)
         throw std::system_error(filesystem_error::no_such_file);
     }
     return file->second;
+}
+
+// Does onDirectory with the opened file when a directory package serves the path, and otherwise onArchive with the
+// recent archive and the entry that the path's links lead to. An archive that fails is forgotten.
+template <typename OnDirectory, typename OnArchive>
+auto OnPakFile(std::string_view path, OnDirectory onDirectory, OnArchive onArchive)
+    -> std::invoke_result_t<OnArchive, ZipArchive&, int64_t>
+{
+    const FileLocation location = Locate(path);
+    const LoadedPakInfo& pak = loadedPaks[location.pakIndex];
+    if (pak.type == pakType_t::PAK_DIR) {
+        return onDirectory(RawPath::OpenRead(Path::Build(pak.path, path)));
+    }
+    ZipArchive& archive = OpenRecentArchive(pak.fd);
+    Util::ScopeGuard onFailure(ForgetRecentArchive);
+    auto result = onArchive(archive, FollowLinks(archive, path, location.offset));
+    onFailure.Dismiss();
+    return result;
 }
 
 DirectoryRange List(std::string_view dir, bool recursive, std::error_code& err)
@@ -47,32 +67,18 @@ const LoadedPakInfo* LocateFile(std::string_view path)
 std::string ReadFile(std::string_view path, std::error_code& err)
 {
     return Reporting(err, [path] {
-        const FileLocation location = Locate(path);
-        const LoadedPakInfo& pak = loadedPaks[location.pakIndex];
-        if (pak.type == pakType_t::PAK_DIR) {
-            return RawPath::OpenRead(Path::Build(pak.path, path)).ReadAll();
-        }
-        ZipArchive& archive = OpenRecentArchive(pak.fd);
-        Util::ScopeGuard onFailure(ForgetRecentArchive);
-        std::string content = archive.Read(FollowLinks(archive, path, location.offset));
-        onFailure.Dismiss();
-        return content;
+        return OnPakFile(
+            path, [](const File& file) { return file.ReadAll(); },
+            [](ZipArchive& archive, int64_t offset) { return archive.Read(offset); });
     });
 }
 
 int64_t FileSize(std::string_view path, std::error_code& err)
 {
-    return Reporting(err, [path]() -> int64_t {
-        const FileLocation location = Locate(path);
-        const LoadedPakInfo& pak = loadedPaks[location.pakIndex];
-        if (pak.type == pakType_t::PAK_DIR) {
-            return RawPath::OpenRead(Path::Build(pak.path, path)).Length();
-        }
-        ZipArchive& archive = OpenRecentArchive(pak.fd);
-        Util::ScopeGuard onFailure(ForgetRecentArchive);
-        const int64_t size = archive.Size(FollowLinks(archive, path, location.offset));
-        onFailure.Dismiss();
-        return size;
+    return Reporting(err, [path] {
+        return OnPakFile(
+            path, [](const File& file) { return file.Length(); },
+            [](ZipArchive& archive, int64_t offset) { return archive.Size(offset); });
     });
 }
 
