@@ -3,6 +3,7 @@
 #include "client/console/console.h"
 #include "core/command/legacy_command.h"
 #include "core/log/log.h"
+#include "core/text/format.h"
 
 #include <filesystem>
 
@@ -45,6 +46,83 @@ TEST_F(Scrollback, FollowsNewTextOnlyFromTheBottom)
     EXPECT_EQ(consoleState.scrollTarget, 0);
     Support::RunScript("searchDown nothing four");
     EXPECT_EQ(consoleState.scrollTarget, 3);
+}
+
+TEST_F(Scrollback, DropsItsOldestLinesPastItsBoundAndKeepsTheViewOnItsLine)
+{
+    for (int i = 0; i < MAX_SCROLLBACK_LINES; i++) {
+        Con_AppendLogLine(i == 10 ? "marked" : std::to_string(i));
+    }
+    Support::RunScript("search marked");
+    ASSERT_EQ(consoleState.scrollTarget, 10);
+    for (int i = 0; i < 5; i++) {
+        Con_AppendLogLine("new");
+    }
+    EXPECT_EQ(std::ssize(consoleState.lines), MAX_SCROLLBACK_LINES);
+    EXPECT_EQ(consoleState.lines.front(), "5");
+    EXPECT_EQ(consoleState.lines.back(), "new");
+    EXPECT_EQ(consoleState.lines[consoleState.scrollTarget], "marked");
+
+    // Narrowing makes more lines of the same text, and the oldest of them go.
+    SetColumns(1);
+    EXPECT_EQ(std::ssize(consoleState.lines), MAX_SCROLLBACK_LINES);
+    EXPECT_EQ(consoleState.lines.back(), "w");
+}
+
+TEST_F(Scrollback, HoldsAtMostItsBoundInBytesALineWhateverItsColourCodes)
+{
+    SetColumns(9000);
+    std::string codes;
+    for (int i = 0; i < 100'000; i++) {
+        codes += {'^', static_cast<char>('0' + i % 10)};
+    }
+    // Only the last of codes in a row colours anything.
+    Con_AppendLogLine(codes + "x" + codes);
+    EXPECT_THAT(consoleState.lines, ElementsAre("^9x^9"));
+
+    std::string coloured;
+    for (int i = 0; i < 2000; i++) {
+        coloured += "^1a^#00ff00b";
+    }
+    Support::RunScript("clear");
+    Con_AppendLogLine(coloured);
+    std::string joined;
+    for (const std::string& line : consoleState.lines) {
+        EXPECT_LE(line.size(), MAX_SCROLLBACK_LINE_BYTES);
+        joined += line;
+    }
+    EXPECT_EQ(joined, coloured);
+}
+
+TEST_F(Scrollback, TellsOfTheLinesThatCameFasterThanTheFramesTookThem)
+{
+    // As after the first frame, so that the lines are wrapped at the grid's width and not at the window's layout.
+    consoleState.initialized = true;
+    SetColumns(200);
+    const std::string mebibyte(1 << 20, 'x');
+    const auto warning = [](int count) {
+        return Str::Format("^3Warn: %d lines of the log were left out of the console here, as they came faster than it "
+                           "showed them",
+                           count);
+    };
+    struct Case {
+        std::string_view line;
+        size_t count;
+        int leftOut;
+    };
+    for (const auto& [line, count, leftOut] :
+         {Case{"short", MAX_BUFFERED_LINES + 3, 3}, Case{mebibyte, MAX_BUFFERED_BYTES / mebibyte.size() + 1, 1}}) {
+        // What earlier tests left waiting, in the log's slot and in the console's hand-over.
+        Log::Dispatch({"before"}, Log::TO_GRAPHICAL_CONSOLE);
+        Con_TakeLogLines();
+        for (size_t i = 0; i < count; i++) {
+            Log::Dispatch({std::string(line)}, Log::TO_GRAPHICAL_CONSOLE);
+        }
+        Con_TakeLogLines();
+        ASSERT_GE(consoleState.lines.size(), 2u);
+        EXPECT_EQ(consoleState.lines.back(), warning(leftOut));
+        EXPECT_EQ(consoleState.lines.end()[-2].back(), line.back());
+    }
 }
 
 TEST_F(Scrollback, GrepRepeatsALongLineInPiecesThatKeepEachCharacterWhole)

@@ -34,23 +34,35 @@ TEST(Suppression, LastsUntilTheEntryIsEvicted)
     EXPECT_EQ(verdicts, "++++!--+++");
 }
 
-TEST(Targets, KeepAtMost512WaitingEvents)
+TEST(Targets, KeepAtMost512WaitingEventsOfAtMostTheirBoundInBytes)
 {
     struct Refusing : Log::Target {
         bool Process(const std::vector<Log::Event>& events) override
         {
             offered = events.size();
-            return false;
+            return accepting;
         }
         size_t offered = 0;
+        bool accepting = false;
     } target;
 
+    const size_t mebibyte = 1 << 20;
     Log::RegisterTarget(Log::TargetSlot::LogFile, &target);
-    do {
+    for (const auto& [bytes, kept] :
+         {std::pair{size_t{0}, size_t{512}}, {mebibyte, Log::MAX_WAITING_BYTES / mebibyte}}) {
+        // Takes what earlier lines left waiting.
+        target.accepting = true;
         Log::Dispatch({}, Log::TO_LOG_FILE);
-    } while (target.offered < 513);
-    Log::Dispatch({}, Log::TO_LOG_FILE);
-    EXPECT_EQ(target.offered, 1u);
+        target.accepting = false;
+
+        const Log::Event event{std::string(bytes, 'x')};
+        for (size_t i = 0; i <= kept; i++) {
+            Log::Dispatch(event, Log::TO_LOG_FILE);
+        }
+        EXPECT_EQ(target.offered, kept + 1) << bytes << " bytes an event";
+        Log::Dispatch(event, Log::TO_LOG_FILE);
+        EXPECT_EQ(target.offered, 1u) << bytes << " bytes an event";
+    }
     Log::RegisterTarget(Log::TargetSlot::LogFile, nullptr);
 }
 

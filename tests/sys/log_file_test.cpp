@@ -39,4 +39,40 @@ TEST(LogFile, LeavesOutLinesWhileTheDiskIsLowAndResumesSayingHowMany)
     Cvar::SetValue("logs.logFile.forceFlush", "0");
 }
 
+TEST(LogFile, WritesAtMostItsBoundInARunAndSaysHowMuchItLeftOut)
+{
+    const Support::ScratchFileSystem fs;
+    const Support::FakeDisk disk;
+    Cvar::SetValue("logs.logFile.active", "1");
+    Log::OpenLogFile();
+
+    // With its line end, a line of a mebibyte; one of them less than the bound holds fits, with room for the rest.
+    const std::string megabyte((1 << 20) - 1, 'x');
+    const uint64_t linesThatFit = Log::MAX_LOG_FILE_BYTES / (1 << 20) - 1;
+    for (uint64_t i = 0; i < linesThatFit; i++) {
+        Log::Dispatch({megabyte}, Log::TO_LOG_FILE);
+    }
+    Log::Dispatch({"short, and still within the bound"}, Log::TO_LOG_FILE);
+    for (int i = 0; i < 3; i++) {
+        Log::Dispatch({megabyte}, Log::TO_LOG_FILE);
+    }
+    Log::Dispatch({"short, but after the bound was reached"}, Log::TO_LOG_FILE);
+    Log::CloseLogFile();
+
+    const std::string logged = fs.Home().Read("halvane.log");
+    EXPECT_LE(logged.size(), Log::MAX_LOG_FILE_BYTES);
+    const std::string tail = logged.substr(logged.rfind('x') + 1);
+    EXPECT_EQ(tail,
+              Str::Format("\nshort, and still within the bound\n"
+                          "^3Warn: The log file has reached its bound of %d bytes for a run: the lines after this "
+                          "are left out, and counted at its close\n"
+                          "^3Warn: 4 lines of the log (%d bytes) were left out here, past the log file's bound "
+                          "of %d bytes for a run\n",
+                          Log::MAX_LOG_FILE_BYTES,
+                          3 * (1 << 20) + std::string_view("short, but after the bound was reached\n").size(),
+                          Log::MAX_LOG_FILE_BYTES));
+
+    Cvar::SetValue("logs.logFile.active", "0");
+}
+
 } // namespace

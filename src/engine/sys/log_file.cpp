@@ -12,6 +12,9 @@ namespace {
 
 constexpr size_t LINE_BUFFER_SIZE = 1024;
 
+// Kept under the bound for the two notices about it, which take under 200 bytes each.
+constexpr uint64_t ROOM_FOR_BOUND_NOTICES = 512;
+
 constinit std::atomic<bool> active = true;
 Cvar::Callback<Cvar::Cvar<bool>> useLogFile("logs.logFile.active", "are the logs sent in the logfile", Cvar::NONE, true,
                                             [](bool on) { active = on; });
@@ -24,11 +27,28 @@ Cvar::Cvar<bool> forceFlush("logs.logFile.forceFlush",
 
 class LogFileTarget : public Target {
 public:
+    ~LogFileTarget() override { Close(); }
+
+    // The count of what the bound left out is the file's last line.
+    void Close()
+    {
+        // Taken out of its slot first, so that no other thread's line is being written meanwhile.
+        RegisterTarget(TargetSlot::LogFile, nullptr);
+        if (file && pastBound.lines != 0) {
+            Write(Str::Format("^3Warn: %d lines of the log (%d bytes) were left out here, past the log file's bound of "
+                              "%d bytes for a run\n",
+                              pastBound.lines, pastBound.bytes, MAX_LOG_FILE_BYTES));
+        }
+        file = {};
+    }
+
     // Events wait in the slot until this is called.
     void Start(FS::File openFile, std::string name)
     {
         file = std::move(openFile);
         fileName = std::move(name);
+        written = 0;
+        pastBound = {};
         RegisterTarget(TargetSlot::LogFile, this);
     }
 
@@ -47,6 +67,15 @@ private:
     // line that says how many are missing: a log with a gap that it tells of still shows what came after.
     void WriteLine(const std::string& line)
     {
+        if (pastBound.lines != 0 || written + line.size() > MAX_LOG_FILE_BYTES - ROOM_FOR_BOUND_NOTICES) {
+            if (pastBound.lines++ == 0) {
+                Write(Str::Format("^3Warn: The log file has reached its bound of %d bytes for a run: the lines after "
+                                  "this are left out, and counted at its close\n",
+                                  MAX_LOG_FILE_BYTES));
+            }
+            pastBound.bytes += line.size();
+            return;
+        }
         if (!room.Allows(fileName, line.size())) {
             leftOut++;
             return;
@@ -63,6 +92,7 @@ private:
     {
         std::error_code err;
         file.Write(line.data(), line.size(), err);
+        written += line.size();
         if (err) {
             file = {};
             Dispatch({Str::Format("^3Warn: Could not write to the log file, closing it: %s", err.message())},
@@ -74,6 +104,11 @@ private:
     std::string fileName;
     FS::FreeSpace::Stream room{FS::bulk_t::LOG_FILE};
     uint64_t leftOut = 0;
+    uint64_t written = 0; // by this run
+    struct {
+        uint64_t lines = 0;
+        uint64_t bytes = 0;
+    } pastBound;
 };
 
 LogFileTarget logfile;
@@ -95,6 +130,11 @@ void OpenLogFile()
         Sys::Error("Could not open log file %s: %s", logFileName.Get(), err.message());
     }
     logfile.Start(std::move(file), logFileName.Get());
+}
+
+void CloseLogFile()
+{
+    logfile.Close();
 }
 
 } // namespace Log

@@ -3,6 +3,7 @@
 
 #include "core/console/field.h"
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,9 +15,20 @@ struct consoleEdges_t {
     int sides = 0;
 };
 
+// Unlike a scrollback that keeps every line for the whole process, this one drops its oldest lines past this count: a
+// module or a script that logs at every frame would otherwise grow the engine by hundreds of megabytes a minute. A long
+// evening's play leaves a few thousand lines, and a listing of every cvar or command some 2,000; 16,384 is far past
+// both.
+inline constexpr int MAX_SCROLLBACK_LINES = 16'384;
+
+// Unlike a line that grows with every colour code put in it, a line of the scrollback holds at most this many bytes.
+// A line wraps by its bytes, so it is as long as the console is wide: some 950 columns on a 7,680-pixel screen at the
+// 8-pixel grid, and 8,192 is far past that. On a real screen the scrollback thus holds at most some 16 MiB of text.
+inline constexpr size_t MAX_SCROLLBACK_LINE_BYTES = 8192;
+
 struct console_t {
-    bool initialized = false;       // `columns` has been computed
-    std::vector<std::string> lines; // as wrapped, with their colour codes
+    bool initialized = false;      // `columns` has been computed
+    std::deque<std::string> lines; // as wrapped, with their colour codes, oldest first
     int lastLineWhenClosed = 0;
     int scrollTarget = 0;  // the line to be shown at the bottom
     float shownBottom = 0; // follows scrollTarget smoothly
@@ -53,6 +65,14 @@ void Con_UpdateConsoleState();
 
 // Within a frame. Cvars that leave no room for text are reset.
 void Con_DrawConsole();
+
+// Unlike a hand-over that keeps whatever is logged until the next frame takes it, this one keeps at most these many
+// lines and bytes and tells how many it left out: a thread that logs faster than the frames drain, or frames held up by
+// a long load, would otherwise grow it without end. Between two frames the engine logs a few lines, a listing of every
+// cvar some 2,000; more lines than the scrollback keeps could not all be shown, and 8 MiB is eight times what a module
+// may log in one call.
+inline constexpr size_t MAX_BUFFERED_LINES = MAX_SCROLLBACK_LINES;
+inline constexpr size_t MAX_BUFFERED_BYTES = 8 << 20;
 
 // Passes the lines logged since the last call, on any thread, to the scrollback and the client game module.
 void Con_TakeLogLines();

@@ -5,6 +5,7 @@
 #include "client/state.h"
 #include "core/command/legacy_command.h"
 #include "core/log/target.h"
+#include "core/text/format.h"
 
 #include <mutex>
 #include <utility>
@@ -17,6 +18,8 @@ constexpr std::string_view EXCLUSIVE_PREFIX = "EXCL: ";
 
 std::mutex cl_bufferedLinesLock;
 std::vector<std::string> cl_consoleBufferedLines;
+size_t bufferedBytes = 0;
+uint64_t linesLeftOut = 0;
 
 bool PrintingIsOff()
 {
@@ -39,16 +42,30 @@ public:
         }
         const std::lock_guard lock(cl_bufferedLinesLock);
         for (const Log::Event& event : events) {
+            if (cl_consoleBufferedLines.size() >= MAX_BUFFERED_LINES ||
+                event.text.size() > MAX_BUFFERED_BYTES - bufferedBytes) {
+                linesLeftOut++;
+                continue;
+            }
+            bufferedBytes += event.text.size();
             cl_consoleBufferedLines.push_back(event.text);
         }
         return true;
     }
 } graphicalTarget;
 
+// The gap, if some lines were left out, is told of where it is, after the lines that came before it.
 std::vector<std::string> TakeBufferedLines()
 {
     const std::lock_guard lock(cl_bufferedLinesLock);
-    return std::exchange(cl_consoleBufferedLines, {});
+    std::vector<std::string> lines = std::exchange(cl_consoleBufferedLines, {});
+    bufferedBytes = 0;
+    if (linesLeftOut != 0) {
+        lines.push_back(Str::Format(
+            "^3Warn: %d lines of the log were left out of the console here, as they came faster than it showed them",
+            std::exchange(linesLeftOut, 0)));
+    }
+    return lines;
 }
 
 void ShowLine(std::string_view line)

@@ -6,6 +6,7 @@
 #include "core/text/color.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -19,6 +20,20 @@ constexpr int INPUT_LINE_OVERHEAD = 9;
 // From this value of "con_scrollLock" on, new text never scrolls.
 constexpr int SCROLL_NEVER = 3;
 
+// Drops the oldest lines past the bound, keeping the view and the marks on the lines they were on.
+void DropOldestLines()
+{
+    console_t& con = consoleState;
+    const int excess = static_cast<int>(std::ssize(con.lines)) - MAX_SCROLLBACK_LINES;
+    if (excess <= 0) {
+        return;
+    }
+    con.lines.erase(con.lines.begin(), con.lines.begin() + excess);
+    con.scrollTarget = std::max(con.scrollTarget - excess, 0);
+    con.shownBottom = std::max(con.shownBottom - static_cast<float>(excess), 0.0f);
+    con.lastLineWhenClosed = std::max(con.lastLineWhenClosed - excess, 0);
+}
+
 void StartLine()
 {
     console_t& con = consoleState;
@@ -29,6 +44,7 @@ void StartLine()
         con.scrollTarget++;
     }
     con.lines.emplace_back();
+    DropOldestLines();
 }
 
 int VisibleLength(std::string_view text)
@@ -40,17 +56,52 @@ int VisibleLength(std::string_view text)
     return length;
 }
 
-// Starts a new line unless the current one has room for more than that many bytes.
-void MakeRoom(int bytes)
-{
-    if (std::ssize(consoleState.lines.back()) + bytes >= consoleState.columns) {
-        StartLine();
-    }
-}
+// Fills the newest line of the scrollback with the tokens of one log line.
+class LineWriter {
+public:
+    LineWriter() { NewLine(); }
 
-std::vector<std::string> Rewrap(const std::vector<std::string>& lines, int columns)
+    void NewLine()
+    {
+        StartLine();
+        codesStart.reset();
+    }
+
+    // Starts a new line unless the current one has room for more than that many bytes.
+    void MakeRoom(int bytes)
+    {
+        if (std::ssize(Current()) + bytes >= consoleState.columns) {
+            NewLine();
+        }
+    }
+
+    void Put(const Color::Token& token)
+    {
+        // Unlike a line that keeps every colour code it is given, codes in a row keep only the last: the others colour
+        // nothing, and a line made of codes alone would otherwise never wrap.
+        if (token.kind == Kind::Color && codesStart) {
+            Current().resize(*codesStart);
+        }
+        if (Current().size() + token.raw.size() > MAX_SCROLLBACK_LINE_BYTES) {
+            NewLine();
+        }
+        if (token.kind != Kind::Color) {
+            codesStart.reset();
+        } else if (!codesStart) {
+            codesStart = Current().size();
+        }
+        Current() += token.raw;
+    }
+
+    std::string& Current() { return consoleState.lines.back(); }
+
+private:
+    std::optional<size_t> codesStart; // where the colour codes at the end of the current line begin
+};
+
+std::deque<std::string> Rewrap(const std::deque<std::string>& lines, int columns)
 {
-    std::vector<std::string> wrapped;
+    std::deque<std::string> wrapped;
     for (const std::string& line : lines) {
         wrapped.emplace_back();
         int length = 0;
@@ -84,6 +135,8 @@ void SetColumns(int columns)
     } else {
         con.columns = columns;
         con.lines = Rewrap(con.lines, columns);
+        con.lines.erase(con.lines.begin(),
+                        con.lines.end() - std::min<int>(std::ssize(con.lines), MAX_SCROLLBACK_LINES));
         con.scrollTarget = con.LastLine();
     }
     con.shownBottom = static_cast<float>(con.scrollTarget);
@@ -97,25 +150,25 @@ int g_console_field_width = DEFAULT_COLUMNS;
 
 void Con_AppendLogLine(std::string_view line)
 {
-    StartLine();
+    LineWriter writer;
     int restOfWord = 0;
     for (const Color::Token& token : Color::TokenIterator(line)) {
         if (token.kind == Kind::Color) {
-            consoleState.lines.back() += token.raw;
+            writer.Put(token);
             continue;
         }
         if (restOfWord == 0) {
             const std::string_view rest = line.substr(token.raw.data() - line.data());
             restOfWord = VisibleLength(rest.substr(0, rest.find_first_of(" \t\n\r")));
-            MakeRoom(restOfWord);
+            writer.MakeRoom(restOfWord);
         }
         if (token.raw.starts_with('\n')) {
-            StartLine();
+            writer.NewLine();
             continue;
         }
-        consoleState.lines.back() += token.raw;
+        writer.Put(token);
         restOfWord = std::max(restOfWord - 1, 0);
-        MakeRoom(0);
+        writer.MakeRoom(0);
     }
 }
 

@@ -17,15 +17,18 @@ struct Slot {
     std::recursive_mutex mutex;
     Target* target = nullptr;
     std::vector<Event> waiting;
+    size_t waitingBytes = 0;
 
     void Deliver(const Event& event)
     {
         const std::lock_guard lock(mutex);
         // The batch is taken out first, so that a target may itself log.
         std::vector<Event> batch = std::exchange(waiting, {});
+        const size_t bytes = std::exchange(waitingBytes, 0) + event.text.size();
         batch.push_back(event);
-        if (!(target && target->Process(batch)) && batch.size() <= MAX_WAITING_EVENTS) {
+        if (!(target && target->Process(batch)) && batch.size() <= MAX_WAITING_EVENTS && bytes <= MAX_WAITING_BYTES) {
             waiting = std::move(batch);
+            waitingBytes = bytes;
         }
     }
 };
