@@ -1,4 +1,6 @@
 // Loggers, suppression and targets; the rate of drops; the event queue.
+#include "core/command/command.h"
+#include "core/cvar/registry.h"
 #include "core/events.h"
 #include "core/log/suppression.h"
 #include "support/drop.h"
@@ -64,6 +66,31 @@ TEST(Targets, KeepAtMost512WaitingEventsOfAtMostTheirBoundInBytes)
         EXPECT_EQ(target.offered, 1u) << bytes << " bytes an event";
     }
     Log::RegisterTarget(Log::TargetSlot::LogFile, nullptr);
+}
+
+// A package or a module that loosened repeat suppression, or set a logger to debug, would pass its floods through the
+// log; the player and the engine still change them.
+TEST(LogSettings, AreThePlayersOnly)
+{
+    const Log::Logger logger("t.foreignLevel");
+    const std::pair<const char*, const char*> changes[] = {
+        {"logs.suppression.enabled", "off"},   {"logs.suppression.interval", "1"},
+        {"logs.suppression.count", "1000000"}, {"logs.suppression.bufferSize", "1"},
+        {"logs.logLevel.default", "debug"},    {"logs.logLevel.t.foreignLevel", "all"}};
+    for (const auto& [name, value] : changes) {
+        const std::string before = Cvar::GetValue(name);
+        {
+            const Cmd::ModuleRequestScope request;
+            Cvar::SetValue(name, value);
+        }
+        EXPECT_EQ(Cvar::GetValue(name), before) << name;
+        Cmd::BufferPlayerCommands(Str::Format("set %s %s", name, value));
+        Cmd::ExecuteCommandBuffer();
+        EXPECT_NE(Cvar::GetValue(name), before) << name;
+        Cvar::SetValue(name, before);
+        EXPECT_EQ(Cvar::GetValue(name), before) << name;
+    }
+    EXPECT_FALSE(logger.Shows(Log::Level::Debug));
 }
 
 TEST(Drops, TheFifthInQuickSuccessionIsFatal)

@@ -42,12 +42,14 @@ struct Cvar::ValueTraits<Log::Level> {
 namespace Log {
 namespace {
 
-// The cvar belongs to the main thread, so it copies its value to an atomic that any thread may read.
+// The cvar belongs to the main thread, so it copies its value to an atomic that any thread may read. Unlike a setting
+// that anyone's text may change, it is the player's: at debug a logger writes what a package's or a module's text makes
+// it log, every command's text among it, past the bounds on what they log themselves.
 class LevelCvar : public Cvar::Callback<Cvar::Cvar<Level>> {
 public:
     LevelCvar(const std::string& name, std::atomic<Level>& threshold)
         : Callback("logs.logLevel." + name,
-                   "Log::Level - logs from '" + name + "' below the level specified are filtered", ::Cvar::NONE,
+                   "Log::Level - logs from '" + name + "' below the level specified are filtered", ::Cvar::PLAYER_ONLY,
                    threshold, [&threshold](Level level) { threshold = level; })
     {
     }

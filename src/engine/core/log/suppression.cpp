@@ -19,11 +19,13 @@ constinit std::atomic<int> interval = 2000;
 constinit std::atomic<int> count = 10;
 constinit std::atomic<int> bufferSize = 50;
 
+// Unlike settings that anyone's text may change, these are the player's: a package that turned suppression off or made
+// it lax would let its floods through.
 class NumberSetting : public Cvar::Callback<Cvar::Range<Cvar::Cvar<int>>> {
 public:
     NumberSetting(std::string name, std::string description, std::atomic<int>& setting)
         : Callback(
-              std::move(name), std::move(description), ::Cvar::NONE, setting,
+              std::move(name), std::move(description), ::Cvar::PLAYER_ONLY, setting,
               [&setting](int value) { setting = value; }, 1, MAX_SETTING)
     {
     }
@@ -31,7 +33,7 @@ public:
 
 Cvar::Callback<Cvar::Cvar<bool>> suppressionEnabled("logs.suppression.enabled",
                                                     "Whether to suppress log messages that are printed too many times",
-                                                    Cvar::NONE, enabled, [](bool value) { enabled = value; });
+                                                    Cvar::PLAYER_ONLY, enabled, [](bool value) { enabled = value; });
 NumberSetting suppressionInterval("logs.suppression.interval", "Interval in milliseconds for detecting log spam",
                                   interval);
 NumberSetting suppressionCount("logs.suppression.count",
