@@ -1,11 +1,9 @@
 // The console's scrollback, with the character grid's fixed width.
 #include "client/client_fixture.h"
 #include "client/console/console.h"
-#include "core/command/command.h"
 #include "core/command/legacy_command.h"
 #include "core/log/log.h"
 #include "core/text/format.h"
-#include "support/log_capture.h"
 
 #include <filesystem>
 
@@ -165,23 +163,6 @@ TEST_F(Scrollback, CondumpReportsADumpOnlyOnceItIsWritten)
     }
     EXPECT_THAT(Support::RunScript("condump out.txt"), testing::HasSubstr("Dumped console text to condump/out.txt."));
     EXPECT_EQ(fs.Home().Read("condump/out.txt").size(), 1000 * (line.size() + 1));
-}
-
-TEST_F(Scrollback, CondumpIsThePlayersOnly)
-{
-    Con_AppendLogLine("kept");
-    const Support::LogCapture log;
-    for (const Cmd::CommandOwner owner : {Cmd::CommandOwner{.package = true}, Cmd::CommandOwner{.module = true}}) {
-        Cmd::BufferOwnedCommandText("condump foreign.txt", false, owner);
-        Cmd::ExecuteCommandBuffer();
-    }
-    EXPECT_FALSE(std::filesystem::exists(fs.Home().Path("condump/foreign.txt")));
-    EXPECT_TRUE(log.Contains("^3Warn: Not dumping the console for a package's script: only the player does"));
-    EXPECT_TRUE(log.Contains("^3Warn: Not dumping the console for a module: only the player does"));
-
-    Cmd::BufferPlayerCommands("condump player.txt");
-    Cmd::ExecuteCommandBuffer();
-    EXPECT_EQ(fs.Home().Read("condump/player.txt"), "kept\n");
 }
 
 TEST_F(Scrollback, ALineForTheGameKeepsTheArgumentsOfTheCommandRunLast)

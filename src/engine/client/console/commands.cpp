@@ -36,13 +36,6 @@ void Con_Dump_f()
         Cmd_PrintUsage("[<filename>]");
         return;
     }
-    // Unlike a dump that anyone's text may ask for, this one is the player's: a package's script or a module that
-    // dumped the console at every frame would fill the home path, file after file, down to the disk's reserve.
-    if (Cmd::RunningForeignCommand()) {
-        Log::Warn("Not dumping the console for %s: only the player does",
-                  Cmd::DescribeOwner(Cmd::RunningCommandOwner()));
-        return;
-    }
     const std::string path = "condump/" + (Cmd_Argc() == 2 ? Cmd_Argv(1) : TimeStampedName());
     const fileHandle_t file = FS_FOpenFileWrite(path, FS::bulk_t::CONSOLE_DUMP);
     if (!file) {
