@@ -17,11 +17,6 @@ namespace {
 // a few dozen a script runs itself, directly or not, and would go on for ever.
 constexpr int MAX_SCRIPT_DEPTH = 32;
 
-// The stand-in game's default.cfg has 595 bytes, and a player's autoexec.cfg of 5 000 lines of binds, aliases and
-// settings 173 kB. Below this a script costs at most its text and what the command buffer lets a run queue: a start
-// with a script of 4 MB of short commands takes no more memory than one without.
-constexpr int64_t MAX_SCRIPT_SIZE = 4 << 20;
-
 // The names in "config/" that exec refused for their size; few, as only the player puts files there.
 std::vector<std::string> refusedPlayerFiles;
 
