@@ -124,7 +124,7 @@ PLAYERS_FILES = {
 
 
 @pytest.mark.parametrize("name", PLAYERS_FILES)
-def test_a_players_file_that_is_refused_is_not_rewritten(start, home, name):
+def test_a_players_file_that_is_refused_is_set_aside_and_written_afresh(start, home, name):
     padding = b"// the player's own notes, kept in the file for years\n"
     content = b"seta my_setting 1\nbind hw:j \"echo j\"\n" + padding * ((5 << 20) // len(padding))
     (home / "config" / name).write_bytes(content)
@@ -134,4 +134,6 @@ def test_a_players_file_that_is_refused_is_not_rewritten(start, home, name):
         engine.log[-3000:]
     engine.run(PLAYERS_FILES[name], frames=3)
     engine.quit()
-    assert (home / "config" / name).read_bytes() == content
+    assert (home / "config" / f"{name}.too-large").read_bytes() == content
+    # The command's arguments, "my_setting 2" or 'hw:k "echo k"', stand in the fresh file as they were given.
+    assert PLAYERS_FILES[name].split(maxsplit=1)[1].encode() in (home / "config" / name).read_bytes()
