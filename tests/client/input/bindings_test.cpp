@@ -132,6 +132,10 @@ const Cmd::FunctionCmd moduleBindCmd("moduleBind", Cmd::BASE, "", [](const Cmd::
 const Cmd::FunctionCmd whoseCmd("t.whose", Cmd::BASE, "", [](const Cmd::Args&) {
     Cmd::Print("%s", Cmd::DescribeOwner(Cmd::RunningCommandOwner()));
 });
+// Runs its arguments as a module's text that answers it.
+const Cmd::FunctionCmd moduleTextCmd("moduleText", Cmd::BASE, "", [](const Cmd::Args& args) {
+    Cmd::ExecuteModuleTextAfter(args.ConcatArgs(1), false);
+});
 // As a command of the engine that queues text at the end of the buffer would, for whoever runs it.
 const Cmd::FunctionCmd appendCmd("appendText", Cmd::BASE, "",
                                  [](const Cmd::Args& args) { Cmd::BufferCommandText(args.ConcatArgs(1)); });
@@ -236,12 +240,13 @@ TEST_F(SavedBindings, APressRunsTheBindingAsWhoseItIs)
 {
     RunStart("delay 1f bind F2 t.whose; delay 1f moduleBind F3 t.whose; delay 1f bind F4 unbindall",
              "bind F5 t.whose; bind F6 mine", "");
-    RunScript("moduleBind F7 t.whose");
+    RunScript("moduleBind F7 t.whose; moduleText bind F8 t.whose");
     const std::pair<std::string_view, std::string_view> rows[] = {
         {"F2", "a package's script"},
         {"F3", "a module, for a package's script"},
         {"F5", "no one"},
         {"F7", "a module"},
+        {"F8", "a module"},
     };
     for (const auto& [key, whose] : rows) {
         EXPECT_EQ(Tap(key), std::string(whose) + "\n") << key;
@@ -250,7 +255,7 @@ TEST_F(SavedBindings, APressRunsTheBindingAsWhoseItIs)
     Tap("F4");
     EXPECT_EQ(RunScript("bindlist"), "");
     EXPECT_EQ(Saved(), "unbindall\nbind       F3 t.whose\nbind       F5 t.whose\n"
-                       "bind       F6 mine\nbind       F7 t.whose\n");
+                       "bind       F6 mine\nbind       F7 t.whose\nbind       F8 t.whose\n");
 }
 
 } // namespace
