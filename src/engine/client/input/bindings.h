@@ -26,7 +26,8 @@ void SetTeam(int team);
 // The longest binding's text, in bytes. Unlike a binding of any length, a longer one is refused with a warning and the
 // key keeps what it had: the bindings file must stay one that exec reads back. The longest bindings of real
 // configurations, a modcase over several commands or a chain of vstr, have a few hundred bytes, and a line typed in
-// the console at most 1 kB; this is sixteen such lines, and 256 keys bound at it still make a file that exec runs.
+// the console at most 1 kB; this is sixteen such lines, and some 250 keys bound at it still make a file that exec
+// runs. Past that the writer leaves out what a package or a module bound.
 constexpr size_t MAX_BINDING_BYTES = 16 << 10;
 
 // Whether a change goes into the bindings file too, or holds for this run only.
