@@ -242,10 +242,7 @@ TEST_F(SavedBindings, APressRunsTheBindingAsWhoseItIs)
              "bind F5 t.whose; bind F6 mine", "");
     RunScript("moduleBind F7 t.whose; moduleText bind F8 t.whose");
     const std::pair<std::string_view, std::string_view> rows[] = {
-        {"F2", "a package's script"},
-        {"F3", "a module, for a package's script"},
-        {"F5", "no one"},
-        {"F7", "a module"},
+        {"F2", "a package's script"}, {"F3", "a module, for a package's script"}, {"F5", "no one"}, {"F7", "a module"},
         {"F8", "a module"},
     };
     for (const auto& [key, whose] : rows) {
