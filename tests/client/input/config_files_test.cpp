@@ -1,5 +1,6 @@
 // The player's files in "config/": who may write them, and that the engine's writer keeps them files that exec runs.
 #include "app/config_files.h"
+#include "client/connection/connection.h"
 #include "client/input/input_test.h"
 #include "core/command/legacy_command.h"
 #include "core/common.h"
@@ -17,6 +18,11 @@ namespace {
 // Runs its arguments as a module's text that answers it.
 const Cmd::FunctionCmd moduleTextCmd("t.moduleText", Cmd::BASE, "", [](const Cmd::Args& args) {
     Cmd::ExecuteModuleTextAfter(args.ConcatArgs(1), false);
+});
+
+// Prints whose the running command is.
+const Cmd::FunctionCmd whoseCmd("t.whose", Cmd::BASE, "", [](const Cmd::Args&) {
+    Cmd::Print("%s", Cmd::DescribeOwner(Cmd::RunningCommandOwner()));
 });
 
 struct ConfigFiles : InputTest {
@@ -194,6 +200,20 @@ TEST_F(ConfigFiles, APlayersFileTooLargeToRunIsSetAsideAndWrittenAfresh)
     EXPECT_FALSE(fs.Home().Exists("config/autogen.cfg.too-large-3"));
     EXPECT_EQ(fs.Home().Read("config/autoexec.cfg"), tooLarge);
     EXPECT_FALSE(fs.Home().Exists("config/autoexec.cfg.too-large"));
+}
+
+// The player's teamconfig.cfg, which a module's change of team runs, runs as the start runs the player's files, not as
+// the module's.
+TEST_F(ConfigFiles, TheTeamsFileThatAModulesChangeOfTeamRunsIsNotTheModules)
+{
+    fs.Home().Write("config/teamconfig.cfg", "t.whose");
+    for (const int team : {2, 1}) {
+        {
+            const Cmd::ModuleRequestScope module;
+            CL_ChangeTeam(team);
+        }
+        EXPECT_EQ(Support::RunScript(""), "execing 'teamconfig.cfg'\nno one\n") << team;
+    }
 }
 
 } // namespace
