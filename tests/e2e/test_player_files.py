@@ -98,7 +98,7 @@ def test_a_packages_script_cannot_write_the_players_own_files(start, home):
     engine = start()
     engine.wait_frames(2)
     for name in ("autoexec.cfg", "KEYBINDINGS.cfg", "autogen.cfg"):
-        assert f"A package's script may not write the player's own '{name}'" in engine.log
+        assert f"Not writing the player's own {name} for a package's script" in engine.log
     assert not (home / "config/autoexec.cfg").exists()
     assert 'F5 "echo mine"' in players_file(home, "the-packages.cfg")
 

@@ -16,7 +16,7 @@ MEMORY_LIMIT = 1024
 ANSWER_TIME = 20
 
 REFUSED = r"refused: scripts may have only \d+ bytes, and it has {size}"
-RUNAWAY = r"Runaway commands stopped at 'vstr s': more than 400000 were queued in one go"
+VALUE_BOUND = r"Not changing s: a value may have only 16384 bytes"
 
 
 def resident_memory(pid, field="VmRSS"):
@@ -76,7 +76,7 @@ def repeated(piece, size):
 
 
 def self_copying(file):
-    """A few lines that double a cvar to 16 million commands, then run it."""
+    """A few lines that would double a cvar to 16 million commands, then run it; the value's bound stops it first."""
     file.write(b'set s "a"\n' + b'set s "$s$;$s$"\n' * 24 + b"vstr s\necho after the copies\n")
 
 
@@ -110,8 +110,8 @@ def test_a_packages_script_that_costs_too_much_is_stopped_and_the_start_goes_on(
         assert len(re.findall(r"preset 'default\.cfg' " + REFUSED.format(size=size), engine.log)) == 1, \
             engine.log[-3000:]
     else:
-        assert len(re.findall(RUNAWAY, engine.log)) == 1, engine.log[-3000:]
-        assert "after the copies" not in engine.log
+        assert re.search(VALUE_BOUND, engine.log), engine.log[-3000:]
+        assert "after the copies" in engine.log
     assert engine.cvar("from_autoexec") == "1"
     engine.quit()
 
@@ -124,7 +124,7 @@ PLAYERS_FILES = {
 
 
 @pytest.mark.parametrize("name", PLAYERS_FILES)
-def test_a_players_file_that_is_refused_is_not_rewritten(start, home, name):
+def test_a_players_file_that_is_refused_is_set_aside_and_written_afresh(start, home, name):
     padding = b"// the player's own notes, kept in the file for years\n"
     content = b"seta my_setting 1\nbind hw:j \"echo j\"\n" + padding * ((5 << 20) // len(padding))
     (home / "config" / name).write_bytes(content)
@@ -134,4 +134,6 @@ def test_a_players_file_that_is_refused_is_not_rewritten(start, home, name):
         engine.log[-3000:]
     engine.run(PLAYERS_FILES[name], frames=3)
     engine.quit()
-    assert (home / "config" / name).read_bytes() == content
+    assert (home / "config" / f"{name}.too-large").read_bytes() == content
+    # The command's arguments, "my_setting 2" or 'hw:k "echo k"', stand in the fresh file as they were given.
+    assert PLAYERS_FILES[name].split(maxsplit=1)[1].encode() in (home / "config" / name).read_bytes()

@@ -107,9 +107,34 @@ TEST_F(Bindings, ModcasePicksTheMostSpecificCommand)
               "can't have shift both pressed and not pressed\nunknown modifier key name in \"shifty\"\n");
 }
 
+// Refused with a warning, the key keeping what it had, whoever binds it.
+TEST_F(Bindings, ABindingPastItsBoundIsRefused)
+{
+    const Key key = StringToKey("F1");
+    const std::string atBound(MAX_BINDING_BYTES, 'a');
+    SetBinding(key, BIND_TEAM_DEFAULT, atBound);
+    for (const size_t size : {MAX_BINDING_BYTES + 1, size_t{5} << 20}) {
+        const Support::LogCapture log;
+        SetBinding(key, BIND_TEAM_HUMANS, std::string(size, 'b'));
+        EXPECT_EQ(
+            log.Text(),
+            Str::Format("^3Warn: Not binding F1: a binding may have only 16384 bytes, and this one has %d\n", size));
+    }
+    EXPECT_EQ(GetBinding(key, BIND_TEAM_HUMANS, true), atBound);
+}
+
 // As the client game module's request to bind would, whatever command it answers.
 const Cmd::FunctionCmd moduleBindCmd("moduleBind", Cmd::BASE, "", [](const Cmd::Args& args) {
+    const Cmd::ModuleRequestScope module;
     SetBinding(StringToKey(args.Argv(1)), BIND_TEAM_DEFAULT, args.Argv(2));
+});
+// Prints whose the running command is.
+const Cmd::FunctionCmd whoseCmd("t.whose", Cmd::BASE, "", [](const Cmd::Args&) {
+    Cmd::Print("%s", Cmd::DescribeOwner(Cmd::RunningCommandOwner()));
+});
+// Runs its arguments as a module's text that answers it.
+const Cmd::FunctionCmd moduleTextCmd("moduleText", Cmd::BASE, "", [](const Cmd::Args& args) {
+    Cmd::ExecuteModuleTextAfter(args.ConcatArgs(1), false);
 });
 // As a command of the engine that queues text at the end of the buffer would, for whoever runs it.
 const Cmd::FunctionCmd appendCmd("appendText", Cmd::BASE, "",
@@ -206,6 +231,28 @@ TEST_F(SavedBindings, APackagesErasuresLeaveTheFileAndThePlayersLaterChangesAreS
     EXPECT_EQ(Saved(), "unbindall\nbind       F2 back\nbind       F4 again\nteambind 1 F3 bite\n");
     runAsPlayer("unbindall");
     EXPECT_EQ(Saved(), "unbindall\n");
+}
+
+// A press runs a binding as whose it is: the player's own as no one's, as it always has (so do the package's defaults,
+// above), and a package's binding of this run or a module's as theirs. So a package's unbindall that the player
+// presses leaves the player's bindings in the file.
+TEST_F(SavedBindings, APressRunsTheBindingAsWhoseItIs)
+{
+    RunStart("delay 1f bind F2 t.whose; delay 1f moduleBind F3 t.whose; delay 1f bind F4 unbindall",
+             "bind F5 t.whose; bind F6 mine", "");
+    RunScript("moduleBind F7 t.whose; moduleText bind F8 t.whose");
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"F2", "a package's script"}, {"F3", "a module, for a package's script"}, {"F5", "no one"}, {"F7", "a module"},
+        {"F8", "a module"},
+    };
+    for (const auto& [key, whose] : rows) {
+        EXPECT_EQ(Tap(key), std::string(whose) + "\n") << key;
+    }
+
+    Tap("F4");
+    EXPECT_EQ(RunScript("bindlist"), "");
+    EXPECT_EQ(Saved(), "unbindall\nbind       F3 t.whose\nbind       F5 t.whose\n"
+                       "bind       F6 mine\nbind       F7 t.whose\nbind       F8 t.whose\n");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "client/movement/buttons.h"
 #include "client/services.h"
 #include "client/state.h"
+#include "core/command/command.h"
 #include "core/log/log.h"
 #include "vm/messages/cgame/requests.h"
 
@@ -21,10 +22,12 @@ void GetKeysForCommands(int team, const std::vector<std::string>& commands, std:
     }
 }
 
+// Saved, as the menu's choices are; for this run a press runs it as the module's.
 void SetBinding(Key key, int team, const std::string& command)
 {
     if (key.IsBindable()) {
-        Keyboard::SetBinding(key, team, command);
+        const Cmd::ModuleRequestScope asTheModule;
+        Keyboard::SetBinding(key, team, command, {Keyboard::Keep::SAVED, Cmd::RunningCommandOwner()});
     } else {
         Log::Warn("Invalid key in SetBindingMsg");
     }

@@ -21,23 +21,18 @@ constexpr int NO_TEAM = -1;
 
 // What a binding command that runs now changes: the player's and the engine's go into the file, and so does what a
 // package's default.cfg binds before the player's own files; past them, what a package's script leads to, however
-// late it runs, holds for this run only. The binding of a key that the player presses is no package's, whoever bound
-// it.
-Keep KeepOfRunningCommand()
-{
-    return Cmd::ChangeHoldsForThisRunOnly() ? Keep::THIS_RUN_ONLY : Keep::SAVED;
-}
+// late it runs, holds for this run only. What a module binds is saved, and stays the module's for this run.
 
 // A command put aside keeps whose it was: it runs later outside the script that gave it.
 struct DeferredCommand {
     std::string text;
-    Keep keep;
+    Author author;
 };
 
 std::vector<DeferredCommand> deferredBindCommands;
 
 // Whose the deferred command that runs now was, if one runs.
-std::optional<Keep> keepOfDeferredCommand;
+std::optional<Author> authorOfDeferredCommand;
 
 // True when the command has been put aside for later.
 bool DeferUntilVideoRuns(const Cmd::Args& args)
@@ -45,13 +40,13 @@ bool DeferUntilVideoRuns(const Cmd::Args& args)
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
         return false;
     }
-    deferredBindCommands.push_back({args.EscapedArgs(0), KeepOfRunningCommand()});
+    deferredBindCommands.push_back({args.EscapedArgs(0), AuthorOfRunningCommand()});
     return true;
 }
 
-Keep KeepOfThisCommand()
+Author AuthorOfThisCommand()
 {
-    return keepOfDeferredCommand.value_or(KeepOfRunningCommand());
+    return authorOfDeferredCommand.value_or(AuthorOfRunningCommand());
 }
 
 // A team is given by its number or by a beginning of its name.
@@ -158,7 +153,7 @@ public:
         if (args.Argc() == CommandIndex()) {
             ShowBind(target->key, target->team);
         } else {
-            SetBinding(target->key, target->team, args.ConcatArgs(CommandIndex()), KeepOfThisCommand());
+            SetBinding(target->key, target->team, args.ConcatArgs(CommandIndex()), AuthorOfThisCommand());
         }
     }
 
@@ -205,14 +200,14 @@ void Unbind(const Cmd::Args& args)
         return;
     }
     if (const std::optional<Target> target = ParseSoleTarget(args, "remove commands from a key")) {
-        SetBinding(target->key, target->team, "", KeepOfThisCommand());
+        SetBinding(target->key, target->team, "", AuthorOfThisCommand());
     }
 }
 
 void UnbindAll(const Cmd::Args& args)
 {
     if (!DeferUntilVideoRuns(args)) {
-        ClearAllBindings(KeepOfThisCommand());
+        ClearAllBindings(AuthorOfThisCommand());
     }
 }
 
@@ -262,9 +257,9 @@ const Cmd::FunctionCmd bindListCmd("bindlist", Cmd::KEY_BINDING, "Lists all key 
 
 void RunDeferredBindCommands()
 {
-    for (const auto& [text, keep] : std::exchange(deferredBindCommands, {})) {
-        keepOfDeferredCommand = keep;
-        const Util::ScopeGuard forget([] { keepOfDeferredCommand.reset(); });
+    for (const auto& [text, author] : std::exchange(deferredBindCommands, {})) {
+        authorOfDeferredCommand = author;
+        const Util::ScopeGuard forget([] { authorOfDeferredCommand.reset(); });
         Cmd::ExecuteCommand(text);
     }
 }

@@ -32,13 +32,15 @@ std::vector<Key> ParseKeyList(const std::string& names)
     return list;
 }
 
-void Assign(KeyBindings& bindings, int team, std::string_view text)
+void Assign(KeyBindings& bindings, BindingOwners& owners, int team, std::string_view text, Cmd::CommandOwner owner)
 {
     if (team == EVERY_TEAM) {
         bindings = {};
+        owners = {};
     }
-    bindings[std::clamp<int>(team, BIND_TEAM_DEFAULT, BIND_TEAM_SPECTATORS)] =
-        text.empty() ? std::nullopt : std::optional<std::string>(text);
+    const int index = std::clamp<int>(team, BIND_TEAM_DEFAULT, BIND_TEAM_SPECTATORS);
+    bindings[index] = text.empty() ? std::nullopt : std::optional<std::string>(text);
+    owners[index] = text.empty() ? Cmd::CommandOwner{} : owner;
 }
 
 std::string BindingLine(Key key, int team, std::string_view command)
@@ -60,17 +62,31 @@ void SetTeam(int team)
     bindTeam = selected;
 }
 
-void SetBinding(Key key, int team, std::string_view text, Keep keep)
+Author AuthorOfRunningCommand()
+{
+    return {Cmd::ChangeHoldsForThisRunOnly() ? Keep::THIS_RUN_ONLY : Keep::SAVED, Cmd::RunningCommandOwner()};
+}
+
+void SetBinding(Key key, int team, std::string_view text, Author author)
 {
     if (!key.IsBindable()) {
         return;
     }
+    if (text.size() > MAX_BINDING_BYTES) {
+        Log::Warn("Not binding %s: a binding may have only %d bytes, and this one has %d", KeyToString(key),
+                  MAX_BINDING_BYTES, text.size());
+        return;
+    }
+    // Unlike a binding that runs as no one's whoever bound it, one that a module bound, or that a package's script
+    // bound for this run only, runs as theirs: a press of it by the player must not lend it the player's rights. The
+    // player's own and the package's defaults, saved as the player's, run as they always have.
+    const bool keepsItsOwner = author.owner.module || author.keep == Keep::THIS_RUN_ONLY;
     mvkey_t& state = keys[key];
-    Assign(state.binding, team, text);
+    Assign(state.binding, state.runsAs, team, text, keepsItsOwner ? author.owner : Cmd::CommandOwner{});
     // Unlike a change that the file keeps, one for this run only leaves the file as it is, and is no reason to
     // rewrite it.
-    if (keep == Keep::SAVED) {
-        Assign(state.savedBinding, team, text);
+    if (author.keep == Keep::SAVED) {
+        Assign(state.savedBinding, state.savedSetter, team, text, author.owner);
         bindingsModified = true;
     }
 }
@@ -85,6 +101,20 @@ std::optional<std::string> GetBinding(Key key, int team, bool useDefault)
     return binding[team] || !useDefault ? binding[team] : binding[BIND_TEAM_DEFAULT];
 }
 
+std::optional<BoundCommand> GetBindingToRun(Key key, int team)
+{
+    const auto entry = keys.find(key);
+    if (team < BIND_TEAM_DEFAULT || team >= MAX_BIND_TEAMS || entry == keys.end()) {
+        return std::nullopt;
+    }
+    const mvkey_t& state = entry->second;
+    const int chosen = state.binding[team] ? team : BIND_TEAM_DEFAULT;
+    if (!state.binding[chosen]) {
+        return std::nullopt;
+    }
+    return BoundCommand{*state.binding[chosen], state.runsAs[chosen]};
+}
+
 std::vector<Key> GetKeysBoundTo(int team, std::string_view command)
 {
     std::vector<Key> bound;
@@ -96,30 +126,35 @@ std::vector<Key> GetKeysBoundTo(int team, std::string_view command)
     return bound;
 }
 
-void ClearAllBindings(Keep keep)
+void ClearAllBindings(Author author)
 {
     for (const auto& [key, state] : keys) {
-        SetBinding(key, EVERY_TEAM, "", keep);
+        SetBinding(key, EVERY_TEAM, "", author);
     }
 }
 
-void WriteBindings(fileHandle_t file)
+std::vector<SavedBinding> SavedBindingLines()
 {
     // The saved bindings, not those in force: what a package's script changed for this run stays out of the file.
-    std::vector<std::string> lines;
+    std::vector<SavedBinding> lines;
     for (const auto& [key, state] : keys) {
         for (int team = BIND_TEAM_DEFAULT; team < MAX_BIND_TEAMS; team++) {
             if (state.savedBinding[team]) {
-                lines.push_back(BindingLine(key, team, *state.savedBinding[team]));
+                lines.push_back(
+                    {key, team, BindingLine(key, team, *state.savedBinding[team]), state.savedSetter[team]});
             }
         }
     }
     // This also puts every "bind", which removes a key's team bindings, before every "teambind".
-    std::sort(lines.begin(), lines.end());
+    std::sort(lines.begin(), lines.end(), [](const SavedBinding& a, const SavedBinding& b) { return a.line < b.line; });
+    return lines;
+}
 
+void WriteBindings(fileHandle_t file)
+{
     FS_Printf(file, "unbindall\n");
-    for (const std::string& line : lines) {
-        FS_Write(line.data(), static_cast<int>(line.size()), file);
+    for (const SavedBinding& saved : SavedBindingLines()) {
+        FS_Write(saved.line.data(), static_cast<int>(saved.line.size()), file);
     }
 }
 

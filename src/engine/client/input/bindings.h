@@ -2,6 +2,7 @@
 #pragma once
 
 #include "client/input/key_state.h"
+#include "core/command/command.h"
 #include "filesystem/handles.h"
 
 #include <span>
@@ -22,21 +23,58 @@ extern BindTeam bindTeam;
 // Anything but one of the game's teams selects the spectators.
 void SetTeam(int team);
 
+// The longest binding's text, in bytes. Unlike a binding of any length, a longer one is refused with a warning and the
+// key keeps what it had: the bindings file must stay one that exec reads back. The longest bindings of real
+// configurations, a modcase over several commands or a chain of vstr, have a few hundred bytes, and a line typed in
+// the console at most 1 kB; this is sixteen such lines, and some 250 keys bound at it still make a file that exec
+// runs. Past that the writer leaves out what a package or a module bound.
+constexpr size_t MAX_BINDING_BYTES = 16 << 10;
+
 // Whether a change goes into the bindings file too, or holds for this run only.
 enum class Keep { SAVED, THIS_RUN_ONLY };
 
+// Who changes a binding, and whether the file keeps it.
+struct Author {
+    Keep keep = Keep::SAVED;
+    Cmd::CommandOwner owner; // of the command that changes it; no one's for the engine's own work
+};
+
+// What a binding command that runs now changes, by whom.
+Author AuthorOfRunningCommand();
+
 // An empty text removes the binding. Keys that are not bindable are ignored, and the team is brought into range. What a
-// module sets is saved: the menu's choices are the player's.
-void SetBinding(Key key, int team, std::string_view text, Keep keep = Keep::SAVED);
+// module sets is saved, as the menu's choices are, but while this run lasts a press runs it as the module's; so does
+// one that a package's script set for this run only, as the package's.
+void SetBinding(Key key, int team, std::string_view text, Author author = {Keep::SAVED, Cmd::RunningCommandOwner()});
 
 // Nothing for a team out of range.
 std::optional<std::string> GetBinding(Key key, int team, bool useDefault);
+
+// A binding in force, and whose a press runs it as.
+struct BoundCommand {
+    std::string text;
+    Cmd::CommandOwner runsAs;
+};
+
+// For the team, else its default; nothing for a team out of range.
+std::optional<BoundCommand> GetBindingToRun(Key key, int team);
 
 // The keys that run the command for that team, ignoring case.
 std::vector<Key> GetKeysBoundTo(int team, std::string_view command);
 
 // Removes the bindings of every key and team.
-void ClearAllBindings(Keep keep = Keep::SAVED);
+void ClearAllBindings(Author author = {Keep::SAVED, Cmd::RunningCommandOwner()});
+
+// One line of the bindings file, and who set it.
+struct SavedBinding {
+    Key key;
+    int team;
+    std::string line; // with its line feed
+    Cmd::CommandOwner setter;
+};
+
+// The lines that restore the saved bindings, in the file's order, after its "unbindall".
+std::vector<SavedBinding> SavedBindingLines();
 
 // Writes the commands that restore the saved bindings.
 void WriteBindings(fileHandle_t file);

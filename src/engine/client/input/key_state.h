@@ -3,6 +3,7 @@
 
 #include "client/input/key.h"
 #include "client/input/key_names.h"
+#include "core/command/command.h"
 
 #include <array>
 #include <optional>
@@ -24,12 +25,21 @@ enum BindTeam : int32_t {
 // The bindings of a key, one per binding team; a present one is never an empty text.
 using KeyBindings = std::array<std::optional<std::string>, Keyboard::MAX_BIND_TEAMS>;
 
+// Whose each binding of a key is, per binding team.
+using BindingOwners = std::array<Cmd::CommandOwner, Keyboard::MAX_BIND_TEAMS>;
+
 struct mvkey_t {
     bool down = false;
     int32_t repeats = 0; // presses since it went down
     KeyBindings binding; // in force
+    // Whose a press runs each binding in force as: no one's for the player's own and for the package's defaults, as
+    // they always have run; the package's or the module's for what a package's script bound past the player's files,
+    // or a module bound.
+    BindingOwners runsAs;
     // What the bindings file keeps. It differs from `binding` only where a package's script changed this run's.
     KeyBindings savedBinding;
+    // Who set each saved binding, the package's defaults included: what the writer may leave out of a file too large.
+    BindingOwners savedSetter;
 };
 
 // Entries appear on first use and are never removed.

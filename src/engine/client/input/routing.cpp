@@ -98,14 +98,18 @@ std::string EscapedName(Key key)
 
 void QueueBinding(Key key, uint32_t time)
 {
-    const std::optional<std::string> binding = Keyboard::GetBinding(key, Keyboard::bindTeam, true);
+    const std::optional<Keyboard::BoundCommand> binding = Keyboard::GetBindingToRun(key, Keyboard::bindTeam);
     if (!binding) {
         return;
     }
     // One at a time, last first, so that an open quote or comment in the binding cannot swallow what follows it.
-    const auto putInFront = [](std::string_view text) { Cmd::BufferCommandTextInternal(text, true, nullptr, false); };
+    // Unlike a press that runs every binding as no one's, one runs as whose its binding is: a package's binding of
+    // this run or a module's, pressed by the player, is still theirs.
+    const auto putInFront = [&binding](std::string_view text) {
+        Cmd::BufferOwnedCommandTextInFront(text, true, binding->runsAs);
+    };
     putInFront(Str::Format("setkeydata %d", plusCommand.check));
-    putInFront(*binding);
+    putInFront(binding->text);
     putInFront(Str::Format("setkeydata %d %s %u", plusCommand.check, EscapedName(key), time));
 }
 

@@ -17,11 +17,6 @@ namespace {
 // a few dozen a script runs itself, directly or not, and would go on for ever.
 constexpr int MAX_SCRIPT_DEPTH = 32;
 
-// The stand-in game's default.cfg has 595 bytes, and a player's autoexec.cfg of 5 000 lines of binds, aliases and
-// settings 173 kB. Below this a script costs at most its text and what the command buffer lets a run queue: a start
-// with a script of 4 MB of short commands takes no more memory than one without.
-constexpr int64_t MAX_SCRIPT_SIZE = 4 << 20;
-
 // The names in "config/" that exec refused for their size; few, as only the player puts files there.
 std::vector<std::string> refusedPlayerFiles;
 
@@ -61,7 +56,7 @@ private:
     void QueueFile(const std::string& name, bool quiet, bool mayFail) const
     {
         if (RunningScriptDepth() >= MAX_SCRIPT_DEPTH) {
-            Log::Warn("%s '%s' refused: scripts may nest only %d deep", userScript ? "exec" : "preset", name,
+            Log::Warn("%s '%s' refused: scripts may nest only %d deep", userScript ? "exec" : "preset", ShownText(name),
                       MAX_SCRIPT_DEPTH);
             return;
         }
@@ -75,16 +70,16 @@ private:
         }
         const std::string text = err ? "" : ReadWhole(path, err);
         if (err) {
-            if (!mayFail) {
-                Print("couldn't exec '%s'", name);
+            if (!mayFail && MayNotice()) {
+                Print("couldn't exec '%s'", ShownText(name));
             }
             return;
         }
         if (userScript) {
             std::erase_if(refusedPlayerFiles, [&](std::string_view refused) { return Str::IsIEqual(refused, name); });
         }
-        if (!quiet) {
-            Print("execing '%s'", name);
+        if (!quiet && MayNotice()) {
+            Print("execing '%s'", ShownText(name));
         }
         ExecuteScriptAfter(text, !userScript);
     }
@@ -102,7 +97,7 @@ private:
     void Refuse(const std::string& name, int64_t size) const
     {
         Log::Warn("%s '%s' refused: scripts may have only %d bytes, and it has %d", userScript ? "exec" : "preset",
-                  name, MAX_SCRIPT_SIZE, size);
+                  ShownText(name), MAX_SCRIPT_SIZE, size);
         if (userScript && !RefusedForItsSize(name)) {
             refusedPlayerFiles.push_back(name);
         }

@@ -1,9 +1,16 @@
 // What the script commands "exec" and "preset" tell the rest of the engine.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace Cmd {
+
+// The stand-in game's default.cfg has 595 bytes, and a player's autoexec.cfg of 5 000 lines of binds, aliases and
+// settings 173 kB. Below this a script costs at most its text and what the command buffer lets a run queue: a start
+// with a script of 4 MB of short commands takes no more memory than one without. The engine's own writer keeps the
+// player's files under it.
+constexpr int64_t MAX_SCRIPT_SIZE = 4 << 20;
 
 // Whether "exec" has refused the player's file of that name in "config/" for its size, and has not run it since. What
 // the engine would write there must not replace it: the player's own text would be lost for what ran before it.

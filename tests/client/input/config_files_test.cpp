@@ -1,0 +1,219 @@
+// The player's files in "config/": who may write them, and that the engine's writer keeps them files that exec runs.
+#include "app/config_files.h"
+#include "client/connection/connection.h"
+#include "client/input/input_test.h"
+#include "core/command/legacy_command.h"
+#include "core/common.h"
+#include "core/cvar/cvar.h"
+#include "core/cvar/legacy_cvar.h"
+#include "core/cvar/registry.h"
+#include "core/script/exec.h"
+#include "support/scratch_file_system.h"
+
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+// Runs its arguments as a module's text that answers it.
+const Cmd::FunctionCmd moduleTextCmd("t.moduleText", Cmd::BASE, "", [](const Cmd::Args& args) {
+    Cmd::ExecuteModuleTextAfter(args.ConcatArgs(1), false);
+});
+
+// Prints whose the running command is.
+const Cmd::FunctionCmd whoseCmd("t.whose", Cmd::BASE, "", [](const Cmd::Args&) {
+    Cmd::Print("%s", Cmd::DescribeOwner(Cmd::RunningCommandOwner()));
+});
+
+struct ConfigFiles : InputTest {
+    Support::ScratchFileSystem fs;
+
+    static void SetUpTestSuite()
+    {
+        Cmd_AddCommand("writeconfig", Com_WriteConfig_f);
+        Cmd_AddCommand("writebindings", Com_WriteBindings_f);
+    }
+
+    void SetUp() override
+    {
+        InputTest::SetUp();
+        com_fullyInitialized = true;
+        Com_AllowConfigurationWrites();
+    }
+
+    static std::string RunAsPlayer(std::string_view text)
+    {
+        const Support::LogCapture log;
+        Cmd::BufferPlayerCommands(text);
+        Cmd::ExecuteCommandBuffer();
+        return log.Text();
+    }
+
+    // As the module's host serves a request that queues the text.
+    static std::string RunAsModule(std::string_view text)
+    {
+        const Support::LogCapture log;
+        {
+            const Cmd::ModuleRequestScope module;
+            Cmd::BufferCommandText(text);
+        }
+        Cmd::ExecuteCommandBuffer();
+        return log.Text();
+    }
+
+    std::string RunAsPackage(std::string_view text)
+    {
+        const std::string script = Str::Format("script%d.cfg", ++scripts);
+        fs.LoadPak(Str::Format("package%d", scripts), {{script, std::string(text)}});
+        return Support::RunScript("preset -q " + script);
+    }
+
+    int scripts = 0;
+};
+
+// Only the player's own command writes the player's files; the rest are refused with a warning naming who asked, and
+// leave the files byte for byte. Other names stay anyone's to write.
+TEST_F(ConfigFiles, OnlyThePlayersCommandsWriteThePlayersFiles)
+{
+    const std::string_view files[] = {"autogen.cfg", "keybindings.cfg", "autoexec.cfg", "teamconfig.cfg"};
+    for (const std::string_view name : files) {
+        fs.Home().Write("config/" + std::string(name), "// mine\n");
+    }
+    RunAsPlayer("bind F9 \"writebindings autoexec.cfg\"");
+    {
+        const Cmd::ModuleRequestScope module;
+        Keyboard::SetBinding(Keyboard::StringToKey("F10"), Keyboard::BIND_TEAM_DEFAULT, "writeconfig autogen");
+    }
+
+    struct Row {
+        std::string_view whose;
+        std::function<std::string(std::string_view)> run;
+        std::string_view described;
+    };
+    const Row rows[] = {
+        {"a module's request", RunAsModule, "a module"},
+        {"a module's text that answers a package's script",
+         [this](std::string_view text) { return RunAsPackage("t.moduleText " + Cmd::Escape(text)); },
+         "a module, for a package's script"},
+        {"a package's script", [this](std::string_view text) { return RunAsPackage(text); }, "a package's script"},
+    };
+    for (const auto& [whose, run, described] : rows) {
+        SCOPED_TRACE(whose);
+        const std::string log = run("writeconfig autogen; writebindings keybindings; writeconfig AUTOEXEC.cfg; "
+                                    "writebindings teamconfig; writeconfig theirs");
+        EXPECT_THAT(log, HasSubstr(Str::Format("Not writing the player's own autogen.cfg for %s", described)));
+        EXPECT_THAT(log, HasSubstr(Str::Format("Not writing the player's own teamconfig.cfg for %s", described)));
+        EXPECT_TRUE(fs.Home().Exists("config/theirs.cfg"));
+    }
+    EXPECT_EQ(RunAsModule("writeconfig autogen"), "") << "warned once for one file and one asker";
+    // The player's binding runs as no one's, as it always has; the module's as the module's, which has been warned of.
+    const std::string pressed = Tap("F9") + Tap("F10");
+    EXPECT_THAT(pressed, HasSubstr("Not writing the player's own autoexec.cfg for no one"));
+    EXPECT_THAT(pressed, Not(HasSubstr("autogen.cfg for no one")));
+    for (const std::string_view name : files) {
+        EXPECT_EQ(fs.Home().Read("config/" + std::string(name)), "// mine\n") << name;
+    }
+
+    RunAsPlayer("writeconfig autogen; writebindings teamconfig.cfg");
+    EXPECT_THAT(fs.Home().Read("config/autogen.cfg"), HasSubstr("// generated"));
+    EXPECT_THAT(fs.Home().Read("config/teamconfig.cfg"), HasSubstr("bind       F9 \"writebindings autoexec.cfg\""));
+}
+
+// What a package or a module set that would take the files past the size exec runs is left out, the largest first;
+// what the player set all stays, and the files still run.
+TEST_F(ConfigFiles, TheWriterLeavesOutWhatOthersSetToStayUnderTheScriptBound)
+{
+    constexpr int PACKAGE_VALUES = 600;
+    std::string script = "set t.big " + std::string(8 << 10, 'p') + "\n";
+    for (int i = 0; i < PACKAGE_VALUES; i++) {
+        script += Str::Format("seta t.package%d $t.big$\n", i);
+    }
+    RunAsPackage(script);
+    {
+        const Cmd::ModuleRequestScope module;
+        Cvar::SetValue("t.package0", std::string(100, 'm')); // the module's now, and smaller than the package's
+        Cvar_Get("t.module", "", Cvar::ARCHIVE);
+        Cvar::SetValue("t.module", std::string(9 << 10, 'm'));
+    }
+    RunAsPlayer("seta t.mine " + std::string(4 << 10, 'y') + "; bind F1 mine");
+    for (int i = 0; i < 300; i++) {
+        Keyboard::SetBinding(Keyboard::Key::FromCharacter(0x100 + i), Keyboard::BIND_TEAM_HUMANS,
+                             std::string(15 << 10, 'b'), {Keyboard::Keep::SAVED, {.package = true}});
+    }
+
+    const Support::LogCapture log;
+    cvar_modifiedFlags |= Cvar::ARCHIVE;
+    Com_WriteChangedConfiguration();
+    const std::string autogen = fs.Home().Read("config/autogen.cfg");
+    const std::string bindings = fs.Home().Read("config/keybindings.cfg");
+    EXPECT_LE(std::ssize(autogen), Cmd::MAX_SCRIPT_SIZE);
+    EXPECT_GT(std::ssize(autogen), Cmd::MAX_SCRIPT_SIZE - (9 << 10));
+    EXPECT_THAT(autogen, HasSubstr("seta t.mine yyyy"));
+    EXPECT_THAT(autogen, HasSubstr("seta t.package0 mmmm"));
+    EXPECT_THAT(autogen, Not(HasSubstr("seta t.module ")));
+    EXPECT_LE(std::ssize(bindings), Cmd::MAX_SCRIPT_SIZE);
+    EXPECT_THAT(bindings, HasSubstr("bind       F1 mine\n"));
+    EXPECT_THAT(log.Text(), HasSubstr("Leaving out of autogen.cfg what a package or module set, the largest first, to "
+                                      "keep it under 4194304 bytes: t.module, t.package"));
+    EXPECT_THAT(log.Text(), HasSubstr("Leaving out of keybindings.cfg"));
+    EXPECT_THAT(log.Text(), HasSubstr("more\n"));
+
+    // The files run, and bring back what they kept.
+    RunAsPlayer("seta t.mine no; exec -q autogen.cfg; exec -q keybindings.cfg");
+    EXPECT_EQ(Cvar::GetValue("t.mine"), std::string(4 << 10, 'y'));
+    EXPECT_EQ(Keyboard::GetBinding(Keyboard::StringToKey("F1"), Keyboard::BIND_TEAM_DEFAULT, false), "mine");
+
+    // Written again with the same left out, it does not warn again.
+    const Support::LogCapture again;
+    cvar_modifiedFlags |= Cvar::ARCHIVE;
+    Com_WriteChangedConfiguration();
+    EXPECT_THAT(again.Text(), Not(HasSubstr("Leaving out")));
+}
+
+// A player's file that exec refused for its size is set aside under a new name and a fresh one is written at the next
+// save, so that the player's settings are saved again. autoexec.cfg, which the engine never writes, stays as it is.
+TEST_F(ConfigFiles, APlayersFileTooLargeToRunIsSetAsideAndWrittenAfresh)
+{
+    const std::string tooLarge = "// old\n" + std::string(Cmd::MAX_SCRIPT_SIZE, 'x');
+    for (const char* name : {"autogen.cfg", "keybindings.cfg", "autoexec.cfg"}) {
+        fs.Home().Write(Str::Format("config/%s", name), tooLarge);
+        EXPECT_THAT(Support::RunScript(Str::Format("exec -q %s", name)), HasSubstr("refused"));
+    }
+    fs.Home().Write("config/autogen.cfg.too-large", "// the first one set aside\n");
+
+    const Support::LogCapture log;
+    RunAsPlayer("seta t.after 1; bind F2 after");
+    Com_WriteChangedConfiguration();
+    EXPECT_THAT(log.Text(), HasSubstr("The player's autogen.cfg was too large to run: it is kept aside as "
+                                      "autogen.cfg.too-large-2, and a fresh autogen.cfg is written"));
+    EXPECT_THAT(log.Text(), HasSubstr("kept aside as keybindings.cfg.too-large,"));
+    EXPECT_EQ(fs.Home().Read("config/autogen.cfg.too-large"), "// the first one set aside\n");
+    EXPECT_EQ(fs.Home().Read("config/autogen.cfg.too-large-2"), tooLarge);
+    EXPECT_EQ(fs.Home().Read("config/keybindings.cfg.too-large"), tooLarge);
+    EXPECT_THAT(fs.Home().Read("config/autogen.cfg"), HasSubstr("seta t.after 1\n"));
+    EXPECT_THAT(fs.Home().Read("config/keybindings.cfg"), HasSubstr("bind       F2 after\n"));
+
+    // Once set aside, later saves write the fresh file in its place, and set nothing more aside.
+    RunAsPlayer("seta t.after 2; writeconfig autoexec.cfg");
+    Com_WriteChangedConfiguration();
+    EXPECT_THAT(fs.Home().Read("config/autogen.cfg"), HasSubstr("seta t.after 2\n"));
+    EXPECT_FALSE(fs.Home().Exists("config/autogen.cfg.too-large-3"));
+    EXPECT_EQ(fs.Home().Read("config/autoexec.cfg"), tooLarge);
+    EXPECT_FALSE(fs.Home().Exists("config/autoexec.cfg.too-large"));
+}
+
+// The player's teamconfig.cfg, which a module's change of team runs, runs as the start runs the player's files, not as
+// the module's.
+TEST_F(ConfigFiles, TheTeamsFileThatAModulesChangeOfTeamRunsIsNotTheModules)
+{
+    fs.Home().Write("config/teamconfig.cfg", "t.whose");
+    for (const int team : {2, 1}) {
+        {
+            const Cmd::ModuleRequestScope module;
+            CL_ChangeTeam(team);
+        }
+        EXPECT_EQ(Support::RunScript(""), "execing 'teamconfig.cfg'\nno one\n") << team;
+    }
+}
+
+} // namespace
