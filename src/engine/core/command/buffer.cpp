@@ -40,6 +40,7 @@ constexpr size_t SHOWN_COMMAND_LENGTH = 120;
 struct Origin {
     bool fromPlayer = false;
     bool fromPackage = false; // never with fromPlayer: what the player ran is the player's
+    bool fromModule = false;  // never with fromPlayer either
     int scriptDepth = 0;      // exec and preset around the command
     uint64_t chain = 0;       // 0 while a command from outside has none yet
 };
@@ -138,8 +139,23 @@ Origin FollowUpOrigin(bool atEnd)
     if (!runningOrigin) {
         return {};
     }
-    return atEnd ? Origin{.fromPackage = runningOrigin->fromPackage, .chain = runningOrigin->chain} : *runningOrigin;
+    return atEnd ? Origin{.fromPackage = runningOrigin->fromPackage,
+                          .fromModule = runningOrigin->fromModule,
+                          .chain = runningOrigin->chain}
+                 : *runningOrigin;
 }
+
+// What a command queued with an owner starts from: the owner's, in the running command's chain if there is one.
+Origin OwnedOrigin(CommandOwner owner)
+{
+    return {.fromPlayer = owner.player && !owner.Foreign(),
+            .fromPackage = owner.package,
+            .fromModule = owner.module,
+            .chain = runningOrigin ? runningOrigin->chain : 0};
+}
+
+// The origin that a module's request made between commands runs in.
+thread_local Origin moduleRequestOrigin;
 
 std::optional<BufferEntry> TakeFirstEntry()
 {
@@ -244,16 +260,59 @@ void ExecutePlayerCommand(std::string_view text)
 
 CommandOwner RunningCommandOwner()
 {
-    return runningOrigin ? CommandOwner{runningOrigin->fromPlayer, runningOrigin->fromPackage} : CommandOwner{};
+    return runningOrigin
+               ? CommandOwner{runningOrigin->fromPlayer, runningOrigin->fromPackage, runningOrigin->fromModule}
+               : CommandOwner{};
+}
+
+bool RunningForeignCommand()
+{
+    return RunningCommandOwner().Foreign();
+}
+
+std::string DescribeOwner(CommandOwner owner)
+{
+    if (owner.module) {
+        return owner.package ? "a module, for a package's script" : "a module";
+    }
+    if (owner.package) {
+        return "a package's script";
+    }
+    return owner.player ? "the player" : "no one";
 }
 
 void BufferOwnedCommandText(std::string_view text, bool expandCvars, CommandOwner owner)
 {
-    const Origin origin{.fromPlayer = owner.player,
-                        .fromPackage = owner.package,
-                        .chain = runningOrigin ? runningOrigin->chain : 0}; // a running command's follow-up
-    InsertText(text, {"", nullptr, expandCvars, false, origin},
+    InsertText(text, {"", nullptr, expandCvars, false, OwnedOrigin(owner)},
                [](CommandBuffer::Entries& entries) { return entries.end(); });
+}
+
+void BufferOwnedCommandTextInFront(std::string_view text, bool expandCvars, CommandOwner owner)
+{
+    InsertText(text, {"", nullptr, expandCvars, false, OwnedOrigin(owner)},
+               [](CommandBuffer::Entries& entries) { return entries.begin(); });
+}
+
+ModuleRequestScope::ModuleRequestScope()
+    : installedOrigin(!runningOrigin), wasFromPlayer(runningOrigin && runningOrigin->fromPlayer),
+      wasFromModule(runningOrigin && runningOrigin->fromModule)
+{
+    if (installedOrigin) {
+        moduleRequestOrigin = {};
+        runningOrigin = &moduleRequestOrigin;
+    }
+    runningOrigin->fromPlayer = false;
+    runningOrigin->fromModule = true;
+}
+
+ModuleRequestScope::~ModuleRequestScope()
+{
+    if (installedOrigin) {
+        runningOrigin = nullptr;
+        return;
+    }
+    runningOrigin->fromPlayer = wasFromPlayer;
+    runningOrigin->fromModule = wasFromModule;
 }
 
 void CallAfterFollowUps(void (*function)())
@@ -299,16 +358,7 @@ void ExecuteScriptAfter(std::string_view text, bool fromPackage)
 
 void ExecuteModuleTextAfter(std::string_view text, bool expandCvars)
 {
-    Origin* const running = runningOrigin;
-    const bool wasFromPlayer = running && running->fromPlayer;
-    if (running) {
-        running->fromPlayer = false;
-    }
-    const Util::ScopeGuard back([running, wasFromPlayer] {
-        if (running) {
-            running->fromPlayer = wasFromPlayer;
-        }
-    });
+    const ModuleRequestScope module;
     GetEnvironment().ExecuteAfter(text, expandCvars);
 }
 

@@ -145,7 +145,16 @@ bool RunningPlayerCommand();
 struct CommandOwner {
     bool player = false;
     bool package = false;
+    // A game module's text or request, and all that it leads to (what it queues, delays or defines). A module's text
+    // that answers a package's command is the package's as well.
+    bool module = false;
+
+    bool Foreign() const { return package || module; }
 };
+
+// Who asked, for warnings: "the player", "a package's script", "a module", "a module, for a package's script" or
+// "no one".
+std::string DescribeOwner(CommandOwner owner);
 
 // Of the running command; no one's between commands.
 CommandOwner RunningCommandOwner();
@@ -153,10 +162,33 @@ CommandOwner RunningCommandOwner();
 // Appends commands that belong to `owner`; queued by a running command, they follow it up.
 void BufferOwnedCommandText(std::string_view text, bool expandCvars, CommandOwner owner);
 
+// The same in front of the buffer, for a key's binding, which runs as whose the binding is.
+void BufferOwnedCommandTextInFront(std::string_view text, bool expandCvars, CommandOwner owner);
+
 // True while the running command came from a package's script: the text that "preset" read from a package, unless a
 // player's command ran it, and whatever that text queued, in front or at the end, or delayed. A module's text that
 // answers such a command is the package's too.
 bool RunningPackageScript();
+
+// True while what runs is not the player's to decide: a package's script, a module's text or request, or what either
+// led to, a binding whose owner is such. False for the player's commands, the player's own files as the start runs
+// them, the engine's own work and the command line's "-set".
+bool RunningForeignCommand();
+
+// While one lives, the running command, or between commands a fresh origin, counts as a module's: the commands that
+// the module queues and the cvars that it sets are the module's. Main thread only; scopes nest.
+class ModuleRequestScope {
+public:
+    ModuleRequestScope();
+    ~ModuleRequestScope();
+    ModuleRequestScope(const ModuleRequestScope&) = delete;
+    ModuleRequestScope& operator=(const ModuleRequestScope&) = delete;
+
+private:
+    bool installedOrigin;
+    bool wasFromPlayer;
+    bool wasFromModule;
+};
 
 // From when the commands queued so far have run (the start's own configuration files begin), what a package's
 // script changes holds for this run only: the player's files keep what the player had.

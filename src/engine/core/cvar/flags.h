@@ -17,6 +17,10 @@ enum Flags : int {
     CHEAT = 0x200,
     ARCHIVED = 0x4000, // written to "autogen.cfg"
     LATCH = 0x8000,    // typed cvars: a new value waits for Cvar::SetLatchedValues
+    // Engine-side only, never a module's: a setting that chooses how a module is confined, or loosens a bound that the
+    // engine sets against what a server or a package sends. Only the player changes it (see
+    // Cmd::RunningForeignCommand); what a package's script or a module put in its record is dropped at registration.
+    PLAYER_ONLY = 0x10000,
 };
 
 } // namespace Cvar

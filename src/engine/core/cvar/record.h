@@ -13,6 +13,7 @@ namespace Cvar {
 struct savedState_t {
     std::optional<std::string> value; // none for a cvar that such a change created
     bool archived = false;
+    Cmd::CommandOwner setter; // whose the saved value is
 };
 
 struct cvarRecord_t {

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <set>
+#include <tuple>
 
 int cvar_modifiedFlags = 0;
 
@@ -44,7 +46,8 @@ bool ChangeHoldsForThisRun()
 void KeepSavedState(cvarRecord_t& record)
 {
     if (!record.saved) {
-        record.saved = savedState_t{record.latchedValue.value_or(record.value), (record.flags & ARCHIVED) != 0};
+        record.saved =
+            savedState_t{record.latchedValue.value_or(record.value), (record.flags & ARCHIVED) != 0, record.setter};
     }
 }
 
@@ -73,6 +76,46 @@ void ChangeSavedArchiveMark(cvarRecord_t& record, bool archived)
     } else if (record.saved) {
         record.saved->archived = archived;
     }
+}
+
+// Unlike an ordinary setting, which any script or module may change, a player-only one changes only at the player's
+// hand: it chooses how a module is confined, or how far a bound that the engine sets against a server or a package
+// reaches, so a package or a module that changed it would lift the bounds on itself. The value that the engine puts
+// in place of one it cannot use (SetValueForThisRun) is the engine's decision, whoever ran the command.
+bool RefusedAsPlayerOnly(const cvarRecord_t& record)
+{
+    if (!(record.flags & PLAYER_ONLY) || settingForThisRun || !Cmd::RunningForeignCommand()) {
+        return false;
+    }
+    // One warning for each setting and asker: a script that tries in a loop says no more than one that tries once.
+    static std::set<std::tuple<std::string, bool, bool>> warned;
+    const Cmd::CommandOwner asker = Cmd::RunningCommandOwner();
+    std::string key = record.Name();
+    std::transform(key.begin(), key.end(), key.begin(), [](char c) { return Str::ToLower(c); });
+    if (warned.emplace(std::move(key), asker.package, asker.module).second) {
+        Log::Warn("Not changing %s for %s: only the player sets it", record.Name(), Cmd::DescribeOwner(asker));
+    }
+    return true;
+}
+
+// A player-only setting that a package's script or a module gave a value before the engine registered it (a user-
+// created cvar then) goes back to what the player saved, or to its default.
+void DropForeignValue(cvarRecord_t& record, std::string_view defaultValue)
+{
+    if (!record.setter.Foreign()) {
+        return;
+    }
+    const std::optional<std::string> kept = record.saved ? record.saved->value : std::nullopt;
+    const Cmd::CommandOwner keptSetter = kept ? record.saved->setter : Cmd::CommandOwner{};
+    Log::Notice("%s is set only by the player: the value that %s gave it is dropped", record.Name(),
+                Cmd::DescribeOwner(record.setter));
+    record.value = kept.value_or(std::string(defaultValue));
+    record.latchedValue.reset();
+    ForgetSavedState(record);
+    if (!kept) {
+        record.flags &= ~ARCHIVED;
+    }
+    record.setter = keptSetter.Foreign() ? Cmd::CommandOwner{} : keptSetter;
 }
 
 cvarRecord_t* CreateRecord(std::string_view name, std::string_view value, int flags, std::string description)
@@ -146,6 +189,9 @@ void TakeOver(cvarRecord_t& record, CvarProxy* proxy, int flags, std::string_vie
 bool RegisterAs(Registrar registrar, CvarProxy* proxy, std::string_view name, std::string description, int flags,
                 std::string_view defaultValue)
 {
+    if (registrar == Registrar::Module) {
+        flags &= ~PLAYER_ONLY;
+    }
     cvarRecord_t* record = FindRecord(name);
     if (!record) {
         record = CreateRecord(name, defaultValue, flags, std::move(description));
@@ -158,6 +204,9 @@ bool RegisterAs(Registrar registrar, CvarProxy* proxy, std::string_view name, st
         Log::Warn("Cvar %s cannot be registered twice", name);
         return false;
     } else {
+        if (flags & PLAYER_ONLY) {
+            DropForeignValue(*record, defaultValue);
+        }
         TakeOver(*record, proxy, flags, defaultValue, registrar);
     }
 
@@ -297,7 +346,7 @@ void InternalSetValue(std::string_view name, std::string_view value, bool rom, b
         }
         return;
     }
-    if (!MayBeSet(*record, name, rom, warnRom)) {
+    if (RefusedAsPlayerOnly(*record) || !MayBeSet(*record, name, rom, warnRom)) {
         return;
     }
 
@@ -371,6 +420,13 @@ bool AddFlags(std::string_view name, int flags)
     if (!record) {
         return false;
     }
+    // A player-only setting's marks are the player's too: a refused "seta" marks nothing.
+    if (Cmd::RunningForeignCommand()) {
+        flags &= ~PLAYER_ONLY;
+        if (record->flags & PLAYER_ONLY) {
+            return true;
+        }
+    }
     if ((flags & (ARCHIVE | ARCHIVED)) && (record->flags & TEMPORARY)) {
         Log::Notice("Cvar '%s' is temporary and will not be archived\n", name);
         flags &= ~(ARCHIVE | ARCHIVED);
@@ -390,6 +446,9 @@ bool AddFlags(std::string_view name, int flags)
 void ClearFlags(std::string_view name, int flags)
 {
     if (cvarRecord_t* record = FindRecord(name)) {
+        if ((record->flags & PLAYER_ONLY) && Cmd::RunningForeignCommand()) {
+            return;
+        }
         if (flags & ARCHIVED) {
             ChangeSavedArchiveMark(*record, false);
         }
@@ -419,17 +478,27 @@ Cmd::CompletionResult Complete(std::string_view prefix)
     return candidates;
 }
 
-std::string ArchiveText()
+std::vector<ArchivedCvar> ArchiveEntries()
 {
-    std::string text;
+    std::vector<ArchivedCvar> entries;
     for (const cvarRecord_t* record : AllRecords()) {
         // Unlike the value in force, the saved one, which a change for this run only leaves as it was.
         const std::optional<std::string> value =
             record->saved ? record->saved->value : record->latchedValue.value_or(record->value);
         const bool archived = record->saved ? record->saved->archived : record->flags & ARCHIVED;
         if (value && archived && !(record->flags & TEMPORARY)) {
-            text += Str::Format("seta %s %s\n", record->Name(), Cmd::Escape(*value));
+            entries.push_back({record->Name(), Str::Format("seta %s %s\n", record->Name(), Cmd::Escape(*value)),
+                               record->saved ? record->saved->setter : record->setter});
         }
+    }
+    return entries;
+}
+
+std::string ArchiveText()
+{
+    std::string text;
+    for (const ArchivedCvar& entry : ArchiveEntries()) {
+        text += entry.line;
     }
     return text;
 }

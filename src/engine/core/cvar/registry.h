@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace Cmd {
-struct CommandOwner;
-}
+#include "core/command/command.h"
+
+#include <vector>
 
 // The flags of the cvars that changed. Whoever acts on a bit (archive, user info, server info) clears it.
 extern int cvar_modifiedFlags;
@@ -93,6 +93,15 @@ Cmd::CompletionResult Complete(std::string_view prefix);
 
 // One "seta" line for each archived cvar, with its saved value.
 std::string ArchiveText();
+
+struct ArchivedCvar {
+    std::string name;
+    std::string line;         // as ArchiveText writes it, with its newline
+    Cmd::CommandOwner setter; // whose the saved value is
+};
+
+// The lines of ArchiveText, in its order, each with whose its value is.
+std::vector<ArchivedCvar> ArchiveEntries();
 
 void Shutdown();
 
