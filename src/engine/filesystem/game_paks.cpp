@@ -24,8 +24,10 @@ constexpr size_t MAX_PAK_LIST_LENGTH = 8191;
 Cvar::Cvar<std::string> fs_basepak("fs_basepak", "base pak to load", Cvar::NONE, DEFAULT_BASE_PAK);
 Cvar::Cvar<std::string> fs_extrapaks("fs_extrapaks", "space-seperated list of paks to load in addition to the base pak",
                                      Cvar::NONE, "");
+// The player's alone: it lets a server's list of packages name directories, which no checksum covers.
 Cvar::Cvar<bool> allowRemotePakDir("client.allowRemotePakDir",
-                                   "Connect to servers that load game data from directories", Cvar::TEMPORARY, false);
+                                   "Connect to servers that load game data from directories",
+                                   Cvar::TEMPORARY | Cvar::PLAYER_ONLY, false);
 
 // The packages, by path, on which the engine failed to start in this run. A lower version replaced each; choosing one
 // again would only fail the same way.
