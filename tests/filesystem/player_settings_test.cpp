@@ -1,4 +1,5 @@
-// The file system's settings that loosen a bound against what a package or a server sends are the player's alone.
+// The file system's settings that loosen a bound against what a package or a server sends, or that choose the
+// packages, are the player's alone.
 
 #include "core/cvar/cvar.h"
 #include "filesystem/file_system_test.h"
@@ -15,9 +16,8 @@ class PlayerSettings : public FileSystemTest {};
 TEST_F(PlayerSettings, AreNotChangedByAPackageOrAModule)
 {
     const std::pair<const char*, const char*> settings[] = {
-        {"fs_maxSymlinkDepth", "16"},
-        {"fs_legacypaks", "on"},
-        {"client.allowRemotePakDir", "on"},
+        {"fs_maxSymlinkDepth", "16"}, {"fs_legacypaks", "on"},   {"client.allowRemotePakDir", "on"},
+        {"fs_basepak", "other"},      {"fs_extrapaks", "other"},
     };
     for (const auto& [name, loosened] : settings) {
         SCOPED_TRACE(name);
