@@ -164,6 +164,30 @@ private:
     Log::Target* previous;
 };
 
+// What it adds over the file it overwrites; a module, which a start needs, may go into the reserve down to its
+// essential part.
+TEST(FreeSpace, AReplacementAsksForWhatItAdds)
+{
+    Support::FakeDisk disk;
+    const Support::LogCapture log;
+    disk.SetFree(RESERVE_BYTES, RESERVE_FILES + 1);
+    EXPECT_TRUE(AllowsReplacing(SETTINGS_COPY, "a", 5 * MIB, 5 * MIB)) << "adds nothing";
+    EXPECT_TRUE(AllowsReplacing(SETTINGS_COPY, "a", 0, std::nullopt)) << "adds a file";
+    EXPECT_FALSE(AllowsReplacing(SETTINGS_COPY, "a", 0, std::nullopt)) << "adds a file into the reserved ones";
+    EXPECT_FALSE(AllowsReplacing(SETTINGS_COPY, "a", 5 * MIB + 1, 5 * MIB));
+
+    const uint64_t room = RESERVE_BYTES - ESSENTIAL_RESERVE_BYTES;
+    disk.SetFree(RESERVE_BYTES, std::nullopt);
+    EXPECT_TRUE(AllowsReplacing(MODULE_COPY, "m", room + MIB, MIB));
+    EXPECT_FALSE(AllowsReplacing(MODULE_COPY, "m", 1, std::nullopt));
+    disk.SetFree(0);
+    EXPECT_TRUE(AllowsReplacing(MODULE_COPY, "m", MIB, MIB)) << "adds nothing, on a full disk";
+    EXPECT_FALSE(AllowsReplacing(MODULE_COPY, "m", MIB + 1, MIB));
+    EXPECT_TRUE(
+        log.Contains("Not writing the module 'm': the home path's file system has 8.0 MiB free and keeps 8 MiB"))
+        << log.Text();
+}
+
 TEST(FreeSpace, TheWarningNamesWhatWasNotWrittenAndTheLogFilesOwnStaysOutOfIt)
 {
     Support::FakeDisk disk;

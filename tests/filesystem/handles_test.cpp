@@ -84,6 +84,7 @@ TEST_F(Handles, ATemporaryFileReplacesItsTargetOnlyWhenComplete)
     }
     EXPECT_EQ(FS_FCloseFile(handle), -1);
     EXPECT_EQ(home.Read("c/x.cfg"), "old");
+    EXPECT_FALSE(home.Exists("c/x.cfg.tmp")) << "a failed write leaves its temporary file";
 
     handle = FS_FOpenFileWrite_internal("c/x.cfg", true);
     FS_Printf(handle, "%5000d", 1);
@@ -195,6 +196,7 @@ TEST_F(Handles, OfModulesWriteNothingIntoTheReserve)
     EXPECT_EQ(FS_Write("more", 4, handle), 0);
     EXPECT_EQ(FS_FCloseFile(handle), -1);
     EXPECT_EQ(home.Read("game/kept"), "old");
+    EXPECT_FALSE(home.Exists("game/kept.tmp"));
 
     for (const fsMode_t mode : {FS_WRITE, FS_APPEND, FS_APPEND_SYNC, FS_WRITE_VIA_TEMPORARY}) {
         EXPECT_EQ(FS_Game_FOpenFileByMode("new", &handle, mode), -1);

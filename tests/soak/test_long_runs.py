@@ -61,9 +61,10 @@ def test_a_kill_leaves_the_configuration_and_the_bindings_whole(start, home):
             assert text in (whole[0][name], whole[1][name])
 
 
-@pytest.mark.parametrize("call", ["fchmod", "write", "close"])
+# The calls by which the key is written: the temporary file is made, filled, closed and given the key's name.
+@pytest.mark.parametrize("call", ["openat", "write", "close", "rename"])
 def test_a_kill_while_the_key_is_written_leaves_no_part_of_it(display, home, call):
-    """The moment is too short to hit by chance, so strace sends the signal."""
+    """The moment is too short to hit by chance, so strace sends the signal as the call is entered."""
     result = subprocess.run(["strace", "-o", os.devnull, "-P", home / "pubkey", "-P", home / "pubkey.tmp",
                              "-e", f"inject={call}:signal=KILL", *engine_command_line(home, ["+quit"])],
                             env=engine_environment(), stdin=subprocess.DEVNULL, capture_output=True, timeout=TIMEOUT)

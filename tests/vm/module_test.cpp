@@ -1,5 +1,7 @@
 // A real module in each of the four kinds: what it can do, how it fails, and what the sandbox keeps from it.
 #include "core/command/command.h"
+#include "filesystem/available_paks.h"
+#include "filesystem/game_paks.h"
 #include "filesystem/pak_path.h"
 #include "support/drop.h"
 #include "support/fake_disk.h"
@@ -11,6 +13,7 @@
 #include <gmock/gmock.h>
 
 #include <fcntl.h>
+#include <minizip/zip.h>
 
 #include <csignal>
 #include <filesystem>
@@ -255,6 +258,8 @@ TEST_F(ModuleProcess, FillsTheLoadersLogOnlyUpToItsBound)
 
 TEST_F(ModuleProcess, KeepsNoLoadersLogOnADiskDownToItsReserve)
 {
+    // From an earlier start, so that the copy adds nothing.
+    std::filesystem::copy_file(PROBE_DIR "/probe-x86_64.nexe", home.Path("probe-x86_64.nexe"));
     Support::FakeDisk disk;
     disk.SetFree(FS::FreeSpace::RESERVE_BYTES);
     host.Start(VM::TYPE_NACL);
@@ -275,6 +280,81 @@ TEST_F(ModuleProcess, HasItsMessagesLogged)
                 AllOf(HasSubstr("V->E start 3 0 "),
                       ContainsRegex("E->V start 0 0 [0-9]+\nV->E start 0 0 [0-9]+\nE->V start 0 0 [0-9]+\n"
                                     "E->V end 0 0 [0-9]+\nV->E end 0 0 [0-9]+\nE->V end 0 0 [0-9]+\n$")));
+}
+
+// A newer version of the probe's package, in the home path, whose module is the given bytes.
+void LoadNewerPackage(const Support::ScratchDirectory& home, const std::string& module)
+{
+    const std::string path = home.Path("pkg/probe_2.hpk");
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    const zip_fileinfo info{};
+    ASSERT_EQ(
+        zipOpenNewFileInZip(zip, "probe-x86_64.nexe", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_BEST_SPEED),
+        ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(zip, module.data(), module.size()), ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+    FS::RefreshPaks();
+    FS::PakPath::ClearPaks();
+    ASSERT_TRUE(FS_LoadPak("probe"));
+    ASSERT_EQ(FS::PakPath::LocateFile("probe-x86_64.nexe")->path, path);
+}
+
+// The home path's copy of the module is left as it was: the size comes from the archive, before the copy.
+TEST_F(ModuleProcess, PastItsBoundIsNotCopied)
+{
+    home.Write("probe-x86_64.nexe", "the copy of another version");
+    LoadNewerPackage(home, std::string(VM::MAX_MODULE_SIZE + 1, '\0'));
+    EXPECT_THAT(DropMessage([] { host.Start(VM::TYPE_NACL); }),
+                MatchesRegex("VM: Failed to extract VM module probe-x86_64.nexe from .*/pkg/probe_2.hpk: it takes "
+                             "67108865 bytes, more than the 67108864 that a module may take"));
+    EXPECT_FALSE(host.IsRunning());
+    EXPECT_TRUE(home.Read("probe-x86_64.nexe") == "the copy of another version") << "the copy was overwritten";
+}
+
+// The reserve is asked for what the copy adds over the file it overwrites, which is nothing for a module in place. A
+// start cannot do without its modules, so they may go into the reserve down to its essential part.
+TEST_F(ModuleProcess, IsCopiedWhileWhatItAddsLeavesTheEssentialReserveFree)
+{
+    using FS::FreeSpace::ESSENTIAL_RESERVE_BYTES;
+    const uint64_t size = std::filesystem::file_size(PROBE_DIR "/probe-x86_64.nexe");
+    const std::string older = "a smaller copy";
+    struct Case {
+        const char* what;
+        std::optional<std::string> inPlace;
+        uint64_t freeBytes;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"a new file, with room", std::nullopt, ESSENTIAL_RESERVE_BYTES + size, true},
+        {"a new file, a byte short", std::nullopt, ESSENTIAL_RESERVE_BYTES + size - 1, false},
+        {"over a smaller file, with room", older, ESSENTIAL_RESERVE_BYTES + size - older.size(), true},
+        {"over a smaller file, a byte short", older, ESSENTIAL_RESERVE_BYTES + size - older.size() - 1, false},
+        {"over a file of its size, on a full disk", std::string(size, 'x'), 0, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        std::filesystem::remove(home.Path("probe-x86_64.nexe"));
+        if (test.inPlace) {
+            home.Write("probe-x86_64.nexe", *test.inPlace);
+        }
+        Support::FakeDisk disk;
+        disk.SetFree(test.freeBytes);
+        const std::string message = DropMessage([] { host.Start(VM::TYPE_NACL); });
+        if (test.starts) {
+            EXPECT_EQ(message, "");
+            EXPECT_EQ(host.Nest(1), 1);
+        } else {
+            EXPECT_THAT(message, EndsWith("the home path's file system keeps its room for the settings and the "
+                                          "start-up guard"));
+            const bool kept =
+                test.inPlace ? home.Read("probe-x86_64.nexe") == *test.inPlace : !home.Exists("probe-x86_64.nexe");
+            EXPECT_TRUE(kept) << "the home path's copy changed";
+            EXPECT_THAT(log.Take(), HasSubstr("Not writing the module 'probe-x86_64.nexe'"));
+        }
+        host.Stop();
+    }
 }
 
 } // namespace

@@ -16,7 +16,9 @@ std::vector<PakInfo> availablePaks;
 
 namespace {
 
-Cvar::Cvar<bool> fs_legacypaks("fs_legacypaks", "also load lpks, ignoring version", Cvar::NONE, false);
+// The player's alone: a legacy package is loaded without the checksum that a server names, so a package or a server's
+// text that turned it on would loosen that check.
+Cvar::Cvar<bool> fs_legacypaks("fs_legacypaks", "also load lpks, ignoring version", Cvar::PLAYER_ONLY, false);
 
 int CompareNameAndVersion(const PakInfo& pak, std::string_view name, std::string_view version)
 {

@@ -14,7 +14,8 @@ constexpr uint64_t MIB = uint64_t{1} << 20;
 
 struct WriterInfo {
     std::string_view noun;
-    int targets; // of its warning
+    int targets;            // of its warning
+    bool essential = false; // to a start, which keeps only the essential reserve from it
 };
 
 // Indexed by bulk_t.
@@ -33,6 +34,7 @@ constexpr WriterInfo WRITERS[] = {
     {"exported texture", Log::TO_ALL},
     {"copy of the settings", Log::TO_ALL},
     {"loader's log", Log::TO_ALL},
+    {"module", Log::TO_ALL, true},
 };
 static_assert(std::size(WRITERS) == static_cast<size_t>(bulk_t::COUNT));
 
@@ -47,14 +49,25 @@ uint64_t Less(uint64_t value, uint64_t taken)
     return value - std::min(value, taken);
 }
 
+const WriterInfo& Info(bulk_t writer)
+{
+    return WRITERS[static_cast<size_t>(writer)];
+}
+
+Space KeptFrom(bulk_t writer)
+{
+    return Info(writer).essential ? Space{ESSENTIAL_RESERVE_BYTES, ESSENTIAL_RESERVE_FILES}
+                                  : Space{RESERVE_BYTES, RESERVE_FILES};
+}
+
 void Warn(bulk_t writer, std::string_view what, const Verdict& verdict)
 {
-    const WriterInfo& info = WRITERS[static_cast<size_t>(writer)];
+    const WriterInfo& info = Info(writer);
     const std::string situation =
         verdict.lowOnFiles
-            ? Str::Format("has room for %d more files and keeps room for %d", *verdict.left.files, RESERVE_FILES)
+            ? Str::Format("has room for %d more files and keeps room for %d", *verdict.left.files, *verdict.kept.files)
             : Str::Format("has %.1f MiB free and keeps %d MiB", static_cast<double>(verdict.left.bytes) / MIB,
-                          RESERVE_BYTES / MIB);
+                          verdict.kept.bytes / MIB);
     Log::Dispatch({Str::Format("^3Warn: Not writing the %s '%s': the home path's file system %s for the settings and "
                                "the start-up guard; nothing more of its kind is written until there is room",
                                info.noun, what, situation)},
@@ -96,20 +109,20 @@ Verdict Gauge::Ask(bulk_t writer, uint64_t bytes, uint64_t files, bool claim)
         claimedBytes = claimedFiles = 0;
     }
     std::optional<std::chrono::steady_clock::time_point>& lastRefusal = refusals[static_cast<size_t>(writer)];
+    const Space kept = KeptFrom(writer);
     if (!look) {
         lastRefusal.reset();
-        return {true, false, {UINT64_MAX, std::nullopt}, false};
+        return {true, false, {UINT64_MAX, std::nullopt}, false, kept};
     }
 
-    Verdict verdict = Judge(bytes, files, RESERVE_BYTES, RESERVE_FILES);
+    Verdict verdict = Judge(bytes, files, kept);
     if (!verdict.allowed) {
         verdict.firstRefusal = !lastRefusal || now - *lastRefusal >= STRETCH_QUIET;
         lastRefusal = now;
         return verdict;
     }
     // Within the margin a stretch goes on: this write is allowed, and the next refusal is silent.
-    if (Judge(bytes, files, RESERVE_BYTES + STRETCH_END_MARGIN_BYTES, RESERVE_FILES + STRETCH_END_MARGIN_FILES)
-            .allowed) {
+    if (Judge(bytes, files, {kept.bytes + STRETCH_END_MARGIN_BYTES, *kept.files + STRETCH_END_MARGIN_FILES}).allowed) {
         lastRefusal.reset();
     }
     if (claim) {
@@ -119,14 +132,14 @@ Verdict Gauge::Ask(bulk_t writer, uint64_t bytes, uint64_t files, bool claim)
     return verdict;
 }
 
-Verdict Gauge::Judge(uint64_t bytes, uint64_t files, uint64_t keptBytes, uint64_t keptFiles) const
+Verdict Gauge::Judge(uint64_t bytes, uint64_t files, const Space& kept) const
 {
-    Verdict verdict{true, false, {Less(look->bytes, claimedBytes), std::nullopt}, false};
-    const bool bytesFit = Fits(verdict.left.bytes, keptBytes, bytes);
+    Verdict verdict{true, false, {Less(look->bytes, claimedBytes), std::nullopt}, false, kept};
+    const bool bytesFit = Fits(verdict.left.bytes, kept.bytes, bytes);
     bool filesFit = true;
     if (look->files) {
         verdict.left.files = Less(*look->files, claimedFiles);
-        filesFit = Fits(*verdict.left.files, keptFiles, files);
+        filesFit = Fits(*verdict.left.files, *kept.files, files);
     }
     verdict.allowed = bytesFit && filesFit;
     verdict.lowOnFiles = bytesFit && !filesFit;
@@ -159,6 +172,16 @@ Gauge& HomeGauge()
 bool AllowsFile(bulk_t writer, std::string_view what, uint64_t bytes)
 {
     return Report(writer, what, HomeGauge().Ask(writer, bytes, 1, true));
+}
+
+bool AllowsReplacing(bulk_t writer, std::string_view what, uint64_t bytes, std::optional<uint64_t> replacedBytes)
+{
+    const uint64_t addedBytes = Less(bytes, replacedBytes.value_or(0));
+    const uint64_t addedFiles = replacedBytes ? 0 : 1;
+    if (addedBytes == 0 && addedFiles == 0) {
+        return true;
+    }
+    return Report(writer, what, HomeGauge().Ask(writer, addedBytes, addedFiles, true));
 }
 
 bool HasRoomFor(bulk_t writer, std::string_view what, uint64_t bytes)

@@ -34,6 +34,7 @@ enum class bulk_t {
     EXPORTED_TEXTURE,
     SETTINGS_COPY, // written on request under a name of its own, which a script may choose anew each time
     LOADER_LOG,    // of a sandboxed module, which writes its standard error there
+    MODULE_COPY,   // a sandboxed module, copied out of its package to run; it keeps only the essential reserve
     COUNT
 };
 
@@ -47,6 +48,13 @@ namespace FreeSpace {
 constexpr uint64_t RESERVE_BYTES = uint64_t{32} << 20;
 // The same files, each with its temporary, take a few dozen.
 constexpr uint64_t RESERVE_FILES = 256;
+
+// What a start cannot do without beside them, the copy of a module that it runs, may go into the reserve as far as
+// this part of it, which still holds those files many times over: a package that filled the disk up to the reserve
+// would otherwise keep the next start from its game. Both modules of the stand-in game take a sixth of what it
+// leaves them.
+constexpr uint64_t ESSENTIAL_RESERVE_BYTES = RESERVE_BYTES / 4;
+constexpr uint64_t ESSENTIAL_RESERVE_FILES = RESERVE_FILES / 4;
 
 // A stretch of refusals, of which only the first warns, ends at a write that leaves this much more than the reserve
 // free. A write that fits but leaves less goes through and keeps the stretch on, so that a disk at the edge
@@ -84,15 +92,16 @@ struct Verdict {
     bool firstRefusal; // of a stretch, for this kind of writer: the one that warns
     Space left;        // after what the writers claimed since the last look, and before this claim
     bool lowOnFiles;   // else the bytes were short, if anything
+    Space kept;        // for this kind of writer
 };
 
 class Gauge {
 public:
     explicit Gauge(Probe probe, Clock clock = std::chrono::steady_clock::now);
 
-    // Whether `bytes` more, in `files` new files, leave the reserve free. An allowed claim counts against the last look
-    // until the next one; a request that only asks claims nothing. Where the file system cannot be measured, all is
-    // allowed. Any thread may ask.
+    // Whether `bytes` more, in `files` new files, leave the writer's reserve free. An allowed claim counts against the
+    // last look until the next one; a request that only asks claims nothing. Where the file system cannot be measured,
+    // all is allowed. Any thread may ask.
     Verdict Ask(bulk_t writer, uint64_t bytes, uint64_t files, bool claim);
 
     std::chrono::steady_clock::time_point Now() const;
@@ -102,7 +111,7 @@ public:
 
 private:
     // Against the last look, which must have measured the file system.
-    Verdict Judge(uint64_t bytes, uint64_t files, uint64_t keptBytes, uint64_t keptFiles) const;
+    Verdict Judge(uint64_t bytes, uint64_t files, const Space& kept) const;
 
     mutable std::mutex mutex;
     Probe probe;
@@ -122,6 +131,11 @@ Gauge& HomeGauge();
 // claimed. The first refusal in a stretch of low space warns, naming `what`; the log file's own warning goes only to
 // the consoles.
 bool AllowsFile(bulk_t writer, std::string_view what, uint64_t bytes);
+
+// At the open of a file that is written at once in place of one of `replacedBytes` (none when there is no such file):
+// whether what the write adds, bytes and a file, leaves the reserve free; that is claimed. A write that adds nothing
+// asks nothing, so it goes through even on a disk that is down to its reserve: it fits where the file it replaces did.
+bool AllowsReplacing(bulk_t writer, std::string_view what, uint64_t bytes, std::optional<uint64_t> replacedBytes);
 
 // The same for a file that another step writes later and claims then, such as a screenshot that the renderer's back
 // end writes: claims nothing.

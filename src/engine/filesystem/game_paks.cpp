@@ -21,11 +21,16 @@ constexpr const char* DEFAULT_BASE_PAK = "vostrel";
 // The list travels as one value of the system info.
 constexpr size_t MAX_PAK_LIST_LENGTH = 8191;
 
-Cvar::Cvar<std::string> fs_basepak("fs_basepak", "base pak to load", Cvar::NONE, DEFAULT_BASE_PAK);
+// The player's alone: they choose the packages whose modules run, before the base package's, and an extra package
+// that is not there ends the engine at the next map's start. A package that named another here, or one that is gone,
+// would hold every later start and map to it.
+Cvar::Cvar<std::string> fs_basepak("fs_basepak", "base pak to load", Cvar::PLAYER_ONLY, DEFAULT_BASE_PAK);
 Cvar::Cvar<std::string> fs_extrapaks("fs_extrapaks", "space-seperated list of paks to load in addition to the base pak",
-                                     Cvar::NONE, "");
+                                     Cvar::PLAYER_ONLY, "");
+// The player's alone: it lets a server's list of packages name directories, which no checksum covers.
 Cvar::Cvar<bool> allowRemotePakDir("client.allowRemotePakDir",
-                                   "Connect to servers that load game data from directories", Cvar::TEMPORARY, false);
+                                   "Connect to servers that load game data from directories",
+                                   Cvar::TEMPORARY | Cvar::PLAYER_ONLY, false);
 
 // The packages, by path, on which the engine failed to start in this run. A lower version replaced each; choosing one
 // again would only fail the same way.

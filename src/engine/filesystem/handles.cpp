@@ -158,17 +158,26 @@ int OpenGameFileForReading(std::string_view path, fileHandle_t* handle)
     return handle ? FS_SV_FOpenFileRead(gamePath, handle) : FS::HomePath::FileExists(gamePath);
 }
 
-bool ReplaceTarget(const handleData_t& data)
+// Unlike a temporary file that stays after its write failed, until the next write of its target replaces it, one that
+// cannot replace its target is removed at once: it is of no use, and it keeps the disk's room meanwhile. A close that
+// failed has said so.
+bool ReplaceTarget(const handleData_t& data, bool closed)
 {
     const std::string& target = *data.renameTo;
+    const std::string temporary = target + std::string(FS::TEMP_SUFFIX);
     std::error_code err = FS::filesystem_error::io_error;
-    if (!data.lostData) {
-        FS::RawPath::MoveFile(target, target + std::string(FS::TEMP_SUFFIX), err);
+    if (closed && !data.lostData) {
+        FS::RawPath::MoveFile(target, temporary, err);
     }
-    if (err) {
+    if (!err) {
+        return true;
+    }
+    if (closed) {
         Log::Notice("Failed to replace file %s: %s\n", target, err.message());
     }
-    return !err;
+    std::error_code ignored;
+    FS::RawPath::DeleteFile(temporary, ignored);
+    return false;
 }
 
 int HostOrigin(fsOrigin_t origin)
@@ -262,10 +271,12 @@ int FS_FCloseFile(fileHandle_t handle)
     data.file.Close(err);
     if (err) {
         Log::Notice("Failed to close file: %s\n", err.message());
-        return -1;
     }
     if (data.renameTo) {
-        return ReplaceTarget(data) ? 0 : -1;
+        return ReplaceTarget(data, !err) ? 0 : -1;
+    }
+    if (err) {
+        return -1;
     }
     // A write that failed where the stream's buffer filled leaves nothing for the close to fail on.
     return data.lostData ? -1 : 0;

@@ -11,8 +11,16 @@
 namespace FS {
 namespace {
 
-Cvar::Cvar<int> fs_maxSymlinkDepth("fs_maxSymlinkDepth", "max depth of symlinks in zip paks (0 means disabled)",
-                                   Cvar::NONE, 1);
+// Each link costs a walk through the archive's directory, so a cycle of links in a package costs an open this many
+// walks. Our packages link a file to another once; a chain of a few links is the most that real packages hold, and
+// this is far past it while a cycle still ends at once.
+constexpr int MAX_SYMLINK_DEPTH = 16;
+
+// Unlike a setting of any range that anyone may change, the depth is the player's, within a bound: a package that
+// raised it would let its own cycle of links run an open up to 2^31 walks.
+Cvar::Range<Cvar::Cvar<int>> fs_maxSymlinkDepth("fs_maxSymlinkDepth",
+                                                "max depth of symlinks in zip paks (0 means disabled)",
+                                                Cvar::PLAYER_ONLY, 1, 0, MAX_SYMLINK_DEPTH);
 
 constexpr size_t MAX_TARGET_LENGTH = 65536;
 

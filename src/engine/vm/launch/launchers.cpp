@@ -9,6 +9,8 @@
 #include "filesystem/path.h"
 #include "filesystem/roots.h"
 
+#include <optional>
+
 namespace VM {
 namespace {
 
@@ -20,14 +22,48 @@ std::string InLibPath(std::string_view fileName)
     return FS::Path::Build(FS::libPath, fileName);
 }
 
+// The size of what the home path holds under the name, if anything.
+std::optional<uint64_t> HomeFileSize(const std::string& fileName)
+{
+    std::error_code error;
+    const FS::File file = FS::HomePath::OpenMode(fileName, FS::openMode_t::MODE_READ, error);
+    const int64_t size = error ? 0 : file.Length(error);
+    return error ? std::nullopt : std::optional<uint64_t>(size);
+}
+
+// Unlike a copy that truncates the home path's file and then learns what it writes, this one takes the module's size
+// from the archive and refuses it, past its bound or the disk's reserve, before that file is touched: a package's
+// module inflating to hundreds of MB would otherwise fill the disk, settings and start-up guard included. So a
+// module that no package holds leaves no empty file behind either.
+void CheckModuleCopy(const std::string& fileName, const FS::LoadedPakInfo& pak)
+{
+    const uint64_t size = FS::PakPath::FileSize(fileName);
+    if (size > MAX_MODULE_SIZE) {
+        Sys::Drop("VM: Failed to extract VM module %s from %s: it takes %d bytes, more than the %d that a module may "
+                  "take",
+                  fileName, pak.path, size, MAX_MODULE_SIZE);
+    }
+    // Only what the copy adds to the file it overwrites counts, and a module may go into the reserve down to its
+    // essential part, so a start whose module is in place already, or that a package's writes left at the reserve,
+    // still gets in.
+    if (!FS::FreeSpace::AllowsReplacing(FS::bulk_t::MODULE_COPY, fileName, size, HomeFileSize(fileName))) {
+        Sys::Drop("VM: Failed to extract VM module %s from %s: the home path's file system keeps its room for the "
+                  "settings and the start-up guard",
+                  fileName, pak.path);
+    }
+}
+
 // The loader needs a file of its own to open. Returns its path.
 std::string ExtractModule(const std::string& fileName)
 {
     try {
-        FS::File file = FS::HomePath::OpenMode(fileName, FS::openMode_t::MODE_WRITE);
-        if (const FS::LoadedPakInfo* pak = FS::PakPath::LocateFile(fileName)) {
-            Log::Notice("Extracting VM module %s from %s...\n", fileName, pak->path);
+        const FS::LoadedPakInfo* pak = FS::PakPath::LocateFile(fileName);
+        if (!pak) {
+            throw std::system_error(FS::filesystem_error::no_such_file);
         }
+        CheckModuleCopy(fileName, *pak);
+        FS::File file = FS::HomePath::OpenMode(fileName, FS::openMode_t::MODE_WRITE);
+        Log::Notice("Extracting VM module %s from %s...\n", fileName, pak->path);
         FS::PakPath::CopyFile(fileName, file);
         file.Close();
     } catch (const std::system_error& error) {

@@ -18,6 +18,12 @@ constexpr int DEBUG_PORT = 4014;
 // confinement.h), of which its own messages at their most verbose take a few KiB.
 constexpr uint64_t MAX_ERROR_LOG_SIZE = uint64_t{1} << 20;
 
+// A sandboxed module from a package is copied into the home path, and the loader then holds all of it in memory for
+// as long as the module runs, so a package that decides its size decides both. The stand-in game's modules take 2 MB
+// each, and a game's module with much more code than that still takes a few dozen MB; the bound is 32 times the
+// former and far from the 1 GB of any file.
+constexpr uint64_t MAX_MODULE_SIZE = uint64_t{64} << 20;
+
 struct SandboxOptions {
     bool fromPackages; // or else from the lib path
     bool debug;
