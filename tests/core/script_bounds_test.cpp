@@ -104,9 +104,9 @@ TEST_F(ScriptBoundsTest, ALoopThatCopiesLongTextIntoTheBufferIsStoppedByItsBytes
     EXPECT_THAT(log, testing::EndsWith("queued later \n"));
 }
 
-// A cvar of half a million commands, run by one vstr: run from the buffer, it is cut where the run passes the bound
-// and stopped as a runaway; run at once, as a key's binding is, it is a text from outside and refused whole. Either
-// way none of it runs, and what else waits does.
+// A script of half a million commands, run by one exec (a cvar no longer holds that many): run from the buffer, it is
+// cut where the run passes the bound and stopped as a runaway; run at once, as a key's binding is, it is a text from
+// outside and refused whole. Either way none of it runs, and what else waits does.
 TEST_F(ScriptBoundsTest, OneCommandThatWouldQueuePastTheBoundQueuesNoneOfIt)
 {
     static int counted = 0;
@@ -115,10 +115,10 @@ TEST_F(ScriptBoundsTest, OneCommandThatWouldQueuePastTheBoundQueuesNoneOfIt)
     for (int i = 1; i < 500'000; i++) {
         value += ";count";
     }
-    Cvar::SetValue("many", value);
+    fs.Home().Write("config/many.cfg", value);
     const std::pair<const char*, std::function<void()>> runs[] = {
-        {"from the buffer", [] { Cmd::BufferCommandText("vstr many"); }},
-        {"at once", [] { Cmd::ExecuteCommand("vstr many"); }},
+        {"from the buffer", [] { Cmd::BufferCommandText("exec -q many.cfg"); }},
+        {"at once", [] { Cmd::ExecuteCommand("exec -q many.cfg"); }},
     };
     for (const auto& [how, run] : runs) {
         SCOPED_TRACE(how);

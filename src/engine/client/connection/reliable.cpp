@@ -3,6 +3,7 @@
 
 #include "client/client.h"
 #include "client/state.h"
+#include "core/command/command.h"
 #include "core/command/legacy_command.h"
 #include "core/error.h"
 #include "core/log/log.h"
@@ -54,7 +55,9 @@ void CL_ForwardCommandToServer(const Cmd::Args& args)
         return;
     }
     if (name.empty() || name.starts_with('+') || clc.demoPlaying || cls.state < CONNSTATE_CONNECTED) {
-        Log::Notice("Unknown command \"%s\"\n", name);
+        if (Cmd::MayNotice()) {
+            Log::Notice("Unknown command \"%s\"\n", Cmd::ShownText(name));
+        }
         return;
     }
     CL_AddReliableCommand(args.Argc() > 1 ? args.EscapedArgs(0) : name);

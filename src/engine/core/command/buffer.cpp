@@ -356,6 +356,25 @@ void ExecuteScriptAfter(std::string_view text, bool fromPackage)
     GetEnvironment().ExecuteAfter(text, true);
 }
 
+void ExecuteForeignTextAfter(std::string_view text, CommandOwner author)
+{
+    Origin outside;
+    Origin* const outer = runningOrigin;
+    Origin* const running = outer ? outer : &outside;
+    const Origin was = *running;
+    const Util::ScopeGuard back([running, outer, was] {
+        running->fromPlayer = was.fromPlayer;
+        running->fromPackage = was.fromPackage;
+        running->fromModule = was.fromModule;
+        runningOrigin = outer;
+    });
+    running->fromPlayer = false;
+    running->fromPackage |= author.package;
+    running->fromModule |= author.module;
+    runningOrigin = running;
+    GetEnvironment().ExecuteAfter(text, true);
+}
+
 void ExecuteModuleTextAfter(std::string_view text, bool expandCvars)
 {
     const ModuleRequestScope module;

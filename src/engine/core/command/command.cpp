@@ -11,6 +11,24 @@
 namespace Cmd {
 namespace {
 
+// Unlike a command line that expansion may grow without end, one command's text after its "$cvar$" references are
+// expanded has at most this many bytes, or it does not run: a player's line that names a few long cvars, a script kept
+// in a cvar of some 2 kB, comes to a few kB, and four values at the largest size that a cvar holds fit. A package's
+// script that doubles a cvar at each line stops here, where it would otherwise reach gigabytes in 30 lines.
+constexpr size_t MAX_EXPANDED_COMMAND_BYTES = 64 << 10;
+
+// The commands that the modules of a game register: the stand-in game's some 150 together. Unlike a registry that a
+// module fills without end, one name after the other, past this one is refused.
+constexpr int MAX_MODULE_COMMANDS = 4096;
+
+// What a notice shows of a package's or a module's text: enough to recognise it, however long the text is.
+constexpr size_t SHOWN_TEXT_LENGTH = 120;
+
+// The notices that foreign text may cause in one engine frame. A package's start-up script with a few mistakes causes a
+// handful, and a module that registers its names a few more; past this, some 4 kB of notices a frame, a script or a
+// module that floods the log with its own text through the engine's notices is left out until the next frame.
+constexpr int MAX_FOREIGN_NOTICES_PER_FRAME = 32;
+
 struct State {
     Log::Logger commandLog{"common.commands"};
     DefaultEnvironment defaultEnv;
@@ -18,6 +36,10 @@ struct State {
     Args currentArgs;
     std::function<void(const Args&)> onUnhandledCommand;
 };
+
+// Plain counts, which the registrations of static objects may use before the state exists.
+int moduleCommands = 0;
+int foreignNotices = 0; // in this engine frame
 
 State& GetState()
 {
@@ -43,7 +65,33 @@ const CmdBase* FindCommand(std::string_view name)
 bool IsValidCommandName(std::string_view name)
 {
     const bool isButton = name.starts_with('+') || name.starts_with('-');
-    return !name.empty() && std::all_of(name.begin() + isButton, name.end(), Str::IsNameChar);
+    return !name.empty() && name.size() <= MAX_NAME_BYTES &&
+           std::all_of(name.begin() + isButton, name.end(), Str::IsNameChar);
+}
+
+std::string ShownText(std::string_view text)
+{
+    return text.size() <= SHOWN_TEXT_LENGTH ? std::string(text) : std::string(text.substr(0, SHOWN_TEXT_LENGTH)) + "…";
+}
+
+bool MayNotice()
+{
+    if (!RunningForeignCommand()) {
+        return true;
+    }
+    if (++foreignNotices <= MAX_FOREIGN_NOTICES_PER_FRAME) {
+        return true;
+    }
+    if (foreignNotices == MAX_FOREIGN_NOTICES_PER_FRAME + 1) {
+        Log::Warn("More than %d notices of a package's or a module's text in this frame: the rest are left out",
+                  MAX_FOREIGN_NOTICES_PER_FRAME);
+    }
+    return false;
+}
+
+void StartNoticeFrame()
+{
+    foreignNotices = 0;
 }
 
 void DefaultEnvironment::Print(std::string_view text)
@@ -106,16 +154,33 @@ const CommandMap& GetCommandMap()
 bool AddCommand(std::string_view name, const CmdBase& command, std::string description)
 {
     if (!IsValidCommandName(name)) {
-        GetState().commandLog.Warn("Cmd::AddCommand: Invalid command name '%s'", name);
+        if (MayNotice()) {
+            GetState().commandLog.Warn("Cmd::AddCommand: Invalid command name '%s'", ShownText(name));
+        }
         return false;
     }
-    const bool byPackageScript = RunningPackageScript() && (command.flags == ALIAS || command.flags == CVAR);
+    // Unlike an alias that only a package's script brings into being, one that a module's text defines is taken back
+    // too: its text runs as the module's, under a name that the engine may need.
+    const bool byForeignText = command.flags == ALIAS  ? RunningForeignCommand()
+                               : command.flags == CVAR ? RunningPackageScript()
+                                                       : false;
+    const bool byModule = RunningCommandOwner().module && command.flags != ALIAS && command.flags != CVAR;
+    if (byModule && moduleCommands >= MAX_MODULE_COMMANDS) {
+        if (MayNotice()) {
+            Log::Warn("Not registering the command %s for a module: modules may register only %d commands",
+                      ShownText(name), MAX_MODULE_COMMANDS);
+        }
+        return false;
+    }
     if (!Commands()
-             .try_emplace(std::string(name), commandRecord_t{std::move(description), &command, byPackageScript})
+             .try_emplace(std::string(name), commandRecord_t{std::move(description), &command, byForeignText, byModule})
              .second) {
-        GetState().commandLog.Warn("Cmd::AddCommand: %s already defined", name);
+        if (MayNotice()) {
+            GetState().commandLog.Warn("Cmd::AddCommand: %s already defined", ShownText(name));
+        }
         return false;
     }
+    moduleCommands += byModule;
     return true;
 }
 
@@ -135,7 +200,10 @@ bool TakeNameBackFromPackageScript(std::string_view name)
 
 void RemoveCommand(std::string_view name)
 {
-    Commands().erase(std::string(name));
+    if (const auto found = Commands().find(name); found != Commands().end()) {
+        moduleCommands -= found->second.byModule;
+        Commands().erase(found);
+    }
 }
 
 void ChangeDescription(std::string_view name, std::string description)
@@ -153,9 +221,24 @@ bool CommandExists(std::string_view name)
 void ExecuteCommand(std::string_view text, bool expandCvars, Environment* env)
 {
     State& state = GetState();
-    state.commandLog.Debug("Execing command '%s'", text);
+    state.commandLog.Debug("Execing command '%s'", ShownText(text));
 
-    const Args args = expandCvars ? Args(ExpandCvars(text)) : Args(text);
+    std::optional<Args> parsed;
+    if (expandCvars) {
+        const std::optional<std::string> expanded =
+            ExpandCvars(text, std::max(MAX_EXPANDED_COMMAND_BYTES, text.size()));
+        if (!expanded) {
+            if (MayNotice()) {
+                Log::Warn("Not running '%s': its text with its cvars expanded would pass %d bytes", ShownText(text),
+                          MAX_EXPANDED_COMMAND_BYTES);
+            }
+            return;
+        }
+        parsed.emplace(*expanded);
+    } else {
+        parsed.emplace(text);
+    }
+    const Args& args = *parsed;
     state.currentArgs = args;
     if (args.Argc() == 0) {
         return;

@@ -105,10 +105,17 @@ inline void PrintUsage(const Args& args, std::string_view syntax, std::string_vi
 
 // The registry. It does not own the commands, and names ignore case.
 
+// The longest name of a command, an alias or a cvar. The engine's longest has some 40 bytes, and a player's alias or
+// setting hardly more; unlike names of any size, which a package could use to fill memory one name at a time, longer
+// ones are invalid.
+constexpr size_t MAX_NAME_BYTES = 256;
+
 struct commandRecord_t {
     std::string description;
     const CmdBase* command;
-    bool takenByPackageScript = false; // an alias that a package's script defined, or a cvar that it created
+    // An alias that a package's script or a module's text defined, or a cvar that a package's script created.
+    bool takenByPackageScript = false;
+    bool byModule = false; // a command that a module's request registered
 };
 using CommandMap = Str::IMap<commandRecord_t>;
 const CommandMap& GetCommandMap();
@@ -209,6 +216,13 @@ void ExecuteCommandBuffer();
 
 // Runs one command now. With a null `env` it prints where the calling command does.
 void ExecuteCommand(std::string_view text, bool expandCvars = false, Environment* env = nullptr);
+
+// Notices that carry a package's or a module's text (a name, a value, a command) show at most a prefix of it.
+std::string ShownText(std::string_view text);
+
+// Whether a notice may be shown now. While foreign text runs (RunningForeignCommand) such notices are counted in each
+// engine frame, and past a bound they are left out, with one warning in the frame; the player's own are never.
+bool MayNotice();
 
 // Decides about commands that the registry lacks.
 void SetUnhandledCommandHandler(std::function<void(const Args&)> handler);

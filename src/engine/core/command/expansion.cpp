@@ -42,11 +42,14 @@ size_t LiteralSize(std::string_view text, bool inQuotes)
 
 } // namespace
 
-std::string ExpandCvars(std::string_view text)
+std::optional<std::string> ExpandCvars(std::string_view text, size_t limit)
 {
     std::string output;
     bool inQuotes = false;
     while (!text.empty()) {
+        if (output.size() > limit) {
+            return std::nullopt;
+        }
         size_t size = ReferenceSize(text);
         if (size > 0) {
             AppendEscaped(output, Cvar::GetValue(text.substr(1, size - 2)), inQuotes);
@@ -57,7 +60,7 @@ std::string ExpandCvars(std::string_view text)
         }
         text.remove_prefix(size);
     }
-    return output;
+    return output.size() > limit ? std::nullopt : std::optional(std::move(output));
 }
 
 } // namespace Cmd

@@ -1,6 +1,9 @@
-// What the command system shares with the built-in script commands, and with nobody else.
+// What the command system shares with the built-in script commands and the cvar registry, and with nobody else.
 #pragma once
 
+#include "core/command/command.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,7 +13,15 @@ namespace Cmd {
 bool IsValidCommandName(std::string_view name);
 
 // Replaces each "$name$" with the cvar's value, escaped so that it can split into arguments but start nothing else.
-std::string ExpandCvars(std::string_view text);
+// None when the result would pass `limit` bytes.
+std::optional<std::string> ExpandCvars(std::string_view text, size_t limit);
+
+// Runs text right after the running command as foreign text of `author` (a package's, a module's): for an alias
+// that such text defined, whoever runs it. What is foreign about the running command stays so.
+void ExecuteForeignTextAfter(std::string_view text, CommandOwner author);
+
+// A new engine frame for the count of notices (see MayNotice).
+void StartNoticeFrame();
 
 // Calls the function once all that the running command queues from now on, directly or not, has run.
 void CallAfterFollowUps(void (*function)());

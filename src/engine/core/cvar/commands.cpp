@@ -48,7 +48,9 @@ public:
                 SetValue(name, record->resetValue);
                 ClearFlags(name, ARCHIVED);
             } else {
-                Print("Cvar '%s' doesn't exist", name);
+                if (Cmd::MayNotice()) {
+                    Print("Cvar '%s' doesn't exist", Cmd::ShownText(name));
+                }
             }
         }
     }

@@ -1,6 +1,7 @@
 // The cvar registry: registration, the rules for setting a value, cheats and latching.
 #include "core/cvar/registry.h"
 
+#include "core/command/internal.h"
 #include "core/cvar/record.h"
 #include "core/immortal.h"
 #include "core/log/log.h"
@@ -16,9 +17,21 @@ int cvar_modifiedFlags = 0;
 namespace Cvar {
 namespace {
 
+// The bytes of one value, whoever sets it, and of a module's registration default. The longest real values, a script
+// of binds kept in a cvar for vstr or a server's info, have some 2 kB; unlike a value of any size, which a package's
+// script doubles to 8 MB in 23 lines and then saves in the player's autogen.cfg, a longer one is refused, and the cvar
+// keeps the value it had. 256 values at this size fill the largest script that exec reads.
+constexpr size_t MAX_VALUE_BYTES = 16 << 10;
+
+// The cvars that packages' scripts and modules create together. The stand-in game's modules register some 600, and its
+// scripts a few dozen more; unlike a registry that a script fills without end, one new name at a time (a record is
+// never freed), past this a new one is refused. The player's own and the engine's are not counted.
+constexpr int MAX_FOREIGN_CVARS = 8192;
+
 struct Registry {
     std::deque<cvarRecord_t> records; // never shrinks: legacy code keeps pointers to the views
     Str::IMap<cvarRecord_t*> byName;
+    int foreignRecords = 0;
 };
 
 enum class Registrar { Engine, Module };
@@ -118,13 +131,25 @@ void DropForeignValue(cvarRecord_t& record, std::string_view defaultValue)
     record.setter = keptSetter.Foreign() ? Cmd::CommandOwner{} : keptSetter;
 }
 
-cvarRecord_t* CreateRecord(std::string_view name, std::string_view value, int flags, std::string description)
+// `foreign` for a record that a package's script or a module brings into being, which counts against their bound.
+cvarRecord_t* CreateRecord(std::string_view name, std::string_view value, int flags, std::string description,
+                           bool foreign)
 {
-    if (name.empty() || !std::all_of(name.begin(), name.end(), Str::IsNameChar)) {
-        Log::Notice("Invalid cvar name '%s'", name);
+    if (name.empty() || name.size() > Cmd::MAX_NAME_BYTES || !std::all_of(name.begin(), name.end(), Str::IsNameChar)) {
+        if (Cmd::MayNotice()) {
+            Log::Notice("Invalid cvar name '%s'", Cmd::ShownText(name));
+        }
         return nullptr;
     }
     Registry& registry = Util::Immortal<Registry>();
+    if (foreign && registry.foreignRecords >= MAX_FOREIGN_CVARS) {
+        if (Cmd::MayNotice()) {
+            Log::Warn("Not creating the cvar %s for %s: packages and modules may create only %d cvars",
+                      Cmd::ShownText(name), Cmd::DescribeOwner(Cmd::RunningCommandOwner()), MAX_FOREIGN_CVARS);
+        }
+        return nullptr;
+    }
+    registry.foreignRecords += foreign;
     cvarRecord_t& record = registry.records.emplace_back();
     record.value = value;
     record.resetValue = value;
@@ -146,7 +171,10 @@ void ChangeCvarDescription(cvarRecord_t& record, std::string_view text)
 
 void ReportBadDefault(const cvarRecord_t& record, std::string_view reason)
 {
-    Log::Notice("Default value '%s' is not correct for cvar '%s': %s\n", record.resetValue, record.Name(), reason);
+    if (Cmd::MayNotice()) {
+        Log::Notice("Default value '%s' is not correct for cvar '%s': %s\n", Cmd::ShownText(record.resetValue),
+                    record.Name(), Cmd::ShownText(reason));
+    }
 }
 
 // A text that the new owner refuses stays in the record, with the reason as its description; the owner gets the
@@ -186,28 +214,55 @@ void TakeOver(cvarRecord_t& record, CvarProxy* proxy, int flags, std::string_vie
     }
 }
 
+// Unlike a registration that leaves a name to whatever holds it, the engine's own takes it back from an alias that a
+// package's script or a module's text defined, as an engine command does, also when the player's files created the
+// record first (a "seta" of the name, whose command the alias kept): the alias would run the package's text wherever
+// the player's files set the cvar.
+void TakeNameBack(std::string_view name)
+{
+    const auto& commands = Cmd::GetCommandMap();
+    if (const auto found = commands.find(name); found != commands.end() && found->second.command != &GetCvarCommand()) {
+        Cmd::TakeNameBackFromPackageScript(name);
+    }
+}
+
 bool RegisterAs(Registrar registrar, CvarProxy* proxy, std::string_view name, std::string description, int flags,
                 std::string_view defaultValue)
 {
     if (registrar == Registrar::Module) {
         flags &= ~PLAYER_ONLY;
+        if (defaultValue.size() > MAX_VALUE_BYTES) {
+            if (Cmd::MayNotice()) {
+                Log::Warn("Not registering the cvar %s for a module: a default may have only %d bytes, and it has %d",
+                          Cmd::ShownText(name), MAX_VALUE_BYTES, defaultValue.size());
+            }
+            return false;
+        }
+    } else {
+        TakeNameBack(name);
     }
     cvarRecord_t* record = FindRecord(name);
     if (!record) {
-        record = CreateRecord(name, defaultValue, flags, std::move(description));
+        record = CreateRecord(name, defaultValue, flags, std::move(description), registrar == Registrar::Module);
         if (!record) {
             return false;
         }
         record->proxy = proxy;
         record->moduleFlags = registrar == Registrar::Module ? flags : NONE;
     } else if (proxy && record->proxy) {
-        Log::Warn("Cvar %s cannot be registered twice", name);
+        if (Cmd::MayNotice()) {
+            Log::Warn("Cvar %s cannot be registered twice", record->Name());
+        }
         return false;
     } else {
         if (flags & PLAYER_ONLY) {
             DropForeignValue(*record, defaultValue);
         }
         TakeOver(*record, proxy, flags, defaultValue, registrar);
+    }
+
+    if (registrar == Registrar::Engine && !Cmd::CommandExists(name)) {
+        Cmd::AddCommand(name, GetCvarCommand(), Str::Format("cvar - %s", record->description));
     }
 
     // Only the engine's own registration may put a latched text in force: it is the one that restarts with it.
@@ -218,43 +273,50 @@ bool RegisterAs(Registrar registrar, CvarProxy* proxy, std::string_view name, st
     return true;
 }
 
-bool MayBeSet(const cvarRecord_t& record, std::string_view name, bool rom, bool warnRom)
+bool MayBeSet(const cvarRecord_t& record, bool rom, bool warnRom)
 {
     if (record.flags & USER_CREATED) {
         return true;
     }
     const bool readOnly = record.flags & (INIT | ROM);
     if (readOnly && !rom) {
-        Log::Notice("%s is read only.\n", name);
+        if (Cmd::MayNotice()) {
+            Log::Notice("%s is read only.\n", record.Name());
+        }
         return false;
     }
-    if (!readOnly && rom && warnRom) {
-        Log::Notice("SetValueForce called on non-ROM cvar '%s'\n", name);
+    if (!readOnly && rom && warnRom && Cmd::MayNotice()) {
+        Log::Notice("SetValueForce called on non-ROM cvar '%s'\n", record.Name());
     }
     if ((record.flags & CHEAT) && !cheatsAllowed) {
-        Log::Notice("%s is cheat-protected.\n", name);
+        if (Cmd::MayNotice()) {
+            Log::Notice("%s is cheat-protected.\n", record.Name());
+        }
         return false;
     }
     return true;
 }
 
-void Latch(cvarRecord_t& record, std::string_view name, const std::string& value, std::string_view description)
+void Latch(cvarRecord_t& record, const std::string& value, std::string_view description)
 {
     ChangeCvarDescription(record, Str::Format("%s - latched value \"%s^*\"", description, value));
     // The proxy took the new value while checking it.
     record.proxy->OnValueChanged(std::string(record.value));
-    if (setLatchedValuesCalled) {
-        Log::Notice("The change to %s will take effect after restart.", name);
+    if (setLatchedValuesCalled && Cmd::MayNotice()) {
+        Log::Notice("The change to %s will take effect after restart.", record.Name());
     }
     record.latchedValue = value;
 }
 
 // False when the proxy refuses the value.
-bool SetThroughProxy(cvarRecord_t& record, std::string_view name, const std::string& value)
+bool SetThroughProxy(cvarRecord_t& record, const std::string& value)
 {
     const OnValueChangedResult result = record.proxy->OnValueChanged(value);
     if (!result.success) {
-        Log::Notice("Value '%s' is not valid for cvar %s: %s", value, name, result.description);
+        if (Cmd::MayNotice()) {
+            Log::Notice("Value '%s' is not valid for cvar %s: %s", Cmd::ShownText(value), record.Name(),
+                        Cmd::ShownText(result.description));
+        }
         return false;
     }
 
@@ -264,7 +326,7 @@ bool SetThroughProxy(cvarRecord_t& record, std::string_view name, const std::str
         cvar_modifiedFlags |= record.flags & ARCHIVED;
     }
     if (latches) {
-        Latch(record, name, value, result.description);
+        Latch(record, value, result.description);
         return true;
     }
     record.latchedValue.reset();
@@ -335,9 +397,16 @@ void Unregister(std::string_view name)
 void InternalSetValue(std::string_view name, std::string_view value, bool rom, bool warnRom)
 {
     const bool forThisRun = ChangeHoldsForThisRun();
+    if (value.size() > MAX_VALUE_BYTES) {
+        if (Cmd::MayNotice()) {
+            Log::Warn("Not changing %s: a value may have only %d bytes, and this one has %d", Cmd::ShownText(name),
+                      MAX_VALUE_BYTES, value.size());
+        }
+        return;
+    }
     cvarRecord_t* record = FindRecord(name);
     if (!record) {
-        if ((record = CreateRecord(name, value, USER_CREATED, "user created"))) {
+        if ((record = CreateRecord(name, value, USER_CREATED, "user created", Cmd::RunningForeignCommand()))) {
             record->setter = Cmd::RunningCommandOwner();
             if (forThisRun) {
                 record->saved = savedState_t{};
@@ -346,7 +415,7 @@ void InternalSetValue(std::string_view name, std::string_view value, bool rom, b
         }
         return;
     }
-    if (RefusedAsPlayerOnly(*record) || !MayBeSet(*record, name, rom, warnRom)) {
+    if (RefusedAsPlayerOnly(*record) || !MayBeSet(*record, rom, warnRom)) {
         return;
     }
 
@@ -359,7 +428,7 @@ void InternalSetValue(std::string_view name, std::string_view value, bool rom, b
     }
     bool stored = true;
     if (record->proxy) {
-        stored = SetThroughProxy(*record, name, std::string(value));
+        stored = SetThroughProxy(*record, std::string(value));
     } else {
         record->latchedValue.reset();
         record->value = value;

@@ -9,12 +9,28 @@
 namespace Cmd {
 namespace {
 
+// The aliases that packages' scripts and modules' text may define together. The stand-in game defines some 40, and a
+// large configuration a few hundred; unlike a table that a script fills without end, past this a new one is refused.
+constexpr int MAX_FOREIGN_ALIASES = 4096;
+
+// The text of one alias. A player's longest, a chain of binds and settings, has some 1 kB; unlike an alias that holds
+// a whole script's line of megabytes, a longer one is refused, as the value of a cvar is.
+constexpr size_t MAX_ALIAS_BYTES = 16 << 10;
+
 struct aliasRecord_t {
     std::string command;
     int lastRun;
+    CommandOwner owner; // of the command that defined it
 };
 
 std::map<std::string, aliasRecord_t, Str::ILess> aliases;
+int foreignAliases = 0;
+
+void Forget(std::map<std::string, aliasRecord_t, Str::ILess>::iterator alias)
+{
+    foreignAliases -= alias->second.owner.Foreign();
+    aliases.erase(alias);
+}
 
 // A run lasts until all that its first alias queued has run. No alias runs twice in it, which ends any recursion.
 int aliasRun = 0;
@@ -29,7 +45,9 @@ public:
         const std::string& name = args.Argv(0);
         const auto found = aliases.find(name);
         if (found == aliases.end()) {
-            Print("alias %s doesn't exist", name);
+            if (MayNotice()) {
+                Print("alias %s doesn't exist", ShownText(name));
+            }
             return;
         }
         if (!std::exchange(inAliasRun, true)) {
@@ -37,14 +55,30 @@ public:
             CallAfterFollowUps([] { inAliasRun = false; });
         }
         if (std::exchange(found->second.lastRun, aliasRun) == aliasRun) {
-            Print("recursive alias call at alias %s", name);
+            if (MayNotice()) {
+                Print("recursive alias call at alias %s", ShownText(name));
+            }
             return;
         }
-        GetEnvironment().ExecuteAfter(found->second.command + " " + args.EscapedArgs(1), true);
+        const std::string text = found->second.command + " " + args.EscapedArgs(1);
+        // Unlike an alias whose text runs as whoever runs it, one that a package's script or a module's text defined
+        // runs as theirs, whoever runs it: under a name that the player types or the player's files run, it would
+        // otherwise have the player's rights. An alias that the player or the player's files defined runs as its
+        // runner's, as before: a package that runs the player's alias, with arguments of its own, gains no right.
+        if (found->second.owner.Foreign()) {
+            ExecuteForeignTextAfter(text, found->second.owner);
+        } else {
+            GetEnvironment().ExecuteAfter(text, true);
+        }
     }
 
     // So that "unalias" cannot remove the command that has the name now.
-    void OnNameTakenBack(std::string_view name) const override { aliases.erase(std::string(name)); }
+    void OnNameTakenBack(std::string_view name) const override
+    {
+        if (const auto found = aliases.find(std::string(name)); found != aliases.end()) {
+            Forget(found);
+        }
+    }
 };
 
 const AliasProxy aliasProxy;
@@ -85,20 +119,47 @@ private:
         if (const auto found = aliases.find(name); found != aliases.end()) {
             Print("%s ⇒ %s", name, found->second.command);
         } else {
-            Print("Alias %s does not exist", name);
+            Print("Alias %s does not exist", ShownText(name));
         }
     }
 
     static void Define(const std::string& name, std::string command)
     {
-        if (const auto found = aliases.find(name); found != aliases.end()) {
+        const CommandOwner definer = RunningCommandOwner();
+        const auto found = aliases.find(name);
+        if (command.size() > MAX_ALIAS_BYTES) {
+            if (MayNotice()) {
+                Print("Not defining the alias %s: an alias may have only %d bytes, and this one has %d",
+                      ShownText(name), MAX_ALIAS_BYTES, command.size());
+            }
+        } else if (found != aliases.end()) {
+            // Unlike any redefinition, which changes an alias whoever made it, the player's own alias is the player's
+            // to change: a package would otherwise put its text under the name that the player runs.
+            if (definer.Foreign() && !found->second.owner.Foreign()) {
+                if (MayNotice()) {
+                    Print("Not redefining the player's alias %s for %s", ShownText(name), DescribeOwner(definer));
+                }
+                return;
+            }
+            foreignAliases += definer.Foreign() - found->second.owner.Foreign();
             found->second.command = std::move(command);
+            found->second.owner = definer;
         } else if (CommandExists(name)) {
-            Print("Can't override a builtin function with an alias");
+            if (MayNotice()) {
+                Print("Can't override a builtin function with an alias");
+            }
         } else if (!IsValidCommandName(name)) {
-            Print("Invalid alias name '%s'", name);
+            if (MayNotice()) {
+                Print("Invalid alias name '%s'", ShownText(name));
+            }
+        } else if (definer.Foreign() && foreignAliases >= MAX_FOREIGN_ALIASES) {
+            if (MayNotice()) {
+                Print("Not defining the alias %s for %s: packages and modules may define only %d aliases",
+                      ShownText(name), DescribeOwner(definer), MAX_FOREIGN_ALIASES);
+            }
         } else {
-            aliases[name] = {std::move(command), aliasRun};
+            aliases[name] = {std::move(command), aliasRun, definer};
+            foreignAliases += definer.Foreign();
             AddCommand(name, aliasProxy, "a user-defined alias command");
             cvar_modifiedFlags |= Cvar::ARCHIVE | Cvar::ARCHIVED;
         }
@@ -113,9 +174,22 @@ public:
     {
         if (args.Argc() != 2) {
             PrintUsage(args, "<name>", "delete an alias");
-        } else if (aliases.erase(args.Argv(1))) {
-            RemoveCommand(args.Argv(1));
+            return;
         }
+        const auto found = aliases.find(args.Argv(1));
+        if (found == aliases.end()) {
+            return;
+        }
+        // The player's alias is not a package's to remove, and then to define anew.
+        if (RunningForeignCommand() && !found->second.owner.Foreign()) {
+            if (MayNotice()) {
+                Print("Not removing the player's alias %s for %s", ShownText(args.Argv(1)),
+                      DescribeOwner(RunningCommandOwner()));
+            }
+            return;
+        }
+        Forget(found);
+        RemoveCommand(args.Argv(1));
     }
 
     CompletionResult Complete(int argNum, const Args&, std::string_view prefix) const override
@@ -128,12 +202,18 @@ class ClearAliasesCmd : public StaticCmd {
 public:
     ClearAliasesCmd() : StaticCmd("clearAliases", BASE, "deletes all the aliases") {}
 
+    // Foreign text clears only the aliases that foreign text defined.
     void Run(const Args&) const override
     {
-        for (const auto& [name, record] : aliases) {
-            RemoveCommand(name);
+        const bool foreign = RunningForeignCommand();
+        for (auto alias = aliases.begin(); alias != aliases.end();) {
+            const auto next = std::next(alias);
+            if (!foreign || alias->second.owner.Foreign()) {
+                RemoveCommand(alias->first);
+                Forget(alias);
+            }
+            alias = next;
         }
-        aliases.clear();
     }
 };
 

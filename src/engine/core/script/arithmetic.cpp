@@ -114,7 +114,9 @@ private:
     {
         const std::optional<float> number = Str::ParseFloat(text);
         if (!number) {
-            Print("Invalid number format: %s", text);
+            if (MayNotice()) {
+                Print("Invalid number format: %s", ShownText(text));
+            }
         }
         return number;
     }

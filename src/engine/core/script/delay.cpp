@@ -6,9 +6,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 namespace Cmd {
 namespace {
+
+// Scripts keep a few delays pending at once, a chain of a dozen steps at most, and a player's binds a few more. Unlike
+// a list that grows for as long as a script adds to it, past this many a new delay is refused: a package's script that
+// delays a copy of itself twice at each frame would hold millions within minutes.
+constexpr size_t MAX_PENDING_DELAYS = 4096;
+
+// The text of the pending delays together: those few delays hold some kB. Past this, as far as what a run of commands
+// may queue (a cvar's script of 16 kB in each of a thousand delays), a new delay is refused too.
+constexpr size_t MAX_PENDING_DELAY_BYTES = 16 << 20;
 
 using Clock = std::chrono::steady_clock;
 
@@ -22,7 +32,17 @@ struct delayRecord_t {
 };
 
 std::vector<delayRecord_t> delays;
+size_t pendingBytes = 0; // of the delays' commands
 int64_t delayFrame = 0;
+
+void ForgetDelays(const std::function<bool(const delayRecord_t&)>& which)
+{
+    std::erase_if(delays, [&](const delayRecord_t& delay) {
+        const bool forget = which(delay);
+        pendingBytes -= forget ? delay.command.size() : 0;
+        return forget;
+    });
+}
 
 CompletionResult CompleteDelayName(int argNum, std::string_view prefix)
 {
@@ -52,13 +72,24 @@ public:
         const bool inFrames = text.ends_with('f');
         const int amount = Str::ParseInt(text.substr(0, text.size() - inFrames)).value_or(0);
         if (amount < 1) {
-            Print("delay: the delay must be a positive integer");
+            if (MayNotice()) {
+                Print("delay: the delay must be a positive integer");
+            }
             return;
         }
 
+        std::string command = args.EscapedArgs(named ? 3 : 2);
+        if (delays.size() >= MAX_PENDING_DELAYS || pendingBytes + command.size() > MAX_PENDING_DELAY_BYTES) {
+            if (MayNotice()) {
+                Print("delay: not put off: the pending delays may number only %d and have only %d bytes",
+                      MAX_PENDING_DELAYS, MAX_PENDING_DELAY_BYTES);
+            }
+            return;
+        }
         delayRecord_t& delay = delays.emplace_back();
         delay.name = named ? args.Argv(1) : "";
-        delay.command = args.EscapedArgs(named ? 3 : 2);
+        pendingBytes += command.size();
+        delay.command = std::move(command);
         delay.owner = RunningCommandOwner();
         if (inFrames) {
             delay.frame = delayFrame + amount;
@@ -86,7 +117,7 @@ public:
             return;
         }
         const std::string commandFilter = args.EscapedArgs(2);
-        std::erase_if(delays, [&](const delayRecord_t& delay) {
+        ForgetDelays([&](const delayRecord_t& delay) {
             return Str::IFind(delay.name, args.Argv(1)) != std::string_view::npos &&
                    Str::IFind(delay.command, commandFilter) != std::string_view::npos;
         });
@@ -102,7 +133,11 @@ class UndelayAllCmd : public StaticCmd {
 public:
     UndelayAllCmd() : StaticCmd("undelayAll", BASE, "removes all the pending /delay commands") {}
 
-    void Run(const Args&) const override { delays.clear(); }
+    void Run(const Args&) const override
+    {
+        delays.clear();
+        pendingBytes = 0;
+    }
 };
 
 const DelayCmd delayCmd;
@@ -115,13 +150,14 @@ void RunDueDelays()
 {
     const Clock::time_point now = Clock::now();
     delayFrame++;
+    StartNoticeFrame();
     const auto isDue = [now](const delayRecord_t& delay) { return delay.frame < delayFrame && delay.time <= now; };
     for (const delayRecord_t& delay : delays) {
         if (isDue(delay)) {
             BufferOwnedCommandText(delay.command, true, delay.owner);
         }
     }
-    std::erase_if(delays, isDue);
+    ForgetDelays(isDue);
 }
 
 } // namespace Cmd

@@ -61,7 +61,7 @@ private:
     void QueueFile(const std::string& name, bool quiet, bool mayFail) const
     {
         if (RunningScriptDepth() >= MAX_SCRIPT_DEPTH) {
-            Log::Warn("%s '%s' refused: scripts may nest only %d deep", userScript ? "exec" : "preset", name,
+            Log::Warn("%s '%s' refused: scripts may nest only %d deep", userScript ? "exec" : "preset", ShownText(name),
                       MAX_SCRIPT_DEPTH);
             return;
         }
@@ -75,16 +75,16 @@ private:
         }
         const std::string text = err ? "" : ReadWhole(path, err);
         if (err) {
-            if (!mayFail) {
-                Print("couldn't exec '%s'", name);
+            if (!mayFail && MayNotice()) {
+                Print("couldn't exec '%s'", ShownText(name));
             }
             return;
         }
         if (userScript) {
             std::erase_if(refusedPlayerFiles, [&](std::string_view refused) { return Str::IsIEqual(refused, name); });
         }
-        if (!quiet) {
-            Print("execing '%s'", name);
+        if (!quiet && MayNotice()) {
+            Print("execing '%s'", ShownText(name));
         }
         ExecuteScriptAfter(text, !userScript);
     }
@@ -102,7 +102,7 @@ private:
     void Refuse(const std::string& name, int64_t size) const
     {
         Log::Warn("%s '%s' refused: scripts may have only %d bytes, and it has %d", userScript ? "exec" : "preset",
-                  name, MAX_SCRIPT_SIZE, size);
+                  ShownText(name), MAX_SCRIPT_SIZE, size);
         if (userScript && !RefusedForItsSize(name)) {
             refusedPlayerFiles.push_back(name);
         }
