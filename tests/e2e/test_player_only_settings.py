@@ -140,6 +140,7 @@ def test_a_packages_console_prefix_leaves_the_players_files_byte_for_byte(start,
     xdotool("type", "hello")
     xdotool("key", "Return")
     assert engine.wait_for(r"^\](.*)$")[1] == "hello"
-    engine.wait_for(r"^UnnamedPlayer\S*: hello")
+    engine.wait_frames(10)
     engine.quit()
     assert {name: players_file(home, name) for name in saved} == saved
+    assert re.search(r"^UnnamedPlayer\S*: hello", engine.log, re.M), "the line is said, as the engine's own prefix has it"
