@@ -40,3 +40,37 @@ TEST_F(ForeignCountsTest, WhatPackagesCreateInNumberHasABound)
 }
 
 } // namespace
+
+namespace {
+
+class ModulesCommand : public Cmd::CmdBase {
+public:
+    ModulesCommand() : CmdBase(Cmd::CGAME_VM) {}
+    void Run(const Cmd::Args&) const override {}
+};
+
+// The commands that modules register have a bound; one that a module removes makes room again, and the engine's own
+// registrations are not counted.
+TEST_F(ForeignCountsTest, WhatModulesRegisterInNumberHasABound)
+{
+    const ModulesCommand command;
+    int registered = 0;
+    {
+        const Cmd::ModuleRequestScope request;
+        for (int i = 0; i < 4100; i++) {
+            registered += Cmd::AddCommand(Str::Format("t.modules%d", i), command, "");
+        }
+        EXPECT_EQ(registered, 4096);
+        Cmd::RemoveCommand("t.modules0");
+        EXPECT_TRUE(Cmd::AddCommand("t.modulesAgain", command, ""));
+        EXPECT_FALSE(Cmd::AddCommand("t.modulesOneMore", command, ""));
+    }
+    EXPECT_TRUE(Cmd::AddCommand("t.engines", command, ""));
+    for (int i = 1; i < 4096; i++) {
+        Cmd::RemoveCommand(Str::Format("t.modules%d", i));
+    }
+    Cmd::RemoveCommand("t.modulesAgain");
+    Cmd::RemoveCommand("t.engines");
+}
+
+} // namespace

@@ -157,6 +157,15 @@ TEST_F(ForeignTextTest, APlayerOnlySettingChangesOnlyAtThePlayersHand)
     EXPECT_TRUE(confining.Get());
     Cvar::SetValue("t.confining", "off");
     EXPECT_FALSE(confining.Get());
+    // What the engine decides for itself while it serves a module's request.
+    {
+        const Cmd::ModuleRequestScope request;
+        const Cmd::EngineWorkScope engine;
+        Cvar::SetValue("t.confining", "on");
+        EXPECT_FALSE(Cmd::RunningForeignCommand());
+    }
+    EXPECT_TRUE(confining.Get());
+    Cvar::SetValue("t.confining", "off");
     // The player's own file, as the start runs it.
     fs.Home().Write("config/confine.cfg", "seta t.confining on");
     RunScript("exec -q confine.cfg");

@@ -16,7 +16,7 @@ MEMORY_LIMIT = 1024
 ANSWER_TIME = 20
 
 REFUSED = r"refused: scripts may have only \d+ bytes, and it has {size}"
-RUNAWAY = r"Runaway commands stopped at 'vstr s': more than 400000 were queued in one go"
+VALUE_BOUND = r"Not changing s: a value may have only 16384 bytes"
 
 
 def resident_memory(pid, field="VmRSS"):
@@ -76,7 +76,7 @@ def repeated(piece, size):
 
 
 def self_copying(file):
-    """A few lines that double a cvar to 16 million commands, then run it."""
+    """A few lines that would double a cvar to 16 million commands, then run it; the value's bound stops it first."""
     file.write(b'set s "a"\n' + b'set s "$s$;$s$"\n' * 24 + b"vstr s\necho after the copies\n")
 
 
@@ -110,8 +110,8 @@ def test_a_packages_script_that_costs_too_much_is_stopped_and_the_start_goes_on(
         assert len(re.findall(r"preset 'default\.cfg' " + REFUSED.format(size=size), engine.log)) == 1, \
             engine.log[-3000:]
     else:
-        assert len(re.findall(RUNAWAY, engine.log)) == 1, engine.log[-3000:]
-        assert "after the copies" not in engine.log
+        assert re.search(VALUE_BOUND, engine.log), engine.log[-3000:]
+        assert "after the copies" in engine.log
     assert engine.cvar("from_autoexec") == "1"
     engine.quit()
 

@@ -7,6 +7,7 @@
 #include "client/cvars.h"
 #include "client/download/download.h"
 #include "client/state.h"
+#include "core/command/command.h"
 #include "core/common.h"
 #include "core/error.h"
 #include "core/log/log.h"
@@ -44,6 +45,8 @@ bool ServerMaySet(std::string_view name)
 
 void SetSystemInfoCvars(std::string_view systemInfo)
 {
+    // The server's to decide, also while the client takes its info in for a module's request.
+    const Cmd::EngineWorkScope engine;
     const std::vector<std::string_view> fields = Str::Split(systemInfo, '\\');
     for (size_t i = systemInfo.starts_with('\\') ? 1 : 0; i < fields.size() && !fields[i].empty(); i += 2) {
         if (ServerMaySet(fields[i])) {

@@ -356,6 +356,28 @@ void ExecuteScriptAfter(std::string_view text, bool fromPackage)
     GetEnvironment().ExecuteAfter(text, true);
 }
 
+EngineWorkScope::EngineWorkScope() : installedOrigin(!runningOrigin), was(RunningCommandOwner())
+{
+    if (installedOrigin) {
+        moduleRequestOrigin = {};
+        runningOrigin = &moduleRequestOrigin;
+    }
+    runningOrigin->fromPlayer = false;
+    runningOrigin->fromPackage = false;
+    runningOrigin->fromModule = false;
+}
+
+EngineWorkScope::~EngineWorkScope()
+{
+    if (installedOrigin) {
+        runningOrigin = nullptr;
+        return;
+    }
+    runningOrigin->fromPlayer = was.player;
+    runningOrigin->fromPackage = was.package;
+    runningOrigin->fromModule = was.module;
+}
+
 void ExecuteForeignTextAfter(std::string_view text, CommandOwner author)
 {
     Origin outside;

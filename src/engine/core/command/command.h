@@ -197,6 +197,21 @@ private:
     bool wasFromModule;
 };
 
+// While one lives, what runs is the engine's own work, whatever command or module request it serves: for what the
+// engine decides itself, such as the cvars that a server's system info may set, which the client takes in while it
+// answers a module's request. Main thread only; scopes nest.
+class EngineWorkScope {
+public:
+    EngineWorkScope();
+    ~EngineWorkScope();
+    EngineWorkScope(const EngineWorkScope&) = delete;
+    EngineWorkScope& operator=(const EngineWorkScope&) = delete;
+
+private:
+    bool installedOrigin;
+    CommandOwner was;
+};
+
 // From when the commands queued so far have run (the start's own configuration files begin), what a package's
 // script changes holds for this run only: the player's files keep what the player had.
 void BufferPlayerConfigurationBoundary();
