@@ -48,6 +48,8 @@ SETTINGS = {
 # The player's own, on the command line; the harness's own repeat suppression would otherwise hide what the package
 # sets.
 PLAYERS_OWN = {"engine": {"rcon.server.secure": 2}, "log and packages": {"logs.suppression.enabled": None}}
+# What the player then sets at the console.
+PLAYERS_CHANGE = {"engine": ("vm.cgame.debugLoader", "0"), "log and packages": ("logs.suppression.count", "20")}
 
 
 def value_of(engine, name):
@@ -101,7 +103,7 @@ def test_a_package_sets_no_player_only_setting_and_the_player_still_does(start, 
     assert not unwarned, unwarned
 
     # The player's own console still sets them.
-    name, value, _ = settings[0]
+    name, value = PLAYERS_CHANGE[group]
     engine.run(f"/set {name} {value}")
     assert value_of(engine, name) == value
     engine.quit()
