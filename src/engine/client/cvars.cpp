@@ -104,7 +104,8 @@ const Definition definitions[] = {
     {"j_up_axis", "2", Cvar::NONE, &j_up_axis},
     {"cl_noprint", "0", Cvar::NONE, &cl_noprint},
     {"cl_consoleFontKerning", "0", Cvar::NONE, &cl_consoleFontKerning},
-    {"cl_consoleCommand", "say", Cvar::NONE, &cl_consoleCommand},
+    // Player-only, as the terminal's: it is put in front of every line the player types, which runs as the player's.
+    {"cl_consoleCommand", "say", Cvar::PLAYER_ONLY, &cl_consoleCommand},
     {"cl_gamename", "VOSTREL", Cvar::TEMPORARY, &cl_gamename},
     {"cl_maxPing", "800", Cvar::NONE, &cl_maxPing},
     {"cl_serverStatusResendTime", "750", Cvar::NONE, &cl_serverStatusResendTime},

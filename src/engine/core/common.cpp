@@ -27,7 +27,8 @@ int time_backend = 0;
 
 void Com_CreateCommonCvars()
 {
-    com_developer = Cvar_Get("developer", "0", Cvar::TEMPORARY);
+    // Player-only: it adds the commands that freeze, crash or end the engine on purpose, past any bound on a script.
+    com_developer = Cvar_Get("developer", "0", Cvar::TEMPORARY | Cvar::PLAYER_ONLY);
     com_timescale = Cvar_Get("timescale", "1", Cvar::CHEAT | Cvar::SYSTEMINFO);
     com_dropsim = Cvar_Get("com_dropsim", "0", Cvar::CHEAT);
     com_speeds = Cvar_Get("com_speeds", "0", Cvar::NONE);

@@ -28,7 +28,9 @@ constexpr int NO_BYTE = -1;
 
 constinit std::atomic<bool> ansiColor = true;
 Cvar::Callback<Cvar::Cvar<bool>> com_ansiColor("com_ansiColor", "", Cvar::NONE, true, [](bool on) { ansiColor = on; });
-Cvar::Cvar<std::string> com_consoleCommand("com_consoleCommand", "", Cvar::NONE, "");
+// Unlike an ordinary setting, the text put in front of each line typed at the terminal changes only at the player's
+// hand: it runs as the player's own, so a package that set it would run its text with the player's rights.
+Cvar::Cvar<std::string> com_consoleCommand("com_consoleCommand", "", Cvar::PLAYER_ONLY, "");
 
 // These are read by the signal handler as well.
 constinit std::atomic<bool> ttycon_on = false;

@@ -34,13 +34,13 @@ std::optional<std::string> ModulePak(const std::string& name, vmType_t type)
 
 VMParams::VMParams(const std::string& name, int typeCvarFlags)
     : logSyscalls("vm." + name + ".logSyscalls", "dump all the syscalls in the " + name + ".syscallLog file",
-                  Cvar::NONE, false),
-      type("vm." + name + ".type", "how the vm should be loaded for " + name, typeCvarFlags, TYPE_NACL, TYPE_NACL,
-           TYPE_NATIVE_DLL),
+                  Cvar::PLAYER_ONLY, false),
+      type("vm." + name + ".type", "how the vm should be loaded for " + name, typeCvarFlags | Cvar::PLAYER_ONLY,
+           TYPE_NACL, TYPE_NACL, TYPE_NATIVE_DLL),
       debug("vm." + name + ".debug", Str::Format("run a gdbserver on localhost:%d to debug the VM", DEBUG_PORT),
-            Cvar::NONE, false),
+            Cvar::PLAYER_ONLY, false),
       debugLoader("vm." + name + ".debugLoader", "make nacl_loader dump information to " + name + "-nacl_loader.log",
-                  Cvar::NONE, 1, 0, MAX_LOADER_VERBOSITY)
+                  Cvar::PLAYER_ONLY, 1, 0, MAX_LOADER_VERBOSITY)
 {
 }
 

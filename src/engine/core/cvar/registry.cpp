@@ -100,13 +100,15 @@ bool RefusedAsPlayerOnly(const cvarRecord_t& record)
     if (!(record.flags & PLAYER_ONLY) || settingForThisRun || !Cmd::RunningForeignCommand()) {
         return false;
     }
-    // One warning for each setting and asker: a script that tries in a loop says no more than one that tries once.
+    // One warning for each setting and asker: a script that tries in a loop says no more than one that tries once. So
+    // bounded, they are never taken for repeats of one another, which share their format.
     static std::set<std::tuple<std::string, bool, bool>> warned;
     const Cmd::CommandOwner asker = Cmd::RunningCommandOwner();
     std::string key = record.Name();
     std::transform(key.begin(), key.end(), key.begin(), [](char c) { return Str::ToLower(c); });
     if (warned.emplace(std::move(key), asker.package, asker.module).second) {
-        Log::Warn("Not changing %s for %s: only the player sets it", record.Name(), Cmd::DescribeOwner(asker));
+        Log::defaultLogger.WithoutSuppression().Warn("Not changing %s for %s: only the player sets it", record.Name(),
+                                                     Cmd::DescribeOwner(asker));
     }
     return true;
 }

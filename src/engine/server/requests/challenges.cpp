@@ -17,13 +17,14 @@ constexpr size_t MAX_COUNT = 230584300921369395;
 
 Cvar::Range<Cvar::Cvar<int>> timeoutSetting("server.challenge.timeout", "Timeout (in seconds) of a challenge",
                                             Cvar::NONE, 5, 1, std::numeric_limits<int>::max());
+// The length and the count are player-only: they bound what any peer's request makes the server keep.
 Cvar::Range<Cvar::Cvar<size_t>>
     lengthSetting("server.challenge.length",
                   "Length in bytes of the challenge data (The hexadecimal representation will be twice as long)",
-                  Cvar::NONE, 8, 1, MAX_LENGTH);
+                  Cvar::PLAYER_ONLY, 8, 1, MAX_LENGTH);
 Cvar::Range<Cvar::Cvar<size_t>> countSetting("server.challenge.count",
-                                             "Maximum number of active challenges kept in memory", Cvar::NONE, 1024, 1,
-                                             MAX_COUNT);
+                                             "Maximum number of active challenges kept in memory", Cvar::PLAYER_ONLY,
+                                             1024, 1, MAX_COUNT);
 
 struct Challenge {
     Clock::time_point time;

@@ -19,12 +19,13 @@ constexpr uint32_t MIN_REFUSAL_INTERVAL_MSEC = 600;
 
 constexpr int UNKNOWN_PROTECTION = Rcon::ENCRYPTED_WITH_CHALLENGE + 1;
 
+// Both player-only: a package that opened the remote console would hand the engine's commands to anyone who asks.
 Cvar::Cvar<std::string> serverPassword("rcon.server.password", "Password used to protect the remote console",
-                                       Cvar::NONE, "");
+                                       Cvar::PLAYER_ONLY, "");
 Cvar::Range<Cvar::Cvar<int>> requiredProtection("rcon.server.secure",
                                                 "How secure the Rcon protocol should be: 0: Allow unencrypted rcon, "
                                                 "1: Require encryption, 2: Require encryption and challenge check",
-                                                Cvar::NONE, Rcon::UNENCRYPTED, Rcon::UNENCRYPTED,
+                                                Cvar::PLAYER_ONLY, Rcon::UNENCRYPTED, Rcon::UNENCRYPTED,
                                                 Rcon::ENCRYPTED_WITH_CHALLENGE);
 
 // Sends what commands print to the requester, in as few packets as it takes.

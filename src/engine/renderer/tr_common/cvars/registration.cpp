@@ -92,7 +92,8 @@ constexpr CvarDefinition RENDERER_CVARS[] = {
     {&r_dynamicLightCastShadows, "r_dynamicLightCastShadows", "1", Cvar::NONE},
     {&r_precomputedLighting, "r_precomputedLighting", "1", Cvar::LEGACY_LATCH},
     {&r_vertexLighting, "r_vertexLighting", "0", ARCHIVED_LATCHED},
-    {&r_exportTextures, "r_exportTextures", "0", Cvar::NONE},
+    // Player-only: it writes every image that a package ships into the home path.
+    {&r_exportTextures, "r_exportTextures", "0", Cvar::PLAYER_ONLY},
     {&r_heatHaze, "r_heatHaze", "1", ARCHIVED_LATCHED},
     {&r_noMarksOnTrisurfs, "r_noMarksOnTrisurfs", "1", Cvar::CHEAT},
     {&r_lazyShaders, "r_lazyShaders", "0", Cvar::NONE},
@@ -150,7 +151,8 @@ constexpr CvarDefinition RENDERER_CVARS[] = {
     {&r_drawworld, "r_drawworld", "1", Cvar::CHEAT},
     {&r_portalOnly, "r_portalOnly", "0", Cvar::CHEAT},
     {&r_portalSky, "cg_skybox", "1", Cvar::NONE},
-    {&r_max_portal_levels, "r_max_portal_levels", "5", Cvar::NONE},
+    // Player-only: it bounds how deep a map's portals nest the views of one frame.
+    {&r_max_portal_levels, "r_max_portal_levels", "5", Cvar::PLAYER_ONLY},
     {&r_showSmp, "r_showSmp", "0", Cvar::CHEAT},
     {&r_skipBackEnd, "r_skipBackEnd", "0", Cvar::CHEAT},
     {&r_skipLightBuffer, "r_skipLightBuffer", "0", Cvar::CHEAT},
