@@ -13,19 +13,17 @@ constexpr std::chrono::milliseconds SERVER_CATCH_UP_BUDGET(250);
 // Runs `step` once for each whole step of `stepMsec` in `residual`, and takes them from it. Unlike a catch-up that runs
 // every step that is due, which a module of slow steps makes last minutes while nothing reads the player's input, this
 // one runs no further step once `spent()`, the time the module's calls have taken in the engine frame, has reached
-// `budget`: the time of the steps left is dropped, up to what is less than a step. The first step always runs, so the
-// game goes on however long its steps are. Returns the number of steps dropped.
+// `budget`: the time of the steps left is dropped, up to what is less than a step. A frame whose earlier calls, such as
+// a level's start, took the budget runs none; the next frame goes on. Returns the number of steps dropped.
 template <typename Step, typename Spent>
 int RunDueSteps(int& residual, int stepMsec, std::chrono::steady_clock::duration budget, Step&& step, Spent&& spent)
 {
-    bool first = true;
     while (residual >= stepMsec) {
-        if (!first && spent() >= budget) {
+        if (spent() >= budget) {
             const int dropped = residual / stepMsec;
             residual -= dropped * stepMsec;
             return dropped;
         }
-        first = false;
         residual -= stepMsec;
         step();
     }
