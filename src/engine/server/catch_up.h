@@ -4,10 +4,11 @@
 #include <chrono>
 
 // The time the server module's calls may take in one engine frame before the game steps that are still due are
-// dropped. The stand-in game's step takes well under a millisecond, so a catch-up after the longest frame time the
-// engine hands out, 200 steps of a millisecond at the highest step rate, fits in it many times over; a module whose
-// steps are slower than the game time they stand for then falls behind, as a server without a client does, and the
-// player's input is still read at least this often, plus one step.
+// dropped. The stand-in game's server module takes under 0.5 ms of an engine frame at the default step rate, a step or
+// two of 25 ms, under the software renderer; a catch-up after the longest frame time the engine hands out with a
+// server, 200 ms, is eight such steps and fits in the budget many times over. A module whose steps are slower than the
+// game time they stand for falls behind, as a server without a client does, and the player's input is still read at
+// least once per budget, plus one step.
 constexpr std::chrono::milliseconds SERVER_CATCH_UP_BUDGET(250);
 
 // Runs `step` once for each whole step of `stepMsec` in `residual`, and takes them from it. Unlike a catch-up that runs
