@@ -194,22 +194,23 @@ VMBase::OutermostCall::OutermostCall(VMBase& vm, FrameBudget::Kind kind, uint32_
 
 VMBase::OutermostCall::~OutermostCall()
 {
-    Spend();
-}
-
-void VMBase::OutermostCall::Spend()
-{
-    if (!std::exchange(spent, true)) {
-        const auto now = FrameBudget::Clock::now();
-        vm.budget.Spend(kind, EngineFrame(), now - start, now);
+    if (!spent) {
+        Spend(FrameBudget::Clock::now());
     }
 }
 
+void VMBase::OutermostCall::Spend(FrameBudget::Clock::time_point now)
+{
+    spent = true;
+    vm.budget.Spend(kind, EngineFrame(), now - start, now);
+}
+
+// One reading of the clock serves the account and the check: the call's cost is a round trip and little more.
 void VMBase::OutermostCall::End()
 {
-    Spend();
-    if (kind == FrameBudget::Kind::FRAME && vm.Bound(kind).count() != 0 &&
-        vm.budget.IsHung(EngineFrame(), FrameBudget::Clock::now())) {
+    const auto now = FrameBudget::Clock::now();
+    Spend(now);
+    if (kind == FrameBudget::Kind::FRAME && vm.Bound(kind).count() != 0 && vm.budget.IsHung(EngineFrame(), now)) {
         vm.TakeForHung(Str::Format("kept the engine for more than %d%% of its time over %d frames, %d s or more a "
                                    "frame, up to its call 0x%x",
                                    static_cast<int>(FrameBudget::HUNG_SHARE * 100), FrameBudget::HUNG_WINDOW_FRAMES,

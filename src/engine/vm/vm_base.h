@@ -119,7 +119,7 @@ private:
         void End();
 
     private:
-        void Spend();
+        void Spend(FrameBudget::Clock::time_point now);
 
         VMBase& vm;
         FrameBudget::Kind kind;
