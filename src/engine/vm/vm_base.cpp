@@ -185,7 +185,6 @@ VMBase::OutermostCall::OutermostCall(VMBase& vm, FrameBudget::Kind kind, uint32_
     }
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(vm.budget.Left(kind, frame, bound));
     if (left.count() <= 0) {
-        spent = true;
         vm.TakeForHung(Str::Format("has taken the %d s of one engine frame's calls before its call 0x%x",
                                    std::chrono::duration_cast<std::chrono::seconds>(bound).count(), id));
     }
