@@ -81,7 +81,7 @@ def test_a_client_module_that_floods_at_start_up_gives_way_in_the_same_start(sta
     # Before, the commands queued within the call grew the engine by some 25 MB a second, for as long as it ran.
     assert peak_megabytes(engine) < 700
     assert engine.log.count("\nflooded\n") <= MAX_LOG_LINES_PER_CALL
-    assert len(re.findall("within one call; the rest are left out", engine.log)) == 1
+    assert len(re.findall("within one engine frame; the rest are left out", engine.log)) == 1
     enter_game(engine, "devmap proving")
     assert "vostrel_99" not in engine.cvar("sv_paks")
     engine.quit()

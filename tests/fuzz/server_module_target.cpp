@@ -9,6 +9,7 @@
 #include "server/server.h"
 #include "server/server_fixture.h"
 #include "support/drop.h"
+#include "vm/call_allowance.h"
 
 #include <climits>
 #include <cstring>
@@ -40,6 +41,7 @@ void Frame(RemoteClient& client)
     client.Send(client.NextPacket());
     DeliverToServer();
     com_frameTime += 25;
+    VM::BeginEngineFrame();
     SV_Frame(25);
     client.ReadPackets();
 }

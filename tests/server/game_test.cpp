@@ -8,6 +8,7 @@
 #include "server/server_fixture.h"
 #include "shared/config_strings.h"
 #include "support/drop.h"
+#include "vm/call_allowance.h"
 
 #include <chrono>
 #include <future>
@@ -252,6 +253,7 @@ TEST_F(ServerTest, FrameRateIsKeptInRangeAndTheRemainderCarried)
     for (const auto& [asked, used, advance] : {std::tuple("0", "10", 100), {"5000", "1000", 170}, {"40", "40", 125}}) {
         Set("sv_fps", asked);
         const int before = sv.time;
+        VM::BeginEngineFrame();
         SV_Frame(135);
         EXPECT_EQ(Cvar::GetValue("sv_fps"), used);
         EXPECT_EQ(sv.time - before, advance);

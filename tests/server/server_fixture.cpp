@@ -8,6 +8,7 @@
 #include "server/server.h"
 #include "server/services.h"
 #include "support/script.h"
+#include "vm/call_allowance.h"
 
 void CL_OnLocalMapStart() {}
 void CL_SendBotDebugDrawCommands(std::vector<char>) {}
@@ -111,6 +112,7 @@ void ServerTest::Run(int frames)
             }
         }
         com_frameTime += FRAME_MSEC;
+        VM::BeginEngineFrame();
         SV_Frame(FRAME_MSEC);
         for (RemoteClient& client : clients) {
             client.ReadPackets();

@@ -161,30 +161,99 @@ TEST_F(CallLimit, LosesOnlyAPeerThatIsSilentOrGone)
     EXPECT_TRUE(engine.IsLost());
 }
 
-TEST(CallAllowance, TakesUpToEachBoundAndWarnsOncePerCall)
+TEST(CallAllowance, TakesUpToEachBoundAndWarnsOncePerEngineFrame)
 {
     Support::LogCapture log;
     VM::CallAllowance allowance("probe");
     const size_t share = VM::CallAllowance::MAX_COMMAND_BYTES / 4;
-    for (int call = 0; call < 2; ++call) {
-        allowance.Renew();
+    for (uint64_t frame = 1; frame <= 2; ++frame) {
+        // Each call of the frame, such as a console line, takes from the same allowance.
         for (int i = 0; i < 4; ++i) {
+            allowance.RenewFor(frame);
             EXPECT_TRUE(allowance.TakeCommand(share));
         }
+        allowance.RenewFor(frame);
         EXPECT_FALSE(allowance.TakeCommand(1));
-        EXPECT_FALSE(allowance.TakeCommand(0)); // once full, for the rest of the call
+        EXPECT_FALSE(allowance.TakeCommand(0)); // once full, for the rest of the frame
 
         int lines = 0;
         while (allowance.TakeLogLine(1)) {
             ++lines;
+            if (lines % 1000 == 0) {
+                allowance.RenewFor(frame);
+            }
         }
         EXPECT_EQ(lines, VM::CallAllowance::MAX_LOG_LINES);
         EXPECT_FALSE(allowance.TakeLogLine(0));
-        EXPECT_EQ(Occurrences(log.Text(), "within one call"), 2 * (call + 1));
+        EXPECT_EQ(Occurrences(log.Text(), "within one engine frame"), 2 * static_cast<int>(frame));
     }
     EXPECT_THAT(log.Text(), AllOf(HasSubstr("The probe module queued more than 10000 commands or 262144 bytes of them "
-                                            "within one call; the rest are left out"),
+                                            "within one engine frame; the rest are left out"),
                                   HasSubstr("The probe module logged more than 10000 lines")));
+}
+
+using Budget = VM::FrameBudget;
+using Kind = VM::FrameBudget::Kind;
+
+// One frame's calls share the bound, its loads another; the next frame has both afresh.
+TEST(FrameBudget, SharesOneBoundAmongAllOfAFramesCalls)
+{
+    Budget budget;
+    const auto now = Budget::Clock::now();
+    EXPECT_EQ(budget.Left(Kind::FRAME, 1, 5s), 5s);
+    for (int line = 0; line < 10; ++line) {
+        budget.Spend(Kind::FRAME, 1, 400ms, now);
+        budget.Spend(Kind::LOAD, 1, 1s, now);
+    }
+    EXPECT_EQ(budget.Left(Kind::FRAME, 1, 5s), 1s);
+    EXPECT_EQ(budget.Left(Kind::LOAD, 1, 20s), 10s);
+    EXPECT_EQ(budget.FrameCallTime(1), 4s);
+    budget.Spend(Kind::FRAME, 1, 2s, now);
+    EXPECT_LE(budget.Left(Kind::FRAME, 1, 5s).count(), 0);
+
+    EXPECT_EQ(budget.FrameCallTime(2), 0s);
+    EXPECT_EQ(budget.Left(Kind::FRAME, 2, 5s), 5s);
+    EXPECT_EQ(budget.Left(Kind::LOAD, 2, 20s), 20s);
+}
+
+// Frames of `moduleTime` in the module and `engineTime` in the engine besides, with `loadTime` of loads in the first,
+// until the module is taken for hung or the window has been judged twice; returns the frame that took it for hung, or
+// 0.
+uint64_t HungAt(Budget::Clock::duration moduleTime, Budget::Clock::duration engineTime,
+                Budget::Clock::duration loadTime = {})
+{
+    Budget budget;
+    auto now = Budget::Clock::time_point{} + 1h;
+    for (uint64_t frame = 1; frame <= 2 * Budget::HUNG_WINDOW_FRAMES; ++frame) {
+        if (frame == 1 && loadTime.count() != 0) {
+            now += loadTime;
+            budget.Spend(Kind::LOAD, frame, loadTime, now);
+        }
+        now += moduleTime;
+        budget.Spend(Kind::FRAME, frame, moduleTime, now);
+        if (budget.IsHung(frame, now)) {
+            return frame;
+        }
+        now += engineTime;
+    }
+    return 0;
+}
+
+TEST(FrameBudget, TakesForHungOnlyAModuleThatHoldsTheEngineForSecondsAFrame)
+{
+    const std::tuple<const char*, Budget::Clock::duration, Budget::Clock::duration, Budget::Clock::duration, uint64_t>
+        cases[] = {
+            {"frames of 4.9 s", 4900ms, 5ms, {}, Budget::HUNG_WINDOW_FRAMES},
+            {"frames of 1.9 s", 1900ms, 5ms, {}, Budget::HUNG_WINDOW_FRAMES},
+            {"a drawing that takes most of a short frame", 7ms, 1ms, {}, 0},
+            {"long frames that leave the engine half its time", 1500ms, 1500ms, {}, 0},
+            {"a long load before short frames", 8ms, 1ms, 19s, 0},
+            {"a long load before long frames", 1900ms, 5ms, 19s, Budget::HUNG_WINDOW_FRAMES},
+        };
+    for (const auto& [what, moduleTime, engineTime, loadTime, hungAt] : cases) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(HungAt(moduleTime, engineTime, loadTime), hungAt);
+    }
 }
 
 } // namespace

@@ -63,8 +63,10 @@ size_t CountOpenDescriptors()
 
 ProbeHost& HostFixture::host = probeHost;
 
+// Each test is an engine frame of its own, with its own budget.
 HostFixture::HostFixture()
 {
+    VM::BeginEngineFrame();
     for (const std::filesystem::path file :
          {HALVANE_BIN_DIR "/nacl_loader", HALVANE_BIN_DIR "/irt_core-x86_64.nexe", PROBE_DIR "/probe-x86_64.nexe",
           PROBE_DIR "/probe-native-exe", PROBE_DIR "/probe-native-dll.so"}) {

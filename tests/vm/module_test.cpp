@@ -136,14 +136,16 @@ TEST_F(ModuleProcess, DiesOrHangs)
 }
 
 // However quickly it sends them, whole, cheap requests do not keep a call going past its limit, and what they pile up
-// stops at the bounds of one call.
-TEST_F(ModuleProcess, FloodsNoLongerThanTheLimitOfACall)
+// stops at the bounds of one engine frame.
+TEST_F(ModuleProcess, FloodsNoLongerThanTheLimitOfAFrame)
 {
     host.Start(VM::TYPE_NACL);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_THAT(DropMessage([] { host.SendMsg<Probe::FailMsg>(Fault::Flood); }),
-                MatchesRegex("VM: probe from pak '.*/probe_1\\.hpk' has not answered a call within 5 s, however many "
-                             "requests it made meanwhile \\(the last 0x[0-9a-f]+\\); it is taken for hung"));
+    EXPECT_THAT(
+        DropMessage([] { host.SendMsg<Probe::FailMsg>(Fault::Flood); }),
+        MatchesRegex(
+            "VM: probe from pak '.*/probe_1\\.hpk' has not answered a call within 5 s of one engine "
+            "frame's calls, however many requests it made meanwhile \\(the last 0x[0-9a-f]+\\); it is taken for hung"));
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, VM::FRAME_CALL_LIMIT);
     EXPECT_LT(took, VM::FRAME_CALL_LIMIT + std::chrono::seconds(2));
@@ -155,7 +157,45 @@ TEST_F(ModuleProcess, FloodsNoLongerThanTheLimitOfACall)
     const std::string text = log.Take();
     EXPECT_EQ(Occurrences(text, "\nflooded\n"), VM::CallAllowance::MAX_LOG_LINES);
     EXPECT_EQ(Occurrences(text, "\nqueued \n"), VM::CallAllowance::MAX_COMMANDS);
-    EXPECT_EQ(Occurrences(text, "within one call; the rest are left out"), 2);
+    EXPECT_EQ(Occurrences(text, "within one engine frame; the rest are left out"), 2);
+}
+
+// The calls of one engine frame share its bound, so a frame of many calls, each well within it, is cut at the bound;
+// the next frame has it afresh, and a module that holds the engine frame after frame is taken for hung.
+TEST_F(ModuleProcess, SharesTheBoundAmongAllOfAFramesCalls)
+{
+    host.Start(VM::TYPE_NACL);
+    const auto start = std::chrono::steady_clock::now();
+    std::string drop;
+    int calls = 0;
+    while (drop.empty() && calls < 10) {
+        drop = DropMessage([] { host.SendMsg<Probe::BusyMsg>(1500); });
+        ++calls;
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(calls, 4);
+    EXPECT_THAT(drop, HasSubstr("has not answered a call within 5 s of one engine frame's calls"));
+    EXPECT_GE(took, VM::FRAME_CALL_LIMIT);
+    EXPECT_LT(took, VM::FRAME_CALL_LIMIT + std::chrono::seconds(1));
+    EXPECT_TRUE(host.IsLost());
+    host.Stop();
+
+    // What the lost module took is not charged to the next in the same frame.
+    host.Start(VM::TYPE_NACL);
+    EXPECT_EQ(DropMessage([] { host.SendMsg<Probe::BusyMsg>(1500); }), "");
+    drop.clear();
+    int frames = 1;
+    while (drop.empty() && frames < 2 * VM::FrameBudget::HUNG_WINDOW_FRAMES) {
+        VM::BeginEngineFrame();
+        drop = DropMessage([] { host.SendMsg<Probe::BusyMsg>(1100); });
+        ++frames;
+    }
+    EXPECT_EQ(frames, VM::FrameBudget::HUNG_WINDOW_FRAMES);
+    EXPECT_THAT(drop, MatchesRegex("VM: probe from pak '.*/probe_1\\.hpk' kept the engine for more than 90% of its "
+                                   "time over 5 frames, 1 s or more a frame, up to its call 0x[0-9a-f]+; it is taken "
+                                   "for hung"));
+    EXPECT_TRUE(host.IsLost());
+    host.Stop();
 }
 
 // The engine cannot tell such a call from one that a debugger holds, or from a module on a thread of its own; so it

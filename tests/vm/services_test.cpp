@@ -38,8 +38,8 @@ protected:
         channel.Reset(std::move(engineEnd));
         moduleEnd = std::move(otherEnd);
         moduleEnd.SetTimeout(5);
-        // The requests come without a call, whose start would give the module its allowance afresh.
-        host.Allowance().Renew();
+        // The requests come without a call; the fixture's new engine frame gives the module its allowance afresh.
+        host.Allowance().RenewFor(VM::EngineFrame());
 
         home.Write("pkg/data_1.hpkdir/dir/a.cfg", "packaged");
         home.Write("pkg/data_1.hpkdir/dir/sub/c.cfg", "");

@@ -12,6 +12,7 @@
 #include "server/collision/queries.h"
 #include "server/server.h"
 #include "sys/sdl_input/input.h"
+#include "vm/call_allowance.h"
 
 #include <algorithm>
 
@@ -110,6 +111,7 @@ void Com_Frame()
     static int lastTime = 0;
     FrameTimes times;
 
+    VM::BeginEngineFrame();
     Com_WriteChangedConfiguration();
     times.start = Sys::Milliseconds();
     const int elapsed = WaitForNextFrame(lastTime);

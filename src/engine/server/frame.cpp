@@ -5,6 +5,8 @@
 #include "core/command/command.h"
 #include "core/common.h"
 #include "core/error.h"
+#include "core/log/log.h"
+#include "server/catch_up.h"
 #include "server/clients/slots.h"
 #include "server/cvars.h"
 #include "server/game/game_data.h"
@@ -83,11 +85,16 @@ void RunGame(int frameMsec)
 {
     const int start = Sys::Milliseconds();
     MeasurePings();
-    while (sv.timeResidual >= frameMsec) {
-        sv.timeResidual -= frameMsec;
-        svs.time += frameMsec;
-        sv.time += frameMsec;
-        gvm.GameRunFrame(sv.time);
+    const int dropped = RunDueSteps(
+        sv.timeResidual, frameMsec, SERVER_CATCH_UP_BUDGET,
+        [frameMsec] {
+            svs.time += frameMsec;
+            sv.time += frameMsec;
+            gvm.GameRunFrame(sv.time);
+        },
+        [] { return gvm.FrameCallTime(); });
+    if (dropped > 0) {
+        Log::Debug("The game fell behind; %d steps of %d ms dropped", dropped, frameMsec);
     }
     if (com_speeds->integer) {
         time_game = Sys::Milliseconds() - start;

@@ -1,4 +1,4 @@
-// The bounds on what a module piles up within one call.
+// The bounds on what a module piles up, and on the time it takes, within one engine frame.
 #include "vm/call_allowance.h"
 
 #include "core/log/log.h"
@@ -10,10 +10,28 @@ constexpr CallAllowance::Bound COMMAND_BOUND{CallAllowance::MAX_COMMANDS, CallAl
                                              "commands"};
 constexpr CallAllowance::Bound LOG_BOUND{CallAllowance::MAX_LOG_LINES, CallAllowance::MAX_LOG_BYTES, "logged", "lines"};
 
+uint64_t engineFrame = 0;
+
 } // namespace
 
-void CallAllowance::Renew()
+void BeginEngineFrame()
 {
+    engineFrame++;
+}
+
+uint64_t EngineFrame()
+{
+    return engineFrame;
+}
+
+// Unlike an allowance renewed at every outermost call, which a module that is sent one console line after another
+// would get afresh for each, this one lasts the whole engine frame.
+void CallAllowance::RenewFor(uint64_t frame)
+{
+    if (frame == this->frame) {
+        return;
+    }
+    this->frame = frame;
     commands = {};
     logLines = {};
 }
@@ -32,7 +50,7 @@ bool CallAllowance::Take(Pile& pile, size_t bytes, const Bound& bound)
 {
     if (!pile.full && (pile.count == bound.count || bytes > bound.bytes - pile.bytes)) {
         pile.full = true;
-        Log::Warn("The %s module %s more than %d %s or %d bytes of them within one call; the rest are left out",
+        Log::Warn("The %s module %s more than %d %s or %d bytes of them within one engine frame; the rest are left out",
                   moduleName, bound.verb, bound.count, bound.noun, bound.bytes);
     }
     if (pile.full) {
@@ -41,6 +59,53 @@ bool CallAllowance::Take(Pile& pile, size_t bytes, const Bound& bound)
     pile.count++;
     pile.bytes += bytes;
     return true;
+}
+
+void FrameBudget::Renew(uint64_t frame)
+{
+    if (frame != this->frame) {
+        this->frame = frame;
+        frameCalls = loadCalls = {};
+    }
+}
+
+FrameBudget::Clock::duration FrameBudget::Left(Kind kind, uint64_t frame, Clock::duration bound)
+{
+    Renew(frame);
+    return bound - (kind == Kind::FRAME ? frameCalls : loadCalls);
+}
+
+void FrameBudget::Spend(Kind kind, uint64_t frame, Clock::duration spent, Clock::time_point now)
+{
+    Renew(frame);
+    if (!windowOpen) {
+        windowOpen = true;
+        windowFirstFrame = frame;
+        windowStart = now - spent;
+        windowFrameCalls = windowLoadCalls = {};
+    }
+    if (kind == Kind::FRAME) {
+        frameCalls += spent;
+        windowFrameCalls += spent;
+    } else {
+        loadCalls += spent;
+        windowLoadCalls += spent;
+    }
+}
+
+// The loads are left out of both sides: a level's load is bounded of its own, and must not make the frames around it
+// look like a hung module's.
+bool FrameBudget::IsHung(uint64_t frame, Clock::time_point now)
+{
+    if (!windowOpen || frame - windowFirstFrame + 1 < HUNG_WINDOW_FRAMES) {
+        return false;
+    }
+    const auto engineTime = now - windowStart - windowLoadCalls;
+    const bool hung = windowFrameCalls > HUNG_WINDOW_FRAMES * Clock::duration(HUNG_FRAME_TIME) &&
+                      std::chrono::duration<double>(windowFrameCalls).count() >
+                          HUNG_SHARE * std::chrono::duration<double>(engineTime).count();
+    windowOpen = false;
+    return hung;
 }
 
 } // namespace VM

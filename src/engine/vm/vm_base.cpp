@@ -2,6 +2,7 @@
 #include "vm/vm_base.h"
 
 #include "core/clock.h"
+#include "core/command/command.h"
 #include "core/error.h"
 #include "core/log/log.h"
 #include "core/scope_guard.h"
@@ -113,8 +114,12 @@ void VMBase::Free()
     }
 
     // Unlike a module that stops in order, a lost one is not asked to exit: it would not read the request, and is
-    // ended in any case.
-    if (!rootChannel.IsLost()) {
+    // ended in any case. Nor is what it took of the frame charged to the module that replaces it, such as the fallback
+    // package's or the menu's, which would else be taken for hung at its first call.
+    if (rootChannel.IsLost()) {
+        budget = {};
+        allowance = CallAllowance(name);
+    } else {
         AskToExit();
     }
     rootChannel.Reset();
@@ -136,8 +141,10 @@ void VMBase::AskToExit()
     }
 }
 
+// What the module queues or sets while its request is served is the module's, whoever's command led to the call.
 void VMBase::HandleRequest(uint32_t id, Util::Reader reader)
 {
+    const Cmd::ModuleRequestScope moduleRequest;
     LogMessage(true, true, id);
     Syscall(id, std::move(reader), rootChannel);
     LogMessage(true, false, id);
@@ -151,11 +158,63 @@ std::string VMBase::Origin() const
     return pakPath ? Str::Format("pak '%s'", *pakPath) : "no pak";
 }
 
-void VMBase::EndOverdueCall(uint32_t id, std::chrono::milliseconds limit)
+// The limit of the call is what was left of the frame's budget; the message gives the whole budget.
+void VMBase::EndOverdueCall(uint32_t id, std::chrono::milliseconds)
 {
-    Sys::Drop("VM: %s from %s has not answered a call within %d s, however many requests it made meanwhile (the "
-              "last 0x%x); it is taken for hung",
-              name, Origin(), std::chrono::duration_cast<std::chrono::seconds>(limit).count(), id);
+    TakeForHung(Str::Format("has not answered a call within %d s of one engine frame's calls, however many requests "
+                            "it made meanwhile (the last 0x%x)",
+                            std::chrono::duration_cast<std::chrono::seconds>(Bound(runningKind)).count(), id));
+}
+
+void VMBase::TakeForHung(const std::string& why)
+{
+    rootChannel.Abandon();
+    Sys::Drop("VM: %s from %s %s; it is taken for hung", name, Origin(), why);
+}
+
+// A module without bounds, under a debugger or on a thread of the engine, is only counted.
+VMBase::OutermostCall::OutermostCall(VMBase& vm, FrameBudget::Kind kind, uint32_t id)
+    : vm(vm), kind(kind), id(id), start(FrameBudget::Clock::now())
+{
+    const uint64_t frame = EngineFrame();
+    vm.allowance.RenewFor(frame);
+    vm.runningKind = kind;
+    const std::chrono::milliseconds bound = vm.Bound(kind);
+    if (bound.count() == 0 || vm.rootChannel.IsLost()) {
+        return; // the channel refuses the call to a lost module itself
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(vm.budget.Left(kind, frame, bound));
+    if (left.count() <= 0) {
+        vm.TakeForHung(Str::Format("has taken the %d s of one engine frame's calls before its call 0x%x",
+                                   std::chrono::duration_cast<std::chrono::seconds>(bound).count(), id));
+    }
+    limit = left;
+}
+
+VMBase::OutermostCall::~OutermostCall()
+{
+    if (!spent) {
+        Spend(FrameBudget::Clock::now());
+    }
+}
+
+void VMBase::OutermostCall::Spend(FrameBudget::Clock::time_point now)
+{
+    spent = true;
+    vm.budget.Spend(kind, EngineFrame(), now - start, now);
+}
+
+// One reading of the clock serves the account and the check: the call's cost is a round trip and little more.
+void VMBase::OutermostCall::End()
+{
+    const auto now = FrameBudget::Clock::now();
+    Spend(now);
+    if (kind == FrameBudget::Kind::FRAME && vm.Bound(kind).count() != 0 && vm.budget.IsHung(EngineFrame(), now)) {
+        vm.TakeForHung(Str::Format("kept the engine for more than %d%% of its time over %d frames, %d s or more a "
+                                   "frame, up to its call 0x%x",
+                                   static_cast<int>(FrameBudget::HUNG_SHARE * 100), FrameBudget::HUNG_WINDOW_FRAMES,
+                                   FrameBudget::HUNG_FRAME_TIME.count(), id));
+    }
 }
 
 void VMBase::LogMessage(bool moduleToEngine, bool start, uint32_t id)

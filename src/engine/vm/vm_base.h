@@ -21,8 +21,11 @@ enum vmType_t {
     TYPE_NATIVE_DLL = 3,   // NAME-native-dll.so from the lib path, on a thread of the engine
 };
 
-// How long one call into a module may take before the module counts as hung, as one that falls silent does, however
-// many whole messages it sends meanwhile. The time counts from the call's start to its reply, the engine's own work on
+// How long the calls into a module within one engine frame may take together before the module counts as hung, as one
+// that falls silent does, however many whole messages it sends meanwhile: its frame, its input and every console line
+// share FRAME_CALL_LIMIT, and the frame's loads (a line of ten restarts of the renderer makes one) LOAD_CALL_LIMIT.
+// Unlike a bound on each call, which a frame of many calls could take many times over, this one leaves the player's
+// input read at least once per bound. The time counts from each call's start to its reply, the engine's own work on
 // the module's requests and the calls nested in them included. It is checked as each request arrives, so a message
 // that has begun by then may still take its silence limit. The stand-in game's longest call of a frame, its drawing
 // of the level at 1920 by 1080 under the software renderer, takes 7 ms, with the sanitizers too, and its longest
@@ -64,26 +67,30 @@ public:
     bool IsLost() const { return rootChannel.IsLost(); }
 
     // Calls the module and serves its requests until it answers. Pass the arguments of Msg, then a variable for each
-    // value of its reply. A module process that fails, stays silent for 2 s, or has not answered a call of a frame
-    // within FRAME_CALL_LIMIT, causes a drop.
+    // value of its reply. A module process that fails, stays silent for 2 s, has not answered a call of a frame by the
+    // time the engine frame's calls have taken FRAME_CALL_LIMIT, or keeps the engine for most of its time over a few
+    // frames (FrameBudget), causes a drop.
     template <typename Msg, typename... Arguments>
     void SendMsg(Arguments&&... arguments)
     {
-        Call<Msg>(callLimits.frame, std::forward<Arguments>(arguments)...);
+        Call<Msg>(FrameBudget::Kind::FRAME, std::forward<Arguments>(arguments)...);
     }
 
     // SendMsg for the calls that start, load or shut down, which may take LOAD_CALL_LIMIT.
     template <typename Msg, typename... Arguments>
     void SendLoadMsg(Arguments&&... arguments)
     {
-        Call<Msg>(callLimits.load, std::forward<Arguments>(arguments)...);
+        Call<Msg>(FrameBudget::Kind::LOAD, std::forward<Arguments>(arguments)...);
     }
 
     // The package that the module's file came from; none for one from the lib path.
     const std::optional<std::string>& PakPath() const { return pakPath; }
 
-    // What the module has piled up in the call that runs.
+    // What the module has piled up in the engine frame that runs.
     CallAllowance& Allowance() { return allowance; }
+
+    // The time that the calls of a frame into the module have taken so far in the engine frame that runs.
+    std::chrono::steady_clock::duration FrameCallTime() const { return budget.FrameCallTime(EngineFrame()); }
 
 protected:
     // Serves one request of the module, usually with IPC::HandleMsg. `reader` is positioned after the id.
@@ -98,16 +105,50 @@ private:
         std::chrono::milliseconds load{};
     };
 
+    // The account of a call made while none waits, from the engine frame's budget: its limit at the start, its time
+    // at the end, the end of a drop included.
+    class OutermostCall {
+    public:
+        OutermostCall(VMBase& vm, FrameBudget::Kind kind, uint32_t id);
+        OutermostCall(const OutermostCall&) = delete;
+        ~OutermostCall();
+
+        std::chrono::milliseconds Limit() const { return limit; }
+
+        // After the reply: drops when the module has kept the engine too long over the last frames.
+        void End();
+
+    private:
+        void Spend(FrameBudget::Clock::time_point now);
+
+        VMBase& vm;
+        FrameBudget::Kind kind;
+        uint32_t id;
+        std::chrono::milliseconds limit{};
+        FrameBudget::Clock::time_point start;
+        bool spent = false;
+    };
+
     template <typename Msg, typename... Arguments>
-    void Call(std::chrono::milliseconds limit, Arguments&&... arguments)
+    void Call(FrameBudget::Kind kind, Arguments&&... arguments)
     {
         LogMessage(false, true, Msg::id);
-        if (!rootChannel.IsWaiting()) {
-            allowance.Renew();
+        if (rootChannel.IsWaiting()) {
+            // A nested call keeps the deadline of the call it is nested in.
+            IPC::detail::SendMsg<Msg>(rootChannel, *this, std::forward<Arguments>(arguments)...);
+        } else {
+            OutermostCall call(*this, kind, Msg::id);
+            IPC::detail::SendMsgWithin<Msg>(rootChannel, *this, call.Limit(), std::forward<Arguments>(arguments)...);
+            call.End();
         }
-        IPC::detail::SendMsgWithin<Msg>(rootChannel, *this, limit, std::forward<Arguments>(arguments)...);
         LogMessage(false, false, Msg::id);
     }
+
+    std::chrono::milliseconds Bound(FrameBudget::Kind kind) const
+    {
+        return kind == FrameBudget::Kind::FRAME ? callLimits.frame : callLimits.load;
+    }
+    [[noreturn]] void TakeForHung(const std::string& why);
 
     void HandleRequest(uint32_t id, Util::Reader reader) final;
     [[noreturn]] void EndOverdueCall(uint32_t id, std::chrono::milliseconds limit) final;
@@ -126,6 +167,8 @@ private:
     CallLimits callLimits;
     std::optional<std::string> pakPath;
     CallAllowance allowance;
+    FrameBudget budget;
+    FrameBudget::Kind runningKind = FrameBudget::Kind::FRAME; // of the outermost call that waits
 };
 
 } // namespace VM

@@ -47,6 +47,8 @@ using Attempts = std::vector<std::pair<std::string, int>>;
 using EscapeMsg = VM::Sync<MAJOR_GAME, 7, Reply<Attempts>, std::string, int>;
 // (bytes) -> (how many of them standard error took)
 using WriteErrorsMsg = VM::Sync<MAJOR_GAME, 8, Reply<uint64_t>, uint64_t>;
+// (milliseconds) -> (), after making a cheap request every 10 ms for that long
+using BusyMsg = VM::Sync<MAJOR_GAME, 9, Reply<>, int>;
 
 // Module to engine.
 

@@ -139,6 +139,18 @@ void FloodForLongerThanAFrame()
     }
 }
 
+void BeBusy(int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    auto ask = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < end) {
+        if (std::chrono::steady_clock::now() >= ask) {
+            Module::GetCvar("probe.speed");
+            ask += std::chrono::milliseconds(10);
+        }
+    }
+}
+
 void Fail(Fault fault)
 {
     switch (fault) {
@@ -195,6 +207,8 @@ void Module::HandleMessage(uint32_t id, Util::Reader& reader)
         return Handle<EscapeMsg>(reader, TryToEscape);
     case WriteErrorsMsg::id:
         return Handle<WriteErrorsMsg>(reader, WriteErrors);
+    case BusyMsg::id:
+        return Handle<BusyMsg>(reader, BeBusy);
     default:
         Sys::Drop("Unknown message 0x%x", id);
     }

@@ -9,6 +9,7 @@
 #include "filesystem/game_paks.h"
 #include "filesystem/pak_path.h"
 #include "network/network.h"
+#include "server/catch_up.h"
 #include "server/clients/server_commands.h"
 #include "server/clients/slots.h"
 #include "server/collision/collision_map.h"
@@ -146,13 +147,19 @@ void BeginNewGame()
     sv.state = SMS_LOADING;
 }
 
+// Unlike settling that runs every frame asked for, which a module of slow frames makes outlast the bound of the
+// engine frame's calls, this stops with the listen server's catch-up: frames past its budget are left out.
 void RunSettleFrames(int count)
 {
-    for (int i = 0; i < count; i++) {
-        gvm.GameRunFrame(sv.time);
-        svs.time += SETTLE_FRAME_MSEC;
-        sv.time += SETTLE_FRAME_MSEC;
-    }
+    int due = count * SETTLE_FRAME_MSEC;
+    RunDueSteps(
+        due, SETTLE_FRAME_MSEC, SERVER_CATCH_UP_BUDGET,
+        [] {
+            gvm.GameRunFrame(sv.time);
+            svs.time += SETTLE_FRAME_MSEC;
+            sv.time += SETTLE_FRAME_MSEC;
+        },
+        [] { return gvm.FrameCallTime(); });
 }
 
 void LaunchGame()

@@ -61,6 +61,9 @@ public:
     // without end, and is not called again until Reset.
     bool IsLost() const { return lost; }
 
+    // Leaves the channel lost, for a peer that the engine gives up on between calls.
+    void Abandon() { lost = true; }
+
     // Sends `message`, whose id is `id`, and returns its reply, positioned after ID_RETURN. A call made while none
     // waits may take `limit` (none when zero), the requests it serves and the calls nested in them included; a nested
     // call keeps that deadline, whatever its own limit. Past it, the next request ends the call through

@@ -1,0 +1,59 @@
+"""A server module whose every game step takes seconds, while it asks the engine something within each, keeps neither
+the console nor the player's quit waiting for more than the engine frame's budget; one that holds the engine frame
+after frame is taken for hung and its game ends."""
+import re
+import time
+
+import pytest
+
+from harness import BIN_DIR
+from test_package_fallback import copy_package, real_package
+
+# The stand-in server module whose steps take "slow.frameMsec"; see tests/cgame/slow_game.cpp.
+SLOW = BIN_DIR / "test_modules/slow_sgame-x86_64.nexe"
+
+# The engine's bound on one engine frame's calls into a module, and the frames over which one is taken for hung.
+FRAME_CALL_LIMIT = 5
+HUNG_WINDOW_FRAMES = 5
+# The frame budget and a few seconds: the longest a line typed into the console may wait for a step in progress.
+ANSWERS_WITHIN = FRAME_CALL_LIMIT + 3
+HUNG = (r"VM: sgame from pak '[^']*/pkg/vostrel_99\.hpk' kept the engine for more than 90% of its time over "
+        rf"{HUNG_WINDOW_FRAMES} frames")
+
+
+def start_slow_game(start, home, frame_msec, sv_fps):
+    copy_package(real_package("vostrel"), home / "pkg/vostrel_99.hpk", {"sgame-x86_64.nexe": SLOW.read_bytes()})
+    engine = start(cvars={"slow.frameMsec": frame_msec, "slow.askMsec": 1500, "sv_fps": sv_fps})
+    engine.send("devmap proving")
+    engine.wait_for("^Loaded VM module in .* msec", timeout=60)
+    return engine
+
+
+def answer_time(engine):
+    asked = time.monotonic()
+    engine.run("echo answered")
+    return time.monotonic() - asked
+
+
+# Before, the engine ran every step due before it read input again: 200 of 1.9 s at sv_fps 1000, 8 of 4.9 s at 40.
+@pytest.mark.parametrize("frame_msec, sv_fps", [(1900, 1000), (4900, 40)])
+def test_the_console_answers_and_the_quit_ends_the_game_within_the_frame_budget(start, home, frame_msec, sv_fps):
+    engine = start_slow_game(start, home, frame_msec, sv_fps)
+    assert answer_time(engine) < ANSWERS_WITHIN
+    assert engine.cvar("sv_running") == "1"
+    assert engine.cvar("sv_fps") == str(sv_fps), "the step rate stays the game's"
+    assert answer_time(engine) < ANSWERS_WITHIN
+    quitting = time.monotonic()
+    engine.quit()
+    assert time.monotonic() - quitting < ANSWERS_WITHIN
+
+
+def test_a_server_module_of_steps_of_seconds_is_taken_for_hung_within_its_count_and_its_game_ends(start, home):
+    engine = start_slow_game(start, home, 4900, 40)
+    started = time.monotonic()
+    engine.wait_for(HUNG, timeout=(HUNG_WINDOW_FRAMES + 2) * FRAME_CALL_LIMIT)
+    assert time.monotonic() - started < (HUNG_WINDOW_FRAMES + 1) * FRAME_CALL_LIMIT
+    assert engine.cvar("sv_running") == "0"
+    assert len(re.findall(HUNG, engine.log)) == 1
+    assert answer_time(engine) < 2
+    engine.quit()
