@@ -123,6 +123,29 @@ TEST_F(Bindings, ABindingPastItsBoundIsRefused)
     EXPECT_EQ(GetBinding(key, BIND_TEAM_HUMANS, true), atBound);
 }
 
+// What a package's failed binds print carries a prefix of its text and counts among the notices of foreign text in a
+// frame, as the command system's own do: a script that binds in a loop prints a few lines, not megabytes.
+TEST_F(Bindings, APackagesFailedBindsPrintCountedNotices)
+{
+    const std::string longName(2000, 'k');
+    std::string script;
+    for (int i = 0; i < 50; i++) {
+        script += "bind " + longName + " x\n";
+        script += "teambind " + longName + " F1 x\n";
+        script += "bind F1 " + std::string(MAX_BINDING_BYTES + 1, 'b') + "\n";
+    }
+    const Support::ScratchFileSystem fs;
+    fs.LoadPak("binder", {{"binder.cfg", script}});
+    Cmd::RunDueDelays(); // a new frame for the count
+    const std::string printed = RunScript("preset -q binder.cfg");
+    EXPECT_EQ(Support::Occurrences(printed, "\n"), 33);
+    EXPECT_THAT(printed, testing::HasSubstr("More than 32 notices of a package's or a module's text in this frame"));
+    EXPECT_LT(printed.size(), 33u * 300);
+    // Text that is no package's or module's is never counted, even in the same frame.
+    EXPECT_EQ(Support::Occurrences(RunScript("bind nokey x; bind nokey x; bind nokey x"), "is not a recognized key"),
+              3);
+}
+
 // As the client game module's request to bind would, whatever command it answers.
 const Cmd::FunctionCmd moduleBindCmd("moduleBind", Cmd::BASE, "", [](const Cmd::Args& args) {
     const Cmd::ModuleRequestScope module;

@@ -73,8 +73,10 @@ void SetBinding(Key key, int team, std::string_view text, Author author)
         return;
     }
     if (text.size() > MAX_BINDING_BYTES) {
-        Log::Warn("Not binding %s: a binding may have only %d bytes, and this one has %d", KeyToString(key),
-                  MAX_BINDING_BYTES, text.size());
+        if (Cmd::MayNotice()) {
+            Log::Warn("Not binding %s: a binding may have only %d bytes, and this one has %d", KeyToString(key),
+                      MAX_BINDING_BYTES, text.size());
+        }
         return;
     }
     // Unlike a binding that runs as no one's whoever bound it, one that a module bound, or that a package's script
