@@ -146,6 +146,34 @@ TEST_F(Bindings, APackagesFailedBindsPrintCountedNotices)
               3);
 }
 
+// Any of some 900,000 characters is a key of its own, so the keys that packages and modules bind without the player
+// having bound or pressed them are bounded in number, past which they keep no binding; the player's are not counted.
+TEST_F(Bindings, APackageBindsOnlySoManyKeysOfItsOwn)
+{
+    std::string script;
+    std::vector<Key> characters;
+    for (int32_t c = 0x4E00; c < 0x4E00 + 1100; c++) {
+        characters.push_back(Key::FromCharacter(c));
+        script += "bind " + Cmd::Escape(KeyToString(characters.back())) + " x\n";
+    }
+    const Support::ScratchFileSystem fs;
+    fs.LoadPak("manykeys", {{"manykeys.cfg", script}});
+    Cmd::RunDueDelays(); // a new frame for the count of notices
+    const std::string printed = RunScript("preset -q manykeys.cfg");
+    const auto bound = std::count_if(characters.begin(), characters.end(),
+                                     [](Key key) { return GetBinding(key, BIND_TEAM_DEFAULT, false).has_value(); });
+    // Other tests of this process may have bound a few keys for packages and modules.
+    EXPECT_LE(bound, 1024);
+    EXPECT_GE(bound, 1024 - 64);
+    EXPECT_THAT(printed, testing::HasSubstr("packages and modules may bind only 1024 keys of their own"));
+    // A key that a package already bound, and one that is no package's, still take a binding.
+    EXPECT_EQ(RunScript("bind " + Cmd::Escape(KeyToString(characters.front())) + " y; bind " +
+                        Cmd::Escape(KeyToString(characters.back())) + " z"),
+              "");
+    EXPECT_EQ(GetBinding(characters.front(), BIND_TEAM_DEFAULT, false), "y");
+    EXPECT_EQ(GetBinding(characters.back(), BIND_TEAM_DEFAULT, false), "z");
+}
+
 // As the client game module's request to bind would, whatever command it answers.
 const Cmd::FunctionCmd moduleBindCmd("moduleBind", Cmd::BASE, "", [](const Cmd::Args& args) {
     const Cmd::ModuleRequestScope module;
