@@ -52,6 +52,22 @@ TEST(CommandText, QuotedTextsStayWithinTheirLimit)
     EXPECT_EQ(Cmd_QuoteString("a//b"), "\"a\\/\\/b\"");
 }
 
+// A notice shows a prefix of foreign text that ends at a character's boundary: cut inside one, it would carry broken
+// UTF-8 into the log.
+TEST(CommandText, ShownTextEndsAtACharactersBoundary)
+{
+    EXPECT_EQ(Cmd::ShownText(std::string(100, 'a')), std::string(100, 'a'));
+    for (const size_t before : {118, 119, 120}) {
+        const std::string text = std::string(before, 'a') + "\u00e9\u4e2d" + std::string(50, 'b');
+        const std::string shown = Cmd::ShownText(text);
+        ASSERT_TRUE(shown.ends_with("\u2026")) << before;
+        const std::string prefix = shown.substr(0, shown.size() - std::string_view("\u2026").size());
+        EXPECT_LE(prefix.size(), 120u) << before;
+        EXPECT_TRUE(text.starts_with(prefix)) << before;
+        EXPECT_TRUE(text.size() == prefix.size() || (text[prefix.size()] & 0xC0) != 0x80) << before;
+    }
+}
+
 TEST(CommandBuffer, WaitingCommandsOutliveTheirEnvironment)
 {
     auto environment = std::make_unique<Cmd::DefaultEnvironment>();

@@ -81,12 +81,18 @@ Content SavedBindings()
     return content;
 }
 
+// Unlike a file that what others set may fill up to the size exec runs, they may fill it only up to half of it: read
+// back at the next start, their lines are the player's files' own, which the writer never leaves out, and a file
+// filled to the bound would pass it with the player's next setting and be refused. The other half stays the player's:
+// a large configuration of 5 000 lines has 173 kB.
+constexpr int64_t ROOM_WITH_OTHERS_LINES = Cmd::MAX_SCRIPT_SIZE / 2;
+
 // What the writer left out of each file when it last warned, so that a file rewritten every frame warns once.
 std::map<std::string, std::string, std::less<>> lastLeftOut;
 
 // Unlike a writer that writes every line, this one keeps the file under the size exec runs: what a package or a module
-// set is left out, the largest first, until the rest fits, and the player's own lines all stay. Left whole, a file
-// past the bound would be refused at every later start, and the player's settings with it.
+// set is left out, the largest first, until the rest fits in ROOM_WITH_OTHERS_LINES, and the player's own lines all
+// stay. Left whole, a file past the bound would be refused at every later start, and the player's settings with it.
 std::string FitForExec(std::string_view name, const Content& content)
 {
     const auto sizeOf = [](int64_t sum, const Line& line) { return sum + static_cast<int64_t>(line.text.size()); };
@@ -103,7 +109,7 @@ std::string FitForExec(std::string_view name, const Content& content)
                      [&](size_t a, size_t b) { return content.lines[a].text.size() > content.lines[b].text.size(); });
     std::vector<std::string_view> leftNames;
     for (const size_t i : foreign) {
-        if (size <= Cmd::MAX_SCRIPT_SIZE) {
+        if (size <= ROOM_WITH_OTHERS_LINES) {
             break;
         }
         left[i] = true;
@@ -129,7 +135,7 @@ std::string FitForExec(std::string_view name, const Content& content)
     const auto last = lastLeftOut.find(name);
     if (!leftNames.empty() && (last == lastLeftOut.end() || last->second != shown)) {
         Log::Warn("Leaving out of %s what a package or module set, the largest first, to keep it under %d bytes: %s",
-                  name, Cmd::MAX_SCRIPT_SIZE, shown);
+                  name, ROOM_WITH_OTHERS_LINES, shown);
     }
     lastLeftOut.insert_or_assign(std::string(name), std::move(shown));
     return text;

@@ -123,6 +123,57 @@ TEST_F(Bindings, ABindingPastItsBoundIsRefused)
     EXPECT_EQ(GetBinding(key, BIND_TEAM_HUMANS, true), atBound);
 }
 
+// What a package's failed binds print carries a prefix of its text and counts among the notices of foreign text in a
+// frame, as the command system's own do: a script that binds in a loop prints a few lines, not megabytes.
+TEST_F(Bindings, APackagesFailedBindsPrintCountedNotices)
+{
+    const std::string longName(2000, 'k');
+    std::string script;
+    for (int i = 0; i < 50; i++) {
+        script += "bind " + longName + " x\n";
+        script += "teambind " + longName + " F1 x\n";
+        script += "bind F1 " + std::string(MAX_BINDING_BYTES + 1, 'b') + "\n";
+    }
+    const Support::ScratchFileSystem fs;
+    fs.LoadPak("binder", {{"binder.cfg", script}});
+    Cmd::RunDueDelays(); // a new frame for the count
+    const std::string printed = RunScript("preset -q binder.cfg");
+    EXPECT_EQ(Support::Occurrences(printed, "\n"), 33);
+    EXPECT_THAT(printed, testing::HasSubstr("More than 32 notices of a package's or a module's text in this frame"));
+    EXPECT_LT(printed.size(), 33u * 300);
+    // Text that is no package's or module's is never counted, even in the same frame.
+    EXPECT_EQ(Support::Occurrences(RunScript("bind nokey x; bind nokey x; bind nokey x"), "is not a recognized key"),
+              3);
+}
+
+// Any of some 900,000 characters is a key of its own, so the keys that packages and modules bind without the player
+// having bound or pressed them are bounded in number, past which they keep no binding; the player's are not counted.
+TEST_F(Bindings, APackageBindsOnlySoManyKeysOfItsOwn)
+{
+    std::string script;
+    std::vector<Key> characters;
+    for (int32_t c = 0x4E00; c < 0x4E00 + 1100; c++) {
+        characters.push_back(Key::FromCharacter(c));
+        script += "bind " + Cmd::Escape(KeyToString(characters.back())) + " x\n";
+    }
+    const Support::ScratchFileSystem fs;
+    fs.LoadPak("manykeys", {{"manykeys.cfg", script}});
+    Cmd::RunDueDelays(); // a new frame for the count of notices
+    const std::string printed = RunScript("preset -q manykeys.cfg");
+    const auto bound = std::count_if(characters.begin(), characters.end(),
+                                     [](Key key) { return GetBinding(key, BIND_TEAM_DEFAULT, false).has_value(); });
+    // Other tests of this process may have bound a few keys for packages and modules.
+    EXPECT_LE(bound, 1024);
+    EXPECT_GE(bound, 1024 - 64);
+    EXPECT_THAT(printed, testing::HasSubstr("packages and modules may bind only 1024 keys of their own"));
+    // A key that a package already bound, and one that is no package's, still take a binding.
+    EXPECT_EQ(RunScript("bind " + Cmd::Escape(KeyToString(characters.front())) + " y; bind " +
+                        Cmd::Escape(KeyToString(characters.back())) + " z"),
+              "");
+    EXPECT_EQ(GetBinding(characters.front(), BIND_TEAM_DEFAULT, false), "y");
+    EXPECT_EQ(GetBinding(characters.back(), BIND_TEAM_DEFAULT, false), "z");
+}
+
 // As the client game module's request to bind would, whatever command it answers.
 const Cmd::FunctionCmd moduleBindCmd("moduleBind", Cmd::BASE, "", [](const Cmd::Args& args) {
     const Cmd::ModuleRequestScope module;

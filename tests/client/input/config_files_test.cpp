@@ -146,15 +146,16 @@ TEST_F(ConfigFiles, TheWriterLeavesOutWhatOthersSetToStayUnderTheScriptBound)
     Com_WriteChangedConfiguration();
     const std::string autogen = fs.Home().Read("config/autogen.cfg");
     const std::string bindings = fs.Home().Read("config/keybindings.cfg");
-    EXPECT_LE(std::ssize(autogen), Cmd::MAX_SCRIPT_SIZE);
-    EXPECT_GT(std::ssize(autogen), Cmd::MAX_SCRIPT_SIZE - (9 << 10));
+    // Others' lines fill at most half of the bound, which leaves the other half for the player's own.
+    EXPECT_LE(std::ssize(autogen), Cmd::MAX_SCRIPT_SIZE / 2);
+    EXPECT_GT(std::ssize(autogen), Cmd::MAX_SCRIPT_SIZE / 2 - (9 << 10));
     EXPECT_THAT(autogen, HasSubstr("seta t.mine yyyy"));
     EXPECT_THAT(autogen, HasSubstr("seta t.package0 mmmm"));
     EXPECT_THAT(autogen, Not(HasSubstr("seta t.module ")));
-    EXPECT_LE(std::ssize(bindings), Cmd::MAX_SCRIPT_SIZE);
+    EXPECT_LE(std::ssize(bindings), Cmd::MAX_SCRIPT_SIZE / 2);
     EXPECT_THAT(bindings, HasSubstr("bind       F1 mine\n"));
     EXPECT_THAT(log.Text(), HasSubstr("Leaving out of autogen.cfg what a package or module set, the largest first, to "
-                                      "keep it under 4194304 bytes: t.module, t.package"));
+                                      "keep it under 2097152 bytes: t.module, t.package"));
     EXPECT_THAT(log.Text(), HasSubstr("Leaving out of keybindings.cfg"));
     EXPECT_THAT(log.Text(), HasSubstr("more\n"));
 
@@ -164,10 +165,19 @@ TEST_F(ConfigFiles, TheWriterLeavesOutWhatOthersSetToStayUnderTheScriptBound)
     EXPECT_EQ(Keyboard::GetBinding(Keyboard::StringToKey("F1"), Keyboard::BIND_TEAM_DEFAULT, false), "mine");
 
     // Written again with the same left out, it does not warn again.
-    const Support::LogCapture again;
-    cvar_modifiedFlags |= Cvar::ARCHIVE;
+    {
+        const Support::LogCapture again;
+        cvar_modifiedFlags |= Cvar::ARCHIVE;
+        Com_WriteChangedConfiguration();
+        EXPECT_THAT(again.Text(), Not(HasSubstr("Leaving out")));
+    }
+
+    // Read back, what the package set is the player's files' own, which the writer never leaves out: the player's
+    // later settings still find room, and the file still runs.
+    RunAsPlayer("seta t.grown " + std::string(12 << 10, 'g'));
     Com_WriteChangedConfiguration();
-    EXPECT_THAT(again.Text(), Not(HasSubstr("Leaving out")));
+    EXPECT_THAT(fs.Home().Read("config/autogen.cfg"), HasSubstr("seta t.grown gggg"));
+    EXPECT_THAT(Support::RunScript("exec -q autogen.cfg"), Not(HasSubstr("refused")));
 }
 
 // A player's file that exec refused for its size is set aside under a new name and a fresh one is written at the next

@@ -77,21 +77,25 @@ struct Target {
     Key key;
 };
 
-// Prints what is wrong, if anything.
+// Prints what is wrong, if anything: a prefix of a name that a package or a module gave, as a notice that they cause.
 std::optional<Target> ParseTarget(const Cmd::Args& args, bool hasTeam)
 {
     Target target;
     if (hasTeam) {
         target.team = GetTeam(args.Argv(1));
         if (target.team == NO_TEAM) {
-            Cmd::Print("\"%s\" is not a valid team", args.Argv(1));
+            if (Cmd::MayNotice()) {
+                Cmd::Print("\"%s\" is not a valid team", Cmd::ShownText(args.Argv(1)));
+            }
             return std::nullopt;
         }
     }
     const std::string& keyName = args.Argv(hasTeam ? 2 : 1);
     target.key = StringToKey(keyName);
     if (!target.key.IsBindable()) {
-        Cmd::Print("\"%s\" is not a recognized key", keyName);
+        if (Cmd::MayNotice()) {
+            Cmd::Print("\"%s\" is not a recognized key", Cmd::ShownText(keyName));
+        }
         return std::nullopt;
     }
     return target;

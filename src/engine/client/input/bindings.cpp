@@ -21,6 +21,14 @@ namespace {
 Cvar::Modified<Cvar::Cvar<std::string>> cl_consoleKeys("cl_consoleKeys", "Keys to open or close the console",
                                                        Cvar::ARCHIVE, "hw:`");
 
+// The keys that packages and modules may bind that no one else had bound or pressed. The stand-in game's default.cfg
+// binds 15 and a module's menu the few dozen that the player picks; unlike a key table that a package fills one key at
+// a time (any of some 900,000 characters is a key, and an entry is never removed), past this many a new key is refused
+// for them. At the bound of a binding's text, in force and saved for every team, they hold at most 128 MiB.
+constexpr int MAX_FOREIGN_KEYS = 1024;
+
+int foreignKeys = 0; // entries that a package's or a module's binding created
+
 std::vector<Key> ParseKeyList(const std::string& names)
 {
     std::vector<Key> list;
@@ -73,14 +81,26 @@ void SetBinding(Key key, int team, std::string_view text, Author author)
         return;
     }
     if (text.size() > MAX_BINDING_BYTES) {
-        Log::Warn("Not binding %s: a binding may have only %d bytes, and this one has %d", KeyToString(key),
-                  MAX_BINDING_BYTES, text.size());
+        if (Cmd::MayNotice()) {
+            Log::Warn("Not binding %s: a binding may have only %d bytes, and this one has %d", KeyToString(key),
+                      MAX_BINDING_BYTES, text.size());
+        }
         return;
     }
     // Unlike a binding that runs as no one's whoever bound it, one that a module bound, or that a package's script
     // bound for this run only, runs as theirs: a press of it by the player must not lend it the player's rights. The
     // player's own and the package's defaults, saved as the player's, run as they always have.
     const bool keepsItsOwner = author.owner.module || author.keep == Keep::THIS_RUN_ONLY;
+    if (author.owner.Foreign() && !keys.contains(key)) {
+        if (foreignKeys >= MAX_FOREIGN_KEYS) {
+            if (Cmd::MayNotice()) {
+                Log::Warn("Not binding %s for %s: packages and modules may bind only %d keys of their own",
+                          KeyToString(key), Cmd::DescribeOwner(author.owner), MAX_FOREIGN_KEYS);
+            }
+            return;
+        }
+        foreignKeys++;
+    }
     mvkey_t& state = keys[key];
     Assign(state.binding, state.runsAs, team, text, keepsItsOwner ? author.owner : Cmd::CommandOwner{});
     // Unlike a change that the file keeps, one for this run only leaves the file as it is, and is no reason to

@@ -24,6 +24,10 @@ constexpr int MAX_MODULE_COMMANDS = 4096;
 // What a notice shows of a package's or a module's text: enough to recognise it, however long the text is.
 constexpr size_t SHOWN_TEXT_LENGTH = 120;
 
+// The bits that mark a byte inside a UTF-8 character, after its first byte.
+constexpr unsigned char UTF8_TRAIL_MASK = 0xC0;
+constexpr unsigned char UTF8_TRAIL_BITS = 0x80;
+
 // The notices that foreign text may cause in one engine frame. A package's start-up script with a few mistakes causes a
 // handful, and a module that registers its names a few more; past this, some 4 kB of notices a frame, a script or a
 // module that floods the log with its own text through the engine's notices is left out until the next frame.
@@ -71,7 +75,15 @@ bool IsValidCommandName(std::string_view name)
 
 std::string ShownText(std::string_view text)
 {
-    return text.size() <= SHOWN_TEXT_LENGTH ? std::string(text) : std::string(text.substr(0, SHOWN_TEXT_LENGTH)) + "…";
+    if (text.size() <= SHOWN_TEXT_LENGTH) {
+        return std::string(text);
+    }
+    // Cut where a character begins, not inside one: the log would otherwise carry broken UTF-8.
+    size_t end = SHOWN_TEXT_LENGTH;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & UTF8_TRAIL_MASK) == UTF8_TRAIL_BITS) {
+        end--;
+    }
+    return std::string(text.substr(0, end)) + "…";
 }
 
 bool MayNotice()
