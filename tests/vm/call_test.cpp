@@ -216,16 +216,16 @@ TEST(FrameBudget, SharesOneBoundAmongAllOfAFramesCalls)
     EXPECT_EQ(budget.Left(Kind::LOAD, 2, 20s), 20s);
 }
 
-// Frames of `moduleTime` in the module and `engineTime` in the engine besides, with `loadTime` of loads in the first,
-// until the module is taken for hung or the window has been judged twice; returns the frame that took it for hung, or
-// 0.
+// Frames of `moduleTime` in the module and `engineTime` in the engine besides, with `loadTime` of loads in each of the
+// first `loadFrames`, until the module is taken for hung or the window has been judged twice; returns the frame that
+// took it for hung, or 0.
 uint64_t HungAt(Budget::Clock::duration moduleTime, Budget::Clock::duration engineTime,
-                Budget::Clock::duration loadTime = {})
+                Budget::Clock::duration loadTime = {}, uint64_t loadFrames = 1)
 {
     Budget budget;
     auto now = Budget::Clock::time_point{} + 1h;
     for (uint64_t frame = 1; frame <= 2 * Budget::HUNG_WINDOW_FRAMES; ++frame) {
-        if (frame == 1 && loadTime.count() != 0) {
+        if (frame <= loadFrames && loadTime.count() != 0) {
             now += loadTime;
             budget.Spend(Kind::LOAD, frame, loadTime, now);
         }
@@ -253,6 +253,23 @@ TEST(FrameBudget, TakesForHungOnlyAModuleThatHoldsTheEngineForSecondsAFrame)
     for (const auto& [what, moduleTime, engineTime, loadTime, hungAt] : cases) {
         SCOPED_TRACE(what);
         EXPECT_EQ(HungAt(moduleTime, engineTime, loadTime), hungAt);
+    }
+}
+
+// A module that queues a restart of itself at each start loads at every frame: those loads are no level's, and count
+// as its frames do. Loads in some frames of a window only are left out as before.
+TEST(FrameBudget, TakesForHungAModuleThatLoadsForSecondsAtEveryFrame)
+{
+    const uint64_t always = 2 * Budget::HUNG_WINDOW_FRAMES;
+    const std::tuple<const char*, Budget::Clock::duration, uint64_t, uint64_t> cases[] = {
+        {"a restart of 19 s at every frame", 19s, always, Budget::HUNG_WINDOW_FRAMES},
+        {"a restart of 1.5 s at every frame", 1500ms, always, Budget::HUNG_WINDOW_FRAMES},
+        {"a quick restart at every frame", 300ms, always, 0},
+        {"long loads in all but the last frame of the window", 19s, Budget::HUNG_WINDOW_FRAMES - 1, 0},
+    };
+    for (const auto& [what, loadTime, loadFrames, hungAt] : cases) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(HungAt(8ms, 5ms, loadTime, loadFrames), hungAt);
     }
 }
 

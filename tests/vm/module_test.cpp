@@ -198,6 +198,25 @@ TEST_F(ModuleProcess, SharesTheBoundAmongAllOfAFramesCalls)
     host.Stop();
 }
 
+// Loads that come at every frame, as those of a module that queues a restart of itself at each start, are no level's:
+// the module is taken for hung as one of slow frames is, also when it makes no other call.
+TEST_F(ModuleProcess, ThatLoadsForSecondsAtEveryFrameIsTakenForHung)
+{
+    host.Start(VM::TYPE_NACL);
+    std::string drop;
+    int frames = 0;
+    while (drop.empty() && frames < 2 * VM::FrameBudget::HUNG_WINDOW_FRAMES) {
+        VM::BeginEngineFrame();
+        drop = DropMessage([] { host.SendLoadMsg<Probe::BusyMsg>(1100); });
+        ++frames;
+    }
+    EXPECT_EQ(frames, VM::FrameBudget::HUNG_WINDOW_FRAMES);
+    EXPECT_THAT(drop, MatchesRegex("VM: probe from pak '.*/probe_1\\.hpk' kept the engine for more than 90% of its "
+                                   "time over 5 frames, .*; it is taken for hung"));
+    EXPECT_TRUE(host.IsLost());
+    host.Stop();
+}
+
 // The engine cannot tell such a call from one that a debugger holds, or from a module on a thread of its own; so it
 // waits, as it does for a module that is silent.
 TEST_F(ModuleProcess, HasNoLimitOfACallUnderADebuggerOrOnAThread)

@@ -209,7 +209,8 @@ void VMBase::OutermostCall::End()
 {
     const auto now = FrameBudget::Clock::now();
     Spend(now);
-    if (kind == FrameBudget::Kind::FRAME && vm.Bound(kind).count() != 0 && vm.budget.IsHung(EngineFrame(), now)) {
+    // After a load too: a module that restarts itself at every frame may make no other call.
+    if (vm.Bound(kind).count() != 0 && vm.budget.IsHung(EngineFrame(), now)) {
         vm.TakeForHung(Str::Format("kept the engine for more than %d%% of its time over %d frames, %d s or more a "
                                    "frame, up to its call 0x%x",
                                    static_cast<int>(FrameBudget::HUNG_SHARE * 100), FrameBudget::HUNG_WINDOW_FRAMES,
