@@ -55,7 +55,8 @@ struct Content {
     std::vector<Line> lines;
 };
 
-using ContentMaker = Content (*)();
+// Writes a file's content after its header; `name` names the file in the writer's warnings.
+using ContentWriter = void (*)(fileHandle_t file, std::string_view name);
 
 bool configurationWritesAllowed = false;
 
@@ -141,6 +142,20 @@ std::string FitForExec(std::string_view name, const Content& content)
     return text;
 }
 
+// The archived cvars, as "seta" lines in one write, kept runnable as FitForExec keeps them.
+void Cvar_WriteVariables(fileHandle_t file, std::string_view name)
+{
+    const std::string text = FitForExec(name, ArchivedCvars());
+    FS_Write(text.data(), static_cast<int>(text.size()), file);
+}
+
+// The saved bindings, after the "unbindall" that clears what ran before them, kept runnable the same way.
+void WriteSavedBindings(fileHandle_t file, std::string_view name)
+{
+    const std::string text = FitForExec(name, SavedBindings());
+    FS_Write(text.data(), static_cast<int>(text.size()), file);
+}
+
 std::string PathOf(std::string_view name)
 {
     char path[MAX_QPATH];
@@ -181,7 +196,7 @@ bool SetAside(std::string_view name)
 
 // Through a temporary file: whenever the process ends, the file is either the old one or the new one. The player's
 // own files are not held to the disk's reserve, which keeps room for them; a copy that a command asks for is.
-void WriteConfigFile(std::string_view name, ContentMaker makeContent, std::optional<FS::bulk_t> bulk = std::nullopt)
+void WriteConfigFile(std::string_view name, ContentWriter writeContent, std::optional<FS::bulk_t> bulk = std::nullopt)
 {
     if (Cmd::RefusedForItsSize(name) && !setAside.contains(name)) {
         // Unlike a file left as it is when exec refused it for its size, which kept every later start from the player's
@@ -199,8 +214,8 @@ void WriteConfigFile(std::string_view name, ContentMaker makeContent, std::optio
     const fileHandle_t file =
         bulk ? FS_FOpenFileWrite_internal(path, true, *bulk) : FS_FOpenFileWrite_internal(path, true);
     if (file) {
-        const std::string text = std::string(GENERATED_HEADER) + FitForExec(name, makeContent());
-        FS_Write(text.data(), static_cast<int>(text.size()), file);
+        FS_Write(GENERATED_HEADER.data(), static_cast<int>(GENERATED_HEADER.size()), file);
+        writeContent(file, name);
     }
     if (!file || FS_FCloseFile(file) != 0) {
         Log::Notice("Couldn't write %s.\n", name);
@@ -216,7 +231,7 @@ bool HasExtension(std::string_view name)
 // The refusals already warned about, by file and by who asked: a loop that asks again and again warns once.
 std::set<std::string, std::less<>> refusalsWarned;
 
-void WriteNamedConfigFile(ContentMaker makeContent)
+void WriteNamedConfigFile(ContentWriter writeContent)
 {
     if (Cmd_Argc() != 2 || !*Cmd_Argv(1)) {
         Cmd_PrintUsage("<filename>");
@@ -241,7 +256,7 @@ void WriteNamedConfigFile(ContentMaker makeContent)
         return;
     }
     Log::Notice("Writing %s.\n", name);
-    WriteConfigFile(name, makeContent, FS::bulk_t::SETTINGS_COPY);
+    WriteConfigFile(name, writeContent, FS::bulk_t::SETTINGS_COPY);
 }
 
 } // namespace
@@ -260,19 +275,19 @@ void Com_WriteChangedConfiguration()
     }
     if (constexpr int ARCHIVE_BITS = Cvar::ARCHIVE | Cvar::ARCHIVED; cvar_modifiedFlags & ARCHIVE_BITS) {
         cvar_modifiedFlags &= ~ARCHIVE_BITS;
-        WriteConfigFile("autogen.cfg", ArchivedCvars);
+        WriteConfigFile("autogen.cfg", Cvar_WriteVariables);
     }
     if (std::exchange(bindingsModified, false)) {
-        WriteConfigFile("keybindings.cfg", SavedBindings);
+        WriteConfigFile("keybindings.cfg", WriteSavedBindings);
     }
 }
 
 void Com_WriteConfig_f()
 {
-    WriteNamedConfigFile(ArchivedCvars);
+    WriteNamedConfigFile(Cvar_WriteVariables);
 }
 
 void Com_WriteBindings_f()
 {
-    WriteNamedConfigFile(SavedBindings);
+    WriteNamedConfigFile(WriteSavedBindings);
 }
