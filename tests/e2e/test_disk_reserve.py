@@ -60,9 +60,16 @@ def enter_private_mounts():
 
 @pytest.fixture(scope="module")
 def private_mounts():
+    # The fuzz targets need the same namespaces, so a machine that runs the tests has them.
     reason = enter_private_mounts()
-    if reason:
-        pytest.skip(reason)
+    assert reason is None, reason
+
+
+def mount_small_disk(path, size):
+    """Mounts a file system of `size` at the existing directory `path`, within the test's own mount namespace."""
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs", str(path)],
+                             capture_output=True, text=True)
+    assert mounted.returncode == 0, f"no small file system could be mounted: {mounted.stderr.strip()}"
 
 
 @pytest.fixture
@@ -70,10 +77,7 @@ def home(private_mounts, tmp_path):
     """A home path on a small file system of the test's own."""
     path = tmp_path / "home"
     path.mkdir()
-    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={DISK_SIZE}", "tmpfs", str(path)],
-                             capture_output=True, text=True)
-    if mounted.returncode != 0:
-        pytest.skip(f"no small file system can be mounted here: {mounted.stderr.strip()}")
+    mount_small_disk(path, DISK_SIZE)
     (path / "config").mkdir()
     yield path
     subprocess.run(["umount", "--lazy", str(path)], check=True)

@@ -9,7 +9,7 @@ import zipfile
 
 import pytest
 
-from test_disk_reserve import fill, free_bytes, private_mounts  # noqa: F401 (a fixture)
+from test_disk_reserve import fill, free_bytes, mount_small_disk, private_mounts  # noqa: F401 (a fixture)
 from test_package_fallback import copy_package, enter_game, real_package
 from test_start_guard import assert_in_game_on
 
@@ -29,10 +29,7 @@ def small_disk(private_mounts, tmp_path):  # noqa: F811
     def mount(size):
         path = tmp_path / f"disk{len(mounted)}"
         path.mkdir()
-        result = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs", str(path)],
-                                capture_output=True, text=True)
-        if result.returncode != 0:
-            pytest.skip(f"no small file system can be mounted here: {result.stderr.strip()}")
+        mount_small_disk(path, size)
         mounted.append(path)
         (path / "config").mkdir()
         return path

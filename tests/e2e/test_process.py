@@ -98,8 +98,7 @@ STUCK_WRITE_SECONDS = 10
 def archive_write_held(engine):
     """Holds the engine's next write of config/autogen.cfg, as a stalled file system would, until the block ends or
     the tracer that holds it is told to let go."""
-    if not shutil.which("strace"):
-        pytest.skip("holding a write needs strace")
+    assert shutil.which("strace"), "holding a write needs strace, which scripts/install-deps installs with the test tools"
     # The archive is written through a temporary file made anew, so nothing left in its place can make the write wait.
     temporary = os.path.realpath(engine.home / "config") + "/autogen.cfg.tmp"
     tracer = subprocess.Popen(["strace", "-f", "-qq", "-o", "/dev/null", "-p", str(engine.process.pid), "-P", temporary,
