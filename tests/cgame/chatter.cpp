@@ -8,10 +8,10 @@
 #include "core/text/strings.h"
 #include "module/console.h"
 #include "module/module.h"
+#include "plain_answers.h"
 #include "shared/player_state.h"
 #include "vm/messages/cgame/events.h"
 #include "vm/messages/common.h"
-#include "vm/messages/netcode.h"
 
 #include <optional>
 
@@ -48,11 +48,6 @@ void LogFrame()
     }
 }
 
-bool IsFrame(uint32_t id)
-{
-    return id == CGame::CGameUiFrameMsg::id || id == CGame::CGameDrawActiveFrameMsg::id;
-}
-
 } // namespace
 
 void Module::HandleMessage(uint32_t id, Util::Reader& reader)
@@ -69,13 +64,5 @@ void Module::HandleMessage(uint32_t id, Util::Reader& reader)
         LogFrame();
     }
 
-    if (id == VM::GetNetcodeTablesMsg::id) {
-        return Handle<VM::GetNetcodeTablesMsg>(reader, [](NetcodeTable& fields, int& size) {
-            fields = Game::PlayerStateFields();
-            size = Game::PLAYER_STATE_SIZE;
-        });
-    }
-    Util::Writer reply;
-    reply.Write<uint32_t>(IPC::ID_RETURN);
-    RootChannel().SendMsg(reply);
+    AnswerPlainly(id, reader);
 }

@@ -3,8 +3,7 @@
 // reached the game.
 #include "module/console.h"
 #include "module/module.h"
-#include "shared/player_state.h"
-#include "vm/messages/netcode.h"
+#include "plain_answers.h"
 
 namespace {
 
@@ -17,13 +16,5 @@ void Module::HandleMessage(uint32_t id, Util::Reader& reader)
     if (!std::exchange(spoken, true)) {
         Module::Execute(Module::GetCvar("firstWords.text"));
     }
-    if (id == VM::GetNetcodeTablesMsg::id) {
-        return Handle<VM::GetNetcodeTablesMsg>(reader, [](NetcodeTable& fields, int& size) {
-            fields = Game::PlayerStateFields();
-            size = Game::PLAYER_STATE_SIZE;
-        });
-    }
-    Util::Writer reply;
-    reply.Write<uint32_t>(IPC::ID_RETURN);
-    RootChannel().SendMsg(reply);
+    AnswerPlainly(id, reader);
 }

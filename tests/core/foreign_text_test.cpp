@@ -9,9 +9,6 @@
 
 #include <gmock/gmock.h>
 
-#include <chrono>
-#include <thread>
-
 using Support::Occurrences;
 using Support::RunScript;
 using testing::ElementsAre;
@@ -37,16 +34,6 @@ const Cmd::FunctionCmd moduleAsksCmd("t.moduleAsks", Cmd::BASE, "", [](const Cmd
     Cvar::SetValue("t.asked", args.Argv(2));
 });
 
-void RunWithDelaysDue()
-{
-    Cmd::ExecuteCommandBuffer();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    for (int frame = 0; frame < 3; frame++) {
-        Cmd::RunDueDelays();
-        Cmd::ExecuteCommandBuffer();
-    }
-}
-
 struct ForeignTextTest : testing::Test {
     Support::ScratchFileSystem fs;
 
@@ -61,14 +48,14 @@ TEST_F(ForeignTextTest, AModulesTextAndAllThatItLeadsToAreTheModules)
                              "alias t.malias askerProbe alias; t.malias; delay 1f askerProbe delayed";
     fs.LoadPak("modtext", {{"modtext.cfg", "t.moduleSays \"" + text + "\""}});
     Cmd::BufferPlayerCommands("t.moduleSays \"" + text + "\"; askerProbe after");
-    RunWithDelaysDue();
+    Support::RunWithDelaysDue();
     EXPECT_THAT(askers, ElementsAre(Pair("text", "a module"), Pair("vstr", "a module"), Pair("alias", "a module"),
                                     Pair("after", "the player"), Pair("delayed", "a module")));
     EXPECT_TRUE(Cvar::SetterOf("t.mv").module);
 
     askers.clear();
     Cmd::BufferCommandText("preset -q modtext.cfg");
-    RunWithDelaysDue();
+    Support::RunWithDelaysDue();
     EXPECT_EQ(askers.size(), 4u) << testing::PrintToString(askers);
     for (const auto& [probe, asker] : askers) {
         EXPECT_EQ(asker, "a module, for a package's script") << probe;
@@ -143,7 +130,7 @@ TEST_F(ForeignTextTest, APlayerOnlySettingChangesOnlyAtThePlayersHand)
     Cmd::BufferOwnedCommandTextInFront("toggle t.confining", false, {.package = true});
     Cmd::BufferCommandText("t.moduleSets t.confining on");
     Cmd::BufferCommandText("t.moduleSays toggle t.confining");
-    RunWithDelaysDue();
+    Support::RunWithDelaysDue();
     EXPECT_FALSE(confining.Get());
     EXPECT_FALSE(*Cvar::GetFlags("t.confining") & Cvar::ARCHIVED);
     EXPECT_EQ(Occurrences(log.Text(), "Not changing t.confining for a package's script: only the player sets it"), 1);

@@ -9,8 +9,6 @@
 
 #include <gmock/gmock.h>
 
-#include <chrono>
-#include <thread>
 #include <tuple>
 
 using testing::ElementsAre;
@@ -35,17 +33,6 @@ const Cmd::FunctionCmd ownerProbeCmd("ownerProbe", Cmd::BASE, "", [](const Cmd::
 const Cmd::FunctionCmd appendOwnerCmd("appendOwnerProbe", Cmd::BASE, "", [](const Cmd::Args& args) {
     Cmd::BufferCommandText("ownerProbe " + args.Argv(1));
 });
-
-// Runs the buffer, then lets the frames and the time pass that the delays below wait for.
-void RunWithDelaysDue()
-{
-    Cmd::ExecuteCommandBuffer();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    for (int frame = 0; frame < 3; frame++) {
-        Cmd::RunDueDelays();
-        Cmd::ExecuteCommandBuffer();
-    }
-}
 
 struct ScriptOriginTest : testing::Test {
     Support::ScratchFileSystem fs;
@@ -117,17 +104,17 @@ TEST_F(ScriptOriginTest, APackagesScriptOwnsWhatItQueuesAndDelaysUnlessThePlayer
                                   {"vstr", player, package}};
     };
     Cmd::BufferCommandText("preset -q owned.cfg");
-    RunWithDelaysDue();
+    Support::RunWithDelaysDue();
     EXPECT_THAT(owners, testing::UnorderedElementsAreArray(owned(false, true)));
 
     owners.clear();
     Cmd::BufferPlayerCommands("preset -q owned.cfg");
-    RunWithDelaysDue();
+    Support::RunWithDelaysDue();
     EXPECT_THAT(owners, testing::UnorderedElementsAreArray(owned(true, false)));
 
     owners.clear();
     Cmd::BufferCommandText("exec -q owned.cfg\ndelay 1f ownerProbe engine");
-    RunWithDelaysDue();
+    Support::RunWithDelaysDue();
     EXPECT_THAT(owners, testing::ElementsAre(Owned{"exec", false, false}, Owned{"engine", false, false}));
     EXPECT_FALSE(Cmd::RunningPackageScript());
 }
@@ -174,7 +161,7 @@ TEST_F(ScriptOriginTest, PastThePlayersConfigurationOnlyAPackagesChangesHoldForT
     Cmd::BufferPlayerConfigurationBoundary();
     Cmd::BufferCommandText("exec -q own.cfg");
     Cmd::BufferPlayerCommands("runOnlyProbe line\npreset -q late.cfg");
-    RunWithDelaysDue();
+    Support::RunWithDelaysDue();
     Cmd::BufferCommandText("preset -q late.cfg");
     Cmd::ExecuteCommandBuffer();
     EXPECT_THAT(forThisRun, ElementsAre(Pair("default", false), Pair("vstr", false), Pair("own", false),

@@ -50,18 +50,25 @@ def assert_answers_promptly_for(engine, seconds):
         assert time.monotonic() - asked < PROMPTLY
 
 
+def start_client_flood_until_dropped(start):
+    """Starts an engine whose client module floods from its twentieth frame, and waits until the module is given up
+    for its frame's bound and the console answers, soon after."""
+    engine = start(wait=False, cvars=flood_cvars(20, "asks"))
+    engine.wait_for("^Flooding with asks from frame 20")
+    flooding = time.monotonic()
+    engine.wait_for(FALLBACK.format(error=HUNG.format(module="cgame", limit=FRAME_CALL_LIMIT)),
+                    timeout=FRAME_CALL_LIMIT + 10)
+    engine.run("echo answered")
+    assert time.monotonic() - flooding < FRAME_CALL_LIMIT + 5
+    return engine
+
+
 # The start is proven at its first frame, so each start runs the flood again; the drop gives its package up for the run.
+# Before, the frame's call served the flood for ever, and nothing else ran.
 def test_a_client_module_that_floods_in_a_frame_is_dropped_and_the_player_stays_in_the_menu_on_each_start(start, home):
     put_flooding_base_package(home, "cgame")
     for _ in range(2):
-        engine = start(wait=False, cvars=flood_cvars(20, "asks"))
-        engine.wait_for("^Flooding with asks from frame 20")
-        flooding = time.monotonic()
-        # Before, the frame's call served the flood for ever, and nothing else ran.
-        engine.wait_for(FALLBACK.format(error=HUNG.format(module="cgame", limit=FRAME_CALL_LIMIT)),
-                        timeout=FRAME_CALL_LIMIT + 10)
-        engine.run("echo answered")
-        assert time.monotonic() - flooding < FRAME_CALL_LIMIT + 5
+        engine = start_client_flood_until_dropped(start)
         # Before, the menu's module started anew from the same package, and froze the game again 20 frames later.
         assert_answers_promptly_for(engine, FRAME_CALL_LIMIT + 3)
         assert len(re.findall("Warn: " + HUNG.format(module="cgame", limit=FRAME_CALL_LIMIT), engine.log)) == 1

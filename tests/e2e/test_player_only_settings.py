@@ -2,13 +2,12 @@
 reaches, change only at the player's hand: a package's script that sets them, at once or past the player's files, is
 refused, and the bounds hold."""
 import re
-import time
 import zipfile
 
 import pytest
 
 from test_input import xdotool
-from test_module_flood import FALLBACK, FLOOD, FRAME_CALL_LIMIT, HUNG, assert_answers_promptly_for, flood_cvars
+from test_module_flood import FLOOD, assert_answers_promptly_for, start_client_flood_until_dropped
 from test_package_fallback import copy_package, enter_game, real_package
 from test_player_files import players_file, write_players_files
 from test_start_guard import newer_package
@@ -74,13 +73,7 @@ def package_with_flood(home, configuration):
 def test_a_packages_debug_setting_leaves_its_flooding_module_under_the_bounds_on_each_start(start, home, configuration):
     package_with_flood(home, configuration)
     for _ in range(2):
-        engine = start(wait=False, cvars=flood_cvars(20, "asks"))
-        engine.wait_for("^Flooding with asks from frame 20")
-        flooding = time.monotonic()
-        engine.wait_for(FALLBACK.format(error=HUNG.format(module="cgame", limit=FRAME_CALL_LIMIT)),
-                        timeout=FRAME_CALL_LIMIT + 10)
-        engine.run("echo answered")
-        assert time.monotonic() - flooding < FRAME_CALL_LIMIT + 5
+        engine = start_client_flood_until_dropped(start)
         assert_answers_promptly_for(engine, 3)
         assert len(re.findall(REFUSED.format(r"vm\.cgame\.debug"), engine.log)) == 1
         assert "Waiting for the debugger's connection" not in engine.log
