@@ -108,7 +108,7 @@ void StartUp(std::string_view programName, Sys::ArgumentList arguments)
     LoadConfiguration(args);
     Console::History::Load();
     GetApp().Initialize(args.uri);
-    Cmd::BufferPlayerCommands(args.commands);
+    Cmd::BufferPlayerCommands(args.commands, false, Cmd::PlayerOrigin::COMMAND_LINE);
 }
 
 [[noreturn]] void RunFrames()

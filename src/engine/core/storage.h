@@ -1,6 +1,7 @@
 // What scripts, the console history and translation need of files. The file system, a layer above, implements it.
 #pragma once
 
+#include "core/command/command.h"
 #include "core/command/completion.h"
 
 #include <cstdint>
@@ -18,6 +19,10 @@ std::string ReadPakFile(std::string_view path, std::error_code& err);
 // The size of a file without reading it: on disk, or as its package records it, where a read never yields more.
 int64_t HomeFileSize(std::string_view path, std::error_code& err);
 int64_t PakFileSize(std::string_view path, std::error_code& err);
+
+// The downloaded package that ReadPakFile reads the file from; none for the program's own packages and for a file that
+// no package holds.
+Cmd::PackageSource PakFileSource(std::string_view path);
 
 // These two look in the loaded packages and then in the home path. What cannot be read is empty.
 std::vector<std::string> ListGameFiles(std::string_view directory);

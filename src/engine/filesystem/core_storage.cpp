@@ -43,6 +43,11 @@ int64_t PakFileSize(std::string_view path, std::error_code& err)
     return FS::PakPath::FileSize(path, err);
 }
 
+Cmd::PackageSource PakFileSource(std::string_view)
+{
+    return Cmd::NO_DOWNLOADED_PACKAGE;
+}
+
 std::vector<std::string> ListGameFiles(std::string_view directory)
 {
     int count = 0;

@@ -118,7 +118,7 @@ void ReceiveCommands(int connection)
             return;
         }
     }
-    Cmd::BufferPlayerCommands(text);
+    Cmd::BufferPlayerCommands(text, false, Cmd::PlayerOrigin::FORWARDED);
 }
 
 void ReadSingletonSocket(int singletonSocket)

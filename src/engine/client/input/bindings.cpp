@@ -153,6 +153,10 @@ void ClearAllBindings(Author author)
     }
 }
 
+void AttributeBinding(Key, int, Cmd::CommandOwner) {}
+
+void ObserveSavedBindingChanges(SavedBindingObserver) {}
+
 std::vector<SavedBinding> SavedBindingLines()
 {
     // The saved bindings, not those in force: what a package's script changed for this run stays out of the file.

@@ -5,7 +5,9 @@
 #include "core/command/command.h"
 #include "filesystem/handles.h"
 
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -72,6 +74,22 @@ struct SavedBinding {
     std::string line; // with its line feed
     Cmd::CommandOwner setter;
 };
+
+// Makes `owner` the one that a press of the saved binding runs as, and whose its saved line is: for what the start reads
+// back from the bindings file that a downloaded package set, as the record beside the player's files tells.
+void AttributeBinding(Key key, int team, Cmd::CommandOwner owner);
+
+// Told of every change of a saved binding, before it is made, with the binding that the file saved until then: nothing
+// when it saved none for that key and team. For the record of what a downloaded package changed. One observer; a null
+// one stops.
+struct SavedBindingChange {
+    Key key;
+    int team;
+    Cmd::CommandOwner setter;                    // who makes the change
+    std::optional<std::string> previouslySaved; // the binding's text until now
+};
+using SavedBindingObserver = void (*)(const SavedBindingChange& change);
+void ObserveSavedBindingChanges(SavedBindingObserver observer);
 
 // The lines that restore the saved bindings, in the file's order, after its "unbindall".
 std::vector<SavedBinding> SavedBindingLines();

@@ -11,6 +11,8 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace Cmd {
 namespace {
@@ -38,12 +40,13 @@ constexpr size_t SHOWN_COMMAND_LENGTH = 120;
 // command from outside led to; what it queues in front also shares its origin and its place among scripts. What a
 // package's script leads to stays the package's wherever it is queued, since the package wrote it.
 struct Origin {
-    bool fromPlayer = false;
-    bool fromPackage = false; // never with fromPlayer: what the player ran is the player's
-    bool fromModule = false;  // never with fromPlayer either
-    int scriptDepth = 0;      // exec and preset around the command
-    uint64_t chain = 0;       // 0 while a command from outside has none yet
+    CommandOwner owner;  // never the player's together with a foreign owner: what the player ran is the player's
+    PlayerOrigin hand = PlayerOrigin::TYPED; // while owner.player
+    int scriptDepth = 0; // exec and preset around the command
+    uint64_t chain = 0;  // 0 while a command from outside has none yet
 };
+
+constexpr CommandOwner PLAYER{.player = true};
 
 struct BufferEntry {
     std::string text;
@@ -130,6 +133,16 @@ CommandBuffer& Buffer()
 // The origin of the command that this thread runs from the buffer; only the main thread runs any.
 thread_local Origin* runningOrigin = nullptr;
 
+// The names of the downloaded packages that owners refer to; the first, empty, is none.
+struct DownloadedPackages {
+    std::vector<std::string> files{1};
+};
+
+std::vector<std::string>& DownloadedPackageFiles()
+{
+    return Util::Immortal<DownloadedPackages>().files;
+}
+
 // Set once the start's own configuration files begin; what a package's script changes before is its default.
 bool playerConfigurationBegun = false;
 
@@ -139,19 +152,19 @@ Origin FollowUpOrigin(bool atEnd)
     if (!runningOrigin) {
         return {};
     }
-    return atEnd ? Origin{.fromPackage = runningOrigin->fromPackage,
-                          .fromModule = runningOrigin->fromModule,
-                          .chain = runningOrigin->chain}
-                 : *runningOrigin;
+    if (!atEnd) {
+        return *runningOrigin;
+    }
+    CommandOwner owner = runningOrigin->owner;
+    owner.player = false;
+    return Origin{.owner = owner, .chain = runningOrigin->chain};
 }
 
 // What a command queued with an owner starts from: the owner's, in the running command's chain if there is one.
 Origin OwnedOrigin(CommandOwner owner)
 {
-    return {.fromPlayer = owner.player && !owner.Foreign(),
-            .fromPackage = owner.package,
-            .fromModule = owner.module,
-            .chain = runningOrigin ? runningOrigin->chain : 0};
+    owner.player = owner.player && !owner.Foreign();
+    return {.owner = owner, .chain = runningOrigin ? runningOrigin->chain : 0};
 }
 
 // The origin that a module's request made between commands runs in.
@@ -227,32 +240,42 @@ void BufferCommandText(std::string_view text, bool expandCvars, Environment* env
 
 void BufferTerminalLine(std::string_view text, bool expandCvars)
 {
-    InsertText(text, {"", nullptr, expandCvars, true, {.fromPlayer = true}}, [](CommandBuffer::Entries& entries) {
+    InsertText(text, {"", nullptr, expandCvars, true, {.owner = PLAYER}}, [](CommandBuffer::Entries& entries) {
         return std::find_if(entries.rbegin(), entries.rend(),
                             [](const BufferEntry& entry) { return entry.fromTerminal; })
             .base();
     });
 }
 
-void BufferPlayerCommands(std::string_view text, bool expandCvars)
+void BufferPlayerCommands(std::string_view text, bool expandCvars, PlayerOrigin origin)
 {
-    InsertText(text, {"", nullptr, expandCvars, false, {.fromPlayer = true}},
+    InsertText(text, {"", nullptr, expandCvars, false, {.owner = PLAYER, .hand = origin}},
                [](CommandBuffer::Entries& entries) { return entries.end(); });
 }
 
 bool RunningPlayerCommand()
 {
-    return runningOrigin && runningOrigin->fromPlayer;
+    return runningOrigin && runningOrigin->owner.PlayersHand();
+}
+
+bool RunningEngineWork()
+{
+    return runningOrigin && runningOrigin->owner.engine;
 }
 
 bool RunningPackageScript()
 {
-    return runningOrigin && runningOrigin->fromPackage;
+    return runningOrigin && runningOrigin->owner.package;
 }
 
-void ExecutePlayerCommand(std::string_view text)
+std::optional<PlayerOrigin> RunningPlayerOrigin()
 {
-    Origin origin{.fromPlayer = true};
+    return RunningPlayerCommand() ? std::optional(runningOrigin->hand) : std::nullopt;
+}
+
+void ExecutePlayerCommand(std::string_view text, PlayerOrigin hand)
+{
+    Origin origin{.owner = PLAYER, .hand = hand};
     const Util::ScopeGuard restore([outer = runningOrigin] { runningOrigin = outer; });
     runningOrigin = &origin;
     ExecuteCommand(text);
@@ -260,9 +283,7 @@ void ExecutePlayerCommand(std::string_view text)
 
 CommandOwner RunningCommandOwner()
 {
-    return runningOrigin
-               ? CommandOwner{runningOrigin->fromPlayer, runningOrigin->fromPackage, runningOrigin->fromModule}
-               : CommandOwner{};
+    return runningOrigin ? runningOrigin->owner : CommandOwner{};
 }
 
 bool RunningForeignCommand()
@@ -272,13 +293,34 @@ bool RunningForeignCommand()
 
 std::string DescribeOwner(CommandOwner owner)
 {
-    if (owner.module) {
-        return owner.package ? "a module, for a package's script" : "a module";
+    std::string who = owner.module          ? owner.package ? "a module, for a package's script" : "a module"
+                      : owner.package       ? "a package's script"
+                      : owner.remoteConsole ? "the remote console"
+                      : owner.server        ? "a server"
+                      : owner.engine        ? "the engine"
+                      : owner.player        ? "the player"
+                                            : "no one";
+    if (owner.downloaded != NO_DOWNLOADED_PACKAGE) {
+        who += Str::Format(" (from %s)", DownloadedPackageFile(owner.downloaded));
     }
-    if (owner.package) {
-        return "a package's script";
+    return who;
+}
+
+PackageSource SourceOfDownloadedPackage(std::string_view fileName)
+{
+    std::vector<std::string>& files = DownloadedPackageFiles();
+    const auto found = std::find(files.begin(), files.end(), fileName);
+    if (found != files.end()) {
+        return static_cast<PackageSource>(found - files.begin());
     }
-    return owner.player ? "the player" : "no one";
+    files.emplace_back(fileName);
+    return static_cast<PackageSource>(files.size() - 1);
+}
+
+const std::string& DownloadedPackageFile(PackageSource source)
+{
+    const std::vector<std::string>& files = DownloadedPackageFiles();
+    return source < files.size() ? files[source] : files[NO_DOWNLOADED_PACKAGE];
 }
 
 void BufferOwnedCommandText(std::string_view text, bool expandCvars, CommandOwner owner)
@@ -293,16 +335,18 @@ void BufferOwnedCommandTextInFront(std::string_view text, bool expandCvars, Comm
                [](CommandBuffer::Entries& entries) { return entries.begin(); });
 }
 
-ModuleRequestScope::ModuleRequestScope()
-    : installedOrigin(!runningOrigin), wasFromPlayer(runningOrigin && runningOrigin->fromPlayer),
-      wasFromModule(runningOrigin && runningOrigin->fromModule)
+ModuleRequestScope::ModuleRequestScope(PackageSource downloaded)
+    : installedOrigin(!runningOrigin), was(RunningCommandOwner())
 {
     if (installedOrigin) {
         moduleRequestOrigin = {};
         runningOrigin = &moduleRequestOrigin;
     }
-    runningOrigin->fromPlayer = false;
-    runningOrigin->fromModule = true;
+    runningOrigin->owner.player = false;
+    runningOrigin->owner.module = true;
+    if (downloaded != NO_DOWNLOADED_PACKAGE) {
+        runningOrigin->owner.downloaded = downloaded;
+    }
 }
 
 ModuleRequestScope::~ModuleRequestScope()
@@ -311,8 +355,33 @@ ModuleRequestScope::~ModuleRequestScope()
         runningOrigin = nullptr;
         return;
     }
-    runningOrigin->fromPlayer = wasFromPlayer;
-    runningOrigin->fromModule = wasFromModule;
+    runningOrigin->owner = was;
+}
+
+OwnerScope::OwnerScope(CommandOwner owner) : installedOrigin(!runningOrigin), was(RunningCommandOwner())
+{
+    if (installedOrigin) {
+        moduleRequestOrigin = {};
+        runningOrigin = &moduleRequestOrigin;
+    }
+    runningOrigin->owner = owner;
+}
+
+OwnerScope::~OwnerScope()
+{
+    if (installedOrigin) {
+        runningOrigin = nullptr;
+        return;
+    }
+    runningOrigin->owner = was;
+}
+
+void ExecuteOwnedCommand(std::string_view text, CommandOwner owner, bool expandCvars)
+{
+    Origin origin = OwnedOrigin(owner);
+    const Util::ScopeGuard restore([outer = runningOrigin] { runningOrigin = outer; });
+    runningOrigin = &origin;
+    ExecuteCommand(text, expandCvars);
 }
 
 void CallAfterFollowUps(void (*function)())
@@ -342,15 +411,15 @@ int RunningScriptDepth()
 void ExecuteScriptAfter(std::string_view text, bool fromPackage)
 {
     Origin* const running = runningOrigin;
-    const bool wasFromPackage = running && running->fromPackage;
+    const bool wasFromPackage = running && running->owner.package;
     if (running) {
         running->scriptDepth++;
-        running->fromPackage = wasFromPackage || (fromPackage && !running->fromPlayer);
+        running->owner.package = wasFromPackage || (fromPackage && !running->owner.player);
     }
     const Util::ScopeGuard back([running, wasFromPackage] {
         if (running) {
             running->scriptDepth--;
-            running->fromPackage = wasFromPackage;
+            running->owner.package = wasFromPackage;
         }
     });
     GetEnvironment().ExecuteAfter(text, true);
@@ -362,9 +431,7 @@ EngineWorkScope::EngineWorkScope() : installedOrigin(!runningOrigin), was(Runnin
         moduleRequestOrigin = {};
         runningOrigin = &moduleRequestOrigin;
     }
-    runningOrigin->fromPlayer = false;
-    runningOrigin->fromPackage = false;
-    runningOrigin->fromModule = false;
+    runningOrigin->owner = {.engine = true};
 }
 
 EngineWorkScope::~EngineWorkScope()
@@ -373,9 +440,7 @@ EngineWorkScope::~EngineWorkScope()
         runningOrigin = nullptr;
         return;
     }
-    runningOrigin->fromPlayer = was.player;
-    runningOrigin->fromPackage = was.package;
-    runningOrigin->fromModule = was.module;
+    runningOrigin->owner = was;
 }
 
 void ExecuteForeignTextAfter(std::string_view text, CommandOwner author)
@@ -385,14 +450,12 @@ void ExecuteForeignTextAfter(std::string_view text, CommandOwner author)
     Origin* const running = outer ? outer : &outside;
     const Origin was = *running;
     const Util::ScopeGuard back([running, outer, was] {
-        running->fromPlayer = was.fromPlayer;
-        running->fromPackage = was.fromPackage;
-        running->fromModule = was.fromModule;
+        running->owner = was.owner;
         runningOrigin = outer;
     });
-    running->fromPlayer = false;
-    running->fromPackage |= author.package;
-    running->fromModule |= author.module;
+    running->owner.player = false;
+    running->owner.package |= author.package;
+    running->owner.module |= author.module;
     runningOrigin = running;
     GetEnvironment().ExecuteAfter(text, true);
 }

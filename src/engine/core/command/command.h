@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -135,32 +136,73 @@ void BufferCommandText(std::string_view text, bool expandCvars = false, Environm
 // Goes to the front, but behind earlier terminal lines that have not run yet.
 void BufferTerminalLine(std::string_view text, bool expandCvars);
 
-// Appends commands that the player gave this start: those of its command line, those another start forwards and
-// the lines typed in the console or the terminal's field, which expand cvars.
-void BufferPlayerCommands(std::string_view text, bool expandCvars = false);
-
-// True while the running command came from the player: a line typed in the console or the terminal, a command of
-// the command line or one that another start forwards, the window's close, or a follow-up that such a command queued
-// in front (a script it ran, an alias, a vstr), and so on down, and what such a command delayed, once due. Nothing
-// else is: not what is appended to the buffer, even while a player's command runs (the start's own scripts, a
-// module's console commands), not what is queued between commands (a key's binding), and not what a module sends as a
-// follow-up.
-bool RunningPlayerCommand();
-
-// Whose a command is, for what it puts off or leaves behind: a command that it delays is as much the player's, or a
-// package's, once it is due.
-struct CommandOwner {
-    bool player = false;
-    bool package = false;
-    // A game module's text or request, and all that it leads to (what it queues, delays or defines). A module's text
-    // that answers a package's command is the package's as well.
-    bool module = false;
-
-    bool Foreign() const { return package || module; }
+// The player's hand, named: these origins, and only these, run as the player's. Anything else that runs (a package's
+// script, a module, the remote console, a server, a press of a binding that any of these set, or what they led to) is
+// not the player's, and neither is an origin that carries no owner.
+enum class PlayerOrigin : uint8_t {
+    TYPED,         // a line typed in the console or the terminal's field
+    COMMAND_LINE,  // "-set", the early settings, "+" commands and a "connect" address
+    FORWARDED,     // the commands that another start hands over
+    WINDOW,        // the window's close
+    SIGNAL,        // the player's signals
+    PLAYERS_FILES, // the start's run of autogen.cfg, keybindings.cfg and autoexec.cfg, and teamconfig.cfg
+    BINDING,       // a press of a binding that the player or the program's own packages set
 };
 
-// Who asked, for warnings: "the player", "a package's script", "a module", "a module, for a package's script" or
-// "no one".
+// Appends commands that the player gave: those of the command line, those another start forwards, the lines typed in
+// the console or the terminal's field, which expand cvars, and the player's own files.
+void BufferPlayerCommands(std::string_view text, bool expandCvars = false,
+                          PlayerOrigin origin = PlayerOrigin::TYPED);
+
+// Which of the player's origins the running command comes from; none unless RunningPlayerCommand.
+std::optional<PlayerOrigin> RunningPlayerOrigin();
+
+// A downloaded package, one in the home path's "pkg/", by its file's name as the start-up guard names it; none for the
+// program's own packages in the lib path, and for text that no package wrote. What a downloaded package changes is
+// recorded beside the player's files, so that deleting the package puts the player's settings back.
+using PackageSource = uint16_t;
+constexpr PackageSource NO_DOWNLOADED_PACKAGE = 0;
+
+// The same file name gives the same source for the whole run.
+PackageSource SourceOfDownloadedPackage(std::string_view fileName);
+// The empty text for NO_DOWNLOADED_PACKAGE.
+const std::string& DownloadedPackageFile(PackageSource source);
+
+// Whose a command is, for what it may change and for what it puts off or leaves behind: a command that it delays, an
+// alias that it defines, a binding that it sets and a cvar value that it puts in place stay its owner's. Every origin
+// carries one; an origin that carries none (NoOne) may do nothing that only the player may.
+struct CommandOwner {
+    // The player's hand: the named origins of BufferPlayerCommands and ExecutePlayerCommand, the start's run of the
+    // player's own files, a press of a binding that the player or the program's own packages set, and what these led
+    // to. Never with any of the foreign owners below.
+    bool player = false;
+    bool package = false; // a package's script
+    // A game module's text or request, and all that it leads to. A module's text that answers a package's command is
+    // the package's as well.
+    bool module = false;
+    bool remoteConsole = false; // the remote console's operator, on the player's listen server
+    bool server = false;        // a server's system info and commands
+    bool engine = false;        // the engine's own work, in an EngineWorkScope
+    // The downloaded package that the package's script, the module or the binding comes from.
+    PackageSource downloaded = NO_DOWNLOADED_PACKAGE;
+
+    // Counted against the bounds on what others create, and held to them.
+    bool Foreign() const { return package || module || remoteConsole || server; }
+    bool PlayersHand() const { return player && !Foreign() && !engine; }
+    bool NoOne() const { return !player && !Foreign() && !engine; }
+
+    bool operator==(const CommandOwner&) const = default;
+};
+
+// The player's hand: true while the running command is the player's (CommandOwner::PlayersHand). This is the gate of
+// what only the player changes: the player-only settings and the player's files.
+bool RunningPlayerCommand();
+
+// True inside an EngineWorkScope: what the engine decides itself, whatever origin it serves.
+bool RunningEngineWork();
+
+// Who asked, for warnings: "the player", "a package's script", "a module", "a module, for a package's script", "the
+// remote console", "a server", "the engine" or "no one"; a downloaded package is named with its file.
 std::string DescribeOwner(CommandOwner owner);
 
 // Of the running command; no one's between commands.
@@ -177,24 +219,40 @@ void BufferOwnedCommandTextInFront(std::string_view text, bool expandCvars, Comm
 // answers such a command is the package's too.
 bool RunningPackageScript();
 
-// True while what runs is not the player's to decide: a package's script, a module's text or request, or what either
-// led to, a binding whose owner is such. False for the player's commands, the player's own files as the start runs
-// them, the engine's own work and the command line's "-set".
+// True while what runs is foreign (CommandOwner::Foreign): a package's script, a module's text or request, the remote
+// console, a server, or what these led to, a binding whose owner is such. It decides what counts against the bounds on
+// others; what only the player may do asks RunningPlayerCommand instead.
 bool RunningForeignCommand();
+
+// While one lives, the running command, or between commands a fresh origin, runs as `owner`'s: what it queues, delays,
+// defines, binds and sets is the owner's. Main thread only; scopes nest.
+class OwnerScope {
+public:
+    explicit OwnerScope(CommandOwner owner);
+    ~OwnerScope();
+    OwnerScope(const OwnerScope&) = delete;
+    OwnerScope& operator=(const OwnerScope&) = delete;
+
+private:
+    bool installedOrigin;
+    CommandOwner was;
+};
+
+// Runs one command now, as `owner`'s.
+void ExecuteOwnedCommand(std::string_view text, CommandOwner owner, bool expandCvars = false);
 
 // While one lives, the running command, or between commands a fresh origin, counts as a module's: the commands that
 // the module queues and the cvars that it sets are the module's. Main thread only; scopes nest.
 class ModuleRequestScope {
 public:
-    ModuleRequestScope();
+    explicit ModuleRequestScope(PackageSource downloaded = NO_DOWNLOADED_PACKAGE);
     ~ModuleRequestScope();
     ModuleRequestScope(const ModuleRequestScope&) = delete;
     ModuleRequestScope& operator=(const ModuleRequestScope&) = delete;
 
 private:
     bool installedOrigin;
-    bool wasFromPlayer;
-    bool wasFromModule;
+    CommandOwner was;
 };
 
 // While one lives, what runs is the engine's own work, whatever command or module request it serves: for what the
@@ -220,7 +278,7 @@ void BufferPlayerConfigurationBoundary();
 bool ChangeHoldsForThisRunOnly();
 
 // Runs one command now, as the player's: for what the player does to the program outside the console.
-void ExecutePlayerCommand(std::string_view text);
+void ExecutePlayerCommand(std::string_view text, PlayerOrigin origin = PlayerOrigin::WINDOW);
 
 // Runs a module's text right after the running command, in its environment and chain, as commands that are never
 // the player's: a module's text is the package's, whoever ran the command that it answers.

@@ -21,6 +21,10 @@ enum Flags : int {
     // engine sets against what a server or a package sends. Only the player changes it (see
     // Cmd::RunningForeignCommand); what a package's script or a module put in its record is dropped at registration.
     PLAYER_ONLY = 0x10000,
+    // Engine-side only: a secret, such as a password, that no foreign text reads: not a "$name$" expansion in what a
+    // package, a module, the remote console or a server runs, nor in a command line that a module receives, nor a
+    // module's request for its value.
+    SECRET = 0x20000,
 };
 
 } // namespace Cvar

@@ -479,6 +479,29 @@ Cmd::CommandOwner SetterOf(std::string_view name)
     return record ? record->setter : Cmd::CommandOwner{};
 }
 
+void AttributeValue(std::string_view name, Cmd::CommandOwner setter)
+{
+    if (cvarRecord_t* record = FindRecord(name)) {
+        record->setter = setter;
+        if (record->saved) {
+            record->saved->setter = setter;
+        }
+    }
+}
+
+void KeepFloorForOthers(std::string_view, double) {}
+
+std::optional<Cmd::CommandOwner> CreatorOf(std::string_view name)
+{
+    const cvarRecord_t* record = FindRecord(name);
+    if (!record) {
+        return std::nullopt;
+    }
+    return record->registeredByEngine ? Cmd::CommandOwner{.engine = true} : record->setter;
+}
+
+void ObserveSavedChanges(SavedChangeObserver) {}
+
 bool IsEngineCvar(std::string_view name)
 {
     const cvarRecord_t* record = FindRecord(name);

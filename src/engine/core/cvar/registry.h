@@ -79,6 +79,30 @@ std::optional<int> GetFlags(std::string_view name);
 // command line's "-set", or no such cvar).
 Cmd::CommandOwner SetterOf(std::string_view name);
 
+// Makes `setter` the owner of the value in force and of the saved one: for what the start reads back from the player's
+// files that a downloaded package set, as the record beside those files tells.
+void AttributeValue(std::string_view name, Cmd::CommandOwner setter);
+
+// Unlike a setting that anyone may set to any value, below `floor` a value that anyone but the player's hand sets is
+// raised to it, with one warning: for the settings whose low values make the engine unusable (a frame rate of one a
+// second, a rate that starves the connection). The player's own choice is kept as it is.
+void KeepFloorForOthers(std::string_view name, double floor);
+
+// Who brought the record into being: the engine's registration ({.engine = true}), the player, a package's script, a
+// module, the remote console or a server. Nothing for no such cvar.
+std::optional<Cmd::CommandOwner> CreatorOf(std::string_view name);
+
+// Told of every change of what the archive saves of a cvar (its saved value or its archive mark), before it is made,
+// with what the archive saved until then: nothing when it saved no line of the cvar. For the record of what a
+// downloaded package changed. One observer; a null one stops.
+struct SavedChange {
+    std::string_view name;
+    Cmd::CommandOwner setter;                    // who makes the change
+    std::optional<std::string> previouslySaved; // the value of the line the archive wrote until now
+};
+using SavedChangeObserver = void (*)(const SavedChange& change);
+void ObserveSavedChanges(SavedChangeObserver observer);
+
 // True when the engine itself, not a script or a game module, registered the name.
 bool IsEngineCvar(std::string_view name);
 

@@ -150,7 +150,7 @@ void HandleEvent(const SDL_Event& event)
     const bool followsConsoleKey = std::exchange(afterConsoleKey, false);
     switch (event.type) {
     case SDL_QUIT:
-        return Cmd::ExecutePlayerCommand("quit Closed window"); // the player closed it
+        return Cmd::ExecutePlayerCommand("quit Closed window", Cmd::PlayerOrigin::WINDOW); // the player closed it
     case SDL_WINDOWEVENT:
         return HandleWindowEvent(event.window);
     case SDL_TEXTINPUT:
