@@ -75,8 +75,8 @@ struct SavedBinding {
     Cmd::CommandOwner setter;
 };
 
-// Makes `owner` the one that a press of the saved binding runs as, and whose its saved line is: for what the start reads
-// back from the bindings file that a downloaded package set, as the record beside the player's files tells.
+// Makes `owner` the one that a press of the saved binding runs as, and whose its saved line is: for what the start
+// reads back from the bindings file that a downloaded package set, as the record beside the player's files tells.
 void AttributeBinding(Key key, int team, Cmd::CommandOwner owner);
 
 // Told of every change of a saved binding, before it is made, with the binding that the file saved until then: nothing
@@ -85,7 +85,7 @@ void AttributeBinding(Key key, int team, Cmd::CommandOwner owner);
 struct SavedBindingChange {
     Key key;
     int team;
-    Cmd::CommandOwner setter;                    // who makes the change
+    Cmd::CommandOwner setter;                   // who makes the change
     std::optional<std::string> previouslySaved; // the binding's text until now
 };
 using SavedBindingObserver = void (*)(const SavedBindingChange& change);

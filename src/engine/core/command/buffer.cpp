@@ -40,10 +40,10 @@ constexpr size_t SHOWN_COMMAND_LENGTH = 120;
 // command from outside led to; what it queues in front also shares its origin and its place among scripts. What a
 // package's script leads to stays the package's wherever it is queued, since the package wrote it.
 struct Origin {
-    CommandOwner owner;  // never the player's together with a foreign owner: what the player ran is the player's
+    CommandOwner owner; // never the player's together with a foreign owner: what the player ran is the player's
     PlayerOrigin hand = PlayerOrigin::TYPED; // while owner.player
-    int scriptDepth = 0; // exec and preset around the command
-    uint64_t chain = 0;  // 0 while a command from outside has none yet
+    int scriptDepth = 0;                     // exec and preset around the command
+    uint64_t chain = 0;                      // 0 while a command from outside has none yet
 };
 
 constexpr CommandOwner PLAYER{.player = true};

@@ -151,8 +151,7 @@ enum class PlayerOrigin : uint8_t {
 
 // Appends commands that the player gave: those of the command line, those another start forwards, the lines typed in
 // the console or the terminal's field, which expand cvars, and the player's own files.
-void BufferPlayerCommands(std::string_view text, bool expandCvars = false,
-                          PlayerOrigin origin = PlayerOrigin::TYPED);
+void BufferPlayerCommands(std::string_view text, bool expandCvars = false, PlayerOrigin origin = PlayerOrigin::TYPED);
 
 // Which of the player's origins the running command comes from; none unless RunningPlayerCommand.
 std::optional<PlayerOrigin> RunningPlayerOrigin();

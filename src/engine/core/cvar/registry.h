@@ -97,7 +97,7 @@ std::optional<Cmd::CommandOwner> CreatorOf(std::string_view name);
 // downloaded package changed. One observer; a null one stops.
 struct SavedChange {
     std::string_view name;
-    Cmd::CommandOwner setter;                    // who makes the change
+    Cmd::CommandOwner setter;                   // who makes the change
     std::optional<std::string> previouslySaved; // the value of the line the archive wrote until now
 };
 using SavedChangeObserver = void (*)(const SavedChange& change);
