@@ -376,6 +376,16 @@ OwnerScope::~OwnerScope()
     runningOrigin->owner = was;
 }
 
+PlayerScope::PlayerScope(PlayerOrigin origin) : owner(PLAYER), was(runningOrigin->hand)
+{
+    runningOrigin->hand = origin;
+}
+
+PlayerScope::~PlayerScope()
+{
+    runningOrigin->hand = was;
+}
+
 void ExecuteOwnedCommand(std::string_view text, CommandOwner owner, bool expandCvars)
 {
     Origin origin = OwnedOrigin(owner);

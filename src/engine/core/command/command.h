@@ -237,6 +237,20 @@ private:
     CommandOwner was;
 };
 
+// While one lives, the running command, or between commands a fresh origin, is the player's, from `origin`: for what
+// the player's hand does outside the command buffer, such as the command line's "-set". Main thread only; scopes nest.
+class PlayerScope {
+public:
+    explicit PlayerScope(PlayerOrigin origin);
+    ~PlayerScope();
+    PlayerScope(const PlayerScope&) = delete;
+    PlayerScope& operator=(const PlayerScope&) = delete;
+
+private:
+    OwnerScope owner;
+    PlayerOrigin was;
+};
+
 // Runs one command now, as `owner`'s.
 void ExecuteOwnedCommand(std::string_view text, CommandOwner owner, bool expandCvars = false);
 
