@@ -20,8 +20,10 @@ constexpr uint32_t MIN_REFUSAL_INTERVAL_MSEC = 600;
 constexpr int UNKNOWN_PROTECTION = Rcon::ENCRYPTED_WITH_CHALLENGE + 1;
 
 // Both player-only: a package that opened the remote console would hand the engine's commands to anyone who asks.
+// Unlike an ordinary setting, the password is a secret too, which no foreign text reads: a package's script that
+// expanded it into its own "rcon" would run commands on the player's listen server with the operator's rights.
 Cvar::Cvar<std::string> serverPassword("rcon.server.password", "Password used to protect the remote console",
-                                       Cvar::PLAYER_ONLY, "");
+                                       Cvar::PLAYER_ONLY | Cvar::SECRET, "");
 Cvar::Range<Cvar::Cvar<int>> requiredProtection("rcon.server.secure",
                                                 "How secure the Rcon protocol should be: 0: Allow unencrypted rcon, "
                                                 "1: Require encryption, 2: Require encryption and challenge check",
@@ -145,10 +147,15 @@ std::string FindRefusal(const Rcon::Message& message)
     return "";
 }
 
+// Unlike a command typed at the console, what the remote operator runs is foreign, also on the player's own listen
+// server and from the player's own client: it changes no setting that only the player changes, writes none of the
+// player's files, and what it changes holds for this run. The operator may be anyone who knows the password, and a
+// package's script that sent the request would otherwise act as the player through it.
 void Run(const Rcon::Message& message)
 {
     netLog.Notice("Rcon from %s:\n%s", Net::AddressToString(message.remote), message.command);
     RconEnvironment environment(message.remote);
+    const Cmd::OwnerScope remoteOperator({.remoteConsole = true});
     Cmd::ExecuteCommand(message.command, true, &environment);
     Cmd::ExecuteCommandBuffer(); // for the output of whatever the command has queued
     environment.Flush();
