@@ -3,6 +3,7 @@
 #include "network/network_fixture.h"
 
 #include "core/clock.h"
+#include "core/command/command.h"
 #include "network/socket/resolver.h"
 
 #include <poll.h>
@@ -44,6 +45,7 @@ std::optional<Datagram> Peer::Receive(int timeoutMs) const
 
 NetworkTest::~NetworkTest()
 {
+    const Cmd::PlayerScope player(Cmd::PlayerOrigin::TYPED);
     for (const auto& [name, value] : previousCvars) {
         Cvar_Set(name, value);
     }
@@ -55,9 +57,13 @@ void NetworkTest::Configure(const std::map<std::string, std::string>& cvars)
     if (previousCvars.empty()) {
         NET_Config(false); // creates the cvars with their defaults
     }
-    for (const auto& [name, value] : cvars) {
-        previousCvars.try_emplace(name, Cvar_Get(name.c_str(), "0", Cvar::NONE)->string);
-        Cvar_Set(name, value);
+    {
+        // As the player would type them: some of these only the player sets.
+        const Cmd::PlayerScope player(Cmd::PlayerOrigin::TYPED);
+        for (const auto& [name, value] : cvars) {
+            previousCvars.try_emplace(name, Cvar_Get(name.c_str(), "0", Cvar::NONE)->string);
+            Cvar_Set(name, value);
+        }
     }
     NET_Config(true);
 }

@@ -2,6 +2,7 @@
 
 #include "network/network.h"
 
+#include "core/command/command.h"
 #include "core/command/legacy_command.h"
 #include "core/cvar/legacy_cvar.h"
 #include "core/log/log.h"
@@ -53,6 +54,12 @@ const struct {
     {net_socksPassword, "net_socksPassword", ""},
 };
 
+// Unlike settings that a package's script or a module may change, these are the player's alone: a package that turned
+// the network off, or bound it to an address or a port that cannot be had, kept the player off every server at every
+// later start, also once the package was deleted, and one that chose the relay would send the player's traffic
+// through a host of its choosing.
+constexpr int NETWORK_CVAR_FLAGS = Cvar::LEGACY_LATCH | Cvar::PLAYER_ONLY;
+
 // What the sockets were last configured for.
 bool networkingEnabled = false;
 bool serverMode = false;
@@ -62,7 +69,7 @@ bool RefreshCvars()
 {
     bool modified = false;
     for (const auto& [cvar, name, defaultValue] : NETWORK_CVARS) {
-        cvar = Cvar_Get(name, defaultValue, Cvar::LEGACY_LATCH);
+        cvar = Cvar_Get(name, defaultValue, NETWORK_CVAR_FLAGS);
         modified |= std::exchange(cvar->modified, false);
     }
     return modified;
@@ -142,6 +149,8 @@ int NET_EnabledFlags()
 
 void NET_Config(bool enable)
 {
+    // What the sockets turn out to be is the engine's to record, whoever asked for the change.
+    const Cmd::EngineWorkScope engineWork;
     const bool modified = RefreshCvars();
     const bool serverRunning = Cvar_VariableIntegerValue("sv_running") != 0;
     enable = enable && net_enabled->integer != 0;
