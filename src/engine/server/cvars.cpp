@@ -1,6 +1,8 @@
 // Creates the server's settings.
 #include "server/cvars.h"
 
+#include "core/command/command.h"
+#include "core/cvar/registry.h"
 #include "core/text/strings.h"
 #include "core/version.h"
 #include "server/clients/client.h"
@@ -39,6 +41,11 @@ cvar_t* sv_fullmsg;
 namespace {
 
 constexpr char DEFAULT_MAX_CLIENTS[] = "20";
+
+// Unlike a timeout that anyone may set, below this one a package's script that ran at every start would drop the
+// player's own client from the player's own listen server at the first long frame, such as a level's load. It is
+// never saved, so the floor holds for what a package's configuration sets at each start.
+constexpr double SV_TIMEOUT_FLOOR_SECONDS = 10;
 
 Cvar::Cvar<ServerPrivate> serverPrivate(
     "server.private",
@@ -90,6 +97,7 @@ void SV_CreateCvars()
     sv_privatePassword = Cvar_Get("sv_privatePassword", "", TEMPORARY);
     sv_fps = Cvar_Get("sv_fps", "40", TEMPORARY);
     sv_timeout = Cvar_Get("sv_timeout", "240", TEMPORARY);
+    ::Cvar::KeepFloorForOthers("sv_timeout", SV_TIMEOUT_FLOOR_SECONDS);
     sv_zombietime = Cvar_Get("sv_zombietime", "2", TEMPORARY);
     sv_allowDownload = Cvar_Get("sv_allowDownload", "1", NONE);
     for (int i = 0; i < MAX_MASTER_SERVERS; i++) {
@@ -108,12 +116,18 @@ void SV_CreateCvars()
     sv_fullmsg = Cvar_Get("sv_fullmsg", "Server is full.", NONE);
 }
 
+void SV_CorrectCvar(std::string_view name, std::string_view value)
+{
+    const Cmd::EngineWorkScope engineWork;
+    Cvar_SetImmediately(name, value);
+}
+
 int SV_ApplyMaxClients(int min, int max)
 {
     Cvar_Get("sv_maxclients", DEFAULT_MAX_CLIENTS, Cvar::NONE);
     const int count = std::clamp(sv_maxclients->integer, min, max);
     if (count != sv_maxclients->integer) {
-        Cvar_SetImmediately("sv_maxclients", std::to_string(count));
+        SV_CorrectCvar("sv_maxclients", std::to_string(count));
     }
     sv_maxclients->modified = false;
     return count;

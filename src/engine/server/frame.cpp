@@ -30,9 +30,9 @@ constexpr int FRAMES_TO_TIME_OUT = 6;
 int StepMilliseconds()
 {
     if (sv_fps->integer < 1) {
-        Cvar_Set("sv_fps", "10");
+        SV_CorrectCvar("sv_fps", "10");
     } else if (sv_fps->integer > 1000) {
-        Cvar_Set("sv_fps", "1000");
+        SV_CorrectCvar("sv_fps", "1000");
     }
     return 1000 / sv_fps->integer;
 }
@@ -157,7 +157,7 @@ void SV_Frame(int msec)
 
     if (sv_killserver->integer) {
         SV_Shutdown("Server was killed.");
-        Cvar_Set("sv_killserver", "0");
+        SV_CorrectCvar("sv_killserver", "0");
     }
     if (!com_sv_running->integer) {
         end = start;

@@ -49,7 +49,10 @@ int WaitForTerminationSignal()
 [[noreturn]] void SignalThread()
 {
     WaitForTerminationSignal();
-    Cmd::BufferCommandText("quit");
+    // The player's: a signal comes from the player's own hand, a Ctrl+C, or from the system on the player's behalf, as
+    // a logout's. The quit still tells it apart from the player's other quits: before the game, it cannot be told from
+    // the player stopping a start that hung.
+    Cmd::BufferPlayerCommands("quit", false, Cmd::PlayerOrigin::SIGNAL);
     SleepFor(QUIT_GRACE_MSEC);
 
     const int signal = WaitForTerminationSignal();

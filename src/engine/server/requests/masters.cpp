@@ -57,7 +57,7 @@ void Resolve(MasterServer& master, const cvar_t& host)
     if (!master.IsResolved()) {
         // Trying again would block the frame every time.
         netLog.Warn("Couldn't resolve address: %s", host.string);
-        Cvar_Set(host.name, "");
+        SV_CorrectCvar(host.name, "");
     }
 }
 

@@ -24,7 +24,7 @@ constexpr int IDLE_INTERVAL_MSEC = 1000;
 int RateMilliseconds(const client_t& client, int size)
 {
     if (sv_maxRate->integer != 0 && sv_maxRate->integer < LOWEST_MAX_RATE) {
-        Cvar_Set("sv_MaxRate", std::to_string(LOWEST_MAX_RATE));
+        SV_CorrectCvar("sv_MaxRate", std::to_string(LOWEST_MAX_RATE));
     }
     const int limit = (client.IsDownloading() ? sv_dl_maxRate : sv_maxRate)->integer;
     const int rate = limit != 0 ? std::min(limit, client.rate) : client.rate;

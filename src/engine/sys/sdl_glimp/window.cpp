@@ -97,7 +97,7 @@ bool AllowFullscreen()
         return true;
     }
     glConfigLog.Notice("Fullscreen not allowed with in_nograb 1");
-    ri.Cvar_Set("r_fullscreen", "0");
+    R_SetCvarNow(r_fullscreen, "0");
     r_fullscreen->modified = false;
     return false;
 }

@@ -49,11 +49,15 @@ void PostFocusChange()
     }
 }
 
+// The size is the player's, who dragged the window's edge, and is saved as the player's; the rest is the engine's
+// record of the window's state.
 void HandleWindowEvent(const SDL_WindowEvent& event)
 {
+    const Cmd::EngineWorkScope engineWork;
     switch (event.event) {
     case SDL_WINDOWEVENT_RESIZED:
         if (Cvar_VariableIntegerValue("r_allowResize")) {
+            const Cmd::PlayerScope player(Cmd::PlayerOrigin::WINDOW);
             Cvar_Set("r_customwidth", std::to_string(event.data1));
             Cvar_Set("r_customheight", std::to_string(event.data2));
             Cvar_Set("r_mode", "-1");
@@ -174,7 +178,9 @@ void IN_Init(void* sdlWindow)
 
     IN_InitKeyboard();
     in_nograb = Cvar_Get("in_nograb", "0", Cvar::NONE);
-    mouseAvailable = Cvar_Get("in_mouse", "1", Cvar::NONE)->value != 0;
+    // Unlike a setting that a package's menu may save, the mouse is the player's alone: a package that turned it off
+    // left the game without a pointer at every later start, also once the package was deleted.
+    mouseAvailable = Cvar_Get("in_mouse", "1", Cvar::PLAYER_ONLY)->value != 0;
     IN_SetMouseMode(MouseMode::CustomCursor);
 
     const uint32_t flags = SDL_GetWindowFlags(window);

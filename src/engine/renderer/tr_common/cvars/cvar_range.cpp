@@ -1,18 +1,22 @@
 // Correcting the renderer's cvars.
 #include "renderer/tr_common/cvars/cvar_range.h"
 
+#include "core/command/command.h"
 #include "core/cvar/legacy_cvar.h"
 #include "core/cvar/registry.h"
 
 #include <cmath>
 
+// Both are the engine's own decisions, whoever ran the command that brought the renderer up or led to the frame.
 void R_SetCvarNow(cvar_t* cvar, const std::string& value)
 {
+    const Cmd::EngineWorkScope engineWork;
     Cvar_SetImmediately(cvar->name, value);
 }
 
 void R_SetCvarForThisRun(cvar_t* cvar, const std::string& value)
 {
+    const Cmd::EngineWorkScope engineWork;
     Cvar::SetValueForThisRun(cvar->name, value);
 }
 

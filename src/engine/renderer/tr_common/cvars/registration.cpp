@@ -13,6 +13,7 @@
 #include "renderer/tr_common/cvars/views.h"
 #include "renderer/tr_common/cvars/window.h"
 
+#include "core/cvar/registry.h"
 #include "renderer/tr_common/cvars/cvar_range.h"
 #include "renderer/tr_common/globals/globals.h"
 
@@ -255,6 +256,18 @@ constexpr CvarDefinition WINDOW_CVARS[] = {
     {&r_displayIndex, "r_displayIndex", "0", Cvar::NONE},
 };
 
+// Unlike settings that a package's menu may save at any value, below these the engine is unusable: a scene gone black
+// (the gamma divides the colours' exponent) or a window too small to read. A package's value is raised to the floor,
+// with a warning, and the player's own choice is kept as it is.
+constexpr struct {
+    const char* name;
+    double floor;
+} FLOORS_FOR_OTHERS[] = {
+    {"r_gamma", 0.5},
+    {"r_customwidth", 640},
+    {"r_customheight", 480},
+};
+
 void Register(std::span<const CvarDefinition> definitions)
 {
     for (const auto& [global, name, defaultValue, flags, range] : definitions) {
@@ -270,6 +283,9 @@ void Register(std::span<const CvarDefinition> definitions)
 void R_RegisterCvars()
 {
     Register(RENDERER_CVARS);
+    for (const auto& [name, floor] : FLOORS_FOR_OTHERS) {
+        Cvar::KeepFloorForOthers(name, floor);
+    }
 
     shadowMapResolutions = {r_shadowMapSizeUltra->integer, r_shadowMapSizeVeryHigh->integer,
                             r_shadowMapSizeHigh->integer, r_shadowMapSizeMedium->integer, r_shadowMapSizeLow->integer};
