@@ -36,6 +36,14 @@ const Cmd::FunctionCmd chatterCmd("test.chatter", Cmd::BASE, "prints LINES lines
     }
 });
 
+// With no argument, it prints again in the command that it queues.
+const Cmd::FunctionCmd ownerCmd("test.owner", Cmd::BASE, "prints whose command it is", [](const Cmd::Args& args) {
+    Cmd::Print(Cmd::DescribeOwner(Cmd::RunningCommandOwner()));
+    if (args.Argc() == 1) {
+        Cmd::GetEnvironment().ExecuteAfter("test.owner again", false);
+    }
+});
+
 const Cmd::FunctionCmd failCmd("test.fail", Cmd::BASE, "queues a command and drops", [](const Cmd::Args&) {
     Cmd::GetEnvironment().ExecuteAfter("echo afterwards", false);
     Sys::Drop("failed");
@@ -143,4 +151,17 @@ TEST_F(ServerTest, RemoteConsoleThrottlesSplitsItsOutputAndSurvivesADrop)
     EXPECT_EQ(Support::DropMessage([&] { AskPatiently(admin, "rcon secret test.fail", false); }), "failed");
     EXPECT_EQ(admin.Ask("rcon secret echo hasty"), "");
     EXPECT_EQ(Console(""), "afterwards \n");
+}
+
+TEST_F(ServerTest, RemoteConsoleRunsAsItsOperatorAndChangesNothingOnlyThePlayerMay)
+{
+    Set("rcon.server.password", "secret");
+    StartMap();
+    const Host admin;
+    EXPECT_EQ(AskPatiently(admin, "rcon secret test.owner", false), "print\nthe remote console\nthe remote console\n");
+
+    AskPatiently(admin, "rcon secret set rcon.server.password open", false);
+    EXPECT_EQ(Cvar::GetValue("rcon.server.password"), "secret");
+    EXPECT_TRUE(log.Contains("Not changing rcon.server.password for the remote console: only the player sets it"));
+    EXPECT_EQ(Cmd::DescribeOwner(Cmd::RunningCommandOwner()), "no one");
 }

@@ -3,6 +3,7 @@
 
 #include "content/world/compile.h"
 #include "content/world/shapes.h"
+#include "core/command/command.h"
 #include "core/common.h"
 #include "filesystem/roots.h"
 #include "server/server.h"
@@ -40,7 +41,8 @@ std::string BuildRooms()
 void ServerTest::SetUpTestSuite()
 {
     if (!com_sv_running) {
-        Cvar_Set("net_enabled", "9"); // IPv4 without multicast
+        const Cmd::PlayerScope player(Cmd::PlayerOrigin::COMMAND_LINE); // the network's settings are the player's
+        Cvar_Set("net_enabled", "9");                                   // IPv4 without multicast
         Cvar_Set("net_ip", "127.0.0.1");
         Cvar_Set("net_port", "0");
         Com_CreateCommonCvars();
@@ -59,6 +61,7 @@ ServerTest::ServerTest()
 ServerTest::~ServerTest()
 {
     SV_Shutdown("The test is over");
+    const Cmd::PlayerScope player(Cmd::PlayerOrigin::TYPED);
     for (const auto& [cvar, value] : previousCvars) {
         Cvar_Set(cvar, value);
     }
@@ -67,6 +70,7 @@ ServerTest::~ServerTest()
 void ServerTest::Set(const std::string& cvar, std::string_view value)
 {
     previousCvars.try_emplace(cvar, Cvar::GetValue(cvar));
+    const Cmd::PlayerScope player(Cmd::PlayerOrigin::TYPED); // some of them only the player sets
     Cvar_Set(cvar, value);
 }
 

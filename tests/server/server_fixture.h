@@ -25,7 +25,7 @@ protected:
     ServerTest();
     ~ServerTest() override;
 
-    // Forced, and until the end of the test.
+    // Forced, as the player's, and until the end of the test.
     void Set(const std::string& cvar, std::string_view value);
 
     // In a frame of its own. Returns what was logged.
