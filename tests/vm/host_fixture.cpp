@@ -1,6 +1,8 @@
 // Starts and stops the test module as the engine's hosts do theirs.
 #include "vm/host_fixture.h"
 
+#include "vm/hold_account.h"
+
 #include "core/command/command.h"
 #include "filesystem/game_paks.h"
 #include "filesystem/pak_path.h"
@@ -63,10 +65,11 @@ size_t CountOpenDescriptors()
 
 ProbeHost& HostFixture::host = probeHost;
 
-// Each test is an engine frame of its own, with its own budget.
+// Each test is an engine frame of its own, with its own budget, and starts with no time held against the modules.
 HostFixture::HostFixture()
 {
     VM::BeginEngineFrame();
+    VM::EngineHoldAccount().Reset();
     for (const std::filesystem::path file :
          {HALVANE_BIN_DIR "/nacl_loader", HALVANE_BIN_DIR "/irt_core-x86_64.nexe", PROBE_DIR "/probe-x86_64.nexe",
           PROBE_DIR "/probe-native-exe", PROBE_DIR "/probe-native-dll.so"}) {

@@ -9,6 +9,7 @@
 #include "filesystem/free_space.h"
 #include "filesystem/pak_path.h"
 #include "filesystem/roots.h"
+#include "vm/hold_account.h"
 #include "vm/launch/in_process.h"
 #include "vm/launch/launchers.h"
 
@@ -21,6 +22,10 @@ namespace {
 // and short enough that a player waits it out.
 constexpr std::chrono::seconds SILENCE_LIMIT(2);
 constexpr int MAX_LOADER_VERBOSITY = 5;
+
+// The outermost calls under way, of any module: a module's call nested in another's is within that one's time, which
+// the account already holds.
+int callsUnderWay = 0;
 
 std::optional<std::string> ModulePak(const std::string& name, vmType_t type)
 {
@@ -116,9 +121,11 @@ void VMBase::Free()
     // Unlike a module that stops in order, a lost one is not asked to exit: it would not read the request, and is
     // ended in any case. Nor is what it took of the frame charged to the module that replaces it, such as the fallback
     // package's or the menu's, which would else be taken for hung at its first call.
+    // The account of both modules is reset too, since the package of the lost one gives way, or its game ends.
     if (rootChannel.IsLost()) {
         budget = {};
         allowance = CallAllowance(name);
+        EngineHoldAccount().Reset();
     } else {
         AskToExit();
     }
@@ -172,7 +179,8 @@ void VMBase::TakeForHung(const std::string& why)
     Sys::Drop("VM: %s from %s %s; it is taken for hung", name, Origin(), why);
 }
 
-// A module without bounds, under a debugger or on a thread of the engine, is only counted.
+// A module without bounds, under a debugger or on a thread of the engine, is only counted, and not in the account of
+// the time the modules keep the engine.
 VMBase::OutermostCall::OutermostCall(VMBase& vm, FrameBudget::Kind kind, uint32_t id)
     : vm(vm), kind(kind), id(id), start(FrameBudget::Clock::now())
 {
@@ -180,15 +188,19 @@ VMBase::OutermostCall::OutermostCall(VMBase& vm, FrameBudget::Kind kind, uint32_
     vm.allowance.RenewFor(frame);
     vm.runningKind = kind;
     const std::chrono::milliseconds bound = vm.Bound(kind);
-    if (bound.count() == 0 || vm.rootChannel.IsLost()) {
-        return; // the channel refuses the call to a lost module itself
+    if (bound.count() != 0 && !vm.rootChannel.IsLost()) { // the channel refuses the call to a lost module itself
+        if (EngineHoldAccount().Verdict() == vm.name) {
+            vm.TakeForHeldEngine(id);
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(vm.budget.Left(kind, frame, bound));
+        if (left.count() <= 0) {
+            vm.TakeForHung(Str::Format("has taken the %d s of one engine frame's calls before its call 0x%x",
+                                       std::chrono::duration_cast<std::chrono::seconds>(bound).count(), id));
+        }
+        limit = left;
+        held = callsUnderWay == 0;
     }
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(vm.budget.Left(kind, frame, bound));
-    if (left.count() <= 0) {
-        vm.TakeForHung(Str::Format("has taken the %d s of one engine frame's calls before its call 0x%x",
-                                   std::chrono::duration_cast<std::chrono::seconds>(bound).count(), id));
-    }
-    limit = left;
+    callsUnderWay++;
 }
 
 VMBase::OutermostCall::~OutermostCall()
@@ -196,12 +208,17 @@ VMBase::OutermostCall::~OutermostCall()
     if (!spent) {
         Spend(FrameBudget::Clock::now());
     }
+    callsUnderWay--;
 }
 
 void VMBase::OutermostCall::Spend(FrameBudget::Clock::time_point now)
 {
     spent = true;
-    vm.budget.Spend(kind, EngineFrame(), now - start, now);
+    const uint64_t frame = EngineFrame();
+    vm.budget.Spend(kind, frame, now - start);
+    if (held) {
+        EngineHoldAccount().Spend(vm.name, frame, now - start, now);
+    }
 }
 
 // One reading of the clock serves the account and the check: the call's cost is a round trip and little more.
@@ -209,13 +226,18 @@ void VMBase::OutermostCall::End()
 {
     const auto now = FrameBudget::Clock::now();
     Spend(now);
-    // After a load too: a module that restarts itself at every frame may make no other call.
-    if (vm.Bound(kind).count() != 0 && vm.budget.IsHung(EngineFrame(), now)) {
-        vm.TakeForHung(Str::Format("kept the engine for more than %d%% of its time over %d frames, %d s or more a "
-                                   "frame, up to its call 0x%x",
-                                   static_cast<int>(FrameBudget::HUNG_SHARE * 100), FrameBudget::HUNG_WINDOW_FRAMES,
-                                   FrameBudget::HUNG_FRAME_TIME.count(), id));
+    // After a load too: a module that restarts itself may make no other call.
+    if (held && EngineHoldAccount().Verdict(now) == vm.name) {
+        vm.TakeForHeldEngine(id);
     }
+}
+
+void VMBase::TakeForHeldEngine(uint32_t id)
+{
+    TakeForHung(Str::Format("kept the engine for more than %d%% of %d s, beyond %d ms of each engine frame, more than any "
+                            "other module, up to its call 0x%x",
+                            static_cast<int>(HoldAccount::SHARE * 100), HoldAccount::STRETCH.count(),
+                            HoldAccount::FRAME_FLOOR.count(), id));
 }
 
 void VMBase::LogMessage(bool moduleToEngine, bool start, uint32_t id)

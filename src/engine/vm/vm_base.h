@@ -68,8 +68,8 @@ public:
 
     // Calls the module and serves its requests until it answers. Pass the arguments of Msg, then a variable for each
     // value of its reply. A module process that fails, stays silent for 2 s, has not answered a call of a frame by the
-    // time the engine frame's calls have taken FRAME_CALL_LIMIT, or keeps the engine for most of its time over a few
-    // frames (FrameBudget), causes a drop.
+    // time the engine frame's calls have taken FRAME_CALL_LIMIT, or keeps the engine for most of the time of late, more
+    // than the other module (HoldAccount), causes a drop.
     template <typename Msg, typename... Arguments>
     void SendMsg(Arguments&&... arguments)
     {
@@ -115,7 +115,7 @@ private:
 
         std::chrono::milliseconds Limit() const { return limit; }
 
-        // After the reply: drops when the module has kept the engine too long over the last frames.
+        // After the reply: drops when the module has kept the engine too long of late.
         void End();
 
     private:
@@ -127,6 +127,7 @@ private:
         std::chrono::milliseconds limit{};
         FrameBudget::Clock::time_point start;
         bool spent = false;
+        bool held = false; // charged to the account of the time the modules keep the engine
     };
 
     template <typename Msg, typename... Arguments>
@@ -149,6 +150,7 @@ private:
         return kind == FrameBudget::Kind::FRAME ? callLimits.frame : callLimits.load;
     }
     [[noreturn]] void TakeForHung(const std::string& why);
+    [[noreturn]] void TakeForHeldEngine(uint32_t id);
 
     void HandleRequest(uint32_t id, Util::Reader reader) final;
     [[noreturn]] void EndOverdueCall(uint32_t id, std::chrono::milliseconds limit) final;
