@@ -1,12 +1,11 @@
 // Starts and stops the test module as the engine's hosts do theirs.
 #include "vm/host_fixture.h"
 
-#include "vm/hold_account.h"
-
 #include "core/command/command.h"
 #include "filesystem/game_paks.h"
 #include "filesystem/pak_path.h"
 #include "filesystem/roots.h"
+#include "vm/hold_account.h"
 #include "vm/probe/messages.h"
 
 #include <sys/wait.h>
@@ -49,6 +48,7 @@ int ProbeHost::Nest(int depth)
 
 void ProbeHost::Syscall(uint32_t id, Util::Reader reader, IPC::Channel& channel)
 {
+    requestOwner = Cmd::RunningCommandOwner();
     if (id == Probe::NestRequest::id) {
         IPC::HandleMsg<Probe::NestRequest>(channel, reader, [this](int depth, int& result) { result = Nest(depth); });
     } else if (id == Probe::CallMeRequest::id) {

@@ -1,5 +1,6 @@
 // A real module in each of the four kinds: what it can do, how it fails, and what the sandbox keeps from it.
 #include "core/command/command.h"
+#include "core/storage.h"
 #include "filesystem/available_paks.h"
 #include "filesystem/game_paks.h"
 #include "filesystem/pak_path.h"
@@ -225,6 +226,23 @@ TEST_F(ModuleProcess, IsNotTakenForHungForTheTimeThatAnotherModuleHeld)
     EXPECT_EQ(account.Verdict(), "other");
     EXPECT_EQ(DropMessage([] { host.SendMsg<Probe::BusyMsg>(0); }), "");
     host.Stop();
+}
+
+// What a module asks is its own and its package's: a file from the lib path is no package's.
+TEST_F(ModuleProcess, ChargesItsRequestsToThePackageOfItsFile)
+{
+    for (const auto& [type, source] :
+         {std::pair(VM::TYPE_NACL, Storage::PakFileSource("probe-x86_64.nexe")),
+          std::pair(VM::TYPE_NACL_LIBPATH, Cmd::NO_DOWNLOADED_PACKAGE)}) {
+        SCOPED_TRACE(type);
+        host.Start(type);
+        host.requestOwner = {};
+        EXPECT_EQ(host.Nest(1), 1);
+        EXPECT_TRUE(host.requestOwner.module);
+        EXPECT_EQ(host.requestOwner.downloaded, source);
+        EXPECT_EQ(host.Source(), source);
+        host.Stop();
+    }
 }
 
 // The engine cannot tell such a call from one that a debugger holds, or from a module on a thread of its own; so it

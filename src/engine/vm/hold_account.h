@@ -19,15 +19,17 @@ public:
     // A start may take the whole bound of one frame's loads, 20 s, and the level's load come after it in the next
     // frame: the stand-in game's takes 0.3 s, a large level a few seconds. The share of the stretch is past both
     // together, with room to spare, and a module that holds the engine for half of each minute leaves a game that no
-    // one can play. The stand-in game's modules take a few milliseconds of each frame, its loads well under a second.
+    // one can play.
     static constexpr std::chrono::seconds STRETCH{60};
     static constexpr double SHARE = 0.5;
     static constexpr Clock::duration HELD_BOUND = std::chrono::duration_cast<Clock::duration>(STRETCH * SHARE);
 
     // What each module takes of one engine frame up to this counts for nothing, so that a frame that is short only
     // because nothing caps it, as in a timedemo, never makes a module look hung however large its share. A module
-    // within it leaves ten frames a second at the least. The stand-in game's client module takes some 20 ms of a
-    // frame at most under the software renderer, where its drawing waits on the render thread.
+    // within it leaves ten frames a second at the least. In a game of the stand-in game at 1920 by 1080 under the
+    // software renderer, whose drawing a module's requests may wait for, its client module takes 1.1 ms of a frame at
+    // most and its server module 7 ms; a restart of the renderer takes the client module 0.3 s, a line of ten of them
+    // 3.3 s in one frame, and no minute of such a game holds more than 3.6 s beyond the floors.
     static constexpr std::chrono::milliseconds FRAME_FLOOR{100};
 
     // At the end of an outermost call of `module` in engine frame `frame` that took `spent`, up to `now`. The times

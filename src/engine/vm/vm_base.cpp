@@ -5,6 +5,7 @@
 #include "core/command/command.h"
 #include "core/error.h"
 #include "core/log/log.h"
+#include "core/storage.h"
 #include "core/scope_guard.h"
 #include "filesystem/free_space.h"
 #include "filesystem/pak_path.h"
@@ -23,6 +24,11 @@ namespace {
 constexpr std::chrono::seconds SILENCE_LIMIT(2);
 constexpr int MAX_LOADER_VERBOSITY = 5;
 
+// A start may take the whole bound of one frame's loads and a large level's load a few seconds more: what the modules
+// may keep of the hung rule's stretch is past both.
+constexpr std::chrono::seconds LARGE_LEVEL_LOAD(5);
+static_assert(HoldAccount::HELD_BOUND > LOAD_CALL_LIMIT + LARGE_LEVEL_LOAD);
+
 // The outermost calls under way, of any module: a module's call nested in another's is within that one's time, which
 // the account already holds.
 int callsUnderWay = 0;
@@ -34,6 +40,12 @@ std::optional<std::string> ModulePak(const std::string& name, vmType_t type)
     }
     const FS::LoadedPakInfo* pak = FS::PakPath::LocateFile(name + "-x86_64.nexe");
     return pak ? std::optional(pak->path) : std::nullopt;
+}
+
+// The downloaded package that the module's file comes from, which what the module does is charged to.
+Cmd::PackageSource ModuleSource(const std::string& name, vmType_t type)
+{
+    return type == TYPE_NACL ? Storage::PakFileSource(name + "-x86_64.nexe") : Cmd::NO_DOWNLOADED_PACKAGE;
 }
 
 } // namespace
@@ -89,6 +101,7 @@ void VMBase::Launch()
     auto [engineEnd, moduleEnd] = IPC::Socket::CreatePair();
     const bool debug = params.debug.Get();
     pakPath = ModulePak(name, type);
+    source = ModuleSource(name, type);
     callLimits = {};
 
     if (type == TYPE_NATIVE_DLL) {
@@ -148,10 +161,11 @@ void VMBase::AskToExit()
     }
 }
 
-// What the module queues or sets while its request is served is the module's, whoever's command led to the call.
+// What the module queues, sets, binds or delays while its request is served is the module's, and its package's,
+// whoever's command led to the call.
 void VMBase::HandleRequest(uint32_t id, Util::Reader reader)
 {
-    const Cmd::ModuleRequestScope moduleRequest;
+    const Cmd::ModuleRequestScope moduleRequest(source);
     LogMessage(true, true, id);
     Syscall(id, std::move(reader), rootChannel);
     LogMessage(true, false, id);

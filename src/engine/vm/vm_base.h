@@ -1,6 +1,7 @@
 // The base of every game-module host: it starts and stops the module and carries the calls to it. Main thread only.
 #pragma once
 
+#include "core/command/command.h"
 #include "core/cvar/cvar.h"
 #include "filesystem/file.h"
 #include "vm/call_allowance.h"
@@ -86,6 +87,10 @@ public:
     // The package that the module's file came from; none for one from the lib path.
     const std::optional<std::string>& PakPath() const { return pakPath; }
 
+    // The downloaded package that the module's file came from, which its requests are charged to; none for one of
+    // the program's own packages or from the lib path.
+    Cmd::PackageSource Source() const { return source; }
+
     // What the module has piled up in the engine frame that runs.
     CallAllowance& Allowance() { return allowance; }
 
@@ -168,6 +173,7 @@ private:
     FS::File syscallLog;
     CallLimits callLimits;
     std::optional<std::string> pakPath;
+    Cmd::PackageSource source = Cmd::NO_DOWNLOADED_PACKAGE;
     CallAllowance allowance;
     FrameBudget budget;
     FrameBudget::Kind runningKind = FrameBudget::Kind::FRAME; // of the outermost call that waits
