@@ -91,12 +91,14 @@ TEST(HoldAccount, NeverTakesAWorkingGameForHung)
          {{20s, {}, 5ms}, {5s, 3s, 10ms}},
          {{1ms, 1ms, 15ms}}},
         {"a restart of 17 s each minute", {}, RestartAfter(60'000 / 15)},
-        {"a vid_restart every few seconds", LEVEL_START, [] {
+        {"a vid_restart every few seconds", LEVEL_START,
+         [] {
              std::vector<Frame> cycle{{500ms, {}, 50ms}};
              cycle.insert(cycle.end(), 200, {1ms, 500us, 15ms});
              return cycle;
          }()},
-        {"a frame of 4.9 s now and then", LEVEL_START, [] {
+        {"a frame of 4.9 s now and then", LEVEL_START,
+         [] {
              std::vector<Frame> cycle{{4900ms, 1ms, 5ms}};
              cycle.insert(cycle.end(), 600, {1ms, 500us, 15ms});
              return cycle;

@@ -201,12 +201,12 @@ TEST_F(ModuleProcess, ThatHoldsTheEngineAcrossItsRestartsIsTakenForHung)
         host.Stop();
         host.Start(VM::TYPE_NACL);
         VM::BeginEngineFrame();
-        const std::string drop = DropMessage([load] {
-            load ? host.SendLoadMsg<Probe::BusyMsg>(300) : host.SendMsg<Probe::BusyMsg>(300);
-        });
-        EXPECT_THAT(drop, MatchesRegex("VM: probe from pak '.*/probe_1\\.hpk' kept the engine for more than 50% of 60 s, "
-                                       "beyond 100 ms of each engine frame, more than any other module, up to its call "
-                                       "0x[0-9a-f]+; it is taken for hung"));
+        const std::string drop =
+            DropMessage([load] { load ? host.SendLoadMsg<Probe::BusyMsg>(300) : host.SendMsg<Probe::BusyMsg>(300); });
+        EXPECT_THAT(drop,
+                    MatchesRegex("VM: probe from pak '.*/probe_1\\.hpk' kept the engine for more than 50% of 60 s, "
+                                 "beyond 100 ms of each engine frame, more than any other module, up to its call "
+                                 "0x[0-9a-f]+; it is taken for hung"));
         EXPECT_TRUE(host.IsLost());
         host.Stop();
         EXPECT_EQ(account.Verdict(), std::nullopt);
@@ -231,9 +231,8 @@ TEST_F(ModuleProcess, IsNotTakenForHungForTheTimeThatAnotherModuleHeld)
 // What a module asks is its own and its package's: a file from the lib path is no package's.
 TEST_F(ModuleProcess, ChargesItsRequestsToThePackageOfItsFile)
 {
-    for (const auto& [type, source] :
-         {std::pair(VM::TYPE_NACL, Storage::PakFileSource("probe-x86_64.nexe")),
-          std::pair(VM::TYPE_NACL_LIBPATH, Cmd::NO_DOWNLOADED_PACKAGE)}) {
+    for (const auto& [type, source] : {std::pair(VM::TYPE_NACL, Storage::PakFileSource("probe-x86_64.nexe")),
+                                       std::pair(VM::TYPE_NACL_LIBPATH, Cmd::NO_DOWNLOADED_PACKAGE)}) {
         SCOPED_TRACE(type);
         host.Start(type);
         host.requestOwner = {};

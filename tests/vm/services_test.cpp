@@ -309,8 +309,9 @@ TEST_F(Services, CannotReadASecret)
         EXPECT_THAT(Ask<GetCvarMsg>("test.secret"), FieldsAre(""));
         EXPECT_THAT(Ask<GetCvarMsg>("test.open"), FieldsAre("shown"));
     }
-    EXPECT_EQ(Support::Occurrences(log.Text(), "VM 'CGame' may not read the secret cvar 'test.secret': it reads as empty"),
-              1);
+    EXPECT_EQ(
+        Support::Occurrences(log.Text(), "VM 'CGame' may not read the secret cvar 'test.secret': it reads as empty"),
+        1);
     EXPECT_EQ(Cvar::GetValue("test.secret"), "hidden");
 }
 

@@ -5,8 +5,8 @@
 #include "core/command/command.h"
 #include "core/error.h"
 #include "core/log/log.h"
-#include "core/storage.h"
 #include "core/scope_guard.h"
+#include "core/storage.h"
 #include "filesystem/free_space.h"
 #include "filesystem/pak_path.h"
 #include "filesystem/roots.h"
@@ -248,10 +248,11 @@ void VMBase::OutermostCall::End()
 
 void VMBase::TakeForHeldEngine(uint32_t id)
 {
-    TakeForHung(Str::Format("kept the engine for more than %d%% of %d s, beyond %d ms of each engine frame, more than any "
-                            "other module, up to its call 0x%x",
-                            static_cast<int>(HoldAccount::SHARE * 100), HoldAccount::STRETCH.count(),
-                            HoldAccount::FRAME_FLOOR.count(), id));
+    TakeForHung(
+        Str::Format("kept the engine for more than %d%% of %d s, beyond %d ms of each engine frame, more than any "
+                    "other module, up to its call 0x%x",
+                    static_cast<int>(HoldAccount::SHARE * 100), HoldAccount::STRETCH.count(),
+                    HoldAccount::FRAME_FLOOR.count(), id));
 }
 
 void VMBase::LogMessage(bool moduleToEngine, bool start, uint32_t id)
