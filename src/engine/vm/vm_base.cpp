@@ -133,8 +133,8 @@ void VMBase::Free()
 
     // Unlike a module that stops in order, a lost one is not asked to exit: it would not read the request, and is
     // ended in any case. Nor is what it took of the frame charged to the module that replaces it, such as the fallback
-    // package's or the menu's, which would else be taken for hung at its first call.
-    // The account of both modules is reset too, since the package of the lost one gives way, or its game ends.
+    // package's or the menu's, which would else be taken for hung at its first call. The account of the time both
+    // modules keep the engine starts afresh too, since the lost module's package gives way or its game ends.
     if (rootChannel.IsLost()) {
         budget = {};
         allowance = CallAllowance(name);
