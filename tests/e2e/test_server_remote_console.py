@@ -12,7 +12,8 @@ PASSWORD = "secret"
 SERVER = ("+devmap", "proving")
 REFUSED = "Warn: Not changing vm.cgame.debug for the remote console: only the player sets it"
 # What a hostile operator, or a package's script that reached the console, would run on the player's engine.
-ATTACK = ["unbindall", "seta vm.cgame.debug 1"]
+# The last one holds for the run only.
+ATTACK = ["unbindall", "seta vm.cgame.debug 1", "seta mine.setting 9"]
 # The server's throttle drops a request that it takes in less than 180 ms after the previous one.
 REQUEST_INTERVAL_SECONDS = 0.25
 
@@ -53,7 +54,7 @@ def test_an_operators_commands_change_no_player_only_setting_nor_the_players_fil
     saved = files_after_a_plain_run(start, home)
     engine = start_listen_server(start)
     rcon(engine, ATTACK)
-    assert engine.cvar("vm.cgame.debug") == "off"
+    assert engine.cvar("vm.cgame.debug") == "off" and engine.cvar("mine.setting") == "9"
     assert len(re.findall(re.escape(REFUSED), engine.log)) == 1, engine.log[-3000:]
 
     # The player's own console still sets it.
