@@ -7,9 +7,11 @@ import pytest
 from test_player_files import players_file
 from test_start_guard import newer_package
 
-REFUSED = "Warn: Not changing net_enabled for a package's script: only the player sets it"
+# A downloaded package is named with its file.
+PACKAGE = r"a package's script(?: \(from [^)]*\))?"
+REFUSED = rf"Warn: Not changing net_enabled for {PACKAGE}: only the player sets it"
 # The network registers its settings after the package's configuration has run, which drops the value then.
-DROPPED = "net_enabled is set only by the player: the value that a package's script gave it is dropped"
+DROPPED = rf"net_enabled is set only by the player: the value that {PACKAGE} gave it is dropped"
 # With the network at its default, both families; IPv6 stays on loopback as IPv4 does.
 OWN_NETWORK = {"net_enabled": None, "net_ip6": "::1"}
 
@@ -21,7 +23,7 @@ def test_a_packages_seta_net_enabled_0_is_refused_once_and_never_saved(start, ho
     engine.wait_frames(3)
     assert engine.cvar("net_enabled") == "3"
     assert int(engine.cvar("net_currentPort")) > 0 and int(engine.cvar("net_currentPort6")) > 0
-    assert engine.log.count(REFUSED) + engine.log.count(DROPPED) == 1, engine.log[-3000:]
+    assert len(re.findall(f"{REFUSED}|{DROPPED}", engine.log)) == 1, engine.log[-3000:]
     engine.quit()
     assert not re.search(r"^seta net_enabled", players_file(home, "autogen.cfg"), re.M)
 
