@@ -274,8 +274,8 @@ private:
 };
 
 // While one lives, what runs is the engine's own work, whatever command or module request it serves: for what the
-// engine decides itself, such as the cvars that a server's system info may set, which the client takes in while it
-// answers a module's request. Main thread only; scopes nest.
+// engine decides itself, such as its corrections of a setting that it cannot keep. What it queues meanwhile, in front
+// or at the end, or puts off, is not its own work: the text may be anyone's. Main thread only; scopes nest.
 class EngineWorkScope {
 public:
     EngineWorkScope();
