@@ -247,8 +247,9 @@ std::string RunPlayersLine(std::string_view text)
     return log.Text();
 }
 
-// A secret expands only at the player's hand, into a command of the engine's or the player's alias: nothing of it
-// reaches a package, a module, the remote console, a server or the server's end of an unknown command.
+// A secret expands only at the player's hand, into a command of the engine's: nothing of it reaches a package, a
+// module, the remote console, a server or the server's end of an unknown command, nor an alias, which hands its
+// arguments on to whatever it runs, a module's command among them.
 TEST(PlayerHand, ASecretExpandsOnlyAtThePlayersHandIntoTheEnginesCommands)
 {
     {
@@ -256,7 +257,7 @@ TEST(PlayerHand, ASecretExpandsOnlyAtThePlayersHandIntoTheEnginesCommands)
         ASSERT_TRUE(Cmd::AddCommand("t.modulesSecretCmd", modulesCommand, ""));
     }
     Cmd::ExecuteOwnedCommand("alias t.packagesSecretAlias t.secretProbe package's alias got", {.package = true});
-    Cmd::ExecutePlayerCommand("alias t.playersSecretAlias t.secretProbe player's alias got", Cmd::PlayerOrigin::TYPED);
+    Cmd::ExecutePlayerCommand("alias t.playersSecretAlias t.modulesSecretCmd", Cmd::PlayerOrigin::TYPED);
     std::vector<std::string> unhandled;
     Cmd::SetUnhandledCommandHandler([&](const Cmd::Args& args) { unhandled.push_back(args.ConcatArgs(0)); });
     const auto warned = [](const std::string& log, std::string_view asker) {
@@ -264,13 +265,14 @@ TEST(PlayerHand, ASecretExpandsOnlyAtThePlayersHandIntoTheEnginesCommands)
     };
 
     echoed.clear();
-    EXPECT_THAT(RunPlayersLine("t.secretProbe \"$t.secret$\"; t.playersSecretAlias $t.secret$"),
+    EXPECT_THAT(RunPlayersLine("t.secretProbe \"$t.secret$\"; t.secretProbe again $t.secret$"),
                 Not(HasSubstr("secret")));
-    EXPECT_THAT(echoed, ElementsAre("hunter2", "player's alias got hunter2"));
+    EXPECT_THAT(echoed, ElementsAre("hunter2", "again hunter2"));
 
     echoed.clear();
     EXPECT_TRUE(warned(RunPlayersLine("t.modulesSecretCmd $t.secret$"), "the player"));
     EXPECT_TRUE(warned(RunPlayersLine("t.packagesSecretAlias $t.secret$"), "the player"));
+    EXPECT_TRUE(warned(RunPlayersLine("t.playersSecretAlias $t.secret$"), "the player"));
     EXPECT_TRUE(warned(RunPlayersLine("t.noSuchCmd $t.secret$"), "the player"));
     Cmd::RunDueDelays(); // a new frame for the count of foreign notices
     EXPECT_TRUE(warned(RunScript("t.secretProbe $t.secret$"), "no one"));

@@ -70,16 +70,16 @@ const CmdBase* FindCommand(std::string_view name)
 }
 
 // Unlike a "$name$" that expands whoever runs the command, a secret (Cvar::SECRET, such as the remote console's
-// password) expands only at the player's hand, and only into a command of the engine's or the player's alias: not for
-// a package, a module, the remote console or a server, and not into a module's command or a package's alias, which
-// would hand it to the module or the package, nor into a line that goes to the server.
+// password) expands only at the player's hand, and only into a command of the engine's: not for a package, a module,
+// the remote console or a server, and not into a module's command, which would hand it to the module, nor into an
+// alias, which passes its arguments on to whatever its text runs, nor into a line that goes to the server.
 bool MayReadSecret(const Args& expanded)
 {
     if (!RunningPlayerCommand() || expanded.Argc() == 0) {
         return RunningPlayerCommand();
     }
     const auto found = Commands().find(expanded.Argv(0));
-    return found != Commands().end() && !found->second.byModule && !IsForeignAlias(expanded.Argv(0));
+    return found != Commands().end() && !found->second.byModule && found->second.command->flags != ALIAS;
 }
 
 } // namespace

@@ -21,9 +21,6 @@ struct Expansion {
 // None when the result would pass `limit` bytes.
 std::optional<Expansion> ExpandCvars(std::string_view text, size_t limit);
 
-// True for an alias that a package's script, a module or others' text defined, which runs as theirs.
-bool IsForeignAlias(std::string_view name);
-
 // Runs text right after the running command as foreign text of `author` (a package's, a module's, the remote
 // console's, a server's, with the downloaded package it comes from): for an alias that such text defined and a cvar's
 // value that such text set, whoever runs it. What is foreign about the running command stays so.

@@ -244,10 +244,4 @@ const ClearAliasesCmd clearAliasesCmd;
 const ListAliasesCmd listAliasesCmd;
 
 } // namespace
-
-bool IsForeignAlias(std::string_view name)
-{
-    const auto found = aliases.find(std::string(name));
-    return found != aliases.end() && found->second.owner.Foreign();
-}
 } // namespace Cmd
