@@ -149,8 +149,9 @@ std::vector<std::string>& DownloadedPackageFiles()
 // Set once the start's own configuration files begin; what a package's script changes before is its default.
 bool playerConfigurationBegun = false;
 
-// What a running command queues is never the engine's own work: that is what the engine does itself, in its scope,
-// and text queued there (a server's, a package's) would run with the rights of the engine's corrections.
+// Unlike a follow-up that takes on all of its origin, what a running command queues is never the engine's own work:
+// that is what the engine does itself, in its scope, and text queued there (a server's, a package's) would run with
+// the rights of the engine's corrections.
 CommandOwner QueuedOwner(CommandOwner owner)
 {
     owner.engine = false;
