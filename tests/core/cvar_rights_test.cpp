@@ -120,12 +120,16 @@ struct EchoProxy : Cvar::CvarProxy {
 };
 
 // A module neither registers nor marks the engine's cvars, typed or legacy: the player's own sets of them go on and are
-// saved.
+// saved. What a module's menu saves, it still saves.
 TEST(ModuleCvars, CannotRegisterOrMarkTheEngines)
 {
     static Cvar::Cvar<float> typed("t.rights.sensitivity", "", Cvar::ARCHIVE, 5);
     const cvar_t* legacy = Cvar_Get("t_rights_pitch", "0.02", Cvar::ARCHIVE);
+    Cvar_Get("t_rights_yaw", "0.02", Cvar::NONE);
     const Support::LogCapture log;
+    RunAs("seta t_rights_yaw 0.04", {.module = true});
+    EXPECT_EQ(SavedLine("t_rights_yaw"), "0.04");
+    EXPECT_EQ(log.Text(), "");
     {
         const Cmd::ModuleRequestScope module;
         for (const char* name : {"t.rights.sensitivity", "t_rights_pitch"}) {
@@ -165,6 +169,13 @@ TEST(ModuleCvars, TakeOverThePlayersRecordAndTheirFlagsLeaveWithThem)
         EXPECT_EQ(*Cvar::GetFlags("t.rights.players") & Cvar::SECRET, 0);
         EXPECT_EQ(SavedLine("t.rights.players"), std::nullopt) << "the module's never-saved mark holds while it does";
         Cvar::Unregister("t.rights.players");
+
+        // A module's own cvar that it saves stays saved after it.
+        EchoProxy own("t.rights.menu", Cvar::NONE, "0");
+        ASSERT_TRUE(Cvar::RegisterForModule(&own, "t.rights.menu", "", Cvar::NONE, "0"));
+        Cmd::ExecuteOwnedCommand("seta t.rights.menu 3", {.module = true});
+        Cvar::Unregister("t.rights.menu");
+        EXPECT_EQ(SavedLine("t.rights.menu"), "3");
     }
     const int flags = *Cvar::GetFlags("t.rights.players");
     EXPECT_EQ(flags & (Cvar::TEMPORARY | Cvar::USERINFO | Cvar::ARCHIVE), 0);

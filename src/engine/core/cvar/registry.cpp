@@ -558,7 +558,7 @@ bool AddFlags(std::string_view name, int flags)
         ChangeSavedArchiveMark(*record, true);
     }
     if (byModule) {
-        record->moduleFlags |= flags & ~record->flags;
+        record->moduleFlags |= flags & ~record->flags & ~SAVING_FLAGS;
     } else {
         record->moduleFlags &= ~flags;
     }

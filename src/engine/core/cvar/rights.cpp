@@ -86,19 +86,23 @@ bool RefusedForModule(const cvarRecord_t* record, std::string_view name, std::st
 
 // Unlike flags that a module added to any cvar, for good, a module marks only a cvar that a module registers, whose
 // marks leave with it, or one that a module, a server or a package's script created: the engine's cvars and the
-// player's own keep the marks they have, so that no module shares them or keeps them from the player's files.
+// player's own keep the marks they have, so that no module shares them or keeps them from the player's files. The
+// archive's marks save what the module set, as its "seta" did before (a menu's choices).
 int FlagsAModuleMayAdd(const cvarRecord_t& record, int flags)
 {
     const bool others = record.byModule || (record.creator.Foreign() && !record.registeredByEngine);
     if (others) {
         return flags & ~(ENGINE_SIDE_FLAGS | USER_CREATED);
     }
+    if (!(flags & ~SAVING_FLAGS)) {
+        return flags;
+    }
     if (Cmd::MayNotice()) {
         Log::Warn("Not adding flags to %s for %s: it is %s", record.Name(),
                   Cmd::DescribeOwner(Cmd::RunningCommandOwner()),
                   record.registeredByEngine ? "the engine's own" : "the player's own");
     }
-    return NONE;
+    return flags & SAVING_FLAGS;
 }
 
 std::string BoundedModuleDescription(std::string_view text)

@@ -31,11 +31,16 @@ bool RefusedAsPlayerOnly(const cvarRecord_t& record);
 bool RefusedForModule(const cvarRecord_t* record, std::string_view name, std::string_view description,
                       std::string_view defaultValue);
 
-// The flags that a module's request may add to the record; none when it may add none, with a warning.
+// The flags that a module's request may add to the record: on the engine's and the player's own only the archive's
+// marks, with a warning when it asked for more.
 int FlagsAModuleMayAdd(const cvarRecord_t& record, int flags);
 
 // Flags that only the engine gives its own cvars, which a module's registration or request never brings.
 constexpr int ENGINE_SIDE_FLAGS = PLAYER_ONLY | SECRET;
+
+// The archive's marks, which say that a value is saved, not how the cvar is shared or set: a module's "seta" adds them
+// to any cvar, and they stay after it, with the value that they save.
+constexpr int SAVING_FLAGS = ARCHIVE | ARCHIVED;
 
 // The description that a module's proxy gave, kept within its bound.
 std::string BoundedModuleDescription(std::string_view text);
