@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <malloc.h>
 #include <ranges>
 #include <unistd.h>
 
@@ -200,8 +201,10 @@ TEST(ModuleCvars, TheirRegistrationsValueIsTheirs)
     EXPECT_TRUE(*Cvar::GetFlags("t.rights.script") & Cvar::TEMPORARY);
 }
 
+// What the process holds, without what the allocator keeps of freed blocks (such as the test's own copies).
 size_t ResidentBytes()
 {
+    malloc_trim(0);
     std::ifstream statm("/proc/self/statm");
     size_t pages = 0;
     size_t resident = 0;
@@ -218,11 +221,14 @@ TEST(ModuleCvars, TheirDescriptionsAreBounded)
     std::vector<std::unique_ptr<EchoProxy>> proxies;
     const Cmd::ModuleRequestScope module;
     for (int i = 0; i < 48; i++) {
+        const std::string refused = Str::Format("t.rights.longDescription%d", i);
+        EchoProxy proxy(refused, Cvar::NONE, "0");
+        EXPECT_FALSE(Cvar::RegisterForModule(&proxy, refused, huge, Cvar::NONE, "0"));
+
         const std::string name = Str::Format("t.rights.described%d", i);
         proxies.push_back(std::make_unique<EchoProxy>(name, Cvar::NONE, "0"));
-        EXPECT_FALSE(Cvar::RegisterForModule(proxies.back().get(), name, huge, Cvar::NONE, "0"));
         proxies.back()->description = huge;
-        ASSERT_TRUE(Cvar::RegisterForModule(proxies.back().get(), name, "short", Cvar::NONE, "0"));
+        EXPECT_TRUE(Cvar::RegisterForModule(proxies.back().get(), name, "short", Cvar::NONE, "0"));
         Cvar::SetValue(name, "1");
     }
     EXPECT_LT(ResidentBytes() - before, size_t{64} << 20);
