@@ -7,9 +7,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <fstream>
 #include <malloc.h>
-#include <ranges>
 #include <unistd.h>
 
 using Support::Occurrences;
@@ -31,8 +31,10 @@ bool Archived(std::string_view name)
 // Runs the commands, split at ';', now as `owner`'s.
 void RunAs(std::string_view text, Cmd::CommandOwner owner)
 {
-    for (const auto part : std::views::split(text, ';')) {
-        Cmd::ExecuteOwnedCommand(std::string_view(part.begin(), part.end()), owner);
+    for (size_t start = 0; start <= text.size();) {
+        const size_t end = std::min(text.find(';', start), text.size());
+        Cmd::ExecuteOwnedCommand(text.substr(start, end - start), owner);
+        start = end + 1;
     }
 }
 
