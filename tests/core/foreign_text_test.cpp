@@ -150,7 +150,11 @@ TEST_F(ForeignTextTest, APlayerOnlySettingChangesOnlyAtThePlayersHand)
     Cmd::BufferPlayerCommands("set t.confining on");
     Cmd::ExecuteCommandBuffer();
     EXPECT_TRUE(confining.Get());
-    Cvar::SetValue("t.confining", "off");
+    const auto setAsTheEngine = [](const char* value) {
+        const Cmd::EngineWorkScope engine;
+        Cvar::SetValue("t.confining", value);
+    };
+    setAsTheEngine("off");
     EXPECT_FALSE(confining.Get());
     // What the engine decides for itself while it serves a module's request.
     {
@@ -160,10 +164,11 @@ TEST_F(ForeignTextTest, APlayerOnlySettingChangesOnlyAtThePlayersHand)
         EXPECT_FALSE(Cmd::RunningForeignCommand());
     }
     EXPECT_TRUE(confining.Get());
-    Cvar::SetValue("t.confining", "off");
+    setAsTheEngine("off");
     // The player's own file, as the start runs it.
     fs.Home().Write("config/confine.cfg", "seta t.confining on");
-    RunScript("exec -q confine.cfg");
+    Cmd::BufferPlayerCommands("exec -q confine.cfg", false, Cmd::PlayerOrigin::PLAYERS_FILES);
+    Cmd::ExecuteCommandBuffer();
     EXPECT_TRUE(confining.Get());
     EXPECT_TRUE(*Cvar::GetFlags("t.confining") & Cvar::ARCHIVED);
     // Nor may a package take the player's mark away.

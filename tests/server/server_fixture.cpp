@@ -59,6 +59,7 @@ ServerTest::ServerTest()
 ServerTest::~ServerTest()
 {
     SV_Shutdown("The test is over");
+    const Cmd::EngineWorkScope engine; // some are the player's only
     for (const auto& [cvar, value] : previousCvars) {
         Cvar_Set(cvar, value);
     }
@@ -67,6 +68,7 @@ ServerTest::~ServerTest()
 void ServerTest::Set(const std::string& cvar, std::string_view value)
 {
     previousCvars.try_emplace(cvar, Cvar::GetValue(cvar));
+    const Cmd::EngineWorkScope engine; // some are the player's only
     Cvar_Set(cvar, value);
 }
 

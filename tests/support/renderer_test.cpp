@@ -172,11 +172,13 @@ void RendererTest::AddFiles(const std::vector<PakFile>& files)
 void RendererTest::Set(const std::string& name, const std::string& value)
 {
     originalCvars.try_emplace(name, Cvar::GetFlags(name) ? std::optional(Cvar::GetValue(name)) : std::nullopt);
+    const Cmd::EngineWorkScope engine; // some are the player's only
     Cvar_Set(name, value);
 }
 
 void RendererTest::RestoreCvars()
 {
+    const Cmd::EngineWorkScope engine;
     for (const auto& [name, original] : originalCvars) {
         if (!original && Cvar::IsEngineCvar(name)) {
             Cvar_Reset(name);
