@@ -4,6 +4,7 @@
 #include "app/config_files.h"
 #include "app/frame.h"
 #include "app/init.h"
+#include "app/package_changes_keeper.h"
 #include "audio/audio.h"
 #include "client/cgame/host.h"
 #include "client/client.h"
@@ -14,6 +15,7 @@
 #include "core/common.h"
 #include "core/error.h"
 #include "core/hunk.h"
+#include "core/text/format.h"
 #include "core/version.h"
 #include "filesystem/game_paks.h"
 #include "filesystem/pak_path.h"
@@ -92,15 +94,17 @@ public:
     {
         FS::StartGuard::Begin();
         LoadBasePak();
+        Com_KeepPlayableFrameRates();
+        PackageChanges::BeginStart(resetConfig);
         Cmd_AddCommand("setkeydata", Key_SetKeyData_f);
         Cmd::BufferCommandText("preset default.cfg");
         // Unlike what default.cfg sets itself, which is the package's default, what a package's script changes from
         // here on, put off or queued, holds for this run only: the player's files keep what the player had.
         Cmd::BufferPlayerConfigurationBoundary();
         if (!resetConfig) {
-            Cmd::BufferCommandText("exec -f autogen.cfg");
-            Cmd::BufferCommandText("exec -f keybindings.cfg");
-            Cmd::BufferCommandText("exec -f autoexec.cfg");
+            for (const std::string_view file : {"autogen.cfg", "keybindings.cfg", "autoexec.cfg"}) {
+                Cmd::BufferPlayerCommands(Str::Format("exec -f %s", file), false, Cmd::PlayerOrigin::PLAYERS_FILES);
+            }
         }
     }
 

@@ -1,6 +1,8 @@
 // Writes the archived cvars and the key bindings.
 #include "app/config_files.h"
 
+#include "app/package_changes_keeper.h"
+
 #include "client/input/bindings.h"
 #include "core/command/command.h"
 #include "core/command/legacy_command.h"
@@ -196,7 +198,8 @@ bool SetAside(std::string_view name)
 
 // Through a temporary file: whenever the process ends, the file is either the old one or the new one. The player's
 // own files are not held to the disk's reserve, which keeps room for them; a copy that a command asks for is.
-void WriteConfigFile(std::string_view name, ContentWriter writeContent, std::optional<FS::bulk_t> bulk = std::nullopt)
+// False when nothing was written.
+bool WriteConfigFile(std::string_view name, ContentWriter writeContent, std::optional<FS::bulk_t> bulk = std::nullopt)
 {
     if (Cmd::RefusedForItsSize(name) && !setAside.contains(name)) {
         // Unlike a file left as it is when exec refused it for its size, which kept every later start from the player's
@@ -206,7 +209,7 @@ void WriteConfigFile(std::string_view name, ContentWriter writeContent, std::opt
         if (!IsOneOf(name, ENGINE_WRITTEN_FILES) || !SetAside(name)) {
             Log::Notice("Not writing %s: the player's own file there was too large to run, and is kept as it is.\n",
                         name);
-            return;
+            return false;
         }
         setAside.emplace(name);
     }
@@ -219,7 +222,9 @@ void WriteConfigFile(std::string_view name, ContentWriter writeContent, std::opt
     }
     if (!file || FS_FCloseFile(file) != 0) {
         Log::Notice("Couldn't write %s.\n", name);
+        return false;
     }
+    return true;
 }
 
 bool HasExtension(std::string_view name)
@@ -241,11 +246,14 @@ void WriteNamedConfigFile(ContentWriter writeContent)
     char name[MAX_QPATH];
     Com_sprintf(name, sizeof(name), "%s%s", given, HasExtension(given) ? "" : ".cfg");
     // Unlike a refusal of a package's script alone, anything but the player's own command is refused: what a module,
-    // its text, a binding or a package's script wrote would run as the player's own at every later start.
-    if (IsOneOf(name, PLAYERS_OWN_FILES) && !Cmd::RunningPlayerCommand()) {
+    // its text, a binding or a package's script wrote would run as the player's own at every later start. Unlike a
+    // shield of the four files that the start and a change of team run, it covers every file in "config/": the
+    // player's autoexec.cfg may run any of them, and a package's copy of the bindings would replace it.
+    if (!Cmd::RunningPlayerCommand()) {
         const std::string asker = Cmd::DescribeOwner(Cmd::RunningCommandOwner());
         if (refusalsWarned.insert(Str::ToLower(name) + '\n' + asker).second) {
-            Log::Warn("Not writing the player's own %s for %s: only the player's commands write it", name, asker);
+            Log::Warn("Not writing %s%s for %s: only the player's commands write files in config/",
+                      IsOneOf(name, PLAYERS_OWN_FILES) ? "the player's own " : "", name, asker);
         }
         return;
     }
@@ -275,11 +283,17 @@ void Com_WriteChangedConfiguration()
     }
     if (constexpr int ARCHIVE_BITS = Cvar::ARCHIVE | Cvar::ARCHIVED; cvar_modifiedFlags & ARCHIVE_BITS) {
         cvar_modifiedFlags &= ~ARCHIVE_BITS;
-        WriteConfigFile("autogen.cfg", Cvar_WriteVariables);
+        if (WriteConfigFile("autogen.cfg", Cvar_WriteVariables)) {
+            PackageChanges::FileWritten(PackageChanges::PlayersFile::SETTINGS);
+        }
     }
     if (std::exchange(bindingsModified, false)) {
-        WriteConfigFile("keybindings.cfg", WriteSavedBindings);
+        if (WriteConfigFile("keybindings.cfg", WriteSavedBindings)) {
+            PackageChanges::FileWritten(PackageChanges::PlayersFile::BINDINGS);
+        }
     }
+    // Beside the files, and after them: the record names the lines that they hold.
+    PackageChanges::WriteIfChanged();
 }
 
 void Com_WriteConfig_f()

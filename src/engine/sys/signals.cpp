@@ -49,7 +49,7 @@ int WaitForTerminationSignal()
 [[noreturn]] void SignalThread()
 {
     WaitForTerminationSignal();
-    Cmd::BufferCommandText("quit");
+    Cmd::BufferPlayerCommands("quit", false, Cmd::PlayerOrigin::SIGNAL);
     SleepFor(QUIT_GRACE_MSEC);
 
     const int signal = WaitForTerminationSignal();
