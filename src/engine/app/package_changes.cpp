@@ -86,17 +86,18 @@ std::string OptionalField(const std::optional<std::string>& text)
     return text ? PRESENT + Escape(*text) : std::string(NOTHING);
 }
 
-// Nothing for a field that is malformed; a field of nothing is an empty optional inside.
-std::optional<std::optional<std::string>> ParseOptional(std::string_view field)
+// False for a field that is malformed.
+bool ParseOptional(std::string_view field, std::optional<std::string>& text)
 {
     if (field == NOTHING) {
-        return std::optional<std::string>();
+        text.reset();
+        return true;
     }
     if (field.empty() || field[0] != PRESENT) {
-        return std::nullopt;
+        return false;
     }
-    const std::optional<std::string> text = Unescape(field.substr(1));
-    return text ? std::optional(text) : std::nullopt;
+    text = Unescape(field.substr(1));
+    return text.has_value();
 }
 
 std::vector<std::string_view> Fields(std::string_view line)
@@ -145,12 +146,12 @@ bool ParseLeft(std::string_view field, Entry& entry)
         entry.left = Left::UNKNOWN;
         return true;
     }
-    const auto left = ParseOptional(field);
-    if (!left) {
+    std::optional<std::string> left;
+    if (!ParseOptional(field, left)) {
         return false;
     }
-    entry.left = *left ? Left::LINE : Left::NOTHING;
-    entry.leftLine = left->value_or("");
+    entry.left = left ? Left::LINE : Left::NOTHING;
+    entry.leftLine = left.value_or("");
     return true;
 }
 
@@ -167,17 +168,18 @@ std::optional<std::pair<Target, Entry>> ParseEntry(const std::vector<std::string
     const auto [end, error] = std::from_chars(fields[1].data(), fields[1].data() + fields[1].size(), team);
     const std::optional<std::string> name = Unescape(fields[2]);
     const std::optional<std::string> package = Unescape(fields[3]);
-    const auto before = ParseOptional(fields[6]);
+    std::optional<std::string> before;
+    const bool beforeParsed = ParseOptional(fields[6], before);
     const bool existed = fields[5] == "existed";
     if (file == std::end(FILE_NAMES) || changer == std::end(CHANGER_NAMES) || error != std::errc() ||
         end != fields[1].data() + fields[1].size() || !name || name->empty() || !package || package->empty() ||
-        !before || (!existed && fields[5] != "absent")) {
+        !beforeParsed || (!existed && fields[5] != "absent")) {
         return std::nullopt;
     }
     Entry entry;
     entry.package = *package;
     entry.changer = changer->changer;
-    entry.before = *before;
+    entry.before = std::move(before);
     entry.fileExisted = existed;
     if (!ParseLeft(fields[7], entry)) {
         return std::nullopt;
@@ -316,7 +318,6 @@ std::string Record::Text() const
 Record Record::Parse(std::string_view text)
 {
     Record record;
-    text = text.substr(0, MAX_BYTES);
     while (!text.empty()) {
         const size_t end = std::min(text.find('\n'), text.size());
         const std::vector<std::string_view> fields = Fields(text.substr(0, end));

@@ -118,7 +118,8 @@ Record ReadRecord()
         return {};
     }
     const int64_t size = file.Length(err);
-    if (err || size > static_cast<int64_t>(MAX_BYTES) * 2) {
+    // Escaped, a byte of the entries takes up to three in the file.
+    if (err || size > static_cast<int64_t>(MAX_BYTES) * 4) {
         Log::Warn("Not reading '%s': it is too large; what downloaded packages changed stays as it is", RECORD_FILE);
         return {};
     }
