@@ -1,8 +1,6 @@
 // Writes the archived cvars and the key bindings.
 #include "app/config_files.h"
 
-#include "app/package_changes_keeper.h"
-
 #include "client/input/bindings.h"
 #include "core/command/command.h"
 #include "core/command/legacy_command.h"
@@ -61,6 +59,7 @@ struct Content {
 using ContentWriter = void (*)(fileHandle_t file, std::string_view name);
 
 bool configurationWritesAllowed = false;
+ConfigurationWrittenHook configurationWritten = nullptr;
 
 Content ArchivedCvars()
 {
@@ -274,6 +273,11 @@ void Com_AllowConfigurationWrites()
     configurationWritesAllowed = true;
 }
 
+void Com_SetConfigurationWrittenHook(ConfigurationWrittenHook hook)
+{
+    configurationWritten = hook;
+}
+
 void Com_WriteChangedConfiguration()
 {
     // Unlike a mere check that the engine is initialised, this keeps the files from a start that a package ends before
@@ -281,19 +285,18 @@ void Com_WriteChangedConfiguration()
     if (!com_fullyInitialized || !configurationWritesAllowed) {
         return;
     }
+    bool settings = false;
+    bool bindings = false;
     if (constexpr int ARCHIVE_BITS = Cvar::ARCHIVE | Cvar::ARCHIVED; cvar_modifiedFlags & ARCHIVE_BITS) {
         cvar_modifiedFlags &= ~ARCHIVE_BITS;
-        if (WriteConfigFile("autogen.cfg", Cvar_WriteVariables)) {
-            PackageChanges::FileWritten(PackageChanges::PlayersFile::SETTINGS);
-        }
+        settings = WriteConfigFile("autogen.cfg", Cvar_WriteVariables);
     }
     if (std::exchange(bindingsModified, false)) {
-        if (WriteConfigFile("keybindings.cfg", WriteSavedBindings)) {
-            PackageChanges::FileWritten(PackageChanges::PlayersFile::BINDINGS);
-        }
+        bindings = WriteConfigFile("keybindings.cfg", WriteSavedBindings);
     }
-    // Beside the files, and after them: the record names the lines that they hold.
-    PackageChanges::WriteIfChanged();
+    if (configurationWritten) {
+        configurationWritten(settings, bindings);
+    }
 }
 
 void Com_WriteConfig_f()

@@ -2,6 +2,8 @@
 // beside the player's files, and acts on it at each start.
 #include "app/package_changes_keeper.h"
 
+#include "app/config_files.h"
+
 #include "client/input/bindings.h"
 #include "client/input/key_names.h"
 #include "core/command/command.h"
@@ -177,6 +179,52 @@ void RemoveFilesOnlyGonePackagesBrought()
     }
 }
 
+void FileWritten(PlayersFile file)
+{
+    const std::map<Target, std::string> lines = CurrentLines();
+    record.Written(file, [&](const Target& target) { return LineOf(lines, target); });
+    changed = true;
+}
+
+void WriteIfChanged()
+{
+    if (!std::exchange(changed, false)) {
+        return;
+    }
+    const std::string text = record.Entries().empty() ? "" : record.Text();
+    if (text == writtenText) {
+        return;
+    }
+    if (text.empty()) {
+        std::error_code err;
+        FS::HomePath::DeleteFile(RECORD_FILE, err);
+        writtenText.clear();
+        return;
+    }
+    // Whole, through a temporary file, as the player's files are: a run that ends while writing leaves the old one.
+    const fileHandle_t file = FS_FOpenFileWrite_internal(RECORD_FILE, true);
+    if (file) {
+        FS_Write(text.data(), static_cast<int>(text.size()), file);
+    }
+    if (!file || FS_FCloseFile(file) != 0) {
+        Log::Notice("Couldn't write %s.\n", RECORD_FILE);
+        return;
+    }
+    writtenText = text;
+}
+
+// After the engine's writes of the player's files: the record follows what they hold, and is written beside them.
+void OnConfigurationWritten(bool settings, bool bindings)
+{
+    if (settings) {
+        FileWritten(PlayersFile::SETTINGS);
+    }
+    if (bindings) {
+        FileWritten(PlayersFile::BINDINGS);
+    }
+    WriteIfChanged();
+}
+
 } // namespace
 
 void BeginStart(bool resetConfig)
@@ -191,6 +239,7 @@ void BeginStart(bool resetConfig)
         fileExisted[index] = FS::HomePath::FileExists(PathOf(static_cast<PlayersFile>(index)));
     }
     observing = true;
+    Com_SetConfigurationWrittenHook(OnConfigurationWritten);
     Cvar::ObserveSavedChanges(OnSavedSetting);
     Keyboard::ObserveSavedBindingChanges(OnSavedBinding);
 }
@@ -225,40 +274,6 @@ void AfterPlayersFiles()
             record.ForgetOnlyThroughPackages(static_cast<PlayersFile>(index));
         }
     }
-}
-
-void FileWritten(PlayersFile file)
-{
-    const std::map<Target, std::string> lines = CurrentLines();
-    record.Written(file, [&](const Target& target) { return LineOf(lines, target); });
-    changed = true;
-}
-
-void WriteIfChanged()
-{
-    if (!std::exchange(changed, false)) {
-        return;
-    }
-    const std::string text = record.Entries().empty() ? "" : record.Text();
-    if (text == writtenText) {
-        return;
-    }
-    if (text.empty()) {
-        std::error_code err;
-        FS::HomePath::DeleteFile(RECORD_FILE, err);
-        writtenText.clear();
-        return;
-    }
-    // Whole, through a temporary file, as the player's files are: a run that ends while writing leaves the old one.
-    const fileHandle_t file = FS_FOpenFileWrite_internal(RECORD_FILE, true);
-    if (file) {
-        FS_Write(text.data(), static_cast<int>(text.size()), file);
-    }
-    if (!file || FS_FCloseFile(file) != 0) {
-        Log::Notice("Couldn't write %s.\n", RECORD_FILE);
-        return;
-    }
-    writtenText = text;
 }
 
 } // namespace PackageChanges

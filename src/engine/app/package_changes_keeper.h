@@ -18,9 +18,5 @@ void BeginStart(bool resetConfig);
 // puts back, as the player's, what the record holds of the packages that are gone or given up.
 void AfterPlayersFiles();
 
-// After the engine wrote one of the player's files, and after each write of them: the record follows what the files
-// hold, and is written whole when it changed.
-void FileWritten(PlayersFile file);
-void WriteIfChanged();
 
 } // namespace PackageChanges
