@@ -60,7 +60,7 @@ void Feed(Record& record, const std::vector<Step>& steps)
             break;
         case Step::FILES_RAN:
             filesRan = true;
-            record.PlayersFilesRan();
+            record.PlayersFileRan(step.target.file);
             break;
         }
     }
@@ -130,17 +130,17 @@ INSTANTIATE_TEST_SUITE_P(
              {{S::FILES_READ_BACK, Binding("x"), std::nullopt},
               {S::PACKAGE_SETS, Binding("w"), std::nullopt},
               {S::FILES_READ_BACK, Binding("w"), std::nullopt},
-              {S::FILES_RAN, {}, std::nullopt}},
+              {S::FILES_RAN, Binding(""), std::nullopt}},
              {}},
         Case{"FileReadBackKeepsEarlierStartsEntry",
              {{S::PACKAGE_SETS, Binding("F8"), "screenshot", false},
               {S::FILES_READ_BACK, Binding("F8"), std::nullopt},
-              {S::FILES_RAN, {}, std::nullopt}},
+              {S::FILES_RAN, Binding(""), std::nullopt}},
              {{Binding("F8"), {PACKAGE, "screenshot"}}}, true},
         Case{"DefaultsThatNoFileOverrides",
              {{S::FILES_READ_BACK, Binding("x"), std::nullopt},
               {S::PACKAGE_SETS, Setting("common.framerate.max"), std::nullopt},
-              {S::FILES_RAN, {}, std::nullopt},
+              {S::FILES_RAN, Setting(""), std::nullopt},
               {S::FILES_READ_BACK, Setting("common.framerate.max"), std::nullopt}},
              {{Setting("common.framerate.max"), {PACKAGE, std::nullopt}}}}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });

@@ -123,6 +123,7 @@ public:
     void Frame() override
     {
         Com_Frame();
+        PackageChanges::AfterPlayersFile(PackageChanges::PlayersFile::BINDINGS);
         if (!FS::StartGuard::ReachedGame()) {
             FS::StartGuard::ReachGame();
             Com_AllowConfigurationWrites();

@@ -80,7 +80,7 @@ void LoadConfiguration(const cmdlineArgs_t& args)
     ApplyEarlySetting(args, "fs_extrapaks");
     GetApp().LoadInitialConfig(args.resetConfig);
     Cmd::ExecuteCommandBuffer();
-    PackageChanges::AfterPlayersFiles();
+    PackageChanges::AfterPlayersFile(PackageChanges::PlayersFile::SETTINGS);
     const Cmd::PlayerScope player(Cmd::PlayerOrigin::COMMAND_LINE);
     for (const auto& [name, value] : args.cvars) {
         Cvar::SetValue(name, value);

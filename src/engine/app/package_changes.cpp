@@ -242,10 +242,10 @@ void Record::OthersChanged(const Target& target, bool readingBack)
     }
 }
 
-void Record::PlayersFilesRan()
+void Record::PlayersFileRan(PlayersFile file)
 {
     for (auto& [target, entry] : entries) {
-        entry.provisional = false;
+        entry.provisional = entry.provisional && target.file != file;
     }
 }
 

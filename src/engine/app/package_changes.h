@@ -72,8 +72,8 @@ public:
     // recorded before them goes: the player's file has put its own line back over it.
     void OthersChanged(const Target& target, bool readingBack);
 
-    // The start has read the player's files back: what it recorded before them holds.
-    void PlayersFilesRan();
+    // The start has read the player's file back: what it recorded of it before holds.
+    void PlayersFileRan(PlayersFile file);
 
     // After `file` is written: what each entry's package left in it, for telling at a later start whether a line is
     // still the package's. `lineOf` gives the file's line for a target, or nothing.

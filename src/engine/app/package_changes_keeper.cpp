@@ -31,7 +31,9 @@ std::string_view PathOf(PlayersFile file)
 
 Record record;
 bool observing = false;
-bool playersFilesRan = false;
+// Settings are read back as the start runs the player's files; bindings only once their commands, held back until the
+// window exists, have run in the first frame.
+std::array<bool, PLAYERS_FILE_COUNT> playersFileRan{};
 bool restoring = false;  // while the keeper itself puts back what the player had
 bool changed = false;    // since the record was last written
 std::string writtenText; // what its file holds, as this run knows it; empty for no file
@@ -56,15 +58,17 @@ void Note(const Target& target, const Cmd::CommandOwner& setter, const std::opti
     changed = true;
     if (setter.downloaded != Cmd::NO_DOWNLOADED_PACKAGE) {
         const Changer changer = setter.module ? Changer::MODULE : Changer::SCRIPT;
+        const auto file = static_cast<size_t>(target.file);
         if (!record.PackageChanged(target, Cmd::DownloadedPackageFile(setter.downloaded), changer, before,
-                                   fileExisted[static_cast<size_t>(target.file)], !playersFilesRan)) {
+                                   fileExisted[file], !playersFileRan[file])) {
             WarnFull(target);
         }
         return;
     }
     // Unlike a record that only the player's hand takes lines out of, here anyone's change without a downloaded
     // package does, the program's own packages' menus among them: the saved line is no longer a downloaded package's.
-    const bool readingBack = !playersFilesRan || Cmd::RunningPlayerOrigin() == Cmd::PlayerOrigin::PLAYERS_FILES;
+    const bool readingBack = !playersFileRan[static_cast<size_t>(target.file)] ||
+                             Cmd::RunningPlayerOrigin() == Cmd::PlayerOrigin::PLAYERS_FILES;
     record.OthersChanged(target, readingBack);
 }
 
@@ -244,12 +248,15 @@ void BeginStart(bool resetConfig)
     Keyboard::ObserveSavedBindingChanges(OnSavedBinding);
 }
 
-void AfterPlayersFiles()
+void AfterPlayersFile(PlayersFile file)
 {
-    playersFilesRan = true;
-    record.PlayersFilesRan();
+    if (std::exchange(playersFileRan[static_cast<size_t>(file)], true)) {
+        return;
+    }
+    record.PlayersFileRan(file);
     changed = true;
-    PutBack(record.Take([](const Target&, const Entry& entry) { return IsGone(entry.package); }));
+    PutBack(record.Take(
+        [&](const Target& target, const Entry& entry) { return target.file == file && IsGone(entry.package); }));
 
     // A line that is not the one the package left, edited by hand or put there by the player's autoexec.cfg, is the
     // player's.
@@ -257,22 +264,20 @@ void AfterPlayersFiles()
     record.Take([&](const Target& target, const Entry& entry) {
         const std::optional<std::string> left =
             entry.left == Left::LINE ? std::optional(entry.leftLine) : std::nullopt;
-        return entry.left != Left::UNKNOWN && LineOf(lines, target) != left;
+        return target.file == file && entry.left != Left::UNKNOWN && LineOf(lines, target) != left;
     });
     for (const auto& [target, entry] : record.Entries()) {
-        if (!LineOf(lines, target)) {
+        if (target.file != file || !LineOf(lines, target)) {
             continue;
         }
-        if (target.file == PlayersFile::SETTINGS) {
+        if (file == PlayersFile::SETTINGS) {
             Cvar::AttributeValue(target.name, OwnerOf(entry));
         } else {
             Keyboard::AttributeBinding(Keyboard::StringToKey(target.name), target.team, OwnerOf(entry));
         }
     }
-    for (size_t index = 0; index < PLAYERS_FILE_COUNT; index++) {
-        if (!record.HasEntries(static_cast<PlayersFile>(index))) {
-            record.ForgetOnlyThroughPackages(static_cast<PlayersFile>(index));
-        }
+    if (!record.HasEntries(file)) {
+        record.ForgetOnlyThroughPackages(file);
     }
 }
 

@@ -14,9 +14,11 @@ constexpr std::string_view RECORD_FILE = "package-changes";
 // `resetConfig` the player's files are not read, and the record starts empty.
 void BeginStart(bool resetConfig);
 
-// Once the start has read the player's files back: makes the saved lines of the packages that are there theirs, and
-// puts back, as the player's, what the record holds of the packages that are gone or given up.
-void AfterPlayersFiles();
+// Once the start has read the player's file back: makes its saved lines of the packages that are there theirs, and
+// puts back, as the player's, what the record holds of it for the packages that are gone or given up. Settings are
+// read back once the start's configuration scripts have run; bindings once the commands that they held back until the
+// window exists have run too, in the first frame. Once for each file.
+void AfterPlayersFile(PlayersFile file);
 
 
 } // namespace PackageChanges
