@@ -115,13 +115,13 @@ void ReportAndShutDown(std::string_view message, bool reported)
     Shutdown(true, message);
 }
 
-// Typed, on the command line, handed over by another start, the window's close or the player's signal.
+// Typed, on the command line, handed over by another start, or the window's close. A signal's quit is the player's
+// too, but a start that hung is stopped so, and the guard must judge it.
 bool IsDirectQuit()
 {
     using enum Cmd::PlayerOrigin;
     const std::optional<Cmd::PlayerOrigin> origin = Cmd::RunningPlayerOrigin();
-    return origin && (*origin == TYPED || *origin == COMMAND_LINE || *origin == FORWARDED || *origin == WINDOW ||
-                      *origin == SIGNAL);
+    return origin && (*origin == TYPED || *origin == COMMAND_LINE || *origin == FORWARDED || *origin == WINDOW);
 }
 
 class QuitCmd : public Cmd::StaticCmd {
