@@ -90,8 +90,11 @@ using S = Step;
 INSTANTIATE_TEST_SUITE_P(
     Changes, RecordCase,
     testing::Values(
-        Case{"PackageSets", {{S::PACKAGE_SETS, Setting("sensitivity"), "7"}}, {{Setting("sensitivity"), {PACKAGE, "7"}}}},
-        Case{"PackageCreates", {{S::PACKAGE_SETS, Setting("mymod_x"), std::nullopt}},
+        Case{"PackageSets",
+             {{S::PACKAGE_SETS, Setting("sensitivity"), "7"}},
+             {{Setting("sensitivity"), {PACKAGE, "7"}}}},
+        Case{"PackageCreates",
+             {{S::PACKAGE_SETS, Setting("mymod_x"), std::nullopt}},
              {{Setting("mymod_x"), {PACKAGE, std::nullopt}}}},
         Case{"PlayerSetsAfter",
              {{S::PACKAGE_SETS, Setting("sensitivity"), "7"}, {S::PLAYER_SETS, Setting("sensitivity"), "9"}},
@@ -119,8 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
               {S::PACKAGE_SETS, Binding("a"), "+moveleft"},
               {S::PLAYER_SETS, Binding("a"), std::nullopt}},
              {{Binding("w"), {PACKAGE, "+forward"}}}},
-        Case{"AbsentFile", {{S::PACKAGE_SETS, Binding("F8"), std::nullopt, false}},
-             {{Binding("F8"), {PACKAGE, std::nullopt}}}, true},
+        Case{"AbsentFile",
+             {{S::PACKAGE_SETS, Binding("F8"), std::nullopt, false}},
+             {{Binding("F8"), {PACKAGE, std::nullopt}}},
+             true},
         Case{"AbsentFileThePlayerChangedSince",
              {{S::PACKAGE_SETS, Binding("F8"), std::nullopt, false}, {S::PLAYER_SETS, Binding("F9"), std::nullopt}},
              {{Binding("F8"), {PACKAGE, std::nullopt}}}},
@@ -136,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
              {{S::PACKAGE_SETS, Binding("F8"), "screenshot", false},
               {S::FILES_READ_BACK, Binding("F8"), std::nullopt},
               {S::FILES_RAN, Binding(""), std::nullopt}},
-             {{Binding("F8"), {PACKAGE, "screenshot"}}}, true},
+             {{Binding("F8"), {PACKAGE, "screenshot"}}},
+             true},
         Case{"DefaultsThatNoFileOverrides",
              {{S::FILES_READ_BACK, Binding("x"), std::nullopt},
               {S::PACKAGE_SETS, Setting("common.framerate.max"), std::nullopt},
@@ -203,13 +209,13 @@ TEST(Record, SkipsLinesThatAreNoEntries)
     record.PackageChanged(Setting("rate"), PACKAGE, Changer::SCRIPT, "25000", true, false);
     const std::string good = record.Text();
     const std::string text = good +
-                             "setting 0 name /p/pkg/x_1.hpk script existed =me\n"          // a field short
-                             "setting x name /p/pkg/x_1.hpk script existed =me ?\n"        // no team
-                             "binding 0 F8 /p/pkg/x_1.hpk player existed - ?\n"            // no such changer
-                             "binding 0 F8 /p/pkg/x_1.hpk module maybe - ?\n"              // neither existed nor absent
-                             "binding 0 F8 /p/pkg/x_1.hpk module existed =%4 ?\n"          // a broken escape
-                             "binding 0 F8 /p/pkg/x_1.hpk module existed - ? extra\n"      // a field too many
-                             "setting 0 rate /p/pkg/x_1.hpk script existed =1 ?\n"         // a second entry of one target
+                             "setting 0 name /p/pkg/x_1.hpk script existed =me\n"     // a field short
+                             "setting x name /p/pkg/x_1.hpk script existed =me ?\n"   // no team
+                             "binding 0 F8 /p/pkg/x_1.hpk player existed - ?\n"       // no such changer
+                             "binding 0 F8 /p/pkg/x_1.hpk module maybe - ?\n"         // neither existed nor absent
+                             "binding 0 F8 /p/pkg/x_1.hpk module existed =%4 ?\n"     // a broken escape
+                             "binding 0 F8 /p/pkg/x_1.hpk module existed - ? extra\n" // a field too many
+                             "setting 0 rate /p/pkg/x_1.hpk script existed =1 ?\n"    // a second entry of one target
                              "only-through-packages nothing\n";
     const Record read = Record::Parse(text);
     EXPECT_EQ(read.Entries(), record.Entries());
@@ -220,7 +226,8 @@ TEST(Record, IsBounded)
 {
     Record record;
     for (size_t i = 0; i < MAX_ENTRIES; i++) {
-        ASSERT_TRUE(record.PackageChanged(Setting("s" + std::to_string(i)), PACKAGE, Changer::SCRIPT, "1", true, false));
+        ASSERT_TRUE(
+            record.PackageChanged(Setting("s" + std::to_string(i)), PACKAGE, Changer::SCRIPT, "1", true, false));
     }
     EXPECT_FALSE(record.PackageChanged(Setting("one more"), PACKAGE, Changer::SCRIPT, "1", true, false));
     // What is recorded may still change hands.
@@ -230,8 +237,8 @@ TEST(Record, IsBounded)
     Record large;
     const std::string value(1 << 20, 'v');
     size_t recorded = 0;
-    while (large.PackageChanged(Setting("l" + std::to_string(recorded)), PACKAGE, Changer::SCRIPT, value, true,
-                                false)) {
+    while (
+        large.PackageChanged(Setting("l" + std::to_string(recorded)), PACKAGE, Changer::SCRIPT, value, true, false)) {
         recorded++;
     }
     EXPECT_EQ(recorded, MAX_BYTES / value.size() - 1);

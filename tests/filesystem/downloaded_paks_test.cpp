@@ -25,11 +25,11 @@ TEST_F(DownloadedPaks, AreThoseOfTheHomePathsPkgAlone)
     FS::downloadedPakPath = "/home/p/pkg";
     const std::pair<std::string_view, bool> cases[] = {
         {"/home/p/pkg/vostrel_99.hpk", true},
-        {"/home/p/pkg/maps/map-x_1.hpk", true},  // found in a sub-directory
+        {"/home/p/pkg/maps/map-x_1.hpk", true}, // found in a sub-directory
         {"/home/p/pkg/x_1.hpkdir/", true},
-        {"/home/p/pkg/mine/x_1.hpk", false},     // the player's "-pakpath"
-        {"/home/p/pkg/mine2/x_1.hpk", true},     // not inside it
-        {"/lib/pkg/vostrel_0.1.0.hpk", false},   // the program's own
+        {"/home/p/pkg/mine/x_1.hpk", false},   // the player's "-pakpath"
+        {"/home/p/pkg/mine2/x_1.hpk", true},   // not inside it
+        {"/lib/pkg/vostrel_0.1.0.hpk", false}, // the program's own
         {"/home/p/pkgs/x_1.hpk", false},
         {"/home/p/pkg", false},
         {"", false},

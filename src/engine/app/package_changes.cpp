@@ -14,8 +14,9 @@
 namespace PackageChanges {
 namespace {
 
-constexpr std::string_view HEADER = "# What downloaded packages changed in the player's settings and bindings, and what "
-                                    "the player had before.\n";
+constexpr std::string_view HEADER =
+    "# What downloaded packages changed in the player's settings and bindings, and what "
+    "the player had before.\n";
 constexpr std::string_view ONLY_THROUGH_PACKAGES = "only-through-packages";
 
 struct FileName {

@@ -262,8 +262,7 @@ void AfterPlayersFile(PlayersFile file)
     // player's.
     const std::map<Target, std::string> lines = CurrentLines();
     record.Take([&](const Target& target, const Entry& entry) {
-        const std::optional<std::string> left =
-            entry.left == Left::LINE ? std::optional(entry.leftLine) : std::nullopt;
+        const std::optional<std::string> left = entry.left == Left::LINE ? std::optional(entry.leftLine) : std::nullopt;
         return target.file == file && entry.left != Left::UNKNOWN && LineOf(lines, target) != left;
     });
     for (const auto& [target, entry] : record.Entries()) {

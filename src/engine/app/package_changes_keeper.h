@@ -20,5 +20,4 @@ void BeginStart(bool resetConfig);
 // window exists have run too, in the first frame. Once for each file.
 void AfterPlayersFile(PlayersFile file);
 
-
 } // namespace PackageChanges
