@@ -95,6 +95,8 @@ public:
         FS::StartGuard::Begin();
         LoadBasePak();
         Com_KeepPlayableFrameRates();
+        // Unlike a start that reads whatever the player's files hold, this one first removes a file that only
+        // downloaded packages that are gone brought, and records what the packages change from here on.
         PackageChanges::BeginStart(resetConfig);
         Cmd_AddCommand("setkeydata", Key_SetKeyData_f);
         Cmd::BufferCommandText("preset default.cfg");
@@ -102,6 +104,7 @@ public:
         // here on, put off or queued, holds for this run only: the player's files keep what the player had.
         Cmd::BufferPlayerConfigurationBoundary();
         if (!resetConfig) {
+            // Unlike text that carries no owner, the player's own files run as the player's.
             for (const std::string_view file : {"autogen.cfg", "keybindings.cfg", "autoexec.cfg"}) {
                 Cmd::BufferPlayerCommands(Str::Format("exec -f %s", file), false, Cmd::PlayerOrigin::PLAYERS_FILES);
             }
@@ -123,6 +126,8 @@ public:
     void Frame() override
     {
         Com_Frame();
+        // Unlike a frame that is only the engine's frame, the first one ends the start's reading of the bindings: the
+        // commands that waited for the window have run.
         PackageChanges::AfterPlayersFile(PackageChanges::PlayersFile::BINDINGS);
         if (!FS::StartGuard::ReachedGame()) {
             FS::StartGuard::ReachGame();

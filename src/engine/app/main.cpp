@@ -80,6 +80,9 @@ void LoadConfiguration(const cmdlineArgs_t& args)
     ApplyEarlySetting(args, "fs_extrapaks");
     GetApp().LoadInitialConfig(args.resetConfig);
     Cmd::ExecuteCommandBuffer();
+    // Unlike a start that takes the settings as its files left them, this one makes a downloaded package's saved lines
+    // its own, and puts back what those of a package that is gone replaced. The "-set" values after them are the
+    // player's, unlike values set from nowhere.
     PackageChanges::AfterPlayersFile(PackageChanges::PlayersFile::SETTINGS);
     const Cmd::PlayerScope player(Cmd::PlayerOrigin::COMMAND_LINE);
     for (const auto& [name, value] : args.cvars) {

@@ -65,8 +65,8 @@ void Note(const Target& target, const Cmd::CommandOwner& setter, const std::opti
         }
         return;
     }
-    // Unlike a record that only the player's hand takes lines out of, here anyone's change without a downloaded
-    // package does, the program's own packages' menus among them: the saved line is no longer a downloaded package's.
+    // Anyone's change without a downloaded package takes the line out, not the player's hand alone: the program's own
+    // packages' menus count as the player's choices, and the saved line is no longer a downloaded package's.
     const bool readingBack = !playersFileRan[static_cast<size_t>(target.file)] ||
                              Cmd::RunningPlayerOrigin() == Cmd::PlayerOrigin::PLAYERS_FILES;
     record.OthersChanged(target, readingBack);
