@@ -50,7 +50,6 @@ int WaitForTerminationSignal()
 {
     WaitForTerminationSignal();
     Cmd::BufferPlayerCommands("quit", false, Cmd::PlayerOrigin::SIGNAL); // unlike text of no one's, the player's
-
     SleepFor(QUIT_GRACE_MSEC);
 
     const int signal = WaitForTerminationSignal();
