@@ -102,6 +102,10 @@ def test_on_a_profile_without_bindings_the_deleted_packages_changes_leave_the_pr
     third = start(home=home)
     assert "Removing config/keybindings.cfg" in third.log, third.log[-3000:]
     assert bindings(third) == defaults
+    assert "F12 → screenshotJPEG" in defaults
+    in_game(third)
+    xdotool("key", "F12")  # a default key works
+    wait_until(lambda: list((home / "screenshots").glob("*.jpg")), "the default key's screenshot")
     third.quit()
     # As on any profile that never had one, the first frame writes the program's defaults.
     assert saved_bindings(home) == saved_bindings(fresh)
