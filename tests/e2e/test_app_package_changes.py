@@ -152,3 +152,27 @@ def test_a_quit_in_the_players_autoexec_does_not_excuse_the_packages_of_the_star
     first = start(home=home, wait=False)
     assert first.wait_for_exit() == 0
     assert "The start ends before it reached the game: a 'quit' that the player did not give" in first.log
+
+
+def test_a_modules_settings_are_its_packages_until_it_goes_and_the_players_later_choice_stays(start, home):
+    (home / "config/autogen.cfg").write_text("seta sensitivity 5\nseta m_pitch 0.022\n")
+    with_puppet_package(home)
+    puppet = Puppet(start(home=home))
+    in_game(puppet.engine)
+    puppet.tell(CONSOLE_COMMAND, "seta sensitivity 9; seta m_pitch 0.05; echo set")
+    puppet.engine.wait_for("^set")
+    puppet.engine.run("seta m_pitch 0.03")  # the player's own, later
+    puppet.engine.quit()
+    assert "sensitivity" in record(home) and "m_pitch" not in record(home), record(home)
+
+    second = start(home=home)
+    assert second.cvar("sensitivity") == "9"
+    second.quit()
+
+    (home / PACKAGE).unlink()
+    third = start(home=home)
+    assert third.cvar("sensitivity") == "5" and third.cvar("m_pitch") == "0.03"
+    third.quit()
+    settings = players_file(home, "autogen.cfg")
+    assert "seta sensitivity 5\n" in settings and "seta m_pitch 0.03\n" in settings, settings
+    assert record(home) == ""
