@@ -118,6 +118,8 @@ public:
         Com_Init();
         StartHunkUsersOnPaksThatWork();
         if (!uri.empty()) {
+            // Unlike a connect that is no one's, the address of the command line is the player's.
+            const Cmd::PlayerScope player(Cmd::PlayerOrigin::COMMAND_LINE);
             Cmd::BufferCommandTextInternal("connect " + Cmd::Escape(uri), false, nullptr, false);
         }
     }
