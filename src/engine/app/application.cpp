@@ -129,7 +129,7 @@ public:
     {
         Com_Frame();
         // Unlike a frame that is only the engine's frame, the first one ends the start's reading of the bindings: the
-        // commands that waited for the window have run.
+        // commands held back for the window have run by then.
         PackageChanges::AfterPlayersFile(PackageChanges::PlayersFile::BINDINGS);
         if (!FS::StartGuard::ReachedGame()) {
             FS::StartGuard::ReachGame();

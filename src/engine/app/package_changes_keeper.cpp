@@ -32,7 +32,7 @@ std::string_view PathOf(PlayersFile file)
 Record record;
 bool observing = false;
 // Settings are read back as the start runs the player's files; bindings only once their commands, held back until the
-// window exists, have run in the first frame.
+// window exists, have run, by the end of the first frame.
 std::array<bool, PLAYERS_FILE_COUNT> playersFileRan{};
 bool restoring = false;  // while the keeper itself puts back what the player had
 bool changed = false;    // since the record was last written

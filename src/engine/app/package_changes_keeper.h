@@ -16,8 +16,8 @@ void BeginStart(bool resetConfig);
 
 // Once the start has read the player's file back: makes its saved lines of the packages that are there theirs, and
 // puts back, as the player's, what the record holds of it for the packages that are gone or given up. Settings are
-// read back once the start's configuration scripts have run; bindings once the commands that they held back until the
-// window exists have run too, in the first frame. Once for each file.
+// read back once the start's configuration scripts have run; bindings by the end of the first frame, once the window
+// has opened and the commands held back for it have run. Once for each file.
 void AfterPlayersFile(PlayersFile file);
 
 } // namespace PackageChanges
