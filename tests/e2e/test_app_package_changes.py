@@ -176,3 +176,10 @@ def test_a_modules_settings_are_its_packages_until_it_goes_and_the_players_later
     settings = players_file(home, "autogen.cfg")
     assert "seta sensitivity 5\n" in settings and "seta m_pitch 0.03\n" in settings, settings
     assert record(home) == ""
+
+
+def test_the_record_is_no_file_that_exec_runs(start, home):
+    (home / RECORD).write_text("echo ran the record\n")
+    engine = start(home=home)
+    engine.run(f"exec ../{RECORD}; exec config/../../{RECORD}; preset ../{RECORD}; exec {home / RECORD}")
+    assert "ran the record" not in engine.log
