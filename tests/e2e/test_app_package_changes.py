@@ -139,7 +139,7 @@ def test_a_packages_writebindings_into_config_is_refused_and_the_players_script_
     engine = start(home=home)
     engine.wait_frames(2)
     assert "Not writing mybinds.cfg for a package's script" in engine.log, engine.log[-3000:]
-    assert "Not writing another.cfg for a package's script" in engine.log
+    assert "Not writing another.cfg" not in engine.log  # one warning for each asker
     assert (home / "config/mybinds.cfg").read_text() == "bind F5 mine\n"
     assert not (home / "config/another.cfg").exists()
     engine.run("writeconfig another")  # the player's own still writes

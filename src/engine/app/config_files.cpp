@@ -232,7 +232,8 @@ bool HasExtension(std::string_view name)
     return last != std::string_view::npos && last > 0 && name[last] == '.';
 }
 
-// The refusals already warned about, by file and by who asked: a loop that asks again and again warns once.
+// The refusals already warned about, by the player's own file or any other, and by who asked: a loop that asks again
+// and again, under ever new names, warns once.
 std::set<std::string, std::less<>> refusalsWarned;
 
 void WriteNamedConfigFile(ContentWriter writeContent)
@@ -249,10 +250,12 @@ void WriteNamedConfigFile(ContentWriter writeContent)
     // shield of the four files that the start and a change of team run, it covers every file in "config/": the
     // player's autoexec.cfg may run any of them, and a package's copy of the bindings would replace it.
     if (!Cmd::RunningPlayerCommand()) {
+        // The player's own files warn each, and any other name once for each asker, which may try ever new ones.
+        const bool own = IsOneOf(name, PLAYERS_OWN_FILES);
         const std::string asker = Cmd::DescribeOwner(Cmd::RunningCommandOwner());
-        if (refusalsWarned.insert(Str::ToLower(name) + '\n' + asker).second) {
-            Log::Warn("Not writing %s%s for %s: only the player's commands write files in config/",
-                      IsOneOf(name, PLAYERS_OWN_FILES) ? "the player's own " : "", name, asker);
+        if (refusalsWarned.insert((own ? Str::ToLower(name) : "") + '\n' + asker).second) {
+            Log::Warn("Not writing %s%s for %s: only the player's commands write files in config/%s",
+                      own ? "the player's own " : "", name, asker, own ? "" : "; nor any other that it asks for");
         }
         return;
     }
