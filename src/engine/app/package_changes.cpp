@@ -224,8 +224,9 @@ bool Record::PackageChanged(const Target& target, std::string_view package, Chan
     if (entries.size() >= MAX_ENTRIES || bytes + size > MAX_BYTES) {
         return false;
     }
-    if (!fileExisted && !HasEntries(target.file)) {
-        onlyThroughPackages[static_cast<size_t>(target.file)] = true;
+    const auto file = static_cast<size_t>(target.file);
+    if (!fileExisted && !HasEntries(target.file) && !othersChangedThisRun[file]) {
+        onlyThroughPackages[file] = true;
     }
     entries.emplace(target, std::move(entry));
     bytes += size;
@@ -237,6 +238,7 @@ void Record::OthersChanged(const Target& target, bool readingBack)
     const auto found = entries.find(target);
     if (!readingBack) {
         onlyThroughPackages[static_cast<size_t>(target.file)] = false;
+        othersChangedThisRun[static_cast<size_t>(target.file)] = true;
     }
     if (found != entries.end() && (!readingBack || found->second.provisional)) {
         Erase(found);

@@ -104,6 +104,7 @@ private:
 
     std::map<Target, Entry> entries;
     std::array<bool, PLAYERS_FILE_COUNT> onlyThroughPackages{};
+    std::array<bool, PLAYERS_FILE_COUNT> othersChangedThisRun{};
     size_t bytes = 0;
 };
 
