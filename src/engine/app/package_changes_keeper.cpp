@@ -183,10 +183,29 @@ void RemoveFilesOnlyGonePackagesBrought()
     }
 }
 
+// The lines of the file as written: the writer may have left out what others set, to keep it one that exec runs.
+std::set<std::string, std::less<>> WrittenLines(PlayersFile file)
+{
+    std::error_code err;
+    const FS::File written = FS::HomePath::OpenMode(PathOf(file), FS::openMode_t::MODE_READ, err);
+    std::string text = err ? "" : written.ReadAll(err);
+    std::set<std::string, std::less<>> lines;
+    for (std::string_view rest = text; !rest.empty();) {
+        const size_t end = rest.find('\n');
+        lines.emplace(rest.substr(0, end == rest.npos ? rest.size() : end + 1));
+        rest.remove_prefix(end == rest.npos ? rest.size() : end + 1);
+    }
+    return lines;
+}
+
 void FileWritten(PlayersFile file)
 {
     const std::map<Target, std::string> lines = CurrentLines();
-    record.Written(file, [&](const Target& target) { return LineOf(lines, target); });
+    const std::set<std::string, std::less<>> written = WrittenLines(file);
+    record.Written(file, [&](const Target& target) {
+        const std::optional<std::string> line = LineOf(lines, target);
+        return line && written.contains(*line) ? line : std::nullopt;
+    });
     changed = true;
 }
 
