@@ -49,7 +49,7 @@ int WaitForTerminationSignal()
 [[noreturn]] void SignalThread()
 {
     WaitForTerminationSignal();
-    Cmd::BufferCommandText("quit");
+    Cmd::BufferPlayerCommands("quit", false, Cmd::PlayerOrigin::SIGNAL); // unlike text of no one's, the player's
     SleepFor(QUIT_GRACE_MSEC);
 
     const int signal = WaitForTerminationSignal();

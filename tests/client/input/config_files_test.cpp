@@ -72,7 +72,7 @@ struct ConfigFiles : InputTest {
 };
 
 // Only the player's own command writes the player's files; the rest are refused with a warning naming who asked, and
-// leave the files byte for byte. Other names stay anyone's to write.
+// leave the files byte for byte. So are the other names in config/, which the player's autoexec.cfg may run.
 TEST_F(ConfigFiles, OnlyThePlayersCommandsWriteThePlayersFiles)
 {
     const std::string_view files[] = {"autogen.cfg", "keybindings.cfg", "autoexec.cfg", "teamconfig.cfg"};
@@ -103,7 +103,8 @@ TEST_F(ConfigFiles, OnlyThePlayersCommandsWriteThePlayersFiles)
                                     "writebindings teamconfig; writeconfig theirs");
         EXPECT_THAT(log, HasSubstr(Str::Format("Not writing the player's own autogen.cfg for %s", described)));
         EXPECT_THAT(log, HasSubstr(Str::Format("Not writing the player's own teamconfig.cfg for %s", described)));
-        EXPECT_TRUE(fs.Home().Exists("config/theirs.cfg"));
+        EXPECT_THAT(log, HasSubstr(Str::Format("Not writing theirs.cfg for %s", described)));
+        EXPECT_FALSE(fs.Home().Exists("config/theirs.cfg"));
     }
     EXPECT_EQ(RunAsModule("writeconfig autogen"), "") << "warned once for one file and one asker";
     // The player's binding runs as no one's, as it always has; the module's as the module's, which has been warned of.
