@@ -5,6 +5,7 @@
 #include "client/console/console.h"
 #include "client/input/bindings.h"
 #include "client/input/console_keys.h"
+#include "client/owned_text.h"
 #include "client/state.h"
 #include "core/command/command.h"
 #include "core/command/legacy_command.h"
@@ -23,16 +24,23 @@ namespace {
 constexpr char32_t FIRST_FUNCTION_KEY_CHARACTER = 0xF700;
 constexpr char32_t LAST_FUNCTION_KEY_CHARACTER = 0xF8FF;
 
+// Whose a shortcut's fixed text is.
+enum class RunsAs {
+    PLAYERS_QUIT, // the player's, as the window's close is: the player may end a start at will
+    ENGINE,       // the engine's own work: a text of its own that changes nothing only the player may
+};
+
 struct Shortcut {
     Key key;
     std::string_view command;
+    RunsAs runsAs;
 };
 
 // With COMMAND held.
 constexpr Shortcut SHORTCUTS[] = {
-    {Key::FromKeyNum(K_TAB), "minimize"},
-    {Key::FromCharacter('q'), "quit"},
-    {Key::FromCharacter('f'), "toggle r_fullscreen; vid_restart"},
+    {Key::FromKeyNum(K_TAB), "minimize", RunsAs::ENGINE},
+    {Key::FromCharacter('q'), "quit", RunsAs::PLAYERS_QUIT},
+    {Key::FromCharacter('f'), "toggle r_fullscreen; vid_restart", RunsAs::ENGINE},
 };
 
 bool IsConsoleOpen()
@@ -73,7 +81,11 @@ bool RunShortcut(Key key)
     for (const Shortcut& shortcut : SHORTCUTS) {
         if (shortcut.key == key) {
             Key_ReleaseAllKeys();
-            Cmd::BufferCommandText(shortcut.command);
+            if (shortcut.runsAs == RunsAs::PLAYERS_QUIT) {
+                Cmd::BufferPlayerCommands(shortcut.command, false, Cmd::PlayerOrigin::WINDOW);
+            } else {
+                CL_BufferEngineText(shortcut.command);
+            }
             return true;
         }
     }
@@ -87,7 +99,7 @@ void PressEscape(Key key)
     } else if (cls.state == CONNSTATE_ACTIVE && IsConsoleOpen()) {
         Con_ToggleConsole_f();
     } else if (cls.state == CONNSTATE_ACTIVE) {
-        Cmd::BufferCommandText("toggleMenu");
+        CL_BufferEngineText("toggleMenu");
     }
 }
 
