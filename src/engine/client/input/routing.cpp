@@ -115,11 +115,11 @@ void QueueBinding(Key key, uint32_t time)
         return;
     }
     // One at a time, last first, so that an open quote or comment in the binding cannot swallow what follows it.
-    // Unlike a press that runs every binding as no one's, one runs as whose its binding is: a package's binding of
-    // this run or a module's, pressed by the player, is still theirs.
-    const auto putInFront = [&binding](std::string_view text) {
-        Cmd::BufferOwnedCommandTextInFront(text, true, binding->runsAs);
-    };
+    // Unlike a press that runs every binding as no one's, one runs as whose its binding is: the player's hand for the
+    // player's own, and for another's binding pressed by the player still theirs.
+    const TextAuthor press = binding->runsAs.PlayersHand() ? CL_PlayersHand(Cmd::PlayerOrigin::BINDING)
+                                                           : TextAuthor{binding->runsAs, std::nullopt};
+    const auto putInFront = [&press](std::string_view text) { CL_BufferInFrontAs(text, true, press); };
     putInFront(Str::Format("setkeydata %d", plusCommand.check));
     putInFront(binding->text);
     putInFront(Str::Format("setkeydata %d %s %u", plusCommand.check, EscapedName(key), time));
@@ -147,7 +147,8 @@ void CL_KeyEvent(Key key, bool down, uint32_t time)
     } else if (ModuleTakesInput() && !IsConsoleOpen()) {
         cgvm.CGameKeyEvent(key, down);
     } else if (!down) {
-        Cmd::BufferCommandText(Str::Format("keyup %d %s %u", plusCommand.check, EscapedName(key), time));
+        // The engine's own handling of the key; what a press prepared for its release runs as the press did.
+        CL_BufferEngineText(Str::Format("keyup %d %s %u", plusCommand.check, EscapedName(key), time));
     } else if (!ConsoleLineTakesInput()) {
         QueueBinding(key, time);
     } else if (!IsKeypadTyping(key)) {
@@ -173,6 +174,7 @@ void Key_SetKeyData_f()
     if (plusCommand.valid) {
         plusCommand.key = Keyboard::StringToKey(Cmd_Argv(2));
         plusCommand.time = static_cast<uint32_t>(Str::ToInt(Cmd_Argv(3)));
+        plusCommand.press = CL_AuthorOfRunningCommand();
     }
 }
 
