@@ -126,6 +126,31 @@ TEST_F(Connection, ReconnectRunsTheConnectAsWhoeverGaveIt)
     EXPECT_EQ(cls.reconnectAuthor.hand, Cmd::PlayerOrigin::COMMAND_LINE);
 }
 
+// Only the player's hand chooses where the remote console's commands go, how securely, and with which password: a
+// package cannot have them sent in the clear to a destination of its own. The level that a server gives in answer is
+// taken only when the player asked for it.
+TEST_F(Connection, TheRemoteConsolesClientSettingsAreThePlayers)
+{
+    const Cmd::CommandOwner package{.package = true};
+    const auto asPlayer = [](std::string_view text) { Cmd::ExecutePlayerCommand(text, Cmd::PlayerOrigin::TYPED); };
+    asPlayer("set rcon.client.secure 2");
+    for (const std::string_view set :
+         {"set rcon.client.destination 127.0.0.1:9", "set rcon.client.secure 0", "set rcon.client.password leaked"}) {
+        Cmd::ExecuteOwnedCommand(set, package);
+    }
+    EXPECT_EQ(Cvar::GetValue("rcon.client.destination"), "");
+    EXPECT_EQ(Cvar::GetValue("rcon.client.secure"), "2");
+    EXPECT_EQ(Cvar::GetValue("rcon.client.password"), "");
+
+    Connect();
+    Cmd::ExecuteOwnedCommand("rconDiscover", package);
+    Reply("loopback", "rconInfoResponse\n\\secure\\0\n");
+    EXPECT_EQ(Cvar::GetValue("rcon.client.secure"), "2");
+    asPlayer("rconDiscover");
+    Reply("loopback", "rconInfoResponse\n\\secure\\1\n");
+    EXPECT_EQ(Cvar::GetValue("rcon.client.secure"), "1");
+}
+
 TEST_F(Connection, SnapshotsMergeWithTheirBaseAndMalformedOnesDrop)
 {
     Connect();
