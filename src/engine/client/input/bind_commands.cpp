@@ -53,8 +53,9 @@ using DeferredList = std::list<DeferredCommand>;
 
 struct Deferred {
     DeferredList commands;
-    // The waiting command that sets a key for a team, by its author and the key's name as given: a later one of the
-    // same author and keeping sets everything that it set, so it takes its place at the end.
+    // The waiting command that sets a key for a team, by its author and the key's name as given. Unlike every command
+    // kept to run in its order, a later one of the same author and keeping takes its place at the end: it sets all that
+    // the earlier one set, for the file and for this run, so one key bound again and again waits once.
     std::unordered_map<std::string, DeferredList::iterator> setting;
     size_t bytes = 0;
     int foreign = 0;
