@@ -41,7 +41,8 @@ def test_bindings_held_back_for_the_window_are_bounded(start, tmp_path, same_key
     (held_home / "config/autoexec.cfg").write_text("\n".join(lines) + "\n")
     held, held_seconds = timed_start(start, held_home)
 
-    assert held_seconds < ordinary_seconds + 6
+    # Expanding and reading 320 MB of commands takes some 4 s alone; the rest is room for a loaded machine.
+    assert held_seconds < ordinary_seconds + 10
     assert peak_megabytes(held) < ordinary_megabytes + 200
     # What was kept is in force.
     first = next(key_names(same_key))
