@@ -8,7 +8,7 @@ import pytest
 from harness import wait_until
 from test_start_guard import newer_package
 
-REFUSED = r"Warn: Not changing vm\.cgame\.debug for a package's script \(from vostrel_99\.hpk\)"
+REFUSED = r"Warn: Not changing vm\.cgame\.debug for a package's script \(from \S*vostrel_99\.hpk\)"
 BINDING = 'bind F9 "set vm.cgame.debug 1; set t.pressed 1"'
 
 
