@@ -12,13 +12,13 @@ from test_package_fallback import copy_package, real_package
 # The stand-in server module whose steps take "slow.frameMsec"; see tests/cgame/slow_game.cpp.
 SLOW = BIN_DIR / "test_modules/slow_sgame-x86_64.nexe"
 
-# The engine's bound on one engine frame's calls into a module, and the frames over which one is taken for hung.
+# The engine's bound on one engine frame's calls into a module, and the stretch of wall time over which one that keeps
+# the engine for more than half of it is taken for hung.
 FRAME_CALL_LIMIT = 5
-HUNG_WINDOW_FRAMES = 5
+HUNG_STRETCH = 60
 # The frame budget and a few seconds: the longest a line typed into the console may wait for a step in progress.
 ANSWERS_WITHIN = FRAME_CALL_LIMIT + 3
-HUNG = (r"VM: sgame from pak '[^']*/pkg/vostrel_99\.hpk' kept the engine for more than 90% of its time over "
-        rf"{HUNG_WINDOW_FRAMES} frames")
+HUNG = rf"VM: sgame from pak '[^']*/pkg/vostrel_99\.hpk' kept the engine for more than 50% of {HUNG_STRETCH} s"
 
 
 def start_slow_game(start, home, frame_msec, sv_fps):
@@ -48,11 +48,11 @@ def test_the_console_answers_and_the_quit_ends_the_game_within_the_frame_budget(
     assert time.monotonic() - quitting < ANSWERS_WITHIN
 
 
-def test_a_server_module_of_steps_of_seconds_is_taken_for_hung_within_its_count_and_its_game_ends(start, home):
+def test_a_server_module_of_steps_of_seconds_is_taken_for_hung_within_the_stretch_and_its_game_ends(start, home):
     engine = start_slow_game(start, home, 4900, 40)
     started = time.monotonic()
-    engine.wait_for(HUNG, timeout=(HUNG_WINDOW_FRAMES + 2) * FRAME_CALL_LIMIT)
-    assert time.monotonic() - started < (HUNG_WINDOW_FRAMES + 1) * FRAME_CALL_LIMIT
+    engine.wait_for(HUNG, timeout=HUNG_STRETCH + 2 * FRAME_CALL_LIMIT)
+    assert time.monotonic() - started < HUNG_STRETCH
     assert engine.cvar("sv_running") == "0"
     assert len(re.findall(HUNG, engine.log)) == 1
     assert answer_time(engine) < 2

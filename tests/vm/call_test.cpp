@@ -199,78 +199,20 @@ using Kind = VM::FrameBudget::Kind;
 TEST(FrameBudget, SharesOneBoundAmongAllOfAFramesCalls)
 {
     Budget budget;
-    const auto now = Budget::Clock::now();
     EXPECT_EQ(budget.Left(Kind::FRAME, 1, 5s), 5s);
     for (int line = 0; line < 10; ++line) {
-        budget.Spend(Kind::FRAME, 1, 400ms, now);
-        budget.Spend(Kind::LOAD, 1, 1s, now);
+        budget.Spend(Kind::FRAME, 1, 400ms);
+        budget.Spend(Kind::LOAD, 1, 1s);
     }
     EXPECT_EQ(budget.Left(Kind::FRAME, 1, 5s), 1s);
     EXPECT_EQ(budget.Left(Kind::LOAD, 1, 20s), 10s);
     EXPECT_EQ(budget.FrameCallTime(1), 4s);
-    budget.Spend(Kind::FRAME, 1, 2s, now);
+    budget.Spend(Kind::FRAME, 1, 2s);
     EXPECT_LE(budget.Left(Kind::FRAME, 1, 5s).count(), 0);
 
     EXPECT_EQ(budget.FrameCallTime(2), 0s);
     EXPECT_EQ(budget.Left(Kind::FRAME, 2, 5s), 5s);
     EXPECT_EQ(budget.Left(Kind::LOAD, 2, 20s), 20s);
-}
-
-// Frames of `moduleTime` in the module and `engineTime` in the engine besides, with `loadTime` of loads in each of the
-// first `loadFrames`, until the module is taken for hung or the window has been judged twice; returns the frame that
-// took it for hung, or 0.
-uint64_t HungAt(Budget::Clock::duration moduleTime, Budget::Clock::duration engineTime,
-                Budget::Clock::duration loadTime = {}, uint64_t loadFrames = 1)
-{
-    Budget budget;
-    auto now = Budget::Clock::time_point{} + 1h;
-    for (uint64_t frame = 1; frame <= 2 * Budget::HUNG_WINDOW_FRAMES; ++frame) {
-        if (frame <= loadFrames && loadTime.count() != 0) {
-            now += loadTime;
-            budget.Spend(Kind::LOAD, frame, loadTime, now);
-        }
-        now += moduleTime;
-        budget.Spend(Kind::FRAME, frame, moduleTime, now);
-        if (budget.IsHung(frame, now)) {
-            return frame;
-        }
-        now += engineTime;
-    }
-    return 0;
-}
-
-TEST(FrameBudget, TakesForHungOnlyAModuleThatHoldsTheEngineForSecondsAFrame)
-{
-    const std::tuple<const char*, Budget::Clock::duration, Budget::Clock::duration, Budget::Clock::duration, uint64_t>
-        cases[] = {
-            {"frames of 4.9 s", 4900ms, 5ms, {}, Budget::HUNG_WINDOW_FRAMES},
-            {"frames of 1.9 s", 1900ms, 5ms, {}, Budget::HUNG_WINDOW_FRAMES},
-            {"a drawing that takes most of a short frame", 7ms, 1ms, {}, 0},
-            {"long frames that leave the engine half its time", 1500ms, 1500ms, {}, 0},
-            {"a long load before short frames", 8ms, 1ms, 19s, 0},
-            {"a long load before long frames", 1900ms, 5ms, 19s, Budget::HUNG_WINDOW_FRAMES},
-        };
-    for (const auto& [what, moduleTime, engineTime, loadTime, hungAt] : cases) {
-        SCOPED_TRACE(what);
-        EXPECT_EQ(HungAt(moduleTime, engineTime, loadTime), hungAt);
-    }
-}
-
-// A module that queues a restart of itself at each start loads at every frame: those loads are no level's, and count
-// as its frames do. Loads in some frames of a window only are left out as before.
-TEST(FrameBudget, TakesForHungAModuleThatLoadsForSecondsAtEveryFrame)
-{
-    const uint64_t always = 2 * Budget::HUNG_WINDOW_FRAMES;
-    const std::tuple<const char*, Budget::Clock::duration, uint64_t, uint64_t> cases[] = {
-        {"a restart of 19 s at every frame", 19s, always, Budget::HUNG_WINDOW_FRAMES},
-        {"a restart of 1.5 s at every frame", 1500ms, always, Budget::HUNG_WINDOW_FRAMES},
-        {"a quick restart at every frame", 300ms, always, 0},
-        {"long loads in all but the last frame of the window", 19s, Budget::HUNG_WINDOW_FRAMES - 1, 0},
-    };
-    for (const auto& [what, loadTime, loadFrames, hungAt] : cases) {
-        SCOPED_TRACE(what);
-        EXPECT_EQ(HungAt(8ms, 5ms, loadTime, loadFrames), hungAt);
-    }
 }
 
 } // namespace

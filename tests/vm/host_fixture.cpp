@@ -5,6 +5,7 @@
 #include "filesystem/game_paks.h"
 #include "filesystem/pak_path.h"
 #include "filesystem/roots.h"
+#include "vm/hold_account.h"
 #include "vm/probe/messages.h"
 
 #include <sys/wait.h>
@@ -47,6 +48,7 @@ int ProbeHost::Nest(int depth)
 
 void ProbeHost::Syscall(uint32_t id, Util::Reader reader, IPC::Channel& channel)
 {
+    requestOwner = Cmd::RunningCommandOwner();
     if (id == Probe::NestRequest::id) {
         IPC::HandleMsg<Probe::NestRequest>(channel, reader, [this](int depth, int& result) { result = Nest(depth); });
     } else if (id == Probe::CallMeRequest::id) {
@@ -63,10 +65,11 @@ size_t CountOpenDescriptors()
 
 ProbeHost& HostFixture::host = probeHost;
 
-// Each test is an engine frame of its own, with its own budget.
+// Each test is an engine frame of its own, with its own budget, and starts with no time held against the modules.
 HostFixture::HostFixture()
 {
     VM::BeginEngineFrame();
+    VM::EngineHoldAccount().Reset();
     for (const std::filesystem::path file :
          {HALVANE_BIN_DIR "/nacl_loader", HALVANE_BIN_DIR "/irt_core-x86_64.nexe", PROBE_DIR "/probe-x86_64.nexe",
           PROBE_DIR "/probe-native-exe", PROBE_DIR "/probe-native-dll.so"}) {

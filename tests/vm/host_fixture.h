@@ -18,6 +18,9 @@ public:
     // One call, with as many nested in it as `depth` says.
     int Nest(int depth);
 
+    // Whose the module's last request was.
+    Cmd::CommandOwner requestOwner;
+
 private:
     void Syscall(uint32_t id, Util::Reader reader, IPC::Channel& channel) override;
 

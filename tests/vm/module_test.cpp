@@ -1,11 +1,13 @@
 // A real module in each of the four kinds: what it can do, how it fails, and what the sandbox keeps from it.
 #include "core/command/command.h"
+#include "core/storage.h"
 #include "filesystem/available_paks.h"
 #include "filesystem/game_paks.h"
 #include "filesystem/pak_path.h"
 #include "support/drop.h"
 #include "support/fake_disk.h"
 #include "support/log_capture.h"
+#include "vm/hold_account.h"
 #include "vm/host_fixture.h"
 #include "vm/launch/launchers.h"
 #include "vm/probe/messages.h"
@@ -183,38 +185,63 @@ TEST_F(ModuleProcess, SharesTheBoundAmongAllOfAFramesCalls)
     // What the lost module took is not charged to the next in the same frame.
     host.Start(VM::TYPE_NACL);
     EXPECT_EQ(DropMessage([] { host.SendMsg<Probe::BusyMsg>(1500); }), "");
-    drop.clear();
-    int frames = 1;
-    while (drop.empty() && frames < 2 * VM::FrameBudget::HUNG_WINDOW_FRAMES) {
-        VM::BeginEngineFrame();
-        drop = DropMessage([] { host.SendMsg<Probe::BusyMsg>(1100); });
-        ++frames;
-    }
-    EXPECT_EQ(frames, VM::FrameBudget::HUNG_WINDOW_FRAMES);
-    EXPECT_THAT(drop, MatchesRegex("VM: probe from pak '.*/probe_1\\.hpk' kept the engine for more than 90% of its "
-                                   "time over 5 frames, 1 s or more a frame, up to its call 0x[0-9a-f]+; it is taken "
-                                   "for hung"));
-    EXPECT_TRUE(host.IsLost());
     host.Stop();
 }
 
-// Loads that come at every frame, as those of a module that queues a restart of itself at each start, are no level's:
-// the module is taken for hung as one of slow frames is, also when it makes no other call.
-TEST_F(ModuleProcess, ThatLoadsForSecondsAtEveryFrameIsTakenForHung)
+// The account of the time the modules keep the engine outlives a module's restart, which is no loss, and takes the
+// module for hung at the call that goes past its share, of a frame or a load alike; after a loss it starts afresh.
+TEST_F(ModuleProcess, ThatHoldsTheEngineAcrossItsRestartsIsTakenForHung)
 {
-    host.Start(VM::TYPE_NACL);
-    std::string drop;
-    int frames = 0;
-    while (drop.empty() && frames < 2 * VM::FrameBudget::HUNG_WINDOW_FRAMES) {
+    VM::HoldAccount& account = VM::EngineHoldAccount();
+    using Clock = VM::HoldAccount::Clock;
+    for (const bool load : {false, true}) {
+        SCOPED_TRACE(load ? "a load" : "a frame");
+        host.Start(VM::TYPE_NACL);
+        account.Spend("probe", VM::EngineFrame(), VM::HoldAccount::HELD_BOUND, Clock::now());
+        host.Stop();
+        host.Start(VM::TYPE_NACL);
         VM::BeginEngineFrame();
-        drop = DropMessage([] { host.SendLoadMsg<Probe::BusyMsg>(1100); });
-        ++frames;
+        const std::string drop =
+            DropMessage([load] { load ? host.SendLoadMsg<Probe::BusyMsg>(300) : host.SendMsg<Probe::BusyMsg>(300); });
+        EXPECT_THAT(drop,
+                    MatchesRegex("VM: probe from pak '.*/probe_1\\.hpk' kept the engine for more than 50% of 60 s, "
+                                 "beyond 100 ms of each engine frame, more than any other module, up to its call "
+                                 "0x[0-9a-f]+; it is taken for hung"));
+        EXPECT_TRUE(host.IsLost());
+        host.Stop();
+        EXPECT_EQ(account.Verdict(), std::nullopt);
+        EXPECT_EQ(account.Held("probe", Clock::now()), Clock::duration{});
     }
-    EXPECT_EQ(frames, VM::FrameBudget::HUNG_WINDOW_FRAMES);
-    EXPECT_THAT(drop, MatchesRegex("VM: probe from pak '.*/probe_1\\.hpk' kept the engine for more than 90% of its "
-                                   "time over 5 frames, .*; it is taken for hung"));
-    EXPECT_TRUE(host.IsLost());
+}
+
+// The module that held the engine the most is the one taken for hung; the other goes on.
+TEST_F(ModuleProcess, IsNotTakenForHungForTheTimeThatAnotherModuleHeld)
+{
+    VM::HoldAccount& account = VM::EngineHoldAccount();
+    const auto now = VM::HoldAccount::Clock::now();
+    account.Spend("other", VM::EngineFrame(), VM::HoldAccount::HELD_BOUND, now);
+    host.Start(VM::TYPE_NACL);
+    VM::BeginEngineFrame();
+    EXPECT_EQ(DropMessage([] { host.SendMsg<Probe::BusyMsg>(300); }), "");
+    EXPECT_EQ(account.Verdict(), "other");
+    EXPECT_EQ(DropMessage([] { host.SendMsg<Probe::BusyMsg>(0); }), "");
     host.Stop();
+}
+
+// What a module asks is its own and its package's: a file from the lib path is no package's.
+TEST_F(ModuleProcess, ChargesItsRequestsToThePackageOfItsFile)
+{
+    for (const auto& [type, source] : {std::pair(VM::TYPE_NACL, Storage::PakFileSource("probe-x86_64.nexe")),
+                                       std::pair(VM::TYPE_NACL_LIBPATH, Cmd::NO_DOWNLOADED_PACKAGE)}) {
+        SCOPED_TRACE(type);
+        host.Start(type);
+        host.requestOwner = {};
+        EXPECT_EQ(host.Nest(1), 1);
+        EXPECT_TRUE(host.requestOwner.module);
+        EXPECT_EQ(host.requestOwner.downloaded, source);
+        EXPECT_EQ(host.Source(), source);
+        host.Stop();
+    }
 }
 
 // The engine cannot tell such a call from one that a debugger holds, or from a module on a thread of its own; so it

@@ -300,6 +300,21 @@ TEST_F(Services, CannotTakeOverAnEngineCvar)
     EXPECT_EQ(Cvar::GetFlags("test.running"), Cvar::ROM);
 }
 
+// A secret, such as the remote console's password, reads as the empty text to a module, however often it asks.
+TEST_F(Services, CannotReadASecret)
+{
+    Cvar::Register(nullptr, "test.secret", "", Cvar::SECRET, "hidden");
+    Cvar::Register(nullptr, "test.open", "", Cvar::NONE, "shown");
+    for (int ask = 0; ask < 3; ++ask) {
+        EXPECT_THAT(Ask<GetCvarMsg>("test.secret"), FieldsAre(""));
+        EXPECT_THAT(Ask<GetCvarMsg>("test.open"), FieldsAre("shown"));
+    }
+    EXPECT_EQ(
+        Support::Occurrences(log.Text(), "VM 'CGame' may not read the secret cvar 'test.secret': it reads as empty"),
+        1);
+    EXPECT_EQ(Cvar::GetValue("test.secret"), "hidden");
+}
+
 TEST_F(Services, LogAndWriteCrashDumps)
 {
     Ask<DispatchLogMsg>("to the terminal", 6);

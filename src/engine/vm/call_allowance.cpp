@@ -75,69 +75,10 @@ FrameBudget::Clock::duration FrameBudget::Left(Kind kind, uint64_t frame, Clock:
     return bound - (kind == Kind::FRAME ? frameCalls : loadCalls);
 }
 
-void FrameBudget::Spend(Kind kind, uint64_t frame, Clock::duration spent, Clock::time_point now)
+void FrameBudget::Spend(Kind kind, uint64_t frame, Clock::duration spent)
 {
     Renew(frame);
-    if (!windowOpen) {
-        windowOpen = true;
-        windowFirstFrame = frame;
-        windowStart = now - spent;
-        windowFrameCalls = windowLoadCalls = {};
-    }
-    if (kind == Kind::FRAME) {
-        frameCalls += spent;
-        windowFrameCalls += spent;
-    } else {
-        loadCalls += spent;
-        windowLoadCalls += spent;
-        if (loadRunFrames == 0 || frame > loadRunLastFrame + 1) {
-            loadRunFrames = 0;
-            loadRunStart = now - spent;
-            loadRunCalls = {};
-        }
-        if (loadRunFrames == 0 || frame != loadRunLastFrame) {
-            loadRunFrames++;
-            loadRunLastFrame = frame;
-        }
-    }
-    if (loadRunFrames != 0) {
-        loadRunCalls += spent;
-    }
-}
-
-// Unlike loads that are left out whenever they come, those of a run of frames that each loaded count as the module's
-// frames do: no level loads at every frame, but a module that queues a restart of itself at each start does, and would
-// else hold the engine for the whole load bound at every frame without end.
-bool FrameBudget::IsLoadingWithoutEnd(uint64_t frame, Clock::time_point now)
-{
-    if (loadRunFrames < HUNG_WINDOW_FRAMES || frame != loadRunLastFrame) {
-        return false;
-    }
-    const bool hung = IsHungFor(loadRunCalls, now - loadRunStart);
-    loadRunFrames = 0;
-    return hung;
-}
-
-bool FrameBudget::IsHungFor(Clock::duration moduleTime, Clock::duration engineTime)
-{
-    return moduleTime > HUNG_WINDOW_FRAMES * Clock::duration(HUNG_FRAME_TIME) &&
-           std::chrono::duration<double>(moduleTime).count() >
-               HUNG_SHARE * std::chrono::duration<double>(engineTime).count();
-}
-
-// The loads are left out of both sides, but for a run of frames that each loaded: a level's load is bounded of its own,
-// and must not make the frames around it look like a hung module's.
-bool FrameBudget::IsHung(uint64_t frame, Clock::time_point now)
-{
-    if (IsLoadingWithoutEnd(frame, now)) {
-        return true;
-    }
-    if (!windowOpen || frame - windowFirstFrame + 1 < HUNG_WINDOW_FRAMES) {
-        return false;
-    }
-    const bool hung = IsHungFor(windowFrameCalls, now - windowStart - windowLoadCalls);
-    windowOpen = false;
-    return hung;
+    (kind == Kind::FRAME ? frameCalls : loadCalls) += spent;
 }
 
 } // namespace VM

@@ -64,37 +64,20 @@ private:
     Pile logLines;
 };
 
-// The time a module's calls take, kept for one engine frame's calls together and over a window of frames. A frame's
-// calls and its loads each have one bound for the whole frame; a module that holds the engine for most of its time
-// over a window of frames is taken for hung, as one whose call goes past the bound is.
+// The time a module's calls take within one engine frame: a frame's calls and its loads each have one bound for the
+// whole frame. Whether a module holds the engine over many frames is the shared HoldAccount's to judge.
 class FrameBudget {
 public:
     using Clock = std::chrono::steady_clock;
 
     enum class Kind { FRAME, LOAD };
 
-    // A module whose calls of a frame keep the engine for more than this share of its time, not counting the loads
-    // unless it loaded at every one of the frames, over HUNG_WINDOW_FRAMES frames in a row, and for more than
-    // HUNG_FRAME_TIME a frame on average, is taken for hung. In a game of the stand-in game under the software renderer
-    // at 1920 by 1080, its client module takes at most 1% of the engine's time over such a window (under 1 ms a frame),
-    // its server module 0.2% (under 0.5 ms): the share is far past both, and below what a module that stalls every
-    // frame takes, since the engine's own work on a frame is a few milliseconds. A second a frame is a freeze that no
-    // real frame of a module makes, and five such frames are as long as a player waits before giving up. Both modules
-    // have these bounds, each its own account.
-    static constexpr double HUNG_SHARE = 0.9;
-    static constexpr int HUNG_WINDOW_FRAMES = 5;
-    static constexpr std::chrono::seconds HUNG_FRAME_TIME{1};
-
     // The time left to the calls of `kind` in engine frame `frame`, of the whole frame's `bound`: zero or less once
     // they have taken it all.
     Clock::duration Left(Kind kind, uint64_t frame, Clock::duration bound);
 
-    // At the end of an outermost call of `kind` in engine frame `frame` that took `spent`, at `now`.
-    void Spend(Kind kind, uint64_t frame, Clock::duration spent, Clock::time_point now);
-
-    // True once the window that ends at `now` shows the module hung. A window that does not is closed, and the next
-    // one starts at `now`, once it holds HUNG_WINDOW_FRAMES frames.
-    bool IsHung(uint64_t frame, Clock::time_point now);
+    // At the end of an outermost call of `kind` in engine frame `frame` that took `spent`.
+    void Spend(Kind kind, uint64_t frame, Clock::duration spent);
 
     // The time the calls of a frame have taken in engine frame `frame`.
     Clock::duration FrameCallTime(uint64_t frame) const
@@ -104,26 +87,10 @@ public:
 
 private:
     void Renew(uint64_t frame);
-    // Once the module has loaded at each of HUNG_WINDOW_FRAMES frames in a row, up to `frame`: whether those frames'
-    // calls, loads included, show it hung. The run starts anew after.
-    bool IsLoadingWithoutEnd(uint64_t frame, Clock::time_point now);
-    static bool IsHungFor(Clock::duration moduleTime, Clock::duration engineTime);
 
     uint64_t frame = 0;
     Clock::duration frameCalls{};
     Clock::duration loadCalls{};
-
-    bool windowOpen = false;
-    uint64_t windowFirstFrame = 0;
-    Clock::time_point windowStart;
-    Clock::duration windowFrameCalls{};
-    Clock::duration windowLoadCalls{};
-
-    // The frames in a row, up to the last that loaded, in each of which the module loaded, and their calls' time.
-    uint64_t loadRunFrames = 0;
-    uint64_t loadRunLastFrame = 0;
-    Clock::time_point loadRunStart;
-    Clock::duration loadRunCalls{};
 };
 
 } // namespace VM

@@ -6,9 +6,11 @@
 #include "core/error.h"
 #include "core/log/log.h"
 #include "core/scope_guard.h"
+#include "core/storage.h"
 #include "filesystem/free_space.h"
 #include "filesystem/pak_path.h"
 #include "filesystem/roots.h"
+#include "vm/hold_account.h"
 #include "vm/launch/in_process.h"
 #include "vm/launch/launchers.h"
 
@@ -22,6 +24,15 @@ namespace {
 constexpr std::chrono::seconds SILENCE_LIMIT(2);
 constexpr int MAX_LOADER_VERBOSITY = 5;
 
+// A start may take the whole bound of one frame's loads and a large level's load a few seconds more: what the modules
+// may keep of the hung rule's stretch is past both.
+constexpr std::chrono::seconds LARGE_LEVEL_LOAD(5);
+static_assert(HoldAccount::HELD_BOUND > LOAD_CALL_LIMIT + LARGE_LEVEL_LOAD);
+
+// The outermost calls under way, of any module: a module's call nested in another's is within that one's time, which
+// the account already holds.
+int callsUnderWay = 0;
+
 std::optional<std::string> ModulePak(const std::string& name, vmType_t type)
 {
     if (type != TYPE_NACL) {
@@ -29,6 +40,12 @@ std::optional<std::string> ModulePak(const std::string& name, vmType_t type)
     }
     const FS::LoadedPakInfo* pak = FS::PakPath::LocateFile(name + "-x86_64.nexe");
     return pak ? std::optional(pak->path) : std::nullopt;
+}
+
+// The downloaded package that the module's file comes from, which what the module does is charged to.
+Cmd::PackageSource ModuleSource(const std::string& name, vmType_t type)
+{
+    return type == TYPE_NACL ? Storage::PakFileSource(name + "-x86_64.nexe") : Cmd::NO_DOWNLOADED_PACKAGE;
 }
 
 } // namespace
@@ -84,6 +101,7 @@ void VMBase::Launch()
     auto [engineEnd, moduleEnd] = IPC::Socket::CreatePair();
     const bool debug = params.debug.Get();
     pakPath = ModulePak(name, type);
+    source = ModuleSource(name, type);
     callLimits = {};
 
     if (type == TYPE_NATIVE_DLL) {
@@ -115,10 +133,12 @@ void VMBase::Free()
 
     // Unlike a module that stops in order, a lost one is not asked to exit: it would not read the request, and is
     // ended in any case. Nor is what it took of the frame charged to the module that replaces it, such as the fallback
-    // package's or the menu's, which would else be taken for hung at its first call.
+    // package's or the menu's, which would else be taken for hung at its first call. The account of the time both
+    // modules keep the engine starts afresh too, since the lost module's package gives way or its game ends.
     if (rootChannel.IsLost()) {
         budget = {};
         allowance = CallAllowance(name);
+        EngineHoldAccount().Reset();
     } else {
         AskToExit();
     }
@@ -141,10 +161,11 @@ void VMBase::AskToExit()
     }
 }
 
-// What the module queues or sets while its request is served is the module's, whoever's command led to the call.
+// What the module queues, sets, binds or delays while its request is served is the module's, and its package's,
+// whoever's command led to the call.
 void VMBase::HandleRequest(uint32_t id, Util::Reader reader)
 {
-    const Cmd::ModuleRequestScope moduleRequest;
+    const Cmd::ModuleRequestScope moduleRequest(source);
     LogMessage(true, true, id);
     Syscall(id, std::move(reader), rootChannel);
     LogMessage(true, false, id);
@@ -172,7 +193,8 @@ void VMBase::TakeForHung(const std::string& why)
     Sys::Drop("VM: %s from %s %s; it is taken for hung", name, Origin(), why);
 }
 
-// A module without bounds, under a debugger or on a thread of the engine, is only counted.
+// A module without bounds, under a debugger or on a thread of the engine, is only counted, and not in the account of
+// the time the modules keep the engine.
 VMBase::OutermostCall::OutermostCall(VMBase& vm, FrameBudget::Kind kind, uint32_t id)
     : vm(vm), kind(kind), id(id), start(FrameBudget::Clock::now())
 {
@@ -180,15 +202,19 @@ VMBase::OutermostCall::OutermostCall(VMBase& vm, FrameBudget::Kind kind, uint32_
     vm.allowance.RenewFor(frame);
     vm.runningKind = kind;
     const std::chrono::milliseconds bound = vm.Bound(kind);
-    if (bound.count() == 0 || vm.rootChannel.IsLost()) {
-        return; // the channel refuses the call to a lost module itself
+    if (bound.count() != 0 && !vm.rootChannel.IsLost()) { // the channel refuses the call to a lost module itself
+        if (EngineHoldAccount().Verdict() == vm.name) {
+            vm.TakeForHeldEngine(id);
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(vm.budget.Left(kind, frame, bound));
+        if (left.count() <= 0) {
+            vm.TakeForHung(Str::Format("has taken the %d s of one engine frame's calls before its call 0x%x",
+                                       std::chrono::duration_cast<std::chrono::seconds>(bound).count(), id));
+        }
+        limit = left;
+        held = callsUnderWay == 0;
     }
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(vm.budget.Left(kind, frame, bound));
-    if (left.count() <= 0) {
-        vm.TakeForHung(Str::Format("has taken the %d s of one engine frame's calls before its call 0x%x",
-                                   std::chrono::duration_cast<std::chrono::seconds>(bound).count(), id));
-    }
-    limit = left;
+    callsUnderWay++;
 }
 
 VMBase::OutermostCall::~OutermostCall()
@@ -196,12 +222,17 @@ VMBase::OutermostCall::~OutermostCall()
     if (!spent) {
         Spend(FrameBudget::Clock::now());
     }
+    callsUnderWay--;
 }
 
 void VMBase::OutermostCall::Spend(FrameBudget::Clock::time_point now)
 {
     spent = true;
-    vm.budget.Spend(kind, EngineFrame(), now - start, now);
+    const uint64_t frame = EngineFrame();
+    vm.budget.Spend(kind, frame, now - start);
+    if (held) {
+        EngineHoldAccount().Spend(vm.name, frame, now - start, now);
+    }
 }
 
 // One reading of the clock serves the account and the check: the call's cost is a round trip and little more.
@@ -209,13 +240,19 @@ void VMBase::OutermostCall::End()
 {
     const auto now = FrameBudget::Clock::now();
     Spend(now);
-    // After a load too: a module that restarts itself at every frame may make no other call.
-    if (vm.Bound(kind).count() != 0 && vm.budget.IsHung(EngineFrame(), now)) {
-        vm.TakeForHung(Str::Format("kept the engine for more than %d%% of its time over %d frames, %d s or more a "
-                                   "frame, up to its call 0x%x",
-                                   static_cast<int>(FrameBudget::HUNG_SHARE * 100), FrameBudget::HUNG_WINDOW_FRAMES,
-                                   FrameBudget::HUNG_FRAME_TIME.count(), id));
+    // After a load too: a module that restarts itself may make no other call.
+    if (held && EngineHoldAccount().Verdict(now) == vm.name) {
+        vm.TakeForHeldEngine(id);
     }
+}
+
+void VMBase::TakeForHeldEngine(uint32_t id)
+{
+    TakeForHung(
+        Str::Format("kept the engine for more than %d%% of %d s, beyond %d ms of each engine frame, more than any "
+                    "other module, up to its call 0x%x",
+                    static_cast<int>(HoldAccount::SHARE * 100), HoldAccount::STRETCH.count(),
+                    HoldAccount::FRAME_FLOOR.count(), id));
 }
 
 void VMBase::LogMessage(bool moduleToEngine, bool start, uint32_t id)

@@ -1,6 +1,7 @@
 // The base of every game-module host: it starts and stops the module and carries the calls to it. Main thread only.
 #pragma once
 
+#include "core/command/command.h"
 #include "core/cvar/cvar.h"
 #include "filesystem/file.h"
 #include "vm/call_allowance.h"
@@ -68,8 +69,8 @@ public:
 
     // Calls the module and serves its requests until it answers. Pass the arguments of Msg, then a variable for each
     // value of its reply. A module process that fails, stays silent for 2 s, has not answered a call of a frame by the
-    // time the engine frame's calls have taken FRAME_CALL_LIMIT, or keeps the engine for most of its time over a few
-    // frames (FrameBudget), causes a drop.
+    // time the engine frame's calls have taken FRAME_CALL_LIMIT, or keeps the engine for most of the time of late, more
+    // than the other module (HoldAccount), causes a drop.
     template <typename Msg, typename... Arguments>
     void SendMsg(Arguments&&... arguments)
     {
@@ -85,6 +86,10 @@ public:
 
     // The package that the module's file came from; none for one from the lib path.
     const std::optional<std::string>& PakPath() const { return pakPath; }
+
+    // The downloaded package that the module's file came from, which its requests are charged to; none for one of
+    // the program's own packages or from the lib path.
+    Cmd::PackageSource Source() const { return source; }
 
     // What the module has piled up in the engine frame that runs.
     CallAllowance& Allowance() { return allowance; }
@@ -115,7 +120,7 @@ private:
 
         std::chrono::milliseconds Limit() const { return limit; }
 
-        // After the reply: drops when the module has kept the engine too long over the last frames.
+        // After the reply: drops when the module has kept the engine too long of late.
         void End();
 
     private:
@@ -127,6 +132,7 @@ private:
         std::chrono::milliseconds limit{};
         FrameBudget::Clock::time_point start;
         bool spent = false;
+        bool held = false; // charged to the account of the time the modules keep the engine
     };
 
     template <typename Msg, typename... Arguments>
@@ -149,6 +155,7 @@ private:
         return kind == FrameBudget::Kind::FRAME ? callLimits.frame : callLimits.load;
     }
     [[noreturn]] void TakeForHung(const std::string& why);
+    [[noreturn]] void TakeForHeldEngine(uint32_t id);
 
     void HandleRequest(uint32_t id, Util::Reader reader) final;
     [[noreturn]] void EndOverdueCall(uint32_t id, std::chrono::milliseconds limit) final;
@@ -166,6 +173,7 @@ private:
     FS::File syscallLog;
     CallLimits callLimits;
     std::optional<std::string> pakPath;
+    Cmd::PackageSource source = Cmd::NO_DOWNLOADED_PACKAGE;
     CallAllowance allowance;
     FrameBudget budget;
     FrameBudget::Kind runningKind = FrameBudget::Kind::FRAME; // of the outermost call that waits

@@ -41,6 +41,7 @@ private:
     void RemoveCommand(const std::string& command);
     void RemoveAllCommands();
     void RegisterCvar(std::string cvar, std::string description, int flags, std::string defaultValue);
+    void GetCvar(const std::string& cvar, std::string& value);
 
     std::string name;
     int fileOwner;
@@ -48,6 +49,7 @@ private:
     std::unique_ptr<ProxyCmd> commandProxy;
     std::unordered_set<std::string> registeredCommands;
     std::vector<std::unique_ptr<ProxyCvar>> cvarProxies;
+    bool warnedOfSecret = false;
 };
 
 } // namespace VM

@@ -109,8 +109,7 @@ void CommonVMServices::HandleCvarSyscall(int minor, Util::Reader& reader, IPC::C
     case CVAR_REQUEST_REGISTER:
         return IPC::HandleMsg<RegisterCvarMsg>(channel, reader, std::bind_front(&CommonVMServices::RegisterCvar, this));
     case CVAR_REQUEST_GET:
-        return IPC::HandleMsg<GetCvarMsg>(
-            channel, reader, [](const std::string& cvar, std::string& value) { value = Cvar::GetValue(cvar); });
+        return IPC::HandleMsg<GetCvarMsg>(channel, reader, std::bind_front(&CommonVMServices::GetCvar, this));
     case CVAR_REQUEST_SET:
         return IPC::HandleMsg<SetCvarMsg>(channel, reader, Cvar::SetValue);
     case CVAR_REQUEST_ADD_FLAGS:
@@ -120,6 +119,21 @@ void CommonVMServices::HandleCvarSyscall(int minor, Util::Reader& reader, IPC::C
     default:
         Sys::Drop("Bad cvar syscall number '%d' for VM '%s'", minor, name);
     }
+}
+
+// Unlike any other cvar's value, a secret's is never a module's to read: it reads as the empty text, with one warning
+// for the module's run.
+void CommonVMServices::GetCvar(const std::string& cvar, std::string& value)
+{
+    const std::optional<int> flags = Cvar::GetFlags(cvar);
+    if (flags && (*flags & Cvar::SECRET)) {
+        if (!std::exchange(warnedOfSecret, true)) {
+            Log::Warn("VM '%s' may not read the secret cvar '%s': it reads as empty", name, cvar);
+        }
+        value.clear();
+        return;
+    }
+    value = Cvar::GetValue(cvar);
 }
 
 void CommonVMServices::RegisterCvar(std::string cvar, std::string description, int flags, std::string defaultValue)
