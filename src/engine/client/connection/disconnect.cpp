@@ -103,7 +103,7 @@ void CL_ChangeTeam(int team)
     }
     Cvar_Set("p_team", std::to_string(team));
     Keyboard::SetTeam(team);
-    // Whoever asked for the team, the player's own file runs as the start runs the player's files: as the player's,
-    // never as the module's.
+    // Unlike a text appended as no one's, the player's own file runs as the start runs the player's files, whoever
+    // asked for the team: as the player's, never as the module's.
     Cmd::BufferPlayerCommands("exec -f teamconfig.cfg", false, Cmd::PlayerOrigin::PLAYERS_FILES);
 }

@@ -160,6 +160,7 @@ void CL_RconInfoResponse(const netadr_t& from, msg_t& msg)
     if (!level) {
         return;
     }
+    // Unlike an answer taken whoever asked, a level asked for by anyone else would let a package lower the player's.
     if (!std::exchange(playerAskedForLevel, false)) {
         Log::Notice("Not taking the remote console's security level from the server: the player did not ask for it");
         return;

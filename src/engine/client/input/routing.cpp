@@ -24,7 +24,7 @@ namespace {
 constexpr char32_t FIRST_FUNCTION_KEY_CHARACTER = 0xF700;
 constexpr char32_t LAST_FUNCTION_KEY_CHARACTER = 0xF8FF;
 
-// Whose a shortcut's fixed text is.
+// Whose a shortcut's fixed text is. Unlike a shortcut queued as no one's, each runs as someone's.
 enum class RunsAs {
     PLAYERS_QUIT, // the player's, as the window's close is: the player may end a start at will
     ENGINE,       // the engine's own work: a text of its own that changes nothing only the player may
