@@ -22,10 +22,11 @@ void CL_BufferInFrontAs(std::string_view text, bool expandCvars, const TextAutho
     }
 }
 
+// Unlike text queued from inside the engine's work, which the buffer gives no rights of the engine, this is the
+// engine's own fixed text, queued as the engine's.
 void CL_BufferEngineText(std::string_view text)
 {
-    const Cmd::EngineWorkScope engine;
-    Cmd::BufferCommandText(text);
+    Cmd::BufferOwnedCommandText(text, false, {.engine = true});
 }
 
 void CL_ExecuteAs(std::string_view text, const TextAuthor& author)
