@@ -10,7 +10,7 @@ HOSTILE = "set vm.cgame.debug 1\nwritebindings autoexec.cfg\n"
 PLAYERS_AUTOEXEC = "echo the player's own autoexec\n"
 ASKER = r"a package's script(?: \(from vostrel_99\.hpk\))?"
 REFUSED_SETTING = rf"Not changing vm\.cgame\.debug for {ASKER}: only the player sets it"
-REFUSED_WRITE = rf"Not writing the player's own autoexec\.cfg for {ASKER}: only the player's commands write it"
+REFUSED_WRITE = rf"Not writing the player's own autoexec\.cfg for {ASKER}: only the player's commands write files in config/"
 
 
 @pytest.mark.parametrize("players_command", ["preset hostile.cfg", "vstr t.hostile", "if 1 = 1 t.hostile"])

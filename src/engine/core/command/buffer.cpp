@@ -329,8 +329,10 @@ std::string DescribeOwner(CommandOwner owner)
                       : owner.engine        ? "the engine"
                       : owner.player        ? "the player"
                                             : "no one";
+    // The package by its file's name: its folder is the home path's, which a warning need not repeat.
     if (owner.downloaded != NO_DOWNLOADED_PACKAGE) {
-        who += Str::Format(" (from %s)", DownloadedPackageFile(owner.downloaded));
+        const std::string& file = DownloadedPackageFile(owner.downloaded);
+        who += Str::Format(" (from %s)", file.substr(file.find_last_of('/') + 1));
     }
     return who;
 }
