@@ -379,10 +379,12 @@ TEST_F(Playback, MutingFollowsTheFocus)
 
 TEST_F(Playback, MissingDevicesAreWarnings)
 {
-    EXPECT_EQ(Support::RunScript("set logs.logLevel.audio notice; startSoundCaptureTest; stopSoundCaptureTest; "
-                                 "set logs.logLevel.audio warning"),
-              "Starting the sound capture test\n^3Warn: Could not open an OpenAL capture device.\n"
-              "Stopping the sound capture test\n");
+    Support::LogCapture log;
+    Cmd::BufferPlayerCommands("set logs.logLevel.audio notice; startSoundCaptureTest; stopSoundCaptureTest; "
+                              "set logs.logLevel.audio warning");
+    Cmd::ExecuteCommandBuffer();
+    EXPECT_EQ(log.Take(), "Starting the sound capture test\n^3Warn: Could not open an OpenAL capture device.\n"
+                          "Stopping the sound capture test\n");
 
     deviceName.Set("nothing");
     Finish();

@@ -3,6 +3,7 @@
 #include "client/connection/key_pair.h"
 #include "client/connection/reliable.h"
 #include "core/cvar/legacy_cvar.h"
+#include "core/cvar/registry.h"
 #include "filesystem/roots.h"
 #include "network/coding/delta.h"
 #include "support/log_capture.h"
@@ -82,15 +83,72 @@ TEST_F(Connection, SequencedPacketsFromAStrangerDoNotCountAsTheServerSpeaking)
     EXPECT_EQ(Reply("loopback", "disconnect"), "Server disconnected for unknown reason");
 }
 
+// The engine's shared cvars and those that only servers (and modules) created are the server's to set, as the server's;
+// the engine's others stay out of its reach, even with the system-info flag that a module adds, and so do the cvars
+// that the player created.
 TEST_F(Connection, SystemInfoSetsOnlySharedCvars)
 {
+    Cmd::ExecutePlayerCommand("set p_mine 1", Cmd::PlayerOrigin::TYPED);
+    Cvar::AddFlags("cl_consoleCommand", Cvar::SYSTEMINFO);
+    Cvar::AddFlags("cl_timeNudge", Cvar::SYSTEMINFO);
     Connect();
-    EXPECT_EQ(SendGamestate(R"(\activeAction\quit\fs_basepak\evil\cl_running\0\sv_cheats\0\g_own\7)"), "");
-    EXPECT_STREQ(Cvar_VariableString("activeAction"), "");
-    EXPECT_STREQ(Cvar_VariableString("fs_basepak"), "vostrel");
-    EXPECT_TRUE(CL_IsRunning());
+    EXPECT_EQ(SendGamestate(R"(\activeAction\quit\fs_basepak\evil\cl_running\0\sv_cheats\0\g_own\7)"
+                            R"(\cl_consoleCommand\writebindings autoexec.cfg\cl_timeNudge\9\p_mine\2)"),
+              "");
+    Cvar::ClearFlags("cl_consoleCommand", Cvar::SYSTEMINFO);
+    Cvar::ClearFlags("cl_timeNudge", Cvar::SYSTEMINFO);
+    const std::pair<std::string_view, std::string_view> kept[] = {
+        {"activeAction", ""},         {"fs_basepak", "vostrel"}, {"cl_running", "1"},
+        {"cl_consoleCommand", "say"}, {"cl_timeNudge", "0"},     {"p_mine", "1"},
+    };
+    for (const auto& [name, value] : kept) {
+        EXPECT_EQ(Cvar::GetValue(name), value) << name;
+    }
     EXPECT_EQ(Cvar_VariableIntegerValue("sv_cheats"), 0);
     EXPECT_STREQ(Cvar_VariableString("g_own"), "7");
+    EXPECT_EQ(Cvar::SetterOf("g_own"), (Cmd::CommandOwner{.server = true}));
+    EXPECT_EQ(Cvar::SetterOf("sv_cheats"), (Cmd::CommandOwner{.server = true}));
+}
+
+// The connect text runs again as whoever gave it, not as whoever asks for it again.
+TEST_F(Connection, ReconnectRunsTheConnectAsWhoeverGaveIt)
+{
+    const Cmd::CommandOwner package{.package = true};
+    Cmd::ExecuteOwnedCommand("connect 127.0.0.1:5000", package);
+    Cmd::ExecutePlayerCommand("reconnect", Cmd::PlayerOrigin::TYPED);
+    Cmd::ExecuteCommandBuffer();
+    EXPECT_EQ(cls.reconnectAuthor.owner, package);
+    EXPECT_FALSE(cls.reconnectAuthor.hand);
+
+    Cmd::ExecutePlayerCommand("connect 127.0.0.1:5001", Cmd::PlayerOrigin::COMMAND_LINE);
+    Cmd::ExecuteOwnedCommand("reconnect", package);
+    Cmd::ExecuteCommandBuffer();
+    EXPECT_EQ(cls.reconnectAuthor.hand, Cmd::PlayerOrigin::COMMAND_LINE);
+}
+
+// Only the player's hand chooses where the remote console's commands go, how securely, and with which password: a
+// package cannot have them sent in the clear to a destination of its own. The level that a server gives in answer is
+// taken only when the player asked for it.
+TEST_F(Connection, TheRemoteConsolesClientSettingsAreThePlayers)
+{
+    const Cmd::CommandOwner package{.package = true};
+    const auto asPlayer = [](std::string_view text) { Cmd::ExecutePlayerCommand(text, Cmd::PlayerOrigin::TYPED); };
+    asPlayer("set rcon.client.secure 2");
+    for (const std::string_view set :
+         {"set rcon.client.destination 127.0.0.1:9", "set rcon.client.secure 0", "set rcon.client.password leaked"}) {
+        Cmd::ExecuteOwnedCommand(set, package);
+    }
+    EXPECT_EQ(Cvar::GetValue("rcon.client.destination"), "");
+    EXPECT_EQ(Cvar::GetValue("rcon.client.secure"), "2");
+    EXPECT_EQ(Cvar::GetValue("rcon.client.password"), "");
+
+    Connect();
+    Cmd::ExecuteOwnedCommand("rconDiscover", package);
+    Reply("loopback", "rconInfoResponse\n\\secure\\0\n");
+    EXPECT_EQ(Cvar::GetValue("rcon.client.secure"), "2");
+    asPlayer("rconDiscover");
+    Reply("loopback", "rconInfoResponse\n\\secure\\1\n");
+    EXPECT_EQ(Cvar::GetValue("rcon.client.secure"), "1");
 }
 
 TEST_F(Connection, SnapshotsMergeWithTheirBaseAndMalformedOnesDrop)

@@ -132,4 +132,45 @@ TEST(Scripts, DelaysFireInOrderUnlessTakenBack)
     EXPECT_EQ(RunScript("echo $kept$; undelayAll"), "a \nb; \n1 \n");
 }
 
+class ModulesCommand : public Cmd::CmdBase {
+public:
+    ModulesCommand() : CmdBase(Cmd::CGAME_VM) {}
+    void Run(const Cmd::Args&) const override {}
+};
+
+std::string DescriptionOf(std::string_view name)
+{
+    return Cmd::GetCommandMap().find(name)->second.description;
+}
+
+// A module's descriptions have a bound in bytes, at its registration and at each change; the engine's own have none.
+TEST(Commands, AModulesDescriptionsAreBounded)
+{
+    const ModulesCommand command;
+    constexpr size_t BOUND = 16 << 10;
+    const std::string largest(BOUND, 'd');
+    const std::string tooLarge(BOUND + 1, 'd');
+    const Support::LogCapture log;
+    {
+        const Cmd::ModuleRequestScope module;
+        EXPECT_FALSE(Cmd::AddCommand("t.tooLargeDescription", command, tooLarge));
+        EXPECT_TRUE(Cmd::AddCommand("t.largestDescription", command, largest));
+    }
+    EXPECT_FALSE(Cmd::CommandExists("t.tooLargeDescription"));
+    EXPECT_THAT(log.Text(), HasSubstr("Not registering the command t.tooLargeDescription for a module: a description "
+                                      "may have only 16384 bytes, and it has 16385"));
+
+    Cmd::ChangeDescription("t.largestDescription", tooLarge);
+    EXPECT_EQ(DescriptionOf("t.largestDescription"), largest);
+    EXPECT_THAT(log.Text(), HasSubstr("Not changing the description of t.largestDescription for a module"));
+    Cmd::ChangeDescription("t.largestDescription", "short");
+    EXPECT_EQ(DescriptionOf("t.largestDescription"), "short");
+
+    EXPECT_TRUE(Cmd::AddCommand("t.enginesDescription", command, tooLarge));
+    Cmd::ChangeDescription("t.enginesDescription", tooLarge + "d");
+    EXPECT_EQ(DescriptionOf("t.enginesDescription").size(), BOUND + 2);
+    Cmd::RemoveCommand("t.largestDescription");
+    Cmd::RemoveCommand("t.enginesDescription");
+}
+
 } // namespace

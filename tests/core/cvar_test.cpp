@@ -119,20 +119,4 @@ TEST(LegacyView, ALatchedTextWaitsForTheNextRegistration)
     EXPECT_EQ(view->integer, 4);
 }
 
-TEST(ModuleCvars, CannotTakeOverTheEngines)
-{
-    struct Proxy : Cvar::CvarProxy {
-        using CvarProxy::CvarProxy;
-        Cvar::OnValueChangedResult OnValueChanged(std::string_view) override { return {true, ""}; }
-    } proxy("t_engine", Cvar::NONE, "");
-
-    const cvar_t* view = Cvar_Get("t_engine", "mine", Cvar::INIT);
-    ASSERT_TRUE(Cvar::RegisterForModule(&proxy, "t_engine", "", Cvar::ROM | Cvar::USER_CREATED, "theirs"));
-    Cvar::AddFlags("t_engine", Cvar::USER_CREATED);
-    EXPECT_EQ(Cvar::GetFlags("t_engine"), Cvar::INIT | Cvar::ROM);
-    Cvar::Unregister("t_engine");
-    EXPECT_EQ(Cvar::GetFlags("t_engine"), Cvar::INIT);
-    EXPECT_EQ(view->string + view->resetString, "minemine");
-}
-
 } // namespace

@@ -1,6 +1,7 @@
 // What packages' scripts create in number has a bound. The counts hold for the whole process, so this runs alone.
 #include "core/command/command.h"
 #include "core/cvar/registry.h"
+#include "core/script/delay.h"
 #include "support/scratch_file_system.h"
 #include "support/script.h"
 
@@ -16,27 +17,30 @@ struct ForeignCountsTest : testing::Test {
 };
 
 // What packages' scripts create in number (pending delays, cvars, aliases) stops at its bound; the player's own use
-// goes on past it.
+// goes on past it, and so do the delays that no one owns, which are counted apart from the packages'.
 TEST_F(ForeignCountsTest, WhatPackagesCreateInNumberHasABound)
 {
     std::string script;
     for (int i = 0; i < 9000; i++) {
         script += Str::Format("set t.many%d 1\nalias t.manyAlias%d echo\ndelay 1000000 echo\n", i, i);
     }
-    fs.LoadPak("many", {{"many.cfg", script}});
+    fs.LoadPak("many", {{"many.cfg", script}, {"oneMore.cfg", "delay 1f echo"}});
     RunScript("preset -q many.cfg");
     EXPECT_EQ(Cvar::GetValue("t.many8191"), "1");
     EXPECT_EQ(Cvar::GetValue("t.many8192"), "");
     EXPECT_TRUE(Cmd::CommandExists("t.manyAlias4095"));
     EXPECT_FALSE(Cmd::CommandExists("t.manyAlias4096"));
-    EXPECT_THAT(RunScript("delay 1000000 echo"), HasSubstr("the pending delays may number only 4096"));
+    Cmd::RunDueDelays(); // a new frame, for the count of notices
+    EXPECT_THAT(RunScript("preset -q oneMore.cfg"), HasSubstr("the pending delays may number only 4096"));
+    EXPECT_EQ(RunScript("delay 1000000 echo"), "");
 
     Cmd::BufferPlayerCommands("set t.playersOwn 1; alias t.playersAlias echo");
     Cmd::ExecuteCommandBuffer();
     EXPECT_EQ(Cvar::GetValue("t.playersOwn"), "1");
     EXPECT_TRUE(Cmd::CommandExists("t.playersAlias"));
-    RunScript("undelayAll; clearAliases");
-    EXPECT_EQ(RunScript("delay 1f echo room again"), "");
+    Cmd::BufferPlayerCommands("undelayAll; clearAliases");
+    Cmd::ExecuteCommandBuffer();
+    EXPECT_EQ(RunScript("preset -q oneMore.cfg"), "");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/cvar/cvar.h"
 #include "core/cvar/registry.h"
 #include "core/script/delay.h"
+#include "core/storage.h"
 #include "support/scratch_file_system.h"
 #include "support/script.h"
 
@@ -34,6 +35,13 @@ const Cmd::FunctionCmd moduleAsksCmd("t.moduleAsks", Cmd::BASE, "", [](const Cmd
     Cvar::SetValue("t.asked", args.Argv(2));
 });
 
+// How warnings name `owner` running the package's file at `path`: with the downloaded package, when it is one.
+std::string OwnerOfFile(Cmd::CommandOwner owner, std::string_view path)
+{
+    owner.downloaded = Storage::PakFileSource(path);
+    return Cmd::DescribeOwner(owner);
+}
+
 struct ForeignTextTest : testing::Test {
     Support::ScratchFileSystem fs;
 
@@ -58,7 +66,7 @@ TEST_F(ForeignTextTest, AModulesTextAndAllThatItLeadsToAreTheModules)
     Support::RunWithDelaysDue();
     EXPECT_EQ(askers.size(), 4u) << testing::PrintToString(askers);
     for (const auto& [probe, asker] : askers) {
-        EXPECT_EQ(asker, "a module, for a package's script") << probe;
+        EXPECT_EQ(asker, OwnerOfFile({.package = true, .module = true}, "modtext.cfg")) << probe;
     }
     EXPECT_FALSE(Cmd::RunningForeignCommand());
 }
@@ -135,14 +143,18 @@ TEST_F(ForeignTextTest, APlayerOnlySettingChangesOnlyAtThePlayersHand)
     EXPECT_FALSE(*Cvar::GetFlags("t.confining") & Cvar::ARCHIVED);
     EXPECT_EQ(Occurrences(log.Text(), "Not changing t.confining for a package's script: only the player sets it"), 1);
     EXPECT_EQ(Occurrences(log.Text(), "Not changing t.confining for a module: only the player sets it"), 1);
-    EXPECT_EQ(Occurrences(log.Text(), "Not changing t.confining for a module, for a package's script: only the "
-                                      "player sets it"),
+    EXPECT_EQ(Occurrences(log.Text(), Str::Format("Not changing t.confining for %s: only the player sets it",
+                                                  OwnerOfFile({.package = true, .module = true}, "confine.cfg"))),
               1);
 
     Cmd::BufferPlayerCommands("set t.confining on");
     Cmd::ExecuteCommandBuffer();
     EXPECT_TRUE(confining.Get());
-    Cvar::SetValue("t.confining", "off");
+    const auto setAsTheEngine = [](const char* value) {
+        const Cmd::EngineWorkScope engine;
+        Cvar::SetValue("t.confining", value);
+    };
+    setAsTheEngine("off");
     EXPECT_FALSE(confining.Get());
     // What the engine decides for itself while it serves a module's request.
     {
@@ -152,10 +164,11 @@ TEST_F(ForeignTextTest, APlayerOnlySettingChangesOnlyAtThePlayersHand)
         EXPECT_FALSE(Cmd::RunningForeignCommand());
     }
     EXPECT_TRUE(confining.Get());
-    Cvar::SetValue("t.confining", "off");
+    setAsTheEngine("off");
     // The player's own file, as the start runs it.
     fs.Home().Write("config/confine.cfg", "seta t.confining on");
-    RunScript("exec -q confine.cfg");
+    Cmd::BufferPlayerCommands("exec -q confine.cfg", false, Cmd::PlayerOrigin::PLAYERS_FILES);
+    Cmd::ExecuteCommandBuffer();
     EXPECT_TRUE(confining.Get());
     EXPECT_TRUE(*Cvar::GetFlags("t.confining") & Cvar::ARCHIVED);
     // Nor may a package take the player's mark away.
@@ -184,7 +197,8 @@ TEST_F(ForeignTextTest, APlayerOnlySettingDropsAForeignValueAtItsRegistration)
     EXPECT_EQ(player.Get(), 1);
     EXPECT_THAT(Cvar::ArchiveText(),
                 testing::AllOf(testing::Not(HasSubstr("t.early.package")), HasSubstr("seta t.early.player 1\n")));
-    EXPECT_THAT(log.Text(), HasSubstr("the value that a package's script gave it is dropped"));
+    EXPECT_THAT(log.Text(), HasSubstr(Str::Format("the value that %s gave it is dropped",
+                                                  OwnerOfFile({.package = true}, "early.cfg"))));
 
     ASSERT_TRUE(Cvar::RegisterForModule(nullptr, "t.modulesOwn", "", Cvar::PLAYER_ONLY, "0"));
     RunScript("t.moduleSets t.modulesOwn 2");
@@ -210,7 +224,8 @@ TEST_F(ForeignTextTest, TheArchiveSaysWhoseEachValueIs)
             whose.emplace_back(entry.name, Cmd::DescribeOwner(entry.setter));
         }
     }
-    EXPECT_THAT(whose, ElementsAre(Pair("t.whose.module", "a module"), Pair("t.whose.package", "a package's script"),
+    EXPECT_THAT(whose, ElementsAre(Pair("t.whose.module", "a module"),
+                                   Pair("t.whose.package", OwnerOfFile({.package = true}, "whose.cfg")),
                                    Pair("t.whose.player", "the player")));
 }
 

@@ -16,7 +16,8 @@ TEST(Logger, FiltersPrefixesAndDecorates)
     const Support::LogCapture log;
     logger.Notice("hidden");
     logger.Warn("100%");
-    Support::RunScript("logs.logLevel.test all");
+    Cmd::BufferPlayerCommands("logs.logLevel.test all");
+    Cmd::ExecuteCommandBuffer();
     logger.WithoutSuppression().Debug("%d", 1);
     EXPECT_EQ(log.Text(), "^3Warn: [T] 100%\n^5Debug: [T] 1\n");
 }
@@ -87,6 +88,7 @@ TEST(LogSettings, AreThePlayersOnly)
         Cmd::BufferPlayerCommands(Str::Format("set %s %s", name, value));
         Cmd::ExecuteCommandBuffer();
         EXPECT_NE(Cvar::GetValue(name), before) << name;
+        const Cmd::EngineWorkScope engine;
         Cvar::SetValue(name, before);
         EXPECT_EQ(Cvar::GetValue(name), before) << name;
     }

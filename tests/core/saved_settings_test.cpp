@@ -79,7 +79,7 @@ struct SavedSettingsTest : testing::Test {
 
         // What the player does once the package's script has had its way.
         Cmd::BufferPlayerCommands("seta t.line line; preset -q own.cfg");
-        Cmd::BufferCommandText("vstr t.keyv"); // a key's binding, which the package wrote
+        Cmd::BufferCommandText("vstr t.keyv"); // a key's binding of the package's value
         Cmd::ExecuteCommandBuffer();
         Cvar::SetValue("t.module", "module");
     }
@@ -120,21 +120,20 @@ TEST_F(SavedSettingsTest, ThePackagesChangesPastThePlayersFilesHoldForThisRunOnl
         {"t.created", "package", {}},
         {"t.set", "package", "player"},
         {"t.queued", "package", "player"},
+        // The package's value, run by a key's binding, is the package's.
+        {"t.key", "key", "player"},
         // A latched cvar saves the player's pending value, not the one that the package's change latched.
         {"t.latched", "built-in", "player"},
     };
     ExpectRunningAndSaved(changes);
 }
 
-// The package's default.cfg, the player's own file, line and key (even one that the package bound), and a module.
+// The package's default.cfg, the player's own file and line, and a module.
 TEST_F(SavedSettingsTest, WhatThePackageSetsBeforeThePlayersFilesAndWhatThePlayerOrAModuleSetsIsSaved)
 {
     const Change changes[] = {
-        {"t.default", "package", "package"},
-        {"t.defaultSet", "player", "player"},
-        {"t.line", "line", "line"},
-        {"t.ran", "ran", "ran"},
-        {"t.key", "key", "key"},
+        {"t.default", "package", "package"}, {"t.defaultSet", "player", "player"},
+        {"t.line", "line", "line"},          {"t.ran", "ran", "ran"},
         {"t.module", "module", "module"},
     };
     ExpectRunningAndSaved(changes);

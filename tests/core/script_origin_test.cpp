@@ -4,6 +4,7 @@
 #include "core/console/field.h"
 #include "core/cvar/registry.h"
 #include "core/script/delay.h"
+#include "core/storage.h"
 #include "support/scratch_file_system.h"
 #include "support/script.h"
 
@@ -60,8 +61,10 @@ TEST_F(ScriptOriginTest, WhatThePlayersCommandsRunIsThePlayers)
     Cmd::BufferPlayerCommands("probe line\nexec -q player.cfg");
     Cmd::BufferTerminalLine("probe terminal", false);
     Cmd::ExecuteCommandBuffer();
+    // A downloaded package's file is the package's, whoever runs it.
+    const bool downloaded = Storage::PakFileSource("pak.cfg") != Cmd::NO_DOWNLOADED_PACKAGE;
     EXPECT_THAT(probes, ElementsAre(Pair("terminal", true), Pair("line", true), Pair("exec", true), Pair("vstr", true),
-                                    Pair("alias", true), Pair("preset", true), Pair("appended", false)));
+                                    Pair("alias", true), Pair("preset", !downloaded), Pair("appended", false)));
     EXPECT_FALSE(Cmd::RunningPlayerCommand());
 }
 
@@ -95,7 +98,7 @@ TEST_F(ScriptOriginTest, TheConsolesTypedLinesAreThePlayersWithCvarsExpanded)
 namespace {
 
 // What a package's script leads to, run now, later or put off, is the package's; a player who runs the same script
-// owns all of it, and a delay keeps whose its command is.
+// owns all of it, unless a downloaded package holds it, and a delay keeps whose its command is.
 TEST_F(ScriptOriginTest, APackagesScriptOwnsWhatItQueuesAndDelaysUnlessThePlayerRanIt)
 {
     const auto owned = [](bool player, bool package) {
@@ -110,7 +113,8 @@ TEST_F(ScriptOriginTest, APackagesScriptOwnsWhatItQueuesAndDelaysUnlessThePlayer
     owners.clear();
     Cmd::BufferPlayerCommands("preset -q owned.cfg");
     Support::RunWithDelaysDue();
-    EXPECT_THAT(owners, testing::UnorderedElementsAreArray(owned(true, false)));
+    const bool downloaded = Storage::PakFileSource("owned.cfg") != Cmd::NO_DOWNLOADED_PACKAGE;
+    EXPECT_THAT(owners, testing::UnorderedElementsAreArray(downloaded ? owned(false, true) : owned(true, false)));
 
     owners.clear();
     Cmd::BufferCommandText("exec -q owned.cfg\ndelay 1f ownerProbe engine");

@@ -101,7 +101,7 @@ def fill(home):
     return home / "filler"
 
 
-@pytest.mark.parametrize("script, refused", [(SCREENSHOTS, "screenshot"), (SETTINGS_COPIES, "copy of the settings")])
+@pytest.mark.parametrize("script, refused", [(SCREENSHOTS, "screenshot")])
 def test_a_package_that_fills_the_disk_leaves_it_the_reserve_and_the_next_start_stays_in_the_game(
         start, home, script, refused):
     newer_package(home, f"{script}; delay 150f quit")
@@ -121,6 +121,16 @@ def test_a_package_that_fills_the_disk_leaves_it_the_reserve_and_the_next_start_
     assert_in_game_on(second, "0.1.0")
     second.run("", frames=200)  # past the frame at which the newer package quit
     second.quit()
+
+
+# A package writes no copy of the settings at all: only the player's commands write files in config/.
+def test_a_packages_copies_of_the_settings_are_refused_before_they_reach_the_disk(start, home):
+    newer_package(home, f"{SETTINGS_COPIES}; delay 150f quit")
+    first = start(wait=False)
+    assert first.wait_for_exit() == 0, first.log[-3000:]
+    assert len(re.findall(r"Not writing copy\S* for a package's script", first.log)) == 1, first.log[-3000:]
+    assert not list((home / "config").glob("copy*"))
+    assert not re.findall(REFUSED.format("copy of the settings"), first.log)
 
 
 def test_a_start_on_a_disk_that_another_program_filled_reaches_the_game(start, home):

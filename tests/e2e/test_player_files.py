@@ -100,7 +100,9 @@ def test_a_packages_script_cannot_write_the_players_own_files(start, home):
     for name in ("autoexec.cfg", "KEYBINDINGS.cfg", "autogen.cfg"):
         assert f"Not writing the player's own {name} for a package's script" in engine.log
     assert not (home / "config/autoexec.cfg").exists()
-    assert 'F5 "echo mine"' in players_file(home, "the-packages.cfg")
+    # Nor any other file in config/, which the player's autoexec.cfg may run.
+    assert "Not writing the-packages.cfg for a package's script" in engine.log
+    assert not (home / "config/the-packages.cfg").exists()
 
     engine.run("writeconfig autoexec")  # the player may
     assert "seta r_gamma 1.3" in players_file(home, "autoexec.cfg")

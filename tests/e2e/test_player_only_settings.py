@@ -12,9 +12,9 @@ from test_package_fallback import copy_package, enter_game, real_package
 from test_player_files import players_file, write_players_files
 from test_start_guard import newer_package
 
-REFUSED = r"Warn: Not changing {0} for a package's script: only the player sets it"
+REFUSED = r"Warn: Not changing {0} for a package's script(?: \(from [^)]*\))?: only the player sets it"
 # A setting that the engine registers after the package's configuration has run drops the value at its registration.
-DROPPED = r"{0} is set only by the player: the value that a package's script gave it is dropped"
+DROPPED = r"{0} is set only by the player: the value that a package's script(?: \(from [^)]*\))? gave it is dropped"
 
 # (the setting, what a package would give it, the value in force without it), by the layer that declares them. One
 # package sets a whole group.

@@ -218,10 +218,10 @@ def test_a_quit_that_a_packages_configuration_puts_off_past_the_first_frame_cost
         assert records(home, "given-up") == ["vostrel_99.hpk"]
 
 
-# The player's own quit after the game is an ordinary one, even when the script that gives it comes from the package.
-@pytest.mark.parametrize("quit_line", ["quit", "preset leave.cfg", "+quit"])
+# The player's own quit after the game is an ordinary one.
+@pytest.mark.parametrize("quit_line", ["quit", "+quit"])
 def test_a_quit_that_the_player_gives_after_the_game_costs_nothing(start, home, quit_line):
-    newer_package(home, extra={"leave.cfg": "quit"})
+    newer_package(home)
     if quit_line.startswith("+"):
         engine = start("+devmap", "proving", "+delay", "3f", "quit", wait=False)
     else:
@@ -235,3 +235,14 @@ def test_a_quit_that_the_player_gives_after_the_game_costs_nothing(start, home, 
     again = start()
     assert "Not starting with pak" not in again.log
     assert_in_game_on(again, "99")
+
+
+# A downloaded package's script is the package's even when the player runs it with preset, so its quit after the game
+# counts against the package as its own configuration's would.
+def test_a_quit_in_a_downloaded_packages_script_that_the_player_runs_is_the_packages(start, home):
+    newer_package(home, extra={"leave.cfg": "quit"})
+    engine = start()
+    assert_in_game_on(engine, "99")
+    engine.send("preset leave.cfg")
+    assert engine.wait_for_exit() == 0
+    assert LOST_GAME in engine.log, engine.log[-3000:]

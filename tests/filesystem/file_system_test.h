@@ -16,6 +16,7 @@ class FileSystemTest : public testing::Test {
 protected:
     ~FileSystemTest() override
     {
+        const Cmd::EngineWorkScope engine; // some are the player's only
         for (const std::string& name : changedCvars) {
             Cvar_Reset(name);
         }
@@ -25,6 +26,7 @@ protected:
     void Set(const std::string& cvar, std::string_view value)
     {
         changedCvars.push_back(cvar);
+        const Cmd::EngineWorkScope engine;
         Cvar_Set(cvar, value);
     }
 

@@ -34,6 +34,7 @@ TEST_F(PlayerSettings, AreNotChangedByAPackageOrAModule)
         Cmd::BufferPlayerCommands(Str::Format("set %s %s", name, loosened));
         Cmd::ExecuteCommandBuffer();
         EXPECT_EQ(Cvar::GetValue(name), loosened);
+        const Cmd::EngineWorkScope engine;
         Cvar_Reset(name);
     }
 }

@@ -1,6 +1,7 @@
 // Collects what the engine logs.
 #include "support/log_capture.h"
 
+#include "core/command/command.h"
 #include "core/cvar/registry.h"
 
 #include <cstdio>
@@ -14,6 +15,8 @@ constexpr std::string_view SUPPRESSION = "logs.suppression.enabled";
 LogCapture::LogCapture() : previousSuppression(Cvar::GetValue(SUPPRESSION))
 {
     previousTarget = Log::RegisterTarget(Log::TargetSlot::Terminal, this);
+    // A player-only setting: the capture changes it as the engine's own work.
+    const Cmd::EngineWorkScope engine;
     Cvar::SetValue(SUPPRESSION, "off");
 
     // What was logged before now is still waiting in the slot.
@@ -23,6 +26,7 @@ LogCapture::LogCapture() : previousSuppression(Cvar::GetValue(SUPPRESSION))
 
 LogCapture::~LogCapture()
 {
+    const Cmd::EngineWorkScope engine;
     Cvar::SetValue(SUPPRESSION, previousSuppression);
     Log::RegisterTarget(Log::TargetSlot::Terminal, previousTarget);
 }

@@ -172,11 +172,14 @@ void RendererTest::AddFiles(const std::vector<PakFile>& files)
 void RendererTest::Set(const std::string& name, const std::string& value)
 {
     originalCvars.try_emplace(name, Cvar::GetFlags(name) ? std::optional(Cvar::GetValue(name)) : std::nullopt);
+    // As the player, who alone sets some of them, and may set any below the floors that hold for others.
+    const Cmd::PlayerScope player(Cmd::PlayerOrigin::TYPED);
     Cvar_Set(name, value);
 }
 
 void RendererTest::RestoreCvars()
 {
+    const Cmd::PlayerScope player(Cmd::PlayerOrigin::TYPED);
     for (const auto& [name, original] : originalCvars) {
         if (!original && Cvar::IsEngineCvar(name)) {
             Cvar_Reset(name);

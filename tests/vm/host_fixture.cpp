@@ -27,7 +27,10 @@ bool HasSharedMapping()
 
 void ProbeHost::Start(int moduleType)
 {
-    Cvar::SetValue("vm.probe.type", std::to_string(moduleType));
+    {
+        const Cmd::EngineWorkScope engine; // a player-only setting
+        Cvar::SetValue("vm.probe.type", std::to_string(moduleType));
+    }
     services = std::make_unique<VM::CommonVMServices>("SGame", VM::FILE_OWNER_SGAME, *this, Cmd::SGAME_VM);
     EXPECT_EQ(Create(), 3U);
     Nest(0);
@@ -82,8 +85,14 @@ HostFixture::HostFixture()
 HostFixture::~HostFixture()
 {
     host.Stop();
-    Cvar::SetValue("vm.probe.debug", "off");
-    Cvar::SetValue("vm.probe.logSyscalls", "off");
+    {
+        const Cmd::EngineWorkScope engine; // a player-only setting
+        Cvar::SetValue("vm.probe.debug", "off");
+    }
+    {
+        const Cmd::EngineWorkScope engine; // a player-only setting
+        Cvar::SetValue("vm.probe.logSyscalls", "off");
+    }
     FS::PakPath::ClearPaks();
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a child process is left";
     EXPECT_EQ(CountOpenDescriptors(), descriptorsBefore);

@@ -250,7 +250,10 @@ TEST_F(ModuleProcess, HasNoLimitOfACallUnderADebuggerOrOnAThread)
 {
     static_assert(Probe::LONG_FLOOD > VM::FRAME_CALL_LIMIT);
     for (const auto& [type, debug] : {std::pair(VM::TYPE_NACL, "on"), std::pair(VM::TYPE_NATIVE_DLL, "off")}) {
-        Cvar::SetValue("vm.probe.debug", debug);
+        {
+            const Cmd::EngineWorkScope engine; // a player-only setting
+            Cvar::SetValue("vm.probe.debug", debug);
+        }
         host.Start(type);
         EXPECT_EQ(DropMessage([] { host.SendMsg<Probe::FailMsg>(Fault::LongFlood); }), "") << type;
         EXPECT_EQ(host.Nest(2), 2) << type;
@@ -313,7 +316,10 @@ TEST_F(ModuleProcess, CannotLeaveTheSandboxEvenWhenDebugged)
 {
     home.Write("secret.txt", "secret");
     for (const char* debug : {"on", "off"}) {
-        Cvar::SetValue("vm.probe.debug", debug);
+        {
+            const Cmd::EngineWorkScope engine; // a player-only setting
+            Cvar::SetValue("vm.probe.debug", debug);
+        }
         host.Start(VM::TYPE_NACL);
 
         Probe::Attempts attempts;
@@ -357,7 +363,10 @@ TEST_F(ModuleProcess, KeepsNoLoadersLogOnADiskDownToItsReserve)
 
 TEST_F(ModuleProcess, HasItsMessagesLogged)
 {
-    Cvar::SetValue("vm.probe.logSyscalls", "on");
+    {
+        const Cmd::EngineWorkScope engine; // a player-only setting
+        Cvar::SetValue("vm.probe.logSyscalls", "on");
+    }
     host.Start(VM::TYPE_NATIVE_EXE);
     host.Nest(1);
     host.Stop();

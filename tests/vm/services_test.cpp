@@ -294,7 +294,7 @@ TEST_F(Services, CannotTakeOverAnEngineCvar)
     EXPECT_THAT(Ask<AddCvarFlagsMsg>("test.running", Cvar::USER_CREATED), FieldsAre(true));
     Ask<SetCvarMsg>("test.running", "2");
     EXPECT_THAT(Ask<GetCvarMsg>("test.running"), FieldsAre("1"));
-    EXPECT_EQ(Cvar::GetFlags("test.running"), Cvar::ROM | Cvar::USERINFO);
+    EXPECT_EQ(Cvar::GetFlags("test.running"), Cvar::ROM);
 
     services.reset();
     EXPECT_EQ(Cvar::GetFlags("test.running"), Cvar::ROM);

@@ -4,6 +4,7 @@
 #include "app/config_files.h"
 #include "app/frame.h"
 #include "app/init.h"
+#include "app/package_changes_keeper.h"
 #include "audio/audio.h"
 #include "client/cgame/host.h"
 #include "client/client.h"
@@ -14,6 +15,7 @@
 #include "core/common.h"
 #include "core/error.h"
 #include "core/hunk.h"
+#include "core/text/format.h"
 #include "core/version.h"
 #include "filesystem/game_paks.h"
 #include "filesystem/pak_path.h"
@@ -92,15 +94,20 @@ public:
     {
         FS::StartGuard::Begin();
         LoadBasePak();
+        Com_KeepPlayableFrameRates();
+        // Unlike a start that reads whatever the player's files hold, this one first removes a file that only
+        // downloaded packages that are gone brought, and records what the packages change from here on.
+        PackageChanges::BeginStart(resetConfig);
         Cmd_AddCommand("setkeydata", Key_SetKeyData_f);
         Cmd::BufferCommandText("preset default.cfg");
         // Unlike what default.cfg sets itself, which is the package's default, what a package's script changes from
         // here on, put off or queued, holds for this run only: the player's files keep what the player had.
         Cmd::BufferPlayerConfigurationBoundary();
         if (!resetConfig) {
-            Cmd::BufferCommandText("exec -f autogen.cfg");
-            Cmd::BufferCommandText("exec -f keybindings.cfg");
-            Cmd::BufferCommandText("exec -f autoexec.cfg");
+            // Unlike text that carries no owner, the player's own files run as the player's.
+            for (const std::string_view file : {"autogen.cfg", "keybindings.cfg", "autoexec.cfg"}) {
+                Cmd::BufferPlayerCommands(Str::Format("exec -f %s", file), false, Cmd::PlayerOrigin::PLAYERS_FILES);
+            }
         }
     }
 
@@ -111,6 +118,8 @@ public:
         Com_Init();
         StartHunkUsersOnPaksThatWork();
         if (!uri.empty()) {
+            // Unlike a connect that is no one's, the address of the command line is the player's.
+            const Cmd::PlayerScope player(Cmd::PlayerOrigin::COMMAND_LINE);
             Cmd::BufferCommandTextInternal("connect " + Cmd::Escape(uri), false, nullptr, false);
         }
     }
@@ -119,6 +128,9 @@ public:
     void Frame() override
     {
         Com_Frame();
+        // Unlike a frame that is only the engine's frame, the first one ends the start's reading of the bindings: the
+        // commands held back for the window have run by then.
+        PackageChanges::AfterPlayersFile(PackageChanges::PlayersFile::BINDINGS);
         if (!FS::StartGuard::ReachedGame()) {
             FS::StartGuard::ReachGame();
             Com_AllowConfigurationWrites();

@@ -59,6 +59,7 @@ struct Content {
 using ContentWriter = void (*)(fileHandle_t file, std::string_view name);
 
 bool configurationWritesAllowed = false;
+ConfigurationWrittenHook configurationWritten = nullptr;
 
 Content ArchivedCvars()
 {
@@ -196,7 +197,8 @@ bool SetAside(std::string_view name)
 
 // Through a temporary file: whenever the process ends, the file is either the old one or the new one. The player's
 // own files are not held to the disk's reserve, which keeps room for them; a copy that a command asks for is.
-void WriteConfigFile(std::string_view name, ContentWriter writeContent, std::optional<FS::bulk_t> bulk = std::nullopt)
+// False when nothing was written.
+bool WriteConfigFile(std::string_view name, ContentWriter writeContent, std::optional<FS::bulk_t> bulk = std::nullopt)
 {
     if (Cmd::RefusedForItsSize(name) && !setAside.contains(name)) {
         // Unlike a file left as it is when exec refused it for its size, which kept every later start from the player's
@@ -206,7 +208,7 @@ void WriteConfigFile(std::string_view name, ContentWriter writeContent, std::opt
         if (!IsOneOf(name, ENGINE_WRITTEN_FILES) || !SetAside(name)) {
             Log::Notice("Not writing %s: the player's own file there was too large to run, and is kept as it is.\n",
                         name);
-            return;
+            return false;
         }
         setAside.emplace(name);
     }
@@ -219,7 +221,9 @@ void WriteConfigFile(std::string_view name, ContentWriter writeContent, std::opt
     }
     if (!file || FS_FCloseFile(file) != 0) {
         Log::Notice("Couldn't write %s.\n", name);
+        return false;
     }
+    return true;
 }
 
 bool HasExtension(std::string_view name)
@@ -228,7 +232,8 @@ bool HasExtension(std::string_view name)
     return last != std::string_view::npos && last > 0 && name[last] == '.';
 }
 
-// The refusals already warned about, by file and by who asked: a loop that asks again and again warns once.
+// The refusals already warned about, by the player's own file or any other, and by who asked: a loop that asks again
+// and again, under ever new names, warns once.
 std::set<std::string, std::less<>> refusalsWarned;
 
 void WriteNamedConfigFile(ContentWriter writeContent)
@@ -241,11 +246,16 @@ void WriteNamedConfigFile(ContentWriter writeContent)
     char name[MAX_QPATH];
     Com_sprintf(name, sizeof(name), "%s%s", given, HasExtension(given) ? "" : ".cfg");
     // Unlike a refusal of a package's script alone, anything but the player's own command is refused: what a module,
-    // its text, a binding or a package's script wrote would run as the player's own at every later start.
-    if (IsOneOf(name, PLAYERS_OWN_FILES) && !Cmd::RunningPlayerCommand()) {
+    // its text, a binding or a package's script wrote would run as the player's own at every later start. Unlike a
+    // shield of the four files that the start and a change of team run, it covers every file in "config/": the
+    // player's autoexec.cfg may run any of them, and a package's copy of the bindings would replace it.
+    if (!Cmd::RunningPlayerCommand()) {
+        // The player's own files warn each, and any other name once for each asker, which may try ever new ones.
+        const bool own = IsOneOf(name, PLAYERS_OWN_FILES);
         const std::string asker = Cmd::DescribeOwner(Cmd::RunningCommandOwner());
-        if (refusalsWarned.insert(Str::ToLower(name) + '\n' + asker).second) {
-            Log::Warn("Not writing the player's own %s for %s: only the player's commands write it", name, asker);
+        if (refusalsWarned.insert((own ? Str::ToLower(name) : "") + '\n' + asker).second) {
+            Log::Warn("Not writing %s%s for %s: only the player's commands write files in config/%s",
+                      own ? "the player's own " : "", name, asker, own ? "" : "; nor any other that it asks for");
         }
         return;
     }
@@ -266,6 +276,11 @@ void Com_AllowConfigurationWrites()
     configurationWritesAllowed = true;
 }
 
+void Com_SetConfigurationWrittenHook(ConfigurationWrittenHook hook)
+{
+    configurationWritten = hook;
+}
+
 void Com_WriteChangedConfiguration()
 {
     // Unlike a mere check that the engine is initialised, this keeps the files from a start that a package ends before
@@ -273,12 +288,17 @@ void Com_WriteChangedConfiguration()
     if (!com_fullyInitialized || !configurationWritesAllowed) {
         return;
     }
+    bool settings = false;
+    bool bindings = false;
     if (constexpr int ARCHIVE_BITS = Cvar::ARCHIVE | Cvar::ARCHIVED; cvar_modifiedFlags & ARCHIVE_BITS) {
         cvar_modifiedFlags &= ~ARCHIVE_BITS;
-        WriteConfigFile("autogen.cfg", Cvar_WriteVariables);
+        settings = WriteConfigFile("autogen.cfg", Cvar_WriteVariables);
     }
     if (std::exchange(bindingsModified, false)) {
-        WriteConfigFile("keybindings.cfg", WriteSavedBindings);
+        bindings = WriteConfigFile("keybindings.cfg", WriteSavedBindings);
+    }
+    if (configurationWritten) {
+        configurationWritten(settings, bindings);
     }
 }
 

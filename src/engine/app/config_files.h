@@ -9,6 +9,10 @@ void Com_WriteChangedConfiguration();
 // ends before, for what a package did, leaves them as they were: the next start, on the version below, reads them.
 void Com_AllowConfigurationWrites();
 
+// Told at each of Com_WriteChangedConfiguration's turns that may write, after the writes, of which files it wrote.
+using ConfigurationWrittenHook = void (*)(bool settings, bool bindings);
+void Com_SetConfigurationWrittenHook(ConfigurationWrittenHook hook);
+
 // The commands "writeconfig" and "writebindings".
 void Com_WriteConfig_f();
 void Com_WriteBindings_f();

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -114,6 +115,15 @@ void ReportAndShutDown(std::string_view message, bool reported)
     Shutdown(true, message);
 }
 
+// Typed, on the command line, handed over by another start, or the window's close. A signal's quit is the player's
+// too, but a start that hung is stopped so, and the guard must judge it.
+bool IsDirectQuit()
+{
+    using enum Cmd::PlayerOrigin;
+    const std::optional<Cmd::PlayerOrigin> origin = Cmd::RunningPlayerOrigin();
+    return origin && (*origin == TYPED || *origin == COMMAND_LINE || *origin == FORWARDED || *origin == WINDOW);
+}
+
 class QuitCmd : public Cmd::StaticCmd {
 public:
     QuitCmd() : StaticCmd("quit", Cmd::BASE, "quits the program") {}
@@ -121,9 +131,11 @@ public:
     void Run(const Cmd::Args& args) const override
     {
         if (!FS::StartGuard::ReachedGame()) {
-            // The player may end a start at will; a quit from a package's script, a module or the engine's own queue
-            // before the game counts against the packages that the start tried, as a crash would.
-            if (Cmd::RunningPlayerCommand()) {
+            // The player may end a start at will; any other quit before the game counts against the packages that the
+            // start tried, as a crash would. Unlike the player's hand as a whole, only the player's direct quits
+            // count: one in autoexec.cfg, or bound to a key, runs at every start, and would keep the guard from ever
+            // judging a start that a package broke.
+            if (IsDirectQuit()) {
                 FS::StartGuard::Withdraw();
                 Com_AllowConfigurationWrites(); // what the player changed so far is the player's to keep
             } else {

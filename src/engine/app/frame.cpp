@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "core/command/command.h"
 #include "core/common.h"
+#include "core/cvar/registry.h"
 #include "core/log/log.h"
 #include "core/script/delay.h"
 #include "server/collision/queries.h"
@@ -26,10 +27,19 @@ constexpr int MAX_FRAME_MSEC = 5000;
 
 Cvar::Cvar<int> fixedtime("common.fixedFrameTime", "in milliseconds, forces the frame time, 0 for no effect",
                           Cvar::CHEAT, 0);
-Cvar::Cvar<int> maxfps("common.framerate.max", "the max framerate, 0 for unlimited", Cvar::NONE, 125);
+constexpr std::string_view MAX_FRAMERATE = "common.framerate.max";
+constexpr std::string_view MAX_FRAMERATE_MINIMIZED = "common.framerate.maxMinimized";
+
+// Unlike a cap that anyone may set to one frame a second, which a package's default.cfg saved for every later start,
+// these are the lowest that others may set: at 30 frames a second the game still plays, and a minimized window at 10
+// still answers the console and the server it hosts within a tenth of a second. The player's own choice stands.
+constexpr double MIN_PLAYABLE_FRAMERATE = 30;
+constexpr double MIN_MINIMIZED_FRAMERATE = 10;
+
+Cvar::Cvar<int> maxfps(std::string(MAX_FRAMERATE), "the max framerate, 0 for unlimited", Cvar::NONE, 125);
 Cvar::Cvar<int> maxfpsUnfocused("common.framerate.maxUnfocused",
                                 "the max framerate when the game is unfocused, 0 for unlimited", Cvar::NONE, 0);
-Cvar::Cvar<int> maxfpsMinimized("common.framerate.maxMinimized",
+Cvar::Cvar<int> maxfpsMinimized(std::string(MAX_FRAMERATE_MINIMIZED),
                                 "the max framerate when the game is minimized, 0 for unlimited", Cvar::NONE, 0);
 Cvar::Cvar<bool> showTraceStats("common.showTraceStats", "are physics traces stats printed each frame", Cvar::CHEAT,
                                 false);
@@ -105,6 +115,12 @@ void ReportTraceStats()
 }
 
 } // namespace
+
+void Com_KeepPlayableFrameRates()
+{
+    Cvar::KeepFloorForOthers(MAX_FRAMERATE, MIN_PLAYABLE_FRAMERATE);
+    Cvar::KeepFloorForOthers(MAX_FRAMERATE_MINIMIZED, MIN_MINIMIZED_FRAMERATE);
+}
 
 void Com_Frame()
 {

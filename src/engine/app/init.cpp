@@ -65,6 +65,7 @@ void InitClient()
     Con_Prepare();
     CL_Prepare();
     Cmd::ExecuteCommandBuffer();
+    const Cmd::EngineWorkScope engine; // the engine's own mark, not whatever the buffer ran last
     Cvar_Set("cl_running", "1");
     Log::Notice("----- %s -----", "Client Initialization Complete");
 }

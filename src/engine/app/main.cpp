@@ -1,6 +1,7 @@
 // The process entry: start-up in order, then the frame loop.
 #include "app/application.h"
 #include "app/exit.h"
+#include "app/package_changes_keeper.h"
 #include "core/command/command.h"
 #include "core/console/history.h"
 #include "core/cvar/registry.h"
@@ -45,6 +46,7 @@ void ExitIfOnlyAsked(const cmdlineArgs_t& args, std::string_view programName)
 void ApplyEarlySetting(const cmdlineArgs_t& args, const std::string& name)
 {
     if (const auto found = args.cvars.find(name); found != args.cvars.end()) {
+        const Cmd::PlayerScope player(Cmd::PlayerOrigin::COMMAND_LINE);
         Cvar::SetValue(name, found->second);
     }
 }
@@ -78,6 +80,11 @@ void LoadConfiguration(const cmdlineArgs_t& args)
     ApplyEarlySetting(args, "fs_extrapaks");
     GetApp().LoadInitialConfig(args.resetConfig);
     Cmd::ExecuteCommandBuffer();
+    // Unlike a start that takes the settings as its files left them, this one makes a downloaded package's saved lines
+    // its own, and puts back what those of a package that is gone replaced. The "-set" values after them are the
+    // player's, unlike values set from nowhere.
+    PackageChanges::AfterPlayersFile(PackageChanges::PlayersFile::SETTINGS);
+    const Cmd::PlayerScope player(Cmd::PlayerOrigin::COMMAND_LINE);
     for (const auto& [name, value] : args.cvars) {
         Cvar::SetValue(name, value);
     }

@@ -1,6 +1,8 @@
 // The client's legacy cvars.
 #include "client/cvars.h"
 
+#include "core/cvar/registry.h"
+
 cvar_t* cl_timeout;
 cvar_t* cl_timeNudge;
 cvar_t* cl_maxpackets;
@@ -129,6 +131,21 @@ const Definition definitions[] = {
     {"r_inGameVideo", "1", Cvar::NONE},
 };
 
+// Unlike settings that anyone may lower as far as they like, these keep a floor for everyone but the player's hand, as
+// their low values make the engine unusable: a rate that starves the connection, a time-out that drops it at the first
+// pause. A floor, not the player-only flag, because a module's menu sets the rate and the player expects it to stay.
+struct Floor {
+    const char* name;
+    double floor;
+};
+
+const Floor floors[] = {
+    // In bytes a second: what a server assumes of a client that gives no rate, enough for a full game's snapshots.
+    {"rate", 5000},
+    // In seconds of silence: longer than a server takes to load a level, during which it sends nothing.
+    {"cl_timeout", 60},
+};
+
 } // namespace
 
 void CL_CreateCvars()
@@ -138,5 +155,8 @@ void CL_CreateCvars()
         if (definition.view) {
             *definition.view = cvar;
         }
+    }
+    for (const auto& [name, floor] : floors) {
+        Cvar::KeepFloorForOthers(name, floor);
     }
 }

@@ -127,7 +127,8 @@ void CL_Shutdown()
     for (const auto& [name, function] : commands) {
         Cmd_RemoveCommand(name);
     }
-    Keyboard::ClearAllBindings();
+    // The engine's own work, not a change of the player's or anyone's bindings.
+    Keyboard::ClearAllBindings({Keyboard::Keep::SAVED, {.engine = true}});
     CL_RegisterButtonCommands("");
     CL_ClearRSAKeys();
 

@@ -4,6 +4,7 @@
 
 #include "client/browser/server_lists.h"
 #include "client/download/download_state.h"
+#include "client/owned_text.h"
 #include "filesystem/handles.h"
 #include "network/channel.h"
 #include "network/protocol.h"
@@ -130,6 +131,7 @@ struct clientStatic_t : serverLists_t, downloadNames_t {
     int32_t keyCatchers = 0;
     std::string servername;       // as given to "connect", or "loopback"
     std::string reconnectCommand; // empty after a local map start
+    TextAuthor reconnectAuthor;   // who gave the connect text
 
     // In milliseconds.
     int32_t frameTime = 0;

@@ -3,6 +3,12 @@
 
 #include "core/version.h"
 
+namespace {
+
+constexpr double MIN_OTHERS_TIMESCALE = 0.1;
+
+} // namespace
+
 cvar_t* com_developer;
 cvar_t* com_timescale;
 cvar_t* com_dropsim;
@@ -30,6 +36,10 @@ void Com_CreateCommonCvars()
     // Player-only: it adds the commands that freeze, crash or end the engine on purpose, past any bound on a script.
     com_developer = Cvar_Get("developer", "0", Cvar::TEMPORARY | Cvar::PLAYER_ONLY);
     com_timescale = Cvar_Get("timescale", "1", Cvar::CHEAT | Cvar::SYSTEMINFO);
+    // Unlike a scale that anyone sets as low as they like, others' is held to a tenth of real time: a server's slow
+    // motion goes that far, and a package's menu may save it, but below it a second of the game takes minutes, and the
+    // game seems to stand still. A server sets it for its game, so it is not player-only.
+    Cvar::KeepFloorForOthers("timescale", MIN_OTHERS_TIMESCALE);
     com_dropsim = Cvar_Get("com_dropsim", "0", Cvar::CHEAT);
     com_speeds = Cvar_Get("com_speeds", "0", Cvar::NONE);
     com_sv_running = Cvar_Get("sv_running", "0", Cvar::ROM);

@@ -2,6 +2,7 @@
 #include "core/storage.h"
 
 #include "filesystem/completion.h"
+#include "filesystem/downloaded_paks.h"
 #include "filesystem/handles.h"
 #include "filesystem/home_path.h"
 #include "filesystem/pak_path.h"
@@ -43,9 +44,10 @@ int64_t PakFileSize(std::string_view path, std::error_code& err)
     return FS::PakPath::FileSize(path, err);
 }
 
-Cmd::PackageSource PakFileSource(std::string_view)
+Cmd::PackageSource PakFileSource(std::string_view path)
 {
-    return Cmd::NO_DOWNLOADED_PACKAGE;
+    const FS::LoadedPakInfo* const pak = FS::PakPath::LocateFile(path);
+    return pak ? FS::DownloadedPakSource(pak->path) : Cmd::NO_DOWNLOADED_PACKAGE;
 }
 
 std::vector<std::string> ListGameFiles(std::string_view directory)

@@ -22,6 +22,7 @@ namespace FS {
 std::string homePath;
 std::string libPath;
 std::vector<std::string> pakPaths;
+std::string downloadedPakPath;
 
 namespace {
 
@@ -37,7 +38,8 @@ std::string ResolveRoot(const std::string& path, std::string_view errorFormat)
     return std::move(*resolved);
 }
 
-void AddPakPath(const std::string& candidate, bool warnIfMissing)
+// False when the path is missing or already searched.
+bool AddPakPath(const std::string& candidate, bool warnIfMissing)
 {
     std::string reason;
     const std::optional<std::string> resolved = GetRealPath(candidate, reason);
@@ -45,9 +47,13 @@ void AddPakPath(const std::string& candidate, bool warnIfMissing)
         if (warnIfMissing) {
             fsLogs.Warn("Ignoring path %s: %s", candidate, reason);
         }
-    } else if (std::find(pakPaths.begin(), pakPaths.end(), *resolved) == pakPaths.end()) {
-        pakPaths.push_back(*resolved);
+        return false;
     }
+    if (std::find(pakPaths.begin(), pakPaths.end(), *resolved) != pakPaths.end()) {
+        return false;
+    }
+    pakPaths.push_back(*resolved);
+    return true;
 }
 
 void LogRoots()
@@ -98,11 +104,15 @@ void Initialize(const std::string& home, const std::string& lib, const std::vect
     libPath = ResolveRoot(lib, "Invalid libpath: %s");
 
     pakPaths.clear();
+    downloadedPakPath.clear();
     AddPakPath(Path::Build(DefaultBasePath(), PAK_DIRECTORY), false);
     for (const std::string& path : extraPakPaths) {
         AddPakPath(path, true);
     }
-    AddPakPath(homePakPath, true);
+    // The home path's "pkg" that is also the program's own or a "-pakpath" holds no downloaded package.
+    if (AddPakPath(homePakPath, true)) {
+        downloadedPakPath = pakPaths.back();
+    }
 
     LogRoots();
     RefreshPaks();

@@ -12,6 +12,8 @@ namespace FS {
 extern std::string homePath;              // writable: configuration, logs, caches, downloads
 extern std::string libPath;               // executables, libraries, the sandbox loader
 extern std::vector<std::string> pakPaths; // where packages are looked for, in order
+// The home path's "pkg", where downloads go, when it is a search path of its own; empty otherwise.
+extern std::string downloadedPakPath;
 
 // The directory of the running executable, which is the default lib path; empty when unknown.
 std::string DefaultBasePath();

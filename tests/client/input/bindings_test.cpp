@@ -2,9 +2,12 @@
 #include "client/console/console.h"
 #include "client/input/bind_commands.h"
 #include "client/input/input_test.h"
+#include "client/movement/buttons.h"
+#include "core/scope_guard.h"
 #include "core/script/delay.h"
 #include "support/scratch_file_system.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -77,6 +80,136 @@ TEST_F(Bindings, CommandsWaitForVideoInTheirOrder)
     StartVideo();
     EXPECT_FALSE(HasDeferredBindCommands());
     EXPECT_EQ(RunScript("bindlist"), "hw:c [humans] → three\n");
+}
+
+// A later command of an author that sets the same key for the same team takes the place of the earlier one, which
+// keeps what they leave; commands of other authors, unbindall and team bindings keep their order between them.
+TEST_F(Bindings, CommandsThatWaitForVideoReplaceTheirAuthorsEarlierOnes)
+{
+    StopVideo();
+    RunScript("bind a one; bind b two; unbindall; bind a three; teambind 1 e x; bind e y; teambind 1 e z; "
+              "teambind 2 e w; unbind 2 e");
+    Cmd::ExecutePlayerCommand("bind F7 mine", Cmd::PlayerOrigin::PLAYERS_FILES);
+    RunScript("t.remote bind F7 theirs");
+    StartVideo();
+    const std::tuple<std::string_view, int, std::optional<std::string>> bound[] = {
+        {"a", BIND_TEAM_DEFAULT, "three"}, {"b", BIND_TEAM_DEFAULT, std::nullopt}, {"e", BIND_TEAM_DEFAULT, "y"},
+        {"e", BIND_TEAM_ALIENS, "z"},      {"e", BIND_TEAM_HUMANS, std::nullopt},  {"F7", BIND_TEAM_DEFAULT, "theirs"},
+    };
+    for (const auto& [key, team, binding] : bound) {
+        EXPECT_EQ(GetBinding(StringToKey(key), team, false), binding) << key << " " << team;
+    }
+    // The remote console's binding holds for this run only: the file keeps the player's.
+    const std::vector<SavedBinding> saved = SavedBindingLines();
+    const auto f7 =
+        std::find_if(saved.begin(), saved.end(), [](const auto& line) { return line.key == StringToKey("F7"); });
+    ASSERT_NE(f7, saved.end());
+    EXPECT_EQ(f7->line, "bind       F7 mine\n");
+}
+
+// However many commands wait, they stay within a bound in bytes for everyone and a count for packages and modules: a
+// key bound again and again waits once, and too many keys, or bindings too long to keep, are refused with a warning.
+TEST_F(Bindings, CommandsThatWaitForVideoAreBounded)
+{
+    // Each set of lines holds more than the bound would keep: 24 MiB for one key, 20 MiB for distinct keys.
+    constexpr int LINES = 2'000;
+    constexpr int DISTINCT_KEYS = 5'000;
+    RunScript("set t.long " + std::string(4 << 10, 'v'));
+    std::string sameKey;
+    std::string tooLong;
+    for (int i = 0; i < LINES; i++) {
+        sameKey += Str::Format("bind F7 $t.long$$t.long$$t.long$%d\n", i);
+        tooLong += "bind F8 $t.long$$t.long$$t.long$$t.long$$t.long$\n";
+    }
+    std::string distinctKeys;
+    std::string packagesKeys;
+    for (int i = 0; i < DISTINCT_KEYS; i++) {
+        const std::string name = Cmd::Escape(KeyToString(Key::FromCharacter(0x3000 + i)));
+        distinctKeys += Str::Format("bind %s $t.long$\n", name);
+        // Keys that exist by then, which take no room of the keys that packages may bind.
+        packagesKeys += Str::Format("bind %s x\n", name);
+    }
+    StopVideo();
+    const std::string printed = RunScript(sameKey) + RunScript(tooLong);
+    EXPECT_THAT(printed, testing::Not(testing::HasSubstr("Not keeping")));
+    EXPECT_THAT(printed, testing::HasSubstr("Not binding F8: a binding may have only 16384 bytes"));
+    StartVideo();
+    EXPECT_EQ(GetBinding(StringToKey("F7"), BIND_TEAM_DEFAULT, false),
+              std::string(3 * (4 << 10), 'v') + std::to_string(LINES - 1));
+    EXPECT_FALSE(GetBinding(StringToKey("F8"), BIND_TEAM_DEFAULT, false));
+
+    StopVideo();
+    EXPECT_THAT(RunScript(distinctKeys),
+                testing::HasSubstr("Not keeping binding commands of no one until the window exists: they may hold "
+                                   "only 16777216 bytes"));
+    StartVideo();
+    int kept = 0;
+    for (int i = 0; i < DISTINCT_KEYS; i++) {
+        kept += GetBinding(Key::FromCharacter(0x3000 + i), BIND_TEAM_DEFAULT, false).has_value();
+    }
+    EXPECT_GT(kept, 1000);
+    EXPECT_LE(kept * (4 << 10), 16 << 20);
+
+    Support::ScratchFileSystem fs;
+    fs.LoadPak("waiting", {{"waiting.cfg", packagesKeys}});
+    StopVideo();
+    EXPECT_THAT(RunScript("preset -q waiting.cfg"),
+                testing::HasSubstr("Not keeping binding commands of a package's script until the window exists: "
+                                   "packages and modules may put aside only 1024"));
+    StartVideo();
+}
+
+// The observer hears of every change of a saved binding before it is made, key by key for an unbindall, with what the
+// file saved until then; changes for this run only, and the attribution of a saved line, are none.
+TEST_F(Bindings, ChangesOfSavedBindingsAreToldKeyByKey)
+{
+    static std::vector<SavedBindingChange> told;
+    told.clear();
+    RunScript("bind F1 one; teambind 1 F1 bite; bind F2 two");
+    ObserveSavedBindingChanges([](const SavedBindingChange& change) { told.push_back(change); });
+    const Util::ScopeGuard stop([] { ObserveSavedBindingChanges(nullptr); });
+    const Cmd::CommandOwner downloaded{.module = true, .downloaded = Cmd::SourceOfDownloadedPackage("late_1.hpk")};
+    Cmd::ExecuteOwnedCommand("bind F1 three", downloaded);
+    Cmd::ExecuteOwnedCommand("bind F1 three", downloaded);
+    RunScript("t.remote bind F2 theirs");
+    AttributeBinding(StringToKey("F2"), BIND_TEAM_DEFAULT, downloaded);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].team, BIND_TEAM_DEFAULT);
+    EXPECT_EQ(told[0].previouslySaved, "one");
+    EXPECT_EQ(told[1].team, BIND_TEAM_ALIENS);
+    EXPECT_EQ(told[1].previouslySaved, "bite");
+    EXPECT_EQ(told[1].setter, downloaded);
+
+    told.clear();
+    Cmd::ExecutePlayerCommand("unbindall", Cmd::PlayerOrigin::TYPED);
+    ASSERT_EQ(told.size(), 2u);
+    std::sort(told.begin(), told.end(),
+              [](const auto& a, const auto& b) { return a.previouslySaved < b.previouslySaved; });
+    EXPECT_EQ(told[0].previouslySaved, "three");
+    EXPECT_EQ(told[1].previouslySaved, "two");
+    EXPECT_EQ(told[1].setter, (Cmd::CommandOwner{.player = true}));
+}
+
+// A saved line that the record gives to a downloaded package is the package's: its press runs as the package's, also
+// when the start reads it back before the window exists, in its place among the commands that wait.
+TEST_F(Bindings, AnAttributedBindingIsPressedAsItsOwners)
+{
+    const Cmd::CommandOwner downloaded{.module = true, .downloaded = Cmd::SourceOfDownloadedPackage("late_1.hpk")};
+    StopVideo();
+    Cmd::ExecutePlayerCommand("bind F3 t.whose", Cmd::PlayerOrigin::PLAYERS_FILES);
+    Cmd::ExecutePlayerCommand("bind F4 t.whose", Cmd::PlayerOrigin::PLAYERS_FILES);
+    AttributeBinding(StringToKey("F3"), BIND_TEAM_DEFAULT, downloaded);
+    Cmd::ExecutePlayerCommand("bind F4 t.whose", Cmd::PlayerOrigin::TYPED);
+    AttributeBinding(StringToKey("F4"), BIND_TEAM_DEFAULT, downloaded);
+    Cmd::ExecutePlayerCommand("bind F4 t.whose", Cmd::PlayerOrigin::TYPED);
+    StartVideo();
+    EXPECT_EQ(Tap("F3"), "a module (from late_1.hpk)\n");
+    EXPECT_EQ(Tap("F4"), "the player\n");
+    const std::vector<SavedBinding> saved = SavedBindingLines();
+    EXPECT_EQ(saved.at(0).setter, downloaded);
+
+    AttributeBinding(StringToKey("F4"), BIND_TEAM_DEFAULT, downloaded);
+    EXPECT_EQ(Tap("F4"), "a module (from late_1.hpk)\n");
 }
 
 TEST_F(Bindings, TeamsFallBackToTheDefault)
@@ -203,7 +336,7 @@ struct SavedBindings : InputTest {
         StopVideo();
         Cmd::BufferCommandText("preset -q default.cfg");
         Cmd::BufferPlayerConfigurationBoundary();
-        Cmd::BufferCommandText("exec -q keybindings.cfg");
+        Cmd::BufferPlayerCommands("exec -q keybindings.cfg", false, Cmd::PlayerOrigin::PLAYERS_FILES);
         Cmd::ExecuteCommandBuffer();
         StartVideo();
         Cmd::BufferPlayerCommands(commandLine);
@@ -284,17 +417,42 @@ TEST_F(SavedBindings, APackagesErasuresLeaveTheFileAndThePlayersLaterChangesAreS
     EXPECT_EQ(Saved(), "unbindall\n");
 }
 
-// A press runs a binding as whose it is: the player's own as no one's, as it always has (so do the package's defaults,
-// above), and a package's binding of this run or a module's as theirs. So a package's unbindall that the player
-// presses leaves the player's bindings in the file.
+// Runs its arguments as a downloaded package's script, one in the home path's "pkg/".
+const Cmd::FunctionCmd downloadedCmd("t.downloaded", Cmd::BASE, "", [](const Cmd::Args& args) {
+    const Cmd::OwnerScope package({.package = true, .downloaded = Cmd::SourceOfDownloadedPackage("late_1.hpk")});
+    Cmd::ExecuteCommand(args.ConcatArgs(1));
+});
+// Runs its arguments as the remote console's.
+const Cmd::FunctionCmd remoteCmd("t.remote", Cmd::BASE, "", [](const Cmd::Args& args) {
+    const Cmd::OwnerScope remote({.remoteConsole = true});
+    Cmd::ExecuteCommand(args.ConcatArgs(1));
+});
+// A button of a module's: the press prepares the release, which prints whose it runs as.
+const Cmd::FunctionCmd holdCmd("+t.hold", Cmd::BASE, "", [](const Cmd::Args&) { CL_PrepareKeyUp(); });
+const Cmd::FunctionCmd releaseCmd("-t.hold", Cmd::BASE, "", [](const Cmd::Args&) {
+    Cmd::Print("released by %s", Cmd::DescribeOwner(Cmd::RunningCommandOwner()));
+});
+
+// A press runs a binding as whose it is: the player's hand for the player's own and the program's own packages', and a
+// downloaded package's, a module's or the remote console's as theirs. A key's release runs as its press did. So a
+// downloaded package's unbindall that the player presses leaves the player's bindings in the file, and the remote
+// console's binding holds for this run only.
 TEST_F(SavedBindings, APressRunsTheBindingAsWhoseItIs)
 {
-    RunStart("delay 1f bind F2 t.whose; delay 1f moduleBind F3 t.whose; delay 1f bind F4 unbindall",
-             "bind F5 t.whose; bind F6 mine", "");
-    RunScript("moduleBind F7 t.whose; moduleText bind F8 t.whose");
+    RunStart("delay 1f bind F2 t.whose; delay 1f moduleBind F3 t.whose",
+             "bind F5 t.whose; bind F6 mine; bind F1 +t.hold", "");
+    RunScript("moduleBind F7 t.whose; moduleText bind F8 t.whose; t.downloaded bind F9 t.whose; t.remote bind F11 "
+              "t.whose; t.downloaded bind F4 unbindall; t.downloaded bind F12 +t.hold");
     const std::pair<std::string_view, std::string_view> rows[] = {
-        {"F2", "a package's script"}, {"F3", "a module, for a package's script"}, {"F5", "no one"}, {"F7", "a module"},
+        {"F2", "the player"},
+        {"F3", "a module, for a package's script"},
+        {"F5", "the player"},
+        {"F7", "a module"},
         {"F8", "a module"},
+        {"F9", "a package's script (from late_1.hpk)"},
+        {"F11", "the remote console"},
+        {"F1", "released by the player"},
+        {"F12", "released by a package's script (from late_1.hpk)"},
     };
     for (const auto& [key, whose] : rows) {
         EXPECT_EQ(Tap(key), std::string(whose) + "\n") << key;
@@ -302,7 +460,7 @@ TEST_F(SavedBindings, APressRunsTheBindingAsWhoseItIs)
 
     Tap("F4");
     EXPECT_EQ(RunScript("bindlist"), "");
-    EXPECT_EQ(Saved(), "unbindall\nbind       F3 t.whose\nbind       F5 t.whose\n"
+    EXPECT_EQ(Saved(), "unbindall\nbind       F1 +t.hold\nbind       F3 t.whose\nbind       F5 t.whose\n"
                        "bind       F6 mine\nbind       F7 t.whose\nbind       F8 t.whose\n");
 }
 

@@ -72,7 +72,7 @@ struct ConfigFiles : InputTest {
 };
 
 // Only the player's own command writes the player's files; the rest are refused with a warning naming who asked, and
-// leave the files byte for byte. Other names stay anyone's to write.
+// leave the files byte for byte. So are the other names in config/, which the player's autoexec.cfg may run.
 TEST_F(ConfigFiles, OnlyThePlayersCommandsWriteThePlayersFiles)
 {
     const std::string_view files[] = {"autogen.cfg", "keybindings.cfg", "autoexec.cfg", "teamconfig.cfg"};
@@ -103,16 +103,17 @@ TEST_F(ConfigFiles, OnlyThePlayersCommandsWriteThePlayersFiles)
                                     "writebindings teamconfig; writeconfig theirs");
         EXPECT_THAT(log, HasSubstr(Str::Format("Not writing the player's own autogen.cfg for %s", described)));
         EXPECT_THAT(log, HasSubstr(Str::Format("Not writing the player's own teamconfig.cfg for %s", described)));
-        EXPECT_TRUE(fs.Home().Exists("config/theirs.cfg"));
+        EXPECT_THAT(log, HasSubstr(Str::Format("Not writing theirs.cfg for %s", described)));
+        EXPECT_FALSE(fs.Home().Exists("config/theirs.cfg"));
     }
     EXPECT_EQ(RunAsModule("writeconfig autogen"), "") << "warned once for one file and one asker";
-    // The player's binding runs as no one's, as it always has; the module's as the module's, which has been warned of.
-    const std::string pressed = Tap("F9") + Tap("F10");
-    EXPECT_THAT(pressed, HasSubstr("Not writing the player's own autoexec.cfg for no one"));
-    EXPECT_THAT(pressed, Not(HasSubstr("autogen.cfg for no one")));
+    // The module's binding runs as the module's, which has been warned of; the player's own is the player's hand.
+    EXPECT_EQ(Tap("F10"), "");
     for (const std::string_view name : files) {
         EXPECT_EQ(fs.Home().Read("config/" + std::string(name)), "// mine\n") << name;
     }
+    EXPECT_THAT(Tap("F9"), Not(HasSubstr("Not writing")));
+    EXPECT_THAT(fs.Home().Read("config/autoexec.cfg"), HasSubstr("bind       F9 \"writebindings autoexec.cfg\""));
 
     RunAsPlayer("writeconfig autogen; writebindings teamconfig.cfg");
     EXPECT_THAT(fs.Home().Read("config/autogen.cfg"), HasSubstr("// generated"));
@@ -212,8 +213,8 @@ TEST_F(ConfigFiles, APlayersFileTooLargeToRunIsSetAsideAndWrittenAfresh)
     EXPECT_FALSE(fs.Home().Exists("config/autoexec.cfg.too-large"));
 }
 
-// The player's teamconfig.cfg, which a module's change of team runs, runs as the start runs the player's files, not as
-// the module's.
+// The player's teamconfig.cfg, which a module's change of team runs, runs as the start runs the player's files: as the
+// player's, not as the module's.
 TEST_F(ConfigFiles, TheTeamsFileThatAModulesChangeOfTeamRunsIsNotTheModules)
 {
     fs.Home().Write("config/teamconfig.cfg", "t.whose");
@@ -222,7 +223,7 @@ TEST_F(ConfigFiles, TheTeamsFileThatAModulesChangeOfTeamRunsIsNotTheModules)
             const Cmd::ModuleRequestScope module;
             CL_ChangeTeam(team);
         }
-        EXPECT_EQ(Support::RunScript(""), "execing 'teamconfig.cfg'\nno one\n") << team;
+        EXPECT_EQ(Support::RunScript(""), "execing 'teamconfig.cfg'\nthe player\n") << team;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "client/input/routing.h"
 #include "client/movement/buttons.h"
 #include "client/state.h"
+#include "core/command/command.h"
 
 using Keyboard::Key;
 using Support::RunScript;
@@ -32,6 +33,25 @@ TEST_F(Routing, OpeningTheConsoleReleasesButtonsAndVoidsQueuedPresses)
     consoleState.consoleOpen = true; // as the next frame notes
     Tap("ESCAPE");
     EXPECT_EQ(cls.keyCatchers, 0);
+}
+
+// Print whose they run as, and whether at the window.
+void PrintWhose(const Cmd::Args& args)
+{
+    const bool atTheWindow = Cmd::RunningPlayerOrigin() == Cmd::PlayerOrigin::WINDOW;
+    Cmd::Print("%s %s%s", args.Argv(0), Cmd::DescribeOwner(Cmd::RunningCommandOwner()),
+               atTheWindow ? " at the window" : "");
+}
+const Cmd::FunctionCmd quitCmd("quit", Cmd::BASE, "", PrintWhose);
+const Cmd::FunctionCmd minimizeCmd("minimize", Cmd::BASE, "", PrintWhose);
+
+// COMMAND with Q is the player's quit, as the window's close is; the other shortcuts are the engine's own fixed texts.
+TEST_F(Routing, ShortcutsRunAsThePlayersQuitOrTheEnginesOwnWork)
+{
+    Send("COMMAND", true);
+    EXPECT_EQ(Send("char:q", true), "quit the player at the window\n");
+    Send("COMMAND", true);
+    EXPECT_EQ(Send("TAB", true), "minimize the engine\n");
 }
 
 TEST_F(Routing, ABindingCannotSwallowTheResetOfTheKeyData)

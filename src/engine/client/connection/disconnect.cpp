@@ -103,7 +103,7 @@ void CL_ChangeTeam(int team)
     }
     Cvar_Set("p_team", std::to_string(team));
     Keyboard::SetTeam(team);
-    // The engine's own work, whoever asked for the team: unlike a command the module queues, the player's own file
-    // runs as the start runs the player's files, never as the module's.
-    Cmd::BufferOwnedCommandText("exec -f teamconfig.cfg", false, {});
+    // Unlike a text appended as no one's, the player's own file runs as the start runs the player's files, whoever
+    // asked for the team: as the player's, never as the module's.
+    Cmd::BufferPlayerCommands("exec -f teamconfig.cfg", false, Cmd::PlayerOrigin::PLAYERS_FILES);
 }

@@ -111,6 +111,7 @@ void CL_Connect_f()
         return;
     }
     cls.reconnectCommand = Cmd::GetCurrentArgs().EscapedArgs(0);
+    cls.reconnectAuthor = CL_AuthorOfRunningCommand();
     cls.servername = TakeHost(server->text);
 
     Audio::StopAllSounds();
@@ -146,7 +147,9 @@ void CL_Reconnect_f()
     } else if (cls.reconnectCommand.empty()) {
         Log::Notice("Can't reconnect to localhost.");
     } else {
-        Cmd::BufferCommandTextInternal(cls.reconnectCommand, true, nullptr, false);
+        // Unlike the connect text run again as whoever asks for it, it runs as whoever gave it: a package's connect
+        // that the player repeats is still the package's, and the player's own stays the player's whoever repeats it.
+        CL_BufferInFrontAs(cls.reconnectCommand, true, cls.reconnectAuthor);
     }
 }
 

@@ -9,12 +9,15 @@
 #include "client/state.h"
 #include "core/command/command.h"
 #include "core/common.h"
+#include "core/cvar/registry.h"
 #include "core/error.h"
 #include "core/log/log.h"
 #include "core/text/info_string.h"
 #include "core/text/strings.h"
 #include "filesystem/pak_path.h"
 #include "network/coding/delta.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -37,22 +40,38 @@ bool LoadServerPaks(std::string_view systemInfo)
     return FS_LoadServerPaks(Info_ValueForKey(systemInfo, "sv_paks"), clc.demoPlaying);
 }
 
-// Of the engine's own cvars, a server decides only those that are meant to be shared with it.
+// The engine's own cvars that it registers as shared with the server, with the system-info flag. A module's flags on
+// an engine cvar do not make it one of these.
+constexpr std::string_view SHARED_ENGINE_CVARS[] = {"sv_cheats", "timescale", "sv_serverid", "sv_paks"};
+
+// Unlike any cvar that carries the system-info flag, a server sets only the engine's shared ones and those that only
+// modules and servers brought into being: the player's own settings, those that the player's or a package's scripts
+// created, and the engine's others stay out of its reach, whatever flags a module gave them.
 bool ServerMaySet(std::string_view name)
 {
-    return !Cvar::IsEngineCvar(name) || (Cvar::GetFlags(name).value_or(Cvar::NONE) & Cvar::SYSTEMINFO);
+    const std::optional<Cmd::CommandOwner> creator = Cvar::CreatorOf(name);
+    if (!creator) {
+        return true; // a new one, the server's, counted against its bound
+    }
+    if (creator->engine) {
+        return std::find_if(std::begin(SHARED_ENGINE_CVARS), std::end(SHARED_ENGINE_CVARS), [name](auto shared) {
+                   return Str::IsIEqual(shared, name);
+               }) != std::end(SHARED_ENGINE_CVARS);
+    }
+    return (creator->module || creator->server) && !creator->player && !creator->package && !creator->remoteConsole;
 }
 
 void SetSystemInfoCvars(std::string_view systemInfo)
 {
-    // The server's to decide, also while the client takes its info in for a module's request.
-    const Cmd::EngineWorkScope engine;
+    // Unlike the engine's own work, what a server's system info sets is the server's, also while the client takes it
+    // in for a module's request: never the player's, and never saved as the player's.
+    const Cmd::OwnerScope asTheServer({.server = true});
     const std::vector<std::string_view> fields = Str::Split(systemInfo, '\\');
     for (size_t i = systemInfo.starts_with('\\') ? 1 : 0; i < fields.size() && !fields[i].empty(); i += 2) {
         if (ServerMaySet(fields[i])) {
             Cvar_Set(fields[i], i + 1 < fields.size() ? fields[i + 1] : "");
-        } else {
-            Log::Warn("The server may not set the cvar '%s'", fields[i]);
+        } else if (Cmd::MayNotice()) {
+            Log::Warn("The server may not set the cvar '%s'", Cmd::ShownText(fields[i]));
         }
     }
 }

@@ -11,22 +11,27 @@
 #include "network/rcon.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
+// Unlike settings that anyone may change, only the player's hand sets these: a package that chose the destination and
+// turned encryption off would have the player's password sent to it in the clear. No foreign text reads the password.
 Cvar::Cvar<std::string> rconDestination("rcon.client.destination",
                                         "Destination address for rcon commands, if empty the current server.",
-                                        Cvar::NONE, "");
-Cvar::Cvar<std::string> rconPassword("rcon.client.password", "Password used to protect the remote console", Cvar::NONE,
-                                     "");
+                                        Cvar::PLAYER_ONLY, "");
+Cvar::Cvar<std::string> rconPassword("rcon.client.password", "Password used to protect the remote console",
+                                     Cvar::PLAYER_ONLY | Cvar::SECRET, "");
 Cvar::Range<Cvar::Cvar<int>> rconSecure("rcon.client.secure",
                                         "How secure the Rcon protocol should be: 0: Allow unencrypted rcon, 1: Require "
                                         "encryption, 2: Require encryption and challenge check",
-                                        Cvar::NONE, Rcon::UNENCRYPTED, Rcon::UNENCRYPTED,
+                                        Cvar::PLAYER_ONLY, Rcon::UNENCRYPTED, Rcon::UNENCRYPTED,
                                         Rcon::ENCRYPTED_WITH_CHALLENGE);
 
 // Whose "rconInfoResponse" is awaited. Anybody else could lower the level and so expose the password.
 std::optional<netadr_t> askedForLevel;
+// Whether the player's hand asked for it: the level that the answer brings is the player's choice only then.
+bool playerAskedForLevel = false;
 
 bool HasDestination()
 {
@@ -125,6 +130,7 @@ public:
             return;
         }
         askedForLevel = CL_RconDestinationAddress();
+        playerAskedForLevel = Cmd::RunningPlayerCommand();
         Net::OutOfBandText(netsrc_t::NS_CLIENT, *askedForLevel, "rconinfo");
     }
 };
@@ -150,7 +156,16 @@ void CL_RconInfoResponse(const netadr_t& from, msg_t& msg)
         return;
     }
     askedForLevel.reset();
-    if (const std::optional<int> level = Str::ParseInt(InfoStringToMap(MSG_ReadStringLine(msg))["secure"])) {
-        rconSecure.Set(*level);
+    const std::optional<int> level = Str::ParseInt(InfoStringToMap(MSG_ReadStringLine(msg))["secure"]);
+    if (!level) {
+        return;
     }
+    // Unlike an answer taken whoever asked, a level asked for by anyone else would let a package lower the player's.
+    if (!std::exchange(playerAskedForLevel, false)) {
+        Log::Notice("Not taking the remote console's security level from the server: the player did not ask for it");
+        return;
+    }
+    // The engine's own work, for the player who asked: the answer arrives outside any command.
+    const Cmd::EngineWorkScope forThePlayer;
+    rconSecure.Set(*level);
 }

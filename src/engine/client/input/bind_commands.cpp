@@ -6,12 +6,16 @@
 #include "client/state.h"
 #include "core/command/command.h"
 #include "core/command/legacy_command.h"
+#include "core/log/log.h"
 #include "core/scope_guard.h"
 #include "core/text/utf8.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <list>
+#include <unordered_map>
+#include <utility>
 
 namespace Keyboard {
 namespace {
@@ -23,24 +27,110 @@ constexpr int NO_TEAM = -1;
 // package's default.cfg binds before the player's own files; past them, what a package's script leads to, however
 // late it runs, holds for this run only. What a module binds is saved, and stays the module's for this run.
 
-// A command put aside keeps whose it was: it runs later outside the script that gave it.
+// The text that all binding commands put aside until the window exists may hold, each counted with this much more for
+// its keeping. A player's bindings file of a few hundred keys has some 20 kB; this is four scripts of the largest size
+// that exec runs. Unlike commands put aside without end (a script of binds of long cvars took gigabytes), past it a
+// command is refused with a warning.
+constexpr size_t MAX_DEFERRED_BYTES = 16 << 20;
+constexpr size_t DEFERRED_ENTRY_BYTES = 64;
+
+// A command put aside keeps whose it was: it runs later outside the script that gave it. An attribution of a saved
+// binding waits with them, in its place, so that it follows the command that bound the key.
+struct Attribution {
+    Key key;
+    int team;
+    Cmd::CommandOwner owner;
+};
+
 struct DeferredCommand {
     std::string text;
     Author author;
+    std::optional<Attribution> attribution;
+    bool foreign = false; // counted against MAX_FOREIGN_KEYS
 };
 
-std::vector<DeferredCommand> deferredBindCommands;
+using DeferredList = std::list<DeferredCommand>;
+
+struct Deferred {
+    DeferredList commands;
+    // The waiting command that sets a key for a team, by its author and the key's name as given. Unlike every command
+    // kept to run in its order, a later one of the same author and keeping takes its place at the end: it sets all that
+    // the earlier one set, for the file and for this run, so one key bound again and again waits once.
+    std::unordered_map<std::string, DeferredList::iterator> setting;
+    size_t bytes = 0;
+    int foreign = 0;
+    bool warned = false; // once a start
+};
+
+Deferred deferred;
 
 // Whose the deferred command that runs now was, if one runs.
 std::optional<Author> authorOfDeferredCommand;
 
-// True when the command has been put aside for later.
-bool DeferUntilVideoRuns(const Cmd::Args& args)
+// What a binding command sets, as far as it can tell before the key names can be read.
+struct Slot {
+    int team;
+    std::string_view keyName;
+};
+
+std::string SlotKey(const Author& author, const Slot& slot)
+{
+    const Cmd::CommandOwner& owner = author.owner;
+    return Str::Format("%d%d%d%d%d%d%d %d %d %s", owner.player, owner.package, owner.module, owner.remoteConsole,
+                       owner.server, owner.engine, author.keep == Keep::SAVED, owner.downloaded, slot.team,
+                       slot.keyName);
+}
+
+void Forget(DeferredList::iterator command)
+{
+    deferred.bytes -= command->text.size() + DEFERRED_ENTRY_BYTES;
+    deferred.foreign -= command->foreign;
+    deferred.commands.erase(command);
+}
+
+void WarnOnceFull(const Author& author, std::string_view why)
+{
+    if (!std::exchange(deferred.warned, true) && Cmd::MayNotice()) {
+        Log::Warn("Not keeping binding commands of %s until the window exists: %s", Cmd::DescribeOwner(author.owner),
+                  why);
+    }
+}
+
+// True when the command has been put aside for later, or refused there. A command that sets a key (`slot`) replaces
+// the one of the same author that set it before.
+bool DeferUntilVideoRuns(const Cmd::Args& args, std::optional<Slot> slot = std::nullopt)
 {
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
         return false;
     }
-    deferredBindCommands.push_back({args.EscapedArgs(0), AuthorOfRunningCommand()});
+    const Author author = AuthorOfRunningCommand();
+    DeferredCommand command{args.EscapedArgs(0), author, std::nullopt, author.owner.Foreign()};
+    std::optional<DeferredList::iterator> replaced;
+    std::string slotKey;
+    if (slot) {
+        slotKey = SlotKey(author, *slot);
+        if (const auto found = deferred.setting.find(slotKey); found != deferred.setting.end()) {
+            replaced = found->second;
+        }
+    }
+    const size_t freed = replaced ? (*replaced)->text.size() + DEFERRED_ENTRY_BYTES : 0;
+    if (deferred.bytes - freed + command.text.size() + DEFERRED_ENTRY_BYTES > MAX_DEFERRED_BYTES) {
+        WarnOnceFull(author, Str::Format("they may hold only %d bytes", MAX_DEFERRED_BYTES));
+        return true;
+    }
+    if (command.foreign && !(replaced && (*replaced)->foreign) && deferred.foreign >= MAX_FOREIGN_KEYS) {
+        WarnOnceFull(author, Str::Format("packages and modules may put aside only %d", MAX_FOREIGN_KEYS));
+        return true;
+    }
+    if (replaced) {
+        Forget(*replaced);
+    }
+    deferred.bytes += command.text.size() + DEFERRED_ENTRY_BYTES;
+    deferred.foreign += command.foreign;
+    deferred.commands.push_back(std::move(command));
+    if (slot) {
+        deferred.setting[slotKey] = std::prev(deferred.commands.end());
+    }
     return true;
 }
 
@@ -143,7 +233,7 @@ public:
 
     void Run(const Cmd::Args& args) const override
     {
-        if (DeferUntilVideoRuns(args)) {
+        if (!SDL_WasInit(SDL_INIT_VIDEO) && DeferSetting(args)) {
             return;
         }
         if (args.Argc() < CommandIndex()) {
@@ -179,6 +269,25 @@ private:
     // The argument at which the bound command starts.
     int CommandIndex() const { return hasTeam ? 3 : 2; }
 
+    // A binding too long to keep is refused now, as SetBinding would refuse it then.
+    bool DeferSetting(const Cmd::Args& args) const
+    {
+        if (args.Argc() <= CommandIndex()) {
+            return DeferUntilVideoRuns(args);
+        }
+        const std::string& keyName = args.Argv(CommandIndex() - 1);
+        if (const std::string text = args.ConcatArgs(CommandIndex()); text.size() > MAX_BINDING_BYTES) {
+            if (Cmd::MayNotice()) {
+                Log::Warn("Not binding %s: a binding may have only %d bytes, and this one has %d",
+                          Cmd::ShownText(keyName), MAX_BINDING_BYTES, text.size());
+            }
+            return true;
+        }
+        const int team = hasTeam ? GetTeam(args.Argv(1)) : EVERY_TEAM;
+        const bool validTeam = !hasTeam || team != NO_TEAM;
+        return DeferUntilVideoRuns(args, validTeam ? std::optional<Slot>({team, keyName}) : std::nullopt);
+    }
+
     static void ShowBind(Key key, int teamFilter)
     {
         bool shown = false;
@@ -200,7 +309,10 @@ private:
 // Both wait with the binds: run at once, they would act before binds that a script gave ahead of them.
 void Unbind(const Cmd::Args& args)
 {
-    if (DeferUntilVideoRuns(args)) {
+    const bool hasTeam = args.Argc() == 3;
+    const int team = hasTeam ? GetTeam(args.Argv(1)) : EVERY_TEAM;
+    const bool setsAKey = args.Argc() == 2 || (hasTeam && team != NO_TEAM);
+    if (DeferUntilVideoRuns(args, setsAKey ? std::optional<Slot>({team, args.Argv(hasTeam ? 2 : 1)}) : std::nullopt)) {
         return;
     }
     if (const std::optional<Target> target = ParseSoleTarget(args, "remove commands from a key")) {
@@ -261,16 +373,30 @@ const Cmd::FunctionCmd bindListCmd("bindlist", Cmd::KEY_BINDING, "Lists all key 
 
 void RunDeferredBindCommands()
 {
-    for (const auto& [text, author] : std::exchange(deferredBindCommands, {})) {
+    const DeferredList commands = std::exchange(deferred, {}).commands;
+    for (const auto& [text, author, attribution, foreign] : commands) {
+        if (attribution) {
+            AttributeBinding(attribution->key, attribution->team, attribution->owner);
+            continue;
+        }
         authorOfDeferredCommand = author;
         const Util::ScopeGuard forget([] { authorOfDeferredCommand.reset(); });
-        Cmd::ExecuteCommand(text);
+        Cmd::ExecuteOwnedCommand(text, author.owner);
     }
 }
 
 bool HasDeferredBindCommands()
 {
-    return !deferredBindCommands.empty();
+    return !deferred.commands.empty();
+}
+
+bool DeferAttributionUntilVideoRuns(Key key, int team, Cmd::CommandOwner owner)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) || deferred.commands.empty()) {
+        return false;
+    }
+    deferred.commands.push_back({"", {}, Attribution{key, team, owner}});
+    return true;
 }
 
 } // namespace Keyboard

@@ -1,6 +1,9 @@
 // The commands that change bindings wait for SDL video, because a key name such as "w" depends on the keyboard layout.
 #pragma once
 
+#include "client/input/key.h"
+#include "core/command/command.h"
+
 namespace Keyboard {
 
 // Runs the waiting commands in their order. Called as soon as SDL video runs.
@@ -8,5 +11,9 @@ void RunDeferredBindCommands();
 
 // Whether any command waits.
 bool HasDeferredBindCommands();
+
+// True when an attribution of a saved binding (AttributeBinding) has to wait, in its place among the commands that
+// wait, because binding commands wait before it.
+bool DeferAttributionUntilVideoRuns(Key key, int team, Cmd::CommandOwner owner);
 
 } // namespace Keyboard

@@ -1,6 +1,7 @@
 // The bindings of the key table, the binding team, the console keys and the text of the bindings file.
 #include "client/input/bindings.h"
 
+#include "client/input/bind_commands.h"
 #include "core/command/args.h"
 #include "core/cvar/cvar.h"
 #include "core/log/log.h"
@@ -21,13 +22,9 @@ namespace {
 Cvar::Modified<Cvar::Cvar<std::string>> cl_consoleKeys("cl_consoleKeys", "Keys to open or close the console",
                                                        Cvar::ARCHIVE, "hw:`");
 
-// The keys that packages and modules may bind that no one else had bound or pressed. The stand-in game's default.cfg
-// binds 15 and a module's menu the few dozen that the player picks; unlike a key table that a package fills one key at
-// a time (any of some 900,000 characters is a key, and an entry is never removed), past this many a new key is refused
-// for them. At the bound of a binding's text, in force and saved for every team, they hold at most 128 MiB.
-constexpr int MAX_FOREIGN_KEYS = 1024;
-
 int foreignKeys = 0; // entries that a package's or a module's binding created
+
+SavedBindingObserver savedBindingObserver = nullptr;
 
 std::vector<Key> ParseKeyList(const std::string& names)
 {
@@ -40,15 +37,46 @@ std::vector<Key> ParseKeyList(const std::string& names)
     return list;
 }
 
+int TeamIndex(int team)
+{
+    return std::clamp<int>(team, BIND_TEAM_DEFAULT, BIND_TEAM_SPECTATORS);
+}
+
 void Assign(KeyBindings& bindings, BindingOwners& owners, int team, std::string_view text, Cmd::CommandOwner owner)
 {
     if (team == EVERY_TEAM) {
         bindings = {};
         owners = {};
     }
-    const int index = std::clamp<int>(team, BIND_TEAM_DEFAULT, BIND_TEAM_SPECTATORS);
+    const int index = TeamIndex(team);
     bindings[index] = text.empty() ? std::nullopt : std::optional<std::string>(text);
     owners[index] = text.empty() ? Cmd::CommandOwner{} : owner;
+}
+
+// Unlike a binding that the file keeps whoever set it, the remote console's and a server's hold for this run only:
+// what they bind is never the player's at a later start.
+Keep KeepOf(const Author& author)
+{
+    return author.owner.remoteConsole || author.owner.server ? Keep::THIS_RUN_ONLY : author.keep;
+}
+
+// Before the saved bindings of the key change to `text` for `team`, as Assign changes them.
+void TellOfSavedChanges(Key key, const mvkey_t& state, int team, std::string_view text, Cmd::CommandOwner setter)
+{
+    if (!savedBindingObserver) {
+        return;
+    }
+    for (int slot = BIND_TEAM_DEFAULT; slot < MAX_BIND_TEAMS; slot++) {
+        const bool everyTeam = team == EVERY_TEAM;
+        if (!everyTeam && slot != TeamIndex(team)) {
+            continue;
+        }
+        const bool becomesEmpty = text.empty() || (everyTeam && slot != BIND_TEAM_DEFAULT);
+        const std::optional<std::string>& saved = state.savedBinding[slot];
+        if (becomesEmpty ? saved.has_value() : saved != text) {
+            savedBindingObserver({key, slot, setter, saved});
+        }
+    }
 }
 
 std::string BindingLine(Key key, int team, std::string_view command)
@@ -70,6 +98,16 @@ void SetTeam(int team)
     bindTeam = selected;
 }
 
+Cmd::CommandOwner PressRunsAs(Cmd::CommandOwner setter)
+{
+    const bool programsOwnPackage = setter.package && !setter.module && !setter.remoteConsole && !setter.server &&
+                                    setter.downloaded == Cmd::NO_DOWNLOADED_PACKAGE;
+    if (setter.PlayersHand() || programsOwnPackage) {
+        return {.player = true};
+    }
+    return setter.Foreign() ? setter : Cmd::CommandOwner{};
+}
+
 Author AuthorOfRunningCommand()
 {
     return {Cmd::ChangeHoldsForThisRunOnly() ? Keep::THIS_RUN_ONLY : Keep::SAVED, Cmd::RunningCommandOwner()};
@@ -87,10 +125,6 @@ void SetBinding(Key key, int team, std::string_view text, Author author)
         }
         return;
     }
-    // Unlike a binding that runs as no one's whoever bound it, one that a module bound, or that a package's script
-    // bound for this run only, runs as theirs: a press of it by the player must not lend it the player's rights. The
-    // player's own and the package's defaults, saved as the player's, run as they always have.
-    const bool keepsItsOwner = author.owner.module || author.keep == Keep::THIS_RUN_ONLY;
     if (author.owner.Foreign() && !keys.contains(key)) {
         if (foreignKeys >= MAX_FOREIGN_KEYS) {
             if (Cmd::MayNotice()) {
@@ -102,10 +136,13 @@ void SetBinding(Key key, int team, std::string_view text, Author author)
         foreignKeys++;
     }
     mvkey_t& state = keys[key];
-    Assign(state.binding, state.runsAs, team, text, keepsItsOwner ? author.owner : Cmd::CommandOwner{});
+    // Unlike a binding that runs as no one's whoever bound it, a press runs it as whose it is: a press by the player
+    // of another's binding must not lend it the player's rights.
+    Assign(state.binding, state.runsAs, team, text, PressRunsAs(author.owner));
     // Unlike a change that the file keeps, one for this run only leaves the file as it is, and is no reason to
     // rewrite it.
-    if (author.keep == Keep::SAVED) {
+    if (KeepOf(author) == Keep::SAVED) {
+        TellOfSavedChanges(key, state, team, text, author.owner);
         Assign(state.savedBinding, state.savedSetter, team, text, author.owner);
         bindingsModified = true;
     }
@@ -153,9 +190,30 @@ void ClearAllBindings(Author author)
     }
 }
 
-void AttributeBinding(Key, int, Cmd::CommandOwner) {}
+void AttributeBinding(Key key, int team, Cmd::CommandOwner owner)
+{
+    if (DeferAttributionUntilVideoRuns(key, team, owner)) {
+        return;
+    }
+    const auto entry = keys.find(key);
+    if (entry == keys.end() || team < BIND_TEAM_DEFAULT || team >= MAX_BIND_TEAMS) {
+        return;
+    }
+    mvkey_t& state = entry->second;
+    if (!state.savedBinding[team]) {
+        return;
+    }
+    state.savedSetter[team] = owner;
+    // What this run bound since stays whose it is.
+    if (state.binding[team] == state.savedBinding[team]) {
+        state.runsAs[team] = PressRunsAs(owner);
+    }
+}
 
-void ObserveSavedBindingChanges(SavedBindingObserver) {}
+void ObserveSavedBindingChanges(SavedBindingObserver observer)
+{
+    savedBindingObserver = observer;
+}
 
 std::vector<SavedBinding> SavedBindingLines()
 {

@@ -32,6 +32,12 @@ void SetTeam(int team);
 // runs. Past that the writer leaves out what a package or a module bound.
 constexpr size_t MAX_BINDING_BYTES = 16 << 10;
 
+// The keys that packages and modules may bind that no one else had bound or pressed. The stand-in game's default.cfg
+// binds 15 and a module's menu the few dozen that the player picks; unlike a key table that a package fills one key at
+// a time (any of some 900,000 characters is a key, and an entry is never removed), past this many a new key is refused
+// for them. At the bound of a binding's text, in force and saved for every team, they hold at most 128 MiB.
+constexpr int MAX_FOREIGN_KEYS = 1024;
+
 // Whether a change goes into the bindings file too, or holds for this run only.
 enum class Keep { SAVED, THIS_RUN_ONLY };
 
@@ -45,9 +51,14 @@ struct Author {
 Author AuthorOfRunningCommand();
 
 // An empty text removes the binding. Keys that are not bindable are ignored, and the team is brought into range. What a
-// module sets is saved, as the menu's choices are, but while this run lasts a press runs it as the module's; so does
-// one that a package's script set for this run only, as the package's.
+// module sets is saved, as the menu's choices are; what the remote console or a server sets holds for this run only. A
+// press runs each binding as PressRunsAs its setter.
 void SetBinding(Key key, int team, std::string_view text, Author author = {Keep::SAVED, Cmd::RunningCommandOwner()});
+
+// Whose a press of a binding runs as: the player's hand (a press, PlayerOrigin::BINDING) for what the player's hand or
+// the program's own packages set; the setter for anyone else (a downloaded package, a module, the remote console, a
+// server); no one for what the engine set or what carried no owner.
+Cmd::CommandOwner PressRunsAs(Cmd::CommandOwner setter);
 
 // Nothing for a team out of range.
 std::optional<std::string> GetBinding(Key key, int team, bool useDefault);
@@ -75,13 +86,16 @@ struct SavedBinding {
     Cmd::CommandOwner setter;
 };
 
-// Makes `owner` the one that a press of the saved binding runs as, and whose its saved line is: for what the start
-// reads back from the bindings file that a downloaded package set, as the record beside the player's files tells.
+// Makes `owner` the one that a press of the saved binding runs as (PressRunsAs), and whose its saved line is: for what
+// the start reads back from the bindings file that a downloaded package set, as the record beside the player's files
+// tells. Nothing changes where the file saved no binding for that key and team. Before the window exists it waits, in
+// its place, with the binding commands that wait for it.
 void AttributeBinding(Key key, int team, Cmd::CommandOwner owner);
 
 // Told of every change of a saved binding, before it is made, with the binding that the file saved until then: nothing
-// when it saved none for that key and team. For the record of what a downloaded package changed. One observer; a null
-// one stops.
+// when it saved none for that key and team. A change of every team, and an unbindall, tell of each key and team whose
+// saved binding changes, one at a time. For the record of what a downloaded package changed. One observer; a null one
+// stops.
 struct SavedBindingChange {
     Key key;
     int team;

@@ -5,6 +5,7 @@
 #include "client/console/cvars.h"
 #include "client/cvars.h"
 #include "client/input/key_state.h"
+#include "client/owned_text.h"
 #include "client/screen/screen.h"
 #include "client/state.h"
 #include "core/command/command.h"
@@ -90,7 +91,7 @@ void ControlLetter(int32_t letter)
 {
     switch (letter) {
     case 'l':
-        return Cmd::BufferCommandText("clear");
+        return CL_BufferEngineText("clear");
     case 'p':
         return g_consoleField.HistoryPrev();
     case 'n':

@@ -3,6 +3,7 @@
 
 #include "client/input/key.h"
 #include "client/input/key_names.h"
+#include "client/owned_text.h"
 #include "core/command/command.h"
 
 #include <array>
@@ -32,9 +33,9 @@ struct mvkey_t {
     bool down = false;
     int32_t repeats = 0; // presses since it went down
     KeyBindings binding; // in force
-    // Whose a press runs each binding in force as: no one's for the player's own and for the package's defaults, as
-    // they always have run; the package's or the module's for what a package's script bound past the player's files,
-    // or a module bound.
+    // Whose a press runs each binding in force as (Keyboard::PressRunsAs): the player's hand for the player's own and
+    // the program's own packages', the setter's for a downloaded package's, a module's, the remote console's and a
+    // server's.
     BindingOwners runsAs;
     // What the bindings file keeps. It differs from `binding` only where a package's script changed this run's.
     KeyBindings savedBinding;
@@ -57,6 +58,7 @@ struct plusCommand_t {
     uint32_t time = 0;
     bool valid = false; // the last "setkeydata" carried `check`
     int check = 0;      // renewed whenever all keys are released, which voids the presses still queued
+    TextAuthor press;   // whose the press that the last "setkeydata" began runs as, which its release runs as too
 };
 
 extern plusCommand_t plusCommand;

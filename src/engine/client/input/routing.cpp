@@ -5,6 +5,7 @@
 #include "client/console/console.h"
 #include "client/input/bindings.h"
 #include "client/input/console_keys.h"
+#include "client/owned_text.h"
 #include "client/state.h"
 #include "core/command/command.h"
 #include "core/command/legacy_command.h"
@@ -23,16 +24,23 @@ namespace {
 constexpr char32_t FIRST_FUNCTION_KEY_CHARACTER = 0xF700;
 constexpr char32_t LAST_FUNCTION_KEY_CHARACTER = 0xF8FF;
 
+// Whose a shortcut's fixed text is. Unlike a shortcut queued as no one's, each runs as someone's.
+enum class RunsAs {
+    PLAYERS_QUIT, // the player's, as the window's close is: the player may end a start at will
+    ENGINE,       // the engine's own work: a text of its own that changes nothing only the player may
+};
+
 struct Shortcut {
     Key key;
     std::string_view command;
+    RunsAs runsAs;
 };
 
 // With COMMAND held.
 constexpr Shortcut SHORTCUTS[] = {
-    {Key::FromKeyNum(K_TAB), "minimize"},
-    {Key::FromCharacter('q'), "quit"},
-    {Key::FromCharacter('f'), "toggle r_fullscreen; vid_restart"},
+    {Key::FromKeyNum(K_TAB), "minimize", RunsAs::ENGINE},
+    {Key::FromCharacter('q'), "quit", RunsAs::PLAYERS_QUIT},
+    {Key::FromCharacter('f'), "toggle r_fullscreen; vid_restart", RunsAs::ENGINE},
 };
 
 bool IsConsoleOpen()
@@ -73,7 +81,11 @@ bool RunShortcut(Key key)
     for (const Shortcut& shortcut : SHORTCUTS) {
         if (shortcut.key == key) {
             Key_ReleaseAllKeys();
-            Cmd::BufferCommandText(shortcut.command);
+            if (shortcut.runsAs == RunsAs::PLAYERS_QUIT) {
+                Cmd::BufferPlayerCommands(shortcut.command, false, Cmd::PlayerOrigin::WINDOW);
+            } else {
+                CL_BufferEngineText(shortcut.command);
+            }
             return true;
         }
     }
@@ -87,7 +99,7 @@ void PressEscape(Key key)
     } else if (cls.state == CONNSTATE_ACTIVE && IsConsoleOpen()) {
         Con_ToggleConsole_f();
     } else if (cls.state == CONNSTATE_ACTIVE) {
-        Cmd::BufferCommandText("toggleMenu");
+        CL_BufferEngineText("toggleMenu");
     }
 }
 
@@ -103,11 +115,11 @@ void QueueBinding(Key key, uint32_t time)
         return;
     }
     // One at a time, last first, so that an open quote or comment in the binding cannot swallow what follows it.
-    // Unlike a press that runs every binding as no one's, one runs as whose its binding is: a package's binding of
-    // this run or a module's, pressed by the player, is still theirs.
-    const auto putInFront = [&binding](std::string_view text) {
-        Cmd::BufferOwnedCommandTextInFront(text, true, binding->runsAs);
-    };
+    // Unlike a press that runs every binding as no one's, one runs as whose its binding is: the player's hand for the
+    // player's own, and for another's binding pressed by the player still theirs.
+    const TextAuthor press = binding->runsAs.PlayersHand() ? CL_PlayersHand(Cmd::PlayerOrigin::BINDING)
+                                                           : TextAuthor{binding->runsAs, std::nullopt};
+    const auto putInFront = [&press](std::string_view text) { CL_BufferInFrontAs(text, true, press); };
     putInFront(Str::Format("setkeydata %d", plusCommand.check));
     putInFront(binding->text);
     putInFront(Str::Format("setkeydata %d %s %u", plusCommand.check, EscapedName(key), time));
@@ -135,7 +147,8 @@ void CL_KeyEvent(Key key, bool down, uint32_t time)
     } else if (ModuleTakesInput() && !IsConsoleOpen()) {
         cgvm.CGameKeyEvent(key, down);
     } else if (!down) {
-        Cmd::BufferCommandText(Str::Format("keyup %d %s %u", plusCommand.check, EscapedName(key), time));
+        // The engine's own handling of the key; what a press prepared for its release runs as the press did.
+        CL_BufferEngineText(Str::Format("keyup %d %s %u", plusCommand.check, EscapedName(key), time));
     } else if (!ConsoleLineTakesInput()) {
         QueueBinding(key, time);
     } else if (!IsKeypadTyping(key)) {
@@ -161,6 +174,7 @@ void Key_SetKeyData_f()
     if (plusCommand.valid) {
         plusCommand.key = Keyboard::StringToKey(Cmd_Argv(2));
         plusCommand.time = static_cast<uint32_t>(Str::ToInt(Cmd_Argv(3)));
+        plusCommand.press = CL_AuthorOfRunningCommand();
     }
 }
 

@@ -38,8 +38,12 @@ std::array<std::string, USERCMD_BUTTONS> registeredButtonCommands;
 // The commands that were created for them.
 std::vector<std::string> addedCommands;
 
-// The commands to run when a key is released.
-std::unordered_map<Key, std::vector<std::string>, Key::hash> keyup;
+// The commands to run when a key is released, each as the press that prepared it ran.
+struct Release {
+    std::string command;
+    TextAuthor author;
+};
+std::unordered_map<Key, std::vector<Release>, Key::hash> keyup;
 
 // The module's come first, so they may take over a built-in name.
 std::vector<NamedButton> AllButtons()
@@ -187,7 +191,9 @@ void CL_PrepareKeyUp()
 {
     const std::string_view name = Cmd_Argv(0);
     if (plusCommand.valid && plusCommand.key.IsValid() && name.starts_with('+')) {
-        keyup[plusCommand.key].push_back(Str::Format("-%s", name.substr(1)));
+        // Unlike a release that runs as whoever releases the key, it runs as its press did, also when a module's
+        // command asks for it.
+        keyup[plusCommand.key].push_back({Str::Format("-%s", name.substr(1)), plusCommand.press});
     }
 }
 
@@ -234,8 +240,8 @@ void IN_KeysUp_f()
     }
     ReleaseButtonsHeldBy(key, Str::ToInt(Cmd_Argv(1)), Str::ToInt(Cmd_Argv(3)));
     if (const auto waiting = keyup.extract(key)) {
-        for (const std::string& command : waiting.mapped()) {
-            Cmd::ExecuteCommand(command);
+        for (const auto& [command, author] : waiting.mapped()) {
+            CL_ExecuteAs(command, author);
         }
     }
 }

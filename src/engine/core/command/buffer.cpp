@@ -42,8 +42,11 @@ constexpr size_t SHOWN_COMMAND_LENGTH = 120;
 struct Origin {
     CommandOwner owner; // never the player's together with a foreign owner: what the player ran is the player's
     PlayerOrigin hand = PlayerOrigin::TYPED; // while owner.player
-    int scriptDepth = 0;                     // exec and preset around the command
-    uint64_t chain = 0;                      // 0 while a command from outside has none yet
+    // A package's script that the player's hand asked for ("preset" of a downloaded package's file): the package's,
+    // but what it changes is saved as the player's own choices are.
+    bool askedByPlayer = false;
+    int scriptDepth = 0; // exec and preset around the command
+    uint64_t chain = 0;  // 0 while a command from outside has none yet
 };
 
 constexpr CommandOwner PLAYER{.player = true};
@@ -146,25 +149,48 @@ std::vector<std::string>& DownloadedPackageFiles()
 // Set once the start's own configuration files begin; what a package's script changes before is its default.
 bool playerConfigurationBegun = false;
 
-// Other threads, and the main thread between commands, queue commands from outside.
+// Unlike a follow-up that takes on all of its origin, what a running command queues is never the engine's own work:
+// that is what the engine does itself, in its scope, and text queued there (a server's, a package's) would run with
+// the rights of the engine's corrections.
+CommandOwner QueuedOwner(CommandOwner owner)
+{
+    owner.engine = false;
+    return owner;
+}
+
+// Other threads, and the main thread between commands, queue commands from outside: no one's, which may do nothing
+// that only the player may.
 Origin FollowUpOrigin(bool atEnd)
 {
     if (!runningOrigin) {
         return {};
     }
+    Origin origin = *runningOrigin;
+    origin.owner = QueuedOwner(origin.owner);
     if (!atEnd) {
-        return *runningOrigin;
+        return origin;
     }
-    CommandOwner owner = runningOrigin->owner;
-    owner.player = false;
-    return Origin{.owner = owner, .chain = runningOrigin->chain};
+    origin.owner.player = false;
+    return Origin{.owner = origin.owner, .askedByPlayer = origin.askedByPlayer, .chain = origin.chain};
 }
 
-// What a command queued with an owner starts from: the owner's, in the running command's chain if there is one.
-Origin OwnedOrigin(CommandOwner owner)
+// The owner as a command may carry it: the player's only when nothing foreign is about it.
+CommandOwner Normalised(CommandOwner owner)
 {
     owner.player = owner.player && !owner.Foreign();
-    return {.owner = owner, .chain = runningOrigin ? runningOrigin->chain : 0};
+    return owner;
+}
+
+// What a command queued with an owner starts from: the owner's, in the running command's chain if there is one. An
+// owner that is the player's was taken from the player's hand (the command that asked, a binding that the player
+// set), and keeps the running origin's place among the player's, or is a binding's press.
+Origin OwnedOrigin(CommandOwner owner)
+{
+    owner = Normalised(owner);
+    const bool playersRunning = runningOrigin && runningOrigin->owner.PlayersHand();
+    return {.owner = owner,
+            .hand = playersRunning ? runningOrigin->hand : PlayerOrigin::BINDING,
+            .chain = runningOrigin ? runningOrigin->chain : 0};
 }
 
 // The origin that a module's request made between commands runs in.
@@ -253,6 +279,9 @@ void BufferPlayerCommands(std::string_view text, bool expandCvars, PlayerOrigin 
                [](CommandBuffer::Entries& entries) { return entries.end(); });
 }
 
+// Unlike an origin that is the player's whenever no foreign owner runs, the player's hand is an allow-list: only the
+// named origins of PlayerOrigin, and what they lead to, are the player's. Text that no one owns (the engine's queue, a
+// console shortcut, another thread) is refused what only the player may do, as foreign text is.
 bool RunningPlayerCommand()
 {
     return runningOrigin && runningOrigin->owner.PlayersHand();
@@ -300,8 +329,10 @@ std::string DescribeOwner(CommandOwner owner)
                       : owner.engine        ? "the engine"
                       : owner.player        ? "the player"
                                             : "no one";
+    // The package by its file's name: its folder is the home path's, which a warning need not repeat.
     if (owner.downloaded != NO_DOWNLOADED_PACKAGE) {
-        who += Str::Format(" (from %s)", DownloadedPackageFile(owner.downloaded));
+        const std::string& file = DownloadedPackageFile(owner.downloaded);
+        who += Str::Format(" (from %s)", file.substr(file.find_last_of('/') + 1));
     }
     return who;
 }
@@ -343,6 +374,7 @@ ModuleRequestScope::ModuleRequestScope(PackageSource downloaded)
         runningOrigin = &moduleRequestOrigin;
     }
     runningOrigin->owner.player = false;
+    runningOrigin->owner.engine = false;
     runningOrigin->owner.module = true;
     if (downloaded != NO_DOWNLOADED_PACKAGE) {
         runningOrigin->owner.downloaded = downloaded;
@@ -364,7 +396,7 @@ OwnerScope::OwnerScope(CommandOwner owner) : installedOrigin(!runningOrigin), wa
         moduleRequestOrigin = {};
         runningOrigin = &moduleRequestOrigin;
     }
-    runningOrigin->owner = owner;
+    runningOrigin->owner = Normalised(owner);
 }
 
 OwnerScope::~OwnerScope()
@@ -410,7 +442,7 @@ void BufferPlayerConfigurationBoundary()
 
 bool ChangeHoldsForThisRunOnly()
 {
-    return playerConfigurationBegun && RunningPackageScript();
+    return playerConfigurationBegun && RunningPackageScript() && !runningOrigin->askedByPlayer;
 }
 
 int RunningScriptDepth()
@@ -418,21 +450,49 @@ int RunningScriptDepth()
     return runningOrigin ? runningOrigin->scriptDepth : 0;
 }
 
-void ExecuteScriptAfter(std::string_view text, bool fromPackage)
+namespace {
+
+// Runs `text` right after the running command with the running origin changed by `change`, between commands in an
+// origin of its own; the running origin is as it was afterwards.
+template <typename Change>
+void ExecuteAfterAs(std::string_view text, bool expandCvars, Change change)
 {
-    Origin* const running = runningOrigin;
-    const bool wasFromPackage = running && running->owner.package;
-    if (running) {
-        running->scriptDepth++;
-        running->owner.package = wasFromPackage || (fromPackage && !running->owner.player);
-    }
-    const Util::ScopeGuard back([running, wasFromPackage] {
-        if (running) {
-            running->scriptDepth--;
-            running->owner.package = wasFromPackage;
+    Origin outside;
+    Origin* const outer = runningOrigin;
+    Origin* const running = outer ? outer : &outside;
+    const Origin was = *running;
+    const Util::ScopeGuard back([running, outer, was] {
+        running->owner = was.owner;
+        running->askedByPlayer = was.askedByPlayer;
+        running->scriptDepth = was.scriptDepth;
+        runningOrigin = outer;
+    });
+    change(*running);
+    runningOrigin = running;
+    GetEnvironment().ExecuteAfter(text, expandCvars);
+}
+
+} // namespace
+
+void ExecuteScriptAfter(std::string_view text, bool fromPackage, PackageSource downloaded)
+{
+    ExecuteAfterAs(text, true, [fromPackage, downloaded](Origin& origin) {
+        origin.scriptDepth++;
+        if (!fromPackage) {
+            return;
+        }
+        // Unlike a package's file that the player's preset runs as the player's, a downloaded package's runs as the
+        // package's, whoever ran it: the package wrote it. The program's own packages' files stay their runner's.
+        if (downloaded != NO_DOWNLOADED_PACKAGE) {
+            origin.askedByPlayer = origin.askedByPlayer || origin.owner.PlayersHand();
+            origin.owner.player = false;
+            origin.owner.engine = false;
+            origin.owner.package = true;
+            origin.owner.downloaded = downloaded;
+        } else if (!origin.owner.player) {
+            origin.owner.package = true;
         }
     });
-    GetEnvironment().ExecuteAfter(text, true);
 }
 
 EngineWorkScope::EngineWorkScope() : installedOrigin(!runningOrigin), was(RunningCommandOwner())
@@ -455,19 +515,35 @@ EngineWorkScope::~EngineWorkScope()
 
 void ExecuteForeignTextAfter(std::string_view text, CommandOwner author)
 {
-    Origin outside;
-    Origin* const outer = runningOrigin;
-    Origin* const running = outer ? outer : &outside;
-    const Origin was = *running;
-    const Util::ScopeGuard back([running, outer, was] {
-        running->owner = was.owner;
-        runningOrigin = outer;
+    ExecuteAfterAs(text, true, [author](Origin& origin) {
+        CommandOwner& owner = origin.owner;
+        owner.player = false;
+        owner.engine = false;
+        owner.package |= author.package;
+        owner.module |= author.module;
+        owner.remoteConsole |= author.remoteConsole;
+        owner.server |= author.server;
+        if (author.downloaded != NO_DOWNLOADED_PACKAGE) {
+            owner.downloaded = author.downloaded;
+        }
     });
-    running->owner.player = false;
-    running->owner.package |= author.package;
-    running->owner.module |= author.module;
-    runningOrigin = running;
-    GetEnvironment().ExecuteAfter(text, true);
+}
+
+QueuedAuthor RunningQueuedAuthor()
+{
+    if (!runningOrigin) {
+        return {};
+    }
+    return {QueuedOwner(runningOrigin->owner), runningOrigin->hand, runningOrigin->askedByPlayer};
+}
+
+void BufferAuthoredCommandText(std::string_view text, bool expandCvars, const QueuedAuthor& author)
+{
+    Origin origin = OwnedOrigin(author.owner);
+    origin.hand = author.hand;
+    origin.askedByPlayer = author.askedByPlayer;
+    InsertText(text, {"", nullptr, expandCvars, false, origin},
+               [](CommandBuffer::Entries& entries) { return entries.end(); });
 }
 
 void ExecuteModuleTextAfter(std::string_view text, bool expandCvars)

@@ -21,6 +21,11 @@ constexpr size_t MAX_EXPANDED_COMMAND_BYTES = 64 << 10;
 // module fills without end, one name after the other, past this one is refused.
 constexpr int MAX_MODULE_COMMANDS = 4096;
 
+// The description of a command that a module registers, or that it gives one of its own: the stand-in game's longest
+// has some 100 bytes. Unlike a description of any size, which a module could grow the engine with by hundreds of
+// megabytes, a longer one is refused, as is a cvar's default of more than a cvar's value may hold.
+constexpr size_t MAX_MODULE_DESCRIPTION_BYTES = 16 << 10;
+
 // What a notice shows of a package's or a module's text: enough to recognise it, however long the text is.
 constexpr size_t SHOWN_TEXT_LENGTH = 120;
 
@@ -62,6 +67,19 @@ const CmdBase* FindCommand(std::string_view name)
 {
     const auto found = Commands().find(name);
     return found == Commands().end() ? nullptr : found->second.command;
+}
+
+// Unlike a "$name$" that expands whoever runs the command, a secret (Cvar::SECRET, such as the remote console's
+// password) expands only at the player's hand, and only into a command of the engine's: not for a package, a module,
+// the remote console or a server, and not into a module's command, which would hand it to the module, nor into an
+// alias, which passes its arguments on to whatever its text runs, nor into a line that goes to the server.
+bool MayReadSecret(const Args& expanded)
+{
+    if (!RunningPlayerCommand() || expanded.Argc() == 0) {
+        return RunningPlayerCommand();
+    }
+    const auto found = Commands().find(expanded.Argv(0));
+    return found != Commands().end() && !found->second.byModule && found->second.command->flags != ALIAS;
 }
 
 } // namespace
@@ -184,6 +202,14 @@ bool AddCommand(std::string_view name, const CmdBase& command, std::string descr
         }
         return false;
     }
+    if (byModule && description.size() > MAX_MODULE_DESCRIPTION_BYTES) {
+        if (MayNotice()) {
+            Log::Warn(
+                "Not registering the command %s for a module: a description may have only %d bytes, and it has %d",
+                ShownText(name), MAX_MODULE_DESCRIPTION_BYTES, description.size());
+        }
+        return false;
+    }
     if (!Commands()
              .try_emplace(std::string(name), commandRecord_t{std::move(description), &command, byForeignText, byModule})
              .second) {
@@ -220,9 +246,19 @@ void RemoveCommand(std::string_view name)
 
 void ChangeDescription(std::string_view name, std::string description)
 {
-    if (const auto found = Commands().find(name); found != Commands().end()) {
-        found->second.description = std::move(description);
+    const auto found = Commands().find(name);
+    if (found == Commands().end()) {
+        return;
     }
+    if ((found->second.byModule || RunningCommandOwner().module) && description.size() > MAX_MODULE_DESCRIPTION_BYTES) {
+        if (MayNotice()) {
+            Log::Warn("Not changing the description of %s for a module: a description may have only %d bytes, and this "
+                      "one has %d",
+                      ShownText(name), MAX_MODULE_DESCRIPTION_BYTES, description.size());
+        }
+        return;
+    }
+    found->second.description = std::move(description);
 }
 
 bool CommandExists(std::string_view name)
@@ -237,8 +273,7 @@ void ExecuteCommand(std::string_view text, bool expandCvars, Environment* env)
 
     std::optional<Args> parsed;
     if (expandCvars) {
-        const std::optional<std::string> expanded =
-            ExpandCvars(text, std::max(MAX_EXPANDED_COMMAND_BYTES, text.size()));
+        const std::optional<Expansion> expanded = ExpandCvars(text, std::max(MAX_EXPANDED_COMMAND_BYTES, text.size()));
         if (!expanded) {
             if (MayNotice()) {
                 Log::Warn("Not running '%s': its text with its cvars expanded would pass %d bytes", ShownText(text),
@@ -246,7 +281,15 @@ void ExecuteCommand(std::string_view text, bool expandCvars, Environment* env)
             }
             return;
         }
-        parsed.emplace(*expanded);
+        parsed.emplace(expanded->text);
+        if (!expanded->secret.empty() && !MayReadSecret(*parsed)) {
+            if (MayNotice()) {
+                Log::Warn("Not running '%s' for %s: it reads the secret %s, which only the player's own commands of "
+                          "the engine may",
+                          ShownText(text), DescribeOwner(RunningCommandOwner()), expanded->secret);
+            }
+            return;
+        }
     } else {
         parsed.emplace(text);
     }

@@ -130,6 +130,9 @@ bool CommandExists(std::string_view name);
 
 // The buffer. Text is cut into commands now; "$cvar$" is expanded, if asked for, as each one runs.
 
+// Text that a running command queues in front follows it up as its own: the player's hand stays the player's there.
+// Appended, it keeps only what is foreign about the running command, and is no longer the player's. Text queued
+// between commands or by another thread carries no owner: it is no one's, and may do nothing that only the player may.
 void BufferCommandTextInternal(std::string_view text, bool expandCvars, Environment* env, bool atEnd);
 void BufferCommandText(std::string_view text, bool expandCvars = false, Environment* env = nullptr);
 
@@ -137,8 +140,9 @@ void BufferCommandText(std::string_view text, bool expandCvars = false, Environm
 void BufferTerminalLine(std::string_view text, bool expandCvars);
 
 // The player's hand, named: these origins, and only these, run as the player's. Anything else that runs (a package's
-// script, a module, the remote console, a server, a press of a binding that any of these set, or what they led to) is
-// not the player's, and neither is an origin that carries no owner.
+// script, a module, the remote console, a server, a press of a binding that any of these set, a downloaded package's
+// file that the player's "preset" runs, or what they led to) is not the player's, and neither is an origin that
+// carries no owner.
 enum class PlayerOrigin : uint8_t {
     TYPED,         // a line typed in the console or the terminal's field
     COMMAND_LINE,  // "-set", the early settings, "+" commands and a "connect" address
@@ -200,8 +204,9 @@ bool RunningPlayerCommand();
 // True inside an EngineWorkScope: what the engine decides itself, whatever origin it serves.
 bool RunningEngineWork();
 
-// Who asked, for warnings: "the player", "a package's script", "a module", "a module, for a package's script", "the
-// remote console", "a server", "the engine" or "no one"; a downloaded package is named with its file.
+// Who asked, for warnings such as "Not changing X for the remote console: only the player sets it": "the player", "a
+// package's script", "a module", "a module, for a package's script", "the remote console", "a server", "the engine" or
+// "no one"; a downloaded package is named with its file.
 std::string DescribeOwner(CommandOwner owner);
 
 // Of the running command; no one's between commands.
@@ -213,9 +218,9 @@ void BufferOwnedCommandText(std::string_view text, bool expandCvars, CommandOwne
 // The same in front of the buffer, for a key's binding, which runs as whose the binding is.
 void BufferOwnedCommandTextInFront(std::string_view text, bool expandCvars, CommandOwner owner);
 
-// True while the running command came from a package's script: the text that "preset" read from a package, unless a
-// player's command ran it, and whatever that text queued, in front or at the end, or delayed. A module's text that
-// answers such a command is the package's too.
+// True while the running command came from a package's script: the text that "preset" read from a package (unless the
+// player's hand ran a file of the program's own packages), and whatever that text queued, in front or at the end, or
+// delayed. A module's text that answers such a command is the package's too.
 bool RunningPackageScript();
 
 // True while what runs is foreign (CommandOwner::Foreign): a package's script, a module's text or request, the remote
@@ -269,8 +274,8 @@ private:
 };
 
 // While one lives, what runs is the engine's own work, whatever command or module request it serves: for what the
-// engine decides itself, such as the cvars that a server's system info may set, which the client takes in while it
-// answers a module's request. Main thread only; scopes nest.
+// engine decides itself, such as its corrections of a setting that it cannot keep. What it queues meanwhile, in front
+// or at the end, or puts off, is not its own work: the text may be anyone's. Main thread only; scopes nest.
 class EngineWorkScope {
 public:
     EngineWorkScope();
@@ -284,7 +289,8 @@ private:
 };
 
 // From when the commands queued so far have run (the start's own configuration files begin), what a package's
-// script changes holds for this run only: the player's files keep what the player had.
+// script changes holds for this run only: the player's files keep what the player had. A downloaded package's file
+// that the player's hand ran is saved all the same, as the player's choices are.
 void BufferPlayerConfigurationBoundary();
 
 // True while a change made now belongs to a package's script past that boundary.

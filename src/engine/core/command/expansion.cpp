@@ -1,6 +1,7 @@
 // Cvar references in command text.
 #include "core/command/internal.h"
 
+#include "core/cvar/flags.h"
 #include "core/cvar/registry.h"
 #include "core/text/strings.h"
 
@@ -42,9 +43,10 @@ size_t LiteralSize(std::string_view text, bool inQuotes)
 
 } // namespace
 
-std::optional<std::string> ExpandCvars(std::string_view text, size_t limit)
+std::optional<Expansion> ExpandCvars(std::string_view text, size_t limit)
 {
-    std::string output;
+    Expansion expansion;
+    std::string& output = expansion.text;
     bool inQuotes = false;
     while (!text.empty()) {
         if (output.size() > limit) {
@@ -52,7 +54,11 @@ std::optional<std::string> ExpandCvars(std::string_view text, size_t limit)
         }
         size_t size = ReferenceSize(text);
         if (size > 0) {
-            AppendEscaped(output, Cvar::GetValue(text.substr(1, size - 2)), inQuotes);
+            const std::string_view name = text.substr(1, size - 2);
+            if (expansion.secret.empty() && (Cvar::GetFlags(name).value_or(0) & Cvar::SECRET)) {
+                expansion.secret = name;
+            }
+            AppendEscaped(output, Cvar::GetValue(name), inQuotes);
         } else {
             size = LiteralSize(text, inQuotes);
             output += text.substr(0, size);
@@ -60,7 +66,7 @@ std::optional<std::string> ExpandCvars(std::string_view text, size_t limit)
         }
         text.remove_prefix(size);
     }
-    return output.size() > limit ? std::nullopt : std::optional(std::move(output));
+    return output.size() > limit ? std::nullopt : std::optional(std::move(expansion));
 }
 
 } // namespace Cmd

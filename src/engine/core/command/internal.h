@@ -12,13 +12,31 @@ namespace Cmd {
 // Letters, digits, '_' and '.'; the pairs of button commands have a '+' or '-' in front.
 bool IsValidCommandName(std::string_view name);
 
+struct Expansion {
+    std::string text;
+    std::string secret; // the first cvar with Cvar::SECRET that the text names, or empty
+};
+
 // Replaces each "$name$" with the cvar's value, escaped so that it can split into arguments but start nothing else.
 // None when the result would pass `limit` bytes.
-std::optional<std::string> ExpandCvars(std::string_view text, size_t limit);
+std::optional<Expansion> ExpandCvars(std::string_view text, size_t limit);
 
-// Runs text right after the running command as foreign text of `author` (a package's, a module's): for an alias
-// that such text defined, whoever runs it. What is foreign about the running command stays so.
+// Runs text right after the running command as foreign text of `author` (a package's, a module's, the remote
+// console's, a server's, with the downloaded package it comes from): for an alias that such text defined and a cvar's
+// value that such text set, whoever runs it. What is foreign about the running command stays so.
 void ExecuteForeignTextAfter(std::string_view text, CommandOwner author);
+
+// Whose text is that the running command puts off: its owner, which of the player's origins it comes from, and
+// whether it is a package's script that the player asked for. Never the engine's own work.
+struct QueuedAuthor {
+    CommandOwner owner;
+    PlayerOrigin hand = PlayerOrigin::TYPED;
+    bool askedByPlayer = false;
+};
+QueuedAuthor RunningQueuedAuthor();
+
+// Appends text that runs as `author`'s, in a chain of its own: for what a delay put off.
+void BufferAuthoredCommandText(std::string_view text, bool expandCvars, const QueuedAuthor& author);
 
 // A new engine frame for the count of notices (see MayNotice).
 void StartNoticeFrame();
@@ -29,9 +47,10 @@ void CallAfterFollowUps(void (*function)());
 // How many exec and preset are around the running command.
 int RunningScriptDepth();
 
-// Runs the text of a script right after the running command, as commands one script deeper than it; the text of a
-// package's script is the package's, unless the player ran it.
-void ExecuteScriptAfter(std::string_view text, bool fromPackage);
+// Runs the text of a script right after the running command, as commands one script deeper than it. The text of a
+// package's script is the package's; the player's hand that runs a file of the program's own packages keeps it the
+// player's, but a downloaded package's file (`downloaded`) is that package's whoever runs it.
+void ExecuteScriptAfter(std::string_view text, bool fromPackage, PackageSource downloaded = NO_DOWNLOADED_PACKAGE);
 
 // For an engine command that is registered now: when a package's script took the name (an alias it defined, a cvar
 // it created), the name is free again, with a warning, and true. Unlike a name that anyone else took, which stays as

@@ -18,8 +18,9 @@ enum Flags : int {
     ARCHIVED = 0x4000, // written to "autogen.cfg"
     LATCH = 0x8000,    // typed cvars: a new value waits for Cvar::SetLatchedValues
     // Engine-side only, never a module's: a setting that chooses how a module is confined, or loosens a bound that the
-    // engine sets against what a server or a package sends. Only the player changes it (see
-    // Cmd::RunningForeignCommand); what a package's script or a module put in its record is dropped at registration.
+    // engine sets against what a server or a package sends. Only the player's hand changes it, or the engine's own work
+    // (Cmd::RunningPlayerCommand, Cmd::RunningEngineWork); what a package's script or a module put in its record is
+    // dropped at registration.
     PLAYER_ONLY = 0x10000,
     // Engine-side only: a secret, such as a password, that no foreign text reads: not a "$name$" expansion in what a
     // package, a module, the remote console or a server runs, nor in a command line that a module receives, nor a

@@ -26,7 +26,9 @@ struct cvarRecord_t {
     cvar_t view;
 
     bool registeredByEngine = false;
-    int moduleFlags = NONE; // those of `flags` that only a game module's registration asked for
+    bool byModule = false;     // a game module's registration holds it, until Unregister
+    int moduleFlags = NONE;    // those of `flags` that only a game module asked for, which leave with its registration
+    Cmd::CommandOwner creator; // of the command or the registration that brought the record into being
     // As it was before the first change that holds for this run only; none while the running value is the saved one.
     std::optional<savedState_t> saved;
     Cmd::CommandOwner setter; // of the command that put the value in place; no one's when no command did

@@ -3,6 +3,7 @@
 
 #include "core/command/internal.h"
 #include "core/cvar/record.h"
+#include "core/cvar/rights.h"
 #include "core/immortal.h"
 #include "core/log/log.h"
 #include "core/scope_guard.h"
@@ -17,21 +18,10 @@ int cvar_modifiedFlags = 0;
 namespace Cvar {
 namespace {
 
-// The bytes of one value, whoever sets it, and of a module's registration default. The longest real values, a script
-// of binds kept in a cvar for vstr or a server's info, have some 2 kB; unlike a value of any size, which a package's
-// script doubles to 8 MB in 23 lines and then saves in the player's autogen.cfg, a longer one is refused, and the cvar
-// keeps the value it had. 256 values at this size fill the largest script that exec reads.
-constexpr size_t MAX_VALUE_BYTES = 16 << 10;
-
-// The cvars that packages' scripts and modules create together. The stand-in game's modules register some 600, and its
-// scripts a few dozen more; unlike a registry that a script fills without end, one new name at a time (a record is
-// never freed), past this a new one is refused. The player's own and the engine's are not counted.
-constexpr int MAX_FOREIGN_CVARS = 8192;
-
 struct Registry {
     std::deque<cvarRecord_t> records; // never shrinks: legacy code keeps pointers to the views
     Str::IMap<cvarRecord_t*> byName;
-    int foreignRecords = 0;
+    SavedChangeObserver observer = nullptr;
 };
 
 enum class Registrar { Engine, Module };
@@ -45,10 +35,11 @@ bool setLatchedValuesCalled = false;
 bool settingForThisRun = false;
 
 // Unlike a plain set, which the archive saves, one that a package's script leads to past the player's files changes
-// the running game only, so that a downloaded package cannot write the player's settings for good.
+// the running game only, so that a downloaded package cannot write the player's settings for good; so does a server's
+// or the remote console's.
 bool ChangeHoldsForThisRun()
 {
-    return settingForThisRun || Cmd::ChangeHoldsForThisRunOnly();
+    return settingForThisRun || Cmd::ChangeHoldsForThisRunOnly() || RunningOwnerChangesForThisRunOnly();
 }
 
 // The archive goes on writing what it wrote before the first change for this run only. Of a latched cvar that is the
@@ -81,6 +72,42 @@ void ForgetSavedState(cvarRecord_t& record)
     record.saved.reset();
 }
 
+// The value of the archive's line of the cvar; none when it writes none.
+std::optional<std::string> SavedLine(const cvarRecord_t& record)
+{
+    // Unlike the value in force, the saved one, which a change for this run only leaves as it was.
+    const std::optional<std::string> value =
+        record.saved ? record.saved->value : record.latchedValue.value_or(record.value);
+    const bool archived = record.saved ? record.saved->archived : record.flags & ARCHIVED;
+    return archived && !(record.flags & TEMPORARY) ? value : std::nullopt;
+}
+
+// Tells the observer, once the change that it watches is made, what the archive saved of the cvar until then, if the
+// change made the archive's line of it another.
+class SavedChangeWatch {
+public:
+    explicit SavedChangeWatch(const cvarRecord_t& record)
+        : record(record), observer(Util::Immortal<Registry>().observer)
+    {
+        if (observer) {
+            before = SavedLine(record);
+        }
+    }
+    ~SavedChangeWatch()
+    {
+        if (observer && SavedLine(record) != before) {
+            observer({record.Name(), Cmd::RunningCommandOwner(), before});
+        }
+    }
+    SavedChangeWatch(const SavedChangeWatch&) = delete;
+    SavedChangeWatch& operator=(const SavedChangeWatch&) = delete;
+
+private:
+    const cvarRecord_t& record;
+    const SavedChangeObserver observer;
+    std::optional<std::string> before;
+};
+
 // The running mark changes in any case.
 void ChangeSavedArchiveMark(cvarRecord_t& record, bool archived)
 {
@@ -89,28 +116,6 @@ void ChangeSavedArchiveMark(cvarRecord_t& record, bool archived)
     } else if (record.saved) {
         record.saved->archived = archived;
     }
-}
-
-// Unlike an ordinary setting, which any script or module may change, a player-only one changes only at the player's
-// hand: it chooses how a module is confined, or how far a bound that the engine sets against a server or a package
-// reaches, so a package or a module that changed it would lift the bounds on itself. The value that the engine puts
-// in place of one it cannot use (SetValueForThisRun) is the engine's decision, whoever ran the command.
-bool RefusedAsPlayerOnly(const cvarRecord_t& record)
-{
-    if (!(record.flags & PLAYER_ONLY) || settingForThisRun || !Cmd::RunningForeignCommand()) {
-        return false;
-    }
-    // One warning for each setting and asker: a script that tries in a loop says no more than one that tries once. So
-    // bounded, they are never taken for repeats of one another, which share their format.
-    static std::set<std::tuple<std::string, bool, bool>> warned;
-    const Cmd::CommandOwner asker = Cmd::RunningCommandOwner();
-    std::string key = record.Name();
-    std::transform(key.begin(), key.end(), key.begin(), [](char c) { return Str::ToLower(c); });
-    if (warned.emplace(std::move(key), asker.package, asker.module).second) {
-        Log::defaultLogger.WithoutSuppression().Warn("Not changing %s for %s: only the player sets it", record.Name(),
-                                                     Cmd::DescribeOwner(asker));
-    }
-    return true;
 }
 
 // A player-only setting that a package's script or a module gave a value before the engine registered it (a user-
@@ -133,9 +138,9 @@ void DropForeignValue(cvarRecord_t& record, std::string_view defaultValue)
     record.setter = keptSetter.Foreign() ? Cmd::CommandOwner{} : keptSetter;
 }
 
-// `foreign` for a record that a package's script or a module brings into being, which counts against their bound.
+// Counted against the bound of `creator`, unless that is the player or the engine.
 cvarRecord_t* CreateRecord(std::string_view name, std::string_view value, int flags, std::string description,
-                           bool foreign)
+                           Cmd::CommandOwner creator)
 {
     if (name.empty() || name.size() > Cmd::MAX_NAME_BYTES || !std::all_of(name.begin(), name.end(), Str::IsNameChar)) {
         if (Cmd::MayNotice()) {
@@ -143,16 +148,12 @@ cvarRecord_t* CreateRecord(std::string_view name, std::string_view value, int fl
         }
         return nullptr;
     }
-    Registry& registry = Util::Immortal<Registry>();
-    if (foreign && registry.foreignRecords >= MAX_FOREIGN_CVARS) {
-        if (Cmd::MayNotice()) {
-            Log::Warn("Not creating the cvar %s for %s: packages and modules may create only %d cvars",
-                      Cmd::ShownText(name), Cmd::DescribeOwner(Cmd::RunningCommandOwner()), MAX_FOREIGN_CVARS);
-        }
+    if (!CountNewRecord(name, creator)) {
         return nullptr;
     }
-    registry.foreignRecords += foreign;
+    Registry& registry = Util::Immortal<Registry>();
     cvarRecord_t& record = registry.records.emplace_back();
+    record.creator = creator;
     record.value = value;
     record.resetValue = value;
     record.flags = flags;
@@ -167,7 +168,8 @@ cvarRecord_t* CreateRecord(std::string_view name, std::string_view value, int fl
 
 void ChangeCvarDescription(cvarRecord_t& record, std::string_view text)
 {
-    record.description = Str::Format("\"%s\" - %s", record.value, text);
+    record.description =
+        Str::Format("\"%s\" - %s", record.value, record.byModule ? BoundedModuleDescription(text) : std::string(text));
     Cmd::ChangeDescription(record.Name(), "cvar - " + record.description);
 }
 
@@ -194,22 +196,21 @@ void OfferValueToNewProxy(cvarRecord_t& record)
     ChangeCvarDescription(record, current.description);
 }
 
-void TakeOver(cvarRecord_t& record, CvarProxy* proxy, int flags, std::string_view defaultValue, Registrar registrar)
+// The default that a registration forces is the registrar's value.
+void TakeOver(cvarRecord_t& record, CvarProxy* proxy, int flags, std::string_view defaultValue,
+              Cmd::CommandOwner registrar)
 {
-    const bool guestOfEngine = registrar == Registrar::Module && record.registeredByEngine;
-    if (guestOfEngine) {
-        flags &= ~USER_CREATED;
-    } else {
-        if ((flags & ROM) || ((flags & CHEAT) && !cheatsAllowed)) {
-            record.value = defaultValue;
-        }
-        record.resetValue = defaultValue;
+    if ((flags & ROM) || ((flags & CHEAT) && !cheatsAllowed)) {
+        record.value = defaultValue;
+        record.setter = registrar;
     }
+    record.resetValue = defaultValue;
 
     record.flags &= ~USER_CREATED;
-    record.moduleFlags = registrar == Registrar::Module ? flags & ~record.flags : record.moduleFlags & ~flags;
+    record.moduleFlags = registrar.module ? flags & ~record.flags : record.moduleFlags & ~flags;
     record.flags |= flags;
     record.proxy = proxy;
+    record.byModule = registrar.module;
     record.description.clear();
     if (proxy) {
         OfferValueToNewProxy(record);
@@ -228,28 +229,40 @@ void TakeNameBack(std::string_view name)
     }
 }
 
+// A module's registration is the module's, also when the engine serves it outside its request.
+Cmd::CommandOwner OwnerOfRegistration(Registrar registrar)
+{
+    if (registrar == Registrar::Engine) {
+        return {.engine = true};
+    }
+    Cmd::CommandOwner module = Cmd::RunningCommandOwner();
+    module.player = false;
+    module.engine = false;
+    module.module = true;
+    return module;
+}
+
 bool RegisterAs(Registrar registrar, CvarProxy* proxy, std::string_view name, std::string description, int flags,
                 std::string_view defaultValue)
 {
+    cvarRecord_t* record = FindRecord(name);
     if (registrar == Registrar::Module) {
-        flags &= ~PLAYER_ONLY;
-        if (defaultValue.size() > MAX_VALUE_BYTES) {
-            if (Cmd::MayNotice()) {
-                Log::Warn("Not registering the cvar %s for a module: a default may have only %d bytes, and it has %d",
-                          Cmd::ShownText(name), MAX_VALUE_BYTES, defaultValue.size());
-            }
+        if (RefusedForModule(record, name, description, defaultValue)) {
             return false;
         }
+        flags &= ~ENGINE_SIDE_FLAGS;
     } else {
         TakeNameBack(name);
     }
-    cvarRecord_t* record = FindRecord(name);
+    const Cmd::CommandOwner registrant = OwnerOfRegistration(registrar);
     if (!record) {
-        record = CreateRecord(name, defaultValue, flags, std::move(description), registrar == Registrar::Module);
+        record = CreateRecord(name, defaultValue, flags, std::move(description), registrant);
         if (!record) {
             return false;
         }
         record->proxy = proxy;
+        record->setter = registrar == Registrar::Module ? registrant : Cmd::CommandOwner{};
+        record->byModule = registrar == Registrar::Module;
         record->moduleFlags = registrar == Registrar::Module ? flags : NONE;
     } else if (proxy && record->proxy) {
         if (Cmd::MayNotice()) {
@@ -257,20 +270,17 @@ bool RegisterAs(Registrar registrar, CvarProxy* proxy, std::string_view name, st
         }
         return false;
     } else {
+        const SavedChangeWatch watch(*record);
         if (flags & PLAYER_ONLY) {
             DropForeignValue(*record, defaultValue);
         }
-        TakeOver(*record, proxy, flags, defaultValue, registrar);
+        TakeOver(*record, proxy, flags, defaultValue, registrant);
     }
 
     if (registrar == Registrar::Engine && !Cmd::CommandExists(name)) {
         Cmd::AddCommand(name, GetCvarCommand(), Str::Format("cvar - %s", record->description));
     }
-
-    // Only the engine's own registration may put a latched text in force: it is the one that restarts with it.
-    if (registrar == Registrar::Engine || !record->registeredByEngine) {
-        GetCCvar(*record);
-    }
+    GetCCvar(*record);
     record->registeredByEngine |= registrar == Registrar::Engine;
     return true;
 }
@@ -386,19 +396,30 @@ bool RegisterForModule(CvarProxy* proxy, std::string_view name, std::string desc
     return RegisterAs(Registrar::Module, proxy, name, std::move(description), flags, defaultValue);
 }
 
+// Unlike a module's flags that stayed on a cvar that the player's files created, they leave with the module, so that
+// its never-saved or read-only mark does not keep the player's setting from the archive after it. Those of a cvar that
+// a module created are the cvar's own.
 void Unregister(std::string_view name)
 {
     if (cvarRecord_t* record = FindRecord(name)) {
+        const SavedChangeWatch watch(*record);
         record->proxy = nullptr;
-        record->flags =
-            record->registeredByEngine ? record->flags & ~record->moduleFlags : record->flags | USER_CREATED;
+        record->byModule = false;
+        if (!record->creator.module || record->registeredByEngine) {
+            record->flags &= ~record->moduleFlags;
+        }
+        if (!record->registeredByEngine) {
+            record->flags |= USER_CREATED;
+        }
         record->moduleFlags = NONE;
     }
 }
 
-void InternalSetValue(std::string_view name, std::string_view value, bool rom, bool warnRom)
+void InternalSetValue(std::string_view name, std::string_view givenValue, bool rom, bool warnRom)
 {
     const bool forThisRun = ChangeHoldsForThisRun();
+    std::string raised;
+    const std::string_view value = ValueAboveFloor(name, givenValue, raised);
     if (value.size() > MAX_VALUE_BYTES) {
         if (Cmd::MayNotice()) {
             Log::Warn("Not changing %s: a value may have only %d bytes, and this one has %d", Cmd::ShownText(name),
@@ -408,7 +429,7 @@ void InternalSetValue(std::string_view name, std::string_view value, bool rom, b
     }
     cvarRecord_t* record = FindRecord(name);
     if (!record) {
-        if ((record = CreateRecord(name, value, USER_CREATED, "user created", Cmd::RunningForeignCommand()))) {
+        if ((record = CreateRecord(name, value, USER_CREATED, "user created", Cmd::RunningCommandOwner()))) {
             record->setter = Cmd::RunningCommandOwner();
             if (forThisRun) {
                 record->saved = savedState_t{};
@@ -421,6 +442,7 @@ void InternalSetValue(std::string_view name, std::string_view value, bool rom, b
         return;
     }
 
+    const SavedChangeWatch watch(*record);
     if (forThisRun) {
         KeepSavedState(*record);
     }
@@ -458,6 +480,7 @@ void SetValueForThisRun(std::string_view name, std::string_view value)
 {
     const Util::ScopeGuard restore([outer = settingForThisRun] { settingForThisRun = outer; });
     settingForThisRun = true;
+    const Cmd::EngineWorkScope engine;
     Cvar_SetImmediately(name, value);
 }
 
@@ -479,17 +502,13 @@ Cmd::CommandOwner SetterOf(std::string_view name)
     return record ? record->setter : Cmd::CommandOwner{};
 }
 
+// The saved value is the one that the archive writes; a value that holds for this run only is its changer's.
 void AttributeValue(std::string_view name, Cmd::CommandOwner setter)
 {
     if (cvarRecord_t* record = FindRecord(name)) {
-        record->setter = setter;
-        if (record->saved) {
-            record->saved->setter = setter;
-        }
+        (record->saved ? record->saved->setter : record->setter) = setter;
     }
 }
-
-void KeepFloorForOthers(std::string_view, double) {}
 
 std::optional<Cmd::CommandOwner> CreatorOf(std::string_view name)
 {
@@ -497,10 +516,13 @@ std::optional<Cmd::CommandOwner> CreatorOf(std::string_view name)
     if (!record) {
         return std::nullopt;
     }
-    return record->registeredByEngine ? Cmd::CommandOwner{.engine = true} : record->setter;
+    return record->registeredByEngine ? Cmd::CommandOwner{.engine = true} : record->creator;
 }
 
-void ObserveSavedChanges(SavedChangeObserver) {}
+void ObserveSavedChanges(SavedChangeObserver observer)
+{
+    Util::Immortal<Registry>().observer = observer;
+}
 
 bool IsEngineCvar(std::string_view name)
 {
@@ -515,12 +537,16 @@ bool AddFlags(std::string_view name, int flags)
         return false;
     }
     // A player-only setting's marks are the player's too: a refused "seta" marks nothing.
-    if (Cmd::RunningForeignCommand()) {
-        flags &= ~PLAYER_ONLY;
-        if (record->flags & PLAYER_ONLY) {
-            return true;
-        }
+    if (RefusedAsPlayerOnly(*record)) {
+        return true;
     }
+    const bool byModule = Cmd::RunningCommandOwner().module;
+    if (byModule) {
+        flags = FlagsAModuleMayAdd(*record, flags);
+    } else if (Cmd::RunningForeignCommand()) {
+        flags &= ~ENGINE_SIDE_FLAGS;
+    }
+    const SavedChangeWatch watch(*record);
     if ((flags & (ARCHIVE | ARCHIVED)) && (record->flags & TEMPORARY)) {
         Log::Notice("Cvar '%s' is temporary and will not be archived\n", name);
         flags &= ~(ARCHIVE | ARCHIVED);
@@ -531,8 +557,12 @@ bool AddFlags(std::string_view name, int flags)
     if (flags & ARCHIVED) {
         ChangeSavedArchiveMark(*record, true);
     }
+    if (byModule) {
+        record->moduleFlags |= flags & ~record->flags & ~SAVING_FLAGS;
+    } else {
+        record->moduleFlags &= ~flags;
+    }
     record->flags |= flags;
-    record->moduleFlags &= ~flags;
     cvar_modifiedFlags |= flags;
     return true;
 }
@@ -540,9 +570,10 @@ bool AddFlags(std::string_view name, int flags)
 void ClearFlags(std::string_view name, int flags)
 {
     if (cvarRecord_t* record = FindRecord(name)) {
-        if ((record->flags & PLAYER_ONLY) && Cmd::RunningForeignCommand()) {
+        if (RefusedAsPlayerOnly(*record)) {
             return;
         }
+        const SavedChangeWatch watch(*record);
         if (flags & ARCHIVED) {
             ChangeSavedArchiveMark(*record, false);
         }
@@ -576,11 +607,7 @@ std::vector<ArchivedCvar> ArchiveEntries()
 {
     std::vector<ArchivedCvar> entries;
     for (const cvarRecord_t* record : AllRecords()) {
-        // Unlike the value in force, the saved one, which a change for this run only leaves as it was.
-        const std::optional<std::string> value =
-            record->saved ? record->saved->value : record->latchedValue.value_or(record->value);
-        const bool archived = record->saved ? record->saved->archived : record->flags & ARCHIVED;
-        if (value && archived && !(record->flags & TEMPORARY)) {
+        if (const std::optional<std::string> value = SavedLine(*record)) {
             entries.push_back({record->Name(), Str::Format("seta %s %s\n", record->Name(), Cmd::Escape(*value)),
                                record->saved ? record->saved->setter : record->setter});
         }
@@ -613,6 +640,9 @@ void SetCheatMode(bool allowed)
     for (Cvar::cvarRecord_t* record : Cvar::AllRecords()) {
         // A pending value would otherwise come into force at the next restart, with cheats off.
         if ((record->flags & Cvar::CHEAT) && (record->value != record->resetValue || record->latchedValue)) {
+            // Unlike a reset that the archive saved, whoever switched cheats off, it holds for this run: the player's
+            // saved choice comes back when cheats are allowed, at the next start or game.
+            Cvar::KeepSavedState(*record);
             if (const std::optional<std::string> refusal = Cvar::Impose(*record, record->resetValue)) {
                 Cvar::ReportBadDefault(*record, *refusal);
             }

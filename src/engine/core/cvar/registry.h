@@ -51,8 +51,10 @@ protected:
 bool Register(CvarProxy* proxy, std::string_view name, std::string description, int flags,
               std::string_view defaultValue);
 
-// The same for a game module. A cvar that the engine registered keeps its value and default, and carries the module's
-// flags only until Unregister.
+// The same for a game module, which may not register a cvar that the engine registered (false, with a warning), nor
+// one with a default or a description past their bounds. The flags that it brings, and that its requests add, leave
+// with it at Unregister, unless a module created the cvar; a value that only its registration put in place is the
+// module's (SetterOf).
 bool RegisterForModule(CvarProxy* proxy, std::string_view name, std::string description, int flags,
                        std::string_view defaultValue);
 
@@ -75,26 +77,31 @@ void SetValueForThisRun(std::string_view name, std::string_view value);
 std::string GetValue(std::string_view name);
 std::optional<int> GetFlags(std::string_view name);
 
-// Whose command set the value last: the player's, a package's script's, or no one's (the engine, a module, the
-// command line's "-set", or no such cvar).
+// Whose command set the value last: the player's, a package's script's, a module's (also by its registration alone),
+// a server's, the remote console's or the engine's own work; no one's when no command did (the engine's registration),
+// or for no such cvar.
 Cmd::CommandOwner SetterOf(std::string_view name);
 
-// Makes `setter` the owner of the value in force and of the saved one: for what the start reads back from the player's
-// files that a downloaded package set, as the record beside those files tells.
+// Makes `setter` the owner of the saved value, the value in force too unless that holds for this run only: for what
+// the start reads back from the player's files that a downloaded package set, as the record beside those files tells.
 void AttributeValue(std::string_view name, Cmd::CommandOwner setter);
 
 // Unlike a setting that anyone may set to any value, below `floor` a value that anyone but the player's hand sets is
-// raised to it, with one warning: for the settings whose low values make the engine unusable (a frame rate of one a
-// second, a rate that starves the connection). The player's own choice is kept as it is.
+// raised to it, with one warning for each asker: for the settings whose low values make the engine unusable (a frame
+// rate of one a second, a rate that starves the connection). A value is read as the older layer reads it: one that
+// does not begin with a number is 0. The player's own choice is kept as it is. It may be called before the cvar exists.
 void KeepFloorForOthers(std::string_view name, double floor);
 
-// Who brought the record into being: the engine's registration ({.engine = true}), the player, a package's script, a
-// module, the remote console or a server. Nothing for no such cvar.
+// Who brought the record into being, as the owner of the command or the registration that created it: the player,
+// a package's script, a module (its registration or its set), the remote console, a server, or no one. Once the engine
+// registers the name ({.engine = true}), it is the engine's, whoever created it first. Nothing for no such cvar.
 std::optional<Cmd::CommandOwner> CreatorOf(std::string_view name);
 
-// Told of every change of what the archive saves of a cvar (its saved value or its archive mark), before it is made,
-// with what the archive saved until then: nothing when it saved no line of the cvar. For the record of what a
-// downloaded package changed. One observer; a null one stops.
+// Told of every change of what the archive saves of a cvar (its saved value, its archive mark, a reset, a registration
+// or an unregistration that makes it never saved or saved again), with what the archive saved until then: nothing when
+// it saved no line of the cvar. It is called once the change is made, within the same call, as the changer's running
+// command; a change that leaves the archive's line as it was (one that holds for this run only) is not told. For the
+// record of what a downloaded package changed. One observer; a null one stops.
 struct SavedChange {
     std::string_view name;
     Cmd::CommandOwner setter;                   // who makes the change
@@ -106,7 +113,8 @@ void ObserveSavedChanges(SavedChangeObserver observer);
 // True when the engine itself, not a script or a game module, registered the name.
 bool IsEngineCvar(std::string_view name);
 
-// False when there is no such cvar. The engine's own cvars never become USER_CREATED.
+// False when there is no such cvar. The engine's own cvars never become USER_CREATED. Only the player's hand and the
+// engine's work change a player-only cvar's flags; a module adds none to the engine's cvars nor to the player's own.
 bool AddFlags(std::string_view name, int flags);
 void ClearFlags(std::string_view name, int flags);
 

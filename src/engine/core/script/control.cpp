@@ -1,11 +1,36 @@
 // The commands with which a script prints, runs a cvar's text and makes decisions.
 #include "core/command/command.h"
+#include "core/command/internal.h"
+#include "core/cvar/flags.h"
 #include "core/cvar/registry.h"
+#include "core/log/log.h"
 
 #include <optional>
 
 namespace Cmd {
 namespace {
+
+// Runs a cvar's value as commands, right after the running command. Unlike a value that runs as whoever runs it, one
+// that a package, a module, the remote console or a server set runs as its setter's, as their aliases do: a package
+// would otherwise have its value run with the rights of the player's command that runs it. A value that the player
+// set runs as its runner's, so that a package that runs it gains no right. A secret is no one's text to run but the
+// player's hand's: as a command line it would go to the server, or into a warning.
+void RunValue(std::string_view name)
+{
+    if ((Cvar::GetFlags(name).value_or(0) & Cvar::SECRET) && !RunningPlayerCommand()) {
+        if (MayNotice()) {
+            Log::Warn("Not running the secret %s as commands for %s", ShownText(name),
+                      DescribeOwner(RunningCommandOwner()));
+        }
+        return;
+    }
+    const std::string value = Cvar::GetValue(name);
+    if (const CommandOwner setter = Cvar::SetterOf(name); setter.Foreign()) {
+        ExecuteForeignTextAfter(value, setter);
+    } else {
+        GetEnvironment().ExecuteAfter(value, true);
+    }
+}
 
 class EchoCmd : public StaticCmd {
 public:
@@ -24,7 +49,7 @@ public:
             PrintUsage(args, "<variablename>", "executes a variable command");
             return;
         }
-        GetEnvironment().ExecuteAfter(Cvar::GetValue(args.Argv(1)), true);
+        RunValue(args.Argv(1));
     }
 
     CompletionResult Complete(int argNum, const Args&, std::string_view prefix) const override
@@ -76,8 +101,11 @@ public:
             return;
         }
         const std::string& chosen = args.Argv(*holds ? THEN : ELSE);
-        const bool isCommand = chosen.starts_with('/') || chosen.starts_with('\\');
-        GetEnvironment().ExecuteAfter(isCommand ? chosen.substr(1) : Cvar::GetValue(chosen), true);
+        if (chosen.starts_with('/') || chosen.starts_with('\\')) {
+            GetEnvironment().ExecuteAfter(chosen.substr(1), true);
+        } else {
+            RunValue(chosen);
+        }
     }
 
     CompletionResult Complete(int argNum, const Args&, std::string_view prefix) const override

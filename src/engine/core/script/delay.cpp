@@ -7,17 +7,21 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <tuple>
 
 namespace Cmd {
 namespace {
 
 // Scripts keep a few delays pending at once, a chain of a dozen steps at most, and a player's binds a few more. Unlike
 // a list that grows for as long as a script adds to it, past this many a new delay is refused: a package's script that
-// delays a copy of itself twice at each frame would hold millions within minutes.
+// delays a copy of itself twice at each frame would hold millions within minutes. Unlike one count for everyone, the
+// delays of packages, modules, the remote console and servers are counted apart from the rest, each side against
+// its own bounds, so that foreign text cannot fill the room of the player's.
 constexpr size_t MAX_PENDING_DELAYS = 4096;
 
-// The text of the pending delays together: those few delays hold some kB. Past this, as far as what a run of commands
-// may queue (a cvar's script of 16 kB in each of a thousand delays), a new delay is refused too.
+// The text of the pending delays together, names and commands: those few delays hold some kB. Past this, as far as
+// what a run of commands may queue (a cvar's script of 16 kB in each of a thousand delays), a new delay is refused
+// too.
 constexpr size_t MAX_PENDING_DELAY_BYTES = 16 << 20;
 
 using Clock = std::chrono::steady_clock;
@@ -28,20 +32,52 @@ struct delayRecord_t {
     std::string command;
     Clock::time_point time;
     int64_t frame = 0;
-    CommandOwner owner; // of the command that put it off
+    QueuedAuthor author; // of the command that put it off
+
+    size_t Bytes() const { return name.size() + command.size(); }
+};
+
+// What one side (foreign owners, or everyone else) has pending.
+struct Pending {
+    size_t count = 0;
+    size_t bytes = 0;
 };
 
 std::vector<delayRecord_t> delays;
-size_t pendingBytes = 0; // of the delays' commands
+Pending pending[2]; // indexed by CommandOwner::Foreign
 int64_t delayFrame = 0;
+
+Pending& PendingOf(const CommandOwner& owner)
+{
+    return pending[owner.Foreign()];
+}
 
 void ForgetDelays(const std::function<bool(const delayRecord_t&)>& which)
 {
     std::erase_if(delays, [&](const delayRecord_t& delay) {
-        const bool forget = which(delay);
-        pendingBytes -= forget ? delay.command.size() : 0;
-        return forget;
+        if (!which(delay)) {
+            return false;
+        }
+        Pending& side = PendingOf(delay.author.owner);
+        side.count--;
+        side.bytes -= delay.Bytes();
+        return true;
     });
+}
+
+// The owners that one asker's undelay treats as its own: the same kind of owner, from the same downloaded package. A
+// package's script and its modules are one author.
+auto OwnerKind(const CommandOwner& owner)
+{
+    return std::tuple(owner.player, owner.package || owner.module, owner.remoteConsole, owner.server, owner.engine,
+                      owner.downloaded);
+}
+
+// Unlike undelay that takes back anyone's delays, only the player's hand takes back all; others take back their own
+// kind's, so that a package cannot cancel what the player or a server put off.
+bool MayTakeBack(const CommandOwner& asker, const delayRecord_t& delay)
+{
+    return asker.PlayersHand() || OwnerKind(asker) == OwnerKind(delay.author.owner);
 }
 
 CompletionResult CompleteDelayName(int argNum, std::string_view prefix)
@@ -78,19 +114,30 @@ public:
             return;
         }
 
-        std::string command = args.EscapedArgs(named ? 3 : 2);
-        if (delays.size() >= MAX_PENDING_DELAYS || pendingBytes + command.size() > MAX_PENDING_DELAY_BYTES) {
+        const std::string_view name = named ? std::string_view(args.Argv(1)) : std::string_view();
+        // Unlike a name of any size, one within the bound of command names: a name is kept as long as its delay.
+        if (name.size() > MAX_NAME_BYTES) {
             if (MayNotice()) {
-                Print("delay: not put off: the pending delays may number only %d and have only %d bytes",
-                      MAX_PENDING_DELAYS, MAX_PENDING_DELAY_BYTES);
+                Print("delay: not put off: a delay's name may have only %d bytes", MAX_NAME_BYTES);
+            }
+            return;
+        }
+        std::string command = args.EscapedArgs(named ? 3 : 2);
+        const QueuedAuthor author = RunningQueuedAuthor();
+        Pending& side = PendingOf(author.owner);
+        if (side.count >= MAX_PENDING_DELAYS || side.bytes + name.size() + command.size() > MAX_PENDING_DELAY_BYTES) {
+            if (MayNotice()) {
+                Print("delay: not put off for %s: the pending delays may number only %d and have only %d bytes",
+                      DescribeOwner(author.owner), MAX_PENDING_DELAYS, MAX_PENDING_DELAY_BYTES);
             }
             return;
         }
         delayRecord_t& delay = delays.emplace_back();
-        delay.name = named ? args.Argv(1) : "";
-        pendingBytes += command.size();
+        delay.name = name;
         delay.command = std::move(command);
-        delay.owner = RunningCommandOwner();
+        delay.author = author;
+        side.count++;
+        side.bytes += delay.Bytes();
         if (inFrames) {
             delay.frame = delayFrame + amount;
         } else {
@@ -117,8 +164,9 @@ public:
             return;
         }
         const std::string commandFilter = args.EscapedArgs(2);
+        const CommandOwner asker = RunningCommandOwner();
         ForgetDelays([&](const delayRecord_t& delay) {
-            return Str::IFind(delay.name, args.Argv(1)) != std::string_view::npos &&
+            return MayTakeBack(asker, delay) && Str::IFind(delay.name, args.Argv(1)) != std::string_view::npos &&
                    Str::IFind(delay.command, commandFilter) != std::string_view::npos;
         });
     }
@@ -135,8 +183,7 @@ public:
 
     void Run(const Args&) const override
     {
-        delays.clear();
-        pendingBytes = 0;
+        ForgetDelays([asker = RunningCommandOwner()](const delayRecord_t& delay) { return MayTakeBack(asker, delay); });
     }
 };
 
@@ -154,7 +201,7 @@ void RunDueDelays()
     const auto isDue = [now](const delayRecord_t& delay) { return delay.frame < delayFrame && delay.time <= now; };
     for (const delayRecord_t& delay : delays) {
         if (isDue(delay)) {
-            BufferOwnedCommandText(delay.command, true, delay.owner);
+            BufferAuthoredCommandText(delay.command, true, delay.author);
         }
     }
     ForgetDelays(isDue);

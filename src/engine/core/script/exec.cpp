@@ -81,7 +81,7 @@ private:
         if (!quiet && MayNotice()) {
             Print("execing '%s'", ShownText(name));
         }
-        ExecuteScriptAfter(text, !userScript);
+        ExecuteScriptAfter(text, !userScript, userScript ? NO_DOWNLOADED_PACKAGE : Storage::PakFileSource(path));
     }
 
     int64_t Size(const std::string& path, std::error_code& err) const
