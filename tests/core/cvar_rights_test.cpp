@@ -78,7 +78,7 @@ TEST(PlayerOnlySettings, ChangeOnlyAtThePlayersHandOrInTheEnginesWork)
     const Origin origins[] = {
         {"the player", PLAYER, true},
         {"the engine", {.engine = true}, true},
-        {"a package's script (from pkg/evil_1.hpk)", {.package = true, .downloaded = downloaded}, false},
+        {"a package's script (from evil_1.hpk)", {.package = true, .downloaded = downloaded}, false},
         {"a package's script", PACKAGE, false},
         {"a module", {.module = true}, false},
         {"the remote console", REMOTE_CONSOLE, false},
