@@ -326,6 +326,31 @@ TEST(Floors, RaiseOthersValuesAndKeepThePlayers)
     EXPECT_EQ(SavedLine("t_rights_rate"), "1");
 }
 
+// A floor that comes into force after others set a value below it (a package's default.cfg runs before the renderer
+// registers its cvars) raises that value too; the player's own stays, and so does a value that no command set.
+TEST(Floors, RaiseWhatOthersSetBeforeThem)
+{
+    RunAs("seta t_rights_early 0.1", PACKAGE);
+    RunAs("seta t_rights_early_player 0.1", PLAYER);
+    const cvar_t* early = Cvar_Get("t_rights_early", "1", Cvar::ARCHIVE);
+    const cvar_t* player = Cvar_Get("t_rights_early_player", "1", Cvar::ARCHIVE);
+    const cvar_t* byDefault = Cvar_Get("t_rights_early_default", "0", Cvar::NONE);
+    const Support::LogCapture log;
+    for (const char* name : {"t_rights_early", "t_rights_early_player", "t_rights_early_default"}) {
+        Cvar::KeepFloorForOthers(name, 0.5);
+    }
+    EXPECT_EQ(early->value, 0.5f);
+    EXPECT_EQ(Cvar::SetterOf("t_rights_early"), PACKAGE);
+    EXPECT_EQ(Occurrences(log.Text(), "Raising t_rights_early to 0.5 for a package's script"), 1);
+    EXPECT_EQ(player->value, 0.1f);
+    EXPECT_EQ(byDefault->value, 0.0f);
+
+    // A value that the start reads back from the player's files, and hands to the package that saved it.
+    RunAs("seta t_rights_early 0.2", PLAYER);
+    Cvar::AttributeValue("t_rights_early", PACKAGE);
+    EXPECT_EQ(early->value, 0.5f);
+}
+
 struct Observed {
     std::string name;
     std::string setter;

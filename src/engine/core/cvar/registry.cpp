@@ -507,6 +507,7 @@ void AttributeValue(std::string_view name, Cmd::CommandOwner setter)
 {
     if (cvarRecord_t* record = FindRecord(name)) {
         (record->saved ? record->saved->setter : record->setter) = setter;
+        RaiseOthersValueToFloor(name);
     }
 }
 

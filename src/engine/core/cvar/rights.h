@@ -56,4 +56,7 @@ bool RunningOwnerChangesForThisRunOnly();
 // command is not the player's hand and `value` is below it (`raised` then holds it).
 std::string_view ValueAboveFloor(std::string_view name, std::string_view value, std::string& raised);
 
+// Raises the value in force, or the pending one, to the floor when someone other than the player's hand set it below.
+void RaiseOthersValueToFloor(std::string_view name);
+
 } // namespace Cvar
