@@ -51,4 +51,11 @@ void SetCCvar(cvarRecord_t& record);
 // The command under every cvar's name, which shows or sets it.
 const Cmd::CmdBase& GetCvarCommand();
 
+// A value as descriptions show it. Unlike a description that shows the value, which listings, completion and the
+// cvar's own command show whoever runs them (a module's request among them), a secret's shows none.
+inline std::string DescribedValue(int flags, std::string_view value)
+{
+    return flags & SECRET ? "(secret)" : std::string(value);
+}
+
 } // namespace Cvar

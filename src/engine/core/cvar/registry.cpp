@@ -162,14 +162,15 @@ cvarRecord_t* CreateRecord(std::string_view name, std::string_view value, int fl
     record.view.modificationCount = -1;
     registry.byName.emplace(name, &record);
 
-    Cmd::AddCommand(name, GetCvarCommand(), Str::Format("cvar - \"%s\" - %s", value, record.description));
+    Cmd::AddCommand(name, GetCvarCommand(),
+                    Str::Format("cvar - \"%s\" - %s", DescribedValue(flags, value), record.description));
     return &record;
 }
 
 void ChangeCvarDescription(cvarRecord_t& record, std::string_view text)
 {
-    record.description =
-        Str::Format("\"%s\" - %s", record.value, record.byModule ? BoundedModuleDescription(text) : std::string(text));
+    record.description = Str::Format("\"%s\" - %s", DescribedValue(record.flags, record.value),
+                                     record.byModule ? BoundedModuleDescription(text) : std::string(text));
     Cmd::ChangeDescription(record.Name(), "cvar - " + record.description);
 }
 
@@ -311,7 +312,8 @@ bool MayBeSet(const cvarRecord_t& record, bool rom, bool warnRom)
 
 void Latch(cvarRecord_t& record, const std::string& value, std::string_view description)
 {
-    ChangeCvarDescription(record, Str::Format("%s - latched value \"%s^*\"", description, value));
+    ChangeCvarDescription(record,
+                          Str::Format("%s - latched value \"%s^*\"", description, DescribedValue(record.flags, value)));
     // The proxy took the new value while checking it.
     record.proxy->OnValueChanged(std::string(record.value));
     if (setLatchedValuesCalled && Cmd::MayNotice()) {
