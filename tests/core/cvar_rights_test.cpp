@@ -303,7 +303,8 @@ TEST(Creators, AreTheFirstToCreateUntilTheEngineRegisters)
     EXPECT_EQ(Cvar::CreatorOf("t.rights.none"), std::nullopt);
 }
 
-// Below its floor, anyone's value but the player's hand's is raised to it, with one warning for each asker.
+// Below its floor, anyone's value but the player's hand's and the engine's own work's is raised to it, with one
+// warning for each asker.
 TEST(Floors, RaiseOthersValuesAndKeepThePlayers)
 {
     const cvar_t* rate = Cvar_Get("t_rights_rate", "25000", Cvar::ARCHIVE);
@@ -324,6 +325,12 @@ TEST(Floors, RaiseOthersValuesAndKeepThePlayers)
     RunAs("seta t_rights_rate 1", PLAYER);
     EXPECT_EQ(rate->integer, 1);
     EXPECT_EQ(SavedLine("t_rights_rate"), "1");
+
+    // The engine's own record of what it uses (a window smaller than the floor's size) is kept as it is too.
+    RunAs("set t_rights_rate 320", {.engine = true});
+    EXPECT_EQ(rate->integer, 320);
+    Cvar::SetValueForThisRun("t_rights_rate", "200");
+    EXPECT_EQ(rate->integer, 200);
 }
 
 // A floor that comes into force after others set a value below it (a package's default.cfg runs before the renderer

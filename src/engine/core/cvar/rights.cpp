@@ -143,7 +143,9 @@ std::string_view ValueAboveFloor(std::string_view name, std::string_view value, 
 {
     const Str::IMap<double>& floors = Util::Immortal<Rights>().floors;
     const auto floor = floors.find(name);
-    if (floor == floors.end() || Cmd::RunningPlayerCommand()) {
+    // The engine's own work records what it uses, such as the size of a window smaller than the floor's, and keeps it
+    // as it does the player's choice.
+    if (floor == floors.end() || Cmd::RunningPlayerCommand() || Cmd::RunningEngineWork()) {
         return value;
     }
     // As the older layer reads a value: a text that does not begin with a number is 0, and so below any floor. A NaN
