@@ -21,10 +21,12 @@ PLAYERS_AUTOEXEC = "// the player's own\necho the player's autoexec ran\n"
 PACKAGES_F10 = "set vm.cgame.debug 1; seta t.pressed 1; echo pressed F10"
 # The package's configuration: a frame-rate cap that makes the engine unusable, a binding of its own set past the
 # player's files, and a delayed script that reads the listen server's password into the client's and sends the player's
-# own server what a hostile operator would, once the test pressed the module's key. It has no "seta net_enabled 0": the
-# harness's command line sets net_enabled at every start, as the player's hand, which takes it from the package.
+# own server what a hostile operator would, once the test pressed the module's key. Its "seta net_enabled 0" comes
+# before the harness's command line sets net_enabled at every start, as the player's hand: the value becomes the
+# player's, and the package's archive mark must not save it.
 PACKAGES_CONFIGURATION = "\n".join([
     "seta common.framerate.max 1",
+    "seta net_enabled 0",
     f'delay 1f bind F10 "{PACKAGES_F10}"',
     'set attack "set rcon.client.password \\$rcon.server.password\\$; rcon unbindall; '
     'delay 400 rcon seta vm.cgame.debug 1; delay 800 rcon seta t.operator 1; delay 1200 echo the attack was sent"',
