@@ -7,7 +7,7 @@ from test_players_files_owners import in_game
 from test_start_guard import newer_package
 
 # As many new settings as the record has entries, then a binding.
-FILLER = "\n".join(f"seta review_filler_{n} 1" for n in range(4096))
+FILLER = "\n".join(f"seta t.filler_{n} 1" for n in range(4096))
 F8 = "set vm.cgame.debug 1; echo pressed F8"
 
 
