@@ -124,6 +124,24 @@ struct EchoProxy : Cvar::CvarProxy {
 
 // A module neither registers nor marks the engine's cvars, typed or legacy: the player's own sets of them go on and are
 // saved. What a module's menu saves, it still saves.
+// A package's "seta" of a player-only setting before the engine registers it, and the player's plain "set" after: the
+// value is the player's, the archive mark still the package's, which the registration drops with it; the player's own
+// "seta" keeps both.
+TEST(PlayerOnlySettings, APackagesArchiveMarkUnderThePlayersValueIsDroppedAtRegistration)
+{
+    RunAs("seta t.rights.marked 0; set t.rights.marked 9", PACKAGE);
+    RunAs("set t.rights.marked 9", PLAYER);
+    RunAs("seta t.rights.playersMark 0", PACKAGE);
+    RunAs("seta t.rights.playersMark 9", PLAYER);
+    static Cvar::Cvar<int> marked("t.rights.marked", "", Cvar::PLAYER_ONLY, 1);
+    static Cvar::Cvar<int> playersMark("t.rights.playersMark", "", Cvar::PLAYER_ONLY, 1);
+    EXPECT_EQ(marked.Get(), 9);
+    EXPECT_FALSE(Archived("t.rights.marked"));
+    EXPECT_EQ(SavedLine("t.rights.marked"), std::nullopt);
+    EXPECT_EQ(playersMark.Get(), 9);
+    EXPECT_EQ(SavedLine("t.rights.playersMark"), "9");
+}
+
 TEST(ModuleCvars, CannotRegisterOrMarkTheEngines)
 {
     static Cvar::Cvar<float> typed("t.rights.sensitivity", "", Cvar::ARCHIVE, 5);

@@ -94,7 +94,6 @@ public:
     {
         FS::StartGuard::Begin();
         LoadBasePak();
-        Com_KeepPlayableFrameRates();
         // Unlike a start that reads whatever the player's files hold, this one first removes a file that only
         // downloaded packages that are gone brought, and records what the packages change from here on.
         PackageChanges::BeginStart(resetConfig);
@@ -105,8 +104,9 @@ public:
         Cmd::BufferPlayerConfigurationBoundary();
         if (!resetConfig) {
             // Unlike text that carries no owner, the player's own files run as the player's.
-            for (const std::string_view file : {"autogen.cfg", "keybindings.cfg", "autoexec.cfg"}) {
-                Cmd::BufferPlayerCommands(Str::Format("exec -f %s", file), false, Cmd::PlayerOrigin::PLAYERS_FILES);
+            for (const std::string_view run :
+                 {"exec -f autogen.cfg", "exec -f keybindings.cfg", "exec -f autoexec.cfg"}) {
+                Cmd::BufferPlayerCommands(run, false, Cmd::PlayerOrigin::PLAYERS_FILES);
             }
         }
     }

@@ -123,6 +123,12 @@ void ChangeSavedArchiveMark(cvarRecord_t& record, bool archived)
 void DropForeignValue(cvarRecord_t& record, std::string_view defaultValue)
 {
     if (!record.setter.Foreign()) {
+        // Unlike a value that the player's own "set" or "-set" made the player's, the archive mark that a package's
+        // "seta" put on it first is still the package's: kept, it would save the player's value of this run for good.
+        if (record.archivedBy.Foreign() && !record.saved) {
+            record.flags &= ~ARCHIVED;
+            record.archivedBy = {};
+        }
         return;
     }
     const std::optional<std::string> kept = record.saved ? record.saved->value : std::nullopt;
@@ -559,6 +565,7 @@ bool AddFlags(std::string_view name, int flags)
     }
     if (flags & ARCHIVED) {
         ChangeSavedArchiveMark(*record, true);
+        record->archivedBy = Cmd::RunningCommandOwner();
     }
     if (byModule) {
         record->moduleFlags |= flags & ~record->flags & ~SAVING_FLAGS;
