@@ -237,7 +237,7 @@ size_t ResidentBytes()
 TEST(ModuleCvars, TheirDescriptionsAreBounded)
 {
     const std::string huge(16 << 20, 'd');
-    const size_t before = ResidentBytes();
+    [[maybe_unused]] const size_t before = ResidentBytes();
     std::vector<std::unique_ptr<EchoProxy>> proxies;
     const Cmd::ModuleRequestScope module;
     for (int i = 0; i < 48; i++) {
@@ -251,7 +251,10 @@ TEST(ModuleCvars, TheirDescriptionsAreBounded)
         EXPECT_TRUE(Cvar::RegisterForModule(proxies.back().get(), name, "short", Cvar::NONE, "0"));
         Cvar::SetValue(name, "1");
     }
+#ifndef HALVANE_SANITIZED
+    // The address sanitizer keeps freed blocks aside, resident, so only an ordinary build can tell what is kept.
     EXPECT_LT(ResidentBytes() - before, size_t{64} << 20);
+#endif
     for (const auto& [name, description] : Cvar::Complete("t.rights.described")) {
         EXPECT_LT(description.size(), 2u << 10) << name;
     }
