@@ -105,8 +105,9 @@ public:
         Cmd::BufferPlayerConfigurationBoundary();
         if (!resetConfig) {
             // Unlike text that carries no owner, the player's own files run as the player's.
-            for (const std::string_view file : {"autogen.cfg", "keybindings.cfg", "autoexec.cfg"}) {
-                Cmd::BufferPlayerCommands(Str::Format("exec -f %s", file), false, Cmd::PlayerOrigin::PLAYERS_FILES);
+            for (const std::string_view run :
+                 {"exec -f autogen.cfg", "exec -f keybindings.cfg", "exec -f autoexec.cfg"}) {
+                Cmd::BufferPlayerCommands(run, false, Cmd::PlayerOrigin::PLAYERS_FILES);
             }
         }
     }

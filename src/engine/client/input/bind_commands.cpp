@@ -62,7 +62,7 @@ struct Deferred {
     bool warned = false; // once a start
 };
 
-Deferred deferred;
+Deferred deferredBindCommands;
 
 // Whose the deferred command that runs now was, if one runs.
 std::optional<Author> authorOfDeferredCommand;
@@ -83,14 +83,14 @@ std::string SlotKey(const Author& author, const Slot& slot)
 
 void Forget(DeferredList::iterator command)
 {
-    deferred.bytes -= command->text.size() + DEFERRED_ENTRY_BYTES;
-    deferred.foreign -= command->foreign;
-    deferred.commands.erase(command);
+    deferredBindCommands.bytes -= command->text.size() + DEFERRED_ENTRY_BYTES;
+    deferredBindCommands.foreign -= command->foreign;
+    deferredBindCommands.commands.erase(command);
 }
 
 void WarnOnceFull(const Author& author, std::string_view why)
 {
-    if (!std::exchange(deferred.warned, true) && Cmd::MayNotice()) {
+    if (!std::exchange(deferredBindCommands.warned, true) && Cmd::MayNotice()) {
         Log::Warn("Not keeping binding commands of %s until the window exists: %s", Cmd::DescribeOwner(author.owner),
                   why);
     }
@@ -109,27 +109,28 @@ bool DeferUntilVideoRuns(const Cmd::Args& args, std::optional<Slot> slot = std::
     std::string slotKey;
     if (slot) {
         slotKey = SlotKey(author, *slot);
-        if (const auto found = deferred.setting.find(slotKey); found != deferred.setting.end()) {
+        if (const auto found = deferredBindCommands.setting.find(slotKey);
+            found != deferredBindCommands.setting.end()) {
             replaced = found->second;
         }
     }
     const size_t freed = replaced ? (*replaced)->text.size() + DEFERRED_ENTRY_BYTES : 0;
-    if (deferred.bytes - freed + command.text.size() + DEFERRED_ENTRY_BYTES > MAX_DEFERRED_BYTES) {
+    if (deferredBindCommands.bytes - freed + command.text.size() + DEFERRED_ENTRY_BYTES > MAX_DEFERRED_BYTES) {
         WarnOnceFull(author, Str::Format("they may hold only %d bytes", MAX_DEFERRED_BYTES));
         return true;
     }
-    if (command.foreign && !(replaced && (*replaced)->foreign) && deferred.foreign >= MAX_FOREIGN_KEYS) {
+    if (command.foreign && !(replaced && (*replaced)->foreign) && deferredBindCommands.foreign >= MAX_FOREIGN_KEYS) {
         WarnOnceFull(author, Str::Format("packages and modules may put aside only %d", MAX_FOREIGN_KEYS));
         return true;
     }
     if (replaced) {
         Forget(*replaced);
     }
-    deferred.bytes += command.text.size() + DEFERRED_ENTRY_BYTES;
-    deferred.foreign += command.foreign;
-    deferred.commands.push_back(std::move(command));
+    deferredBindCommands.bytes += command.text.size() + DEFERRED_ENTRY_BYTES;
+    deferredBindCommands.foreign += command.foreign;
+    deferredBindCommands.commands.push_back(std::move(command));
     if (slot) {
-        deferred.setting[slotKey] = std::prev(deferred.commands.end());
+        deferredBindCommands.setting[slotKey] = std::prev(deferredBindCommands.commands.end());
     }
     return true;
 }
@@ -373,7 +374,7 @@ const Cmd::FunctionCmd bindListCmd("bindlist", Cmd::KEY_BINDING, "Lists all key 
 
 void RunDeferredBindCommands()
 {
-    const DeferredList commands = std::exchange(deferred, {}).commands;
+    const DeferredList commands = std::exchange(deferredBindCommands, {}).commands;
     for (const auto& [text, author, attribution, foreign] : commands) {
         if (attribution) {
             AttributeBinding(attribution->key, attribution->team, attribution->owner);
@@ -387,15 +388,15 @@ void RunDeferredBindCommands()
 
 bool HasDeferredBindCommands()
 {
-    return !deferred.commands.empty();
+    return !deferredBindCommands.commands.empty();
 }
 
 bool DeferAttributionUntilVideoRuns(Key key, int team, Cmd::CommandOwner owner)
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO) || deferred.commands.empty()) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) || deferredBindCommands.commands.empty()) {
         return false;
     }
-    deferred.commands.push_back({"", {}, Attribution{key, team, owner}});
+    deferredBindCommands.commands.push_back({"", {}, Attribution{key, team, owner}});
     return true;
 }
 
