@@ -87,7 +87,8 @@ std::vector<std::string> SecretValues()
 }
 
 // Unlike a line that the module is given whatever it holds, one that shows a secret's value stays out of its reach:
-// the module may itself run the command that prints the value, such as the cvar's name, and read the answer here.
+// the module may itself run the command that prints the value, such as the cvar's name, and read the answer here. A
+// short secret may keep some other lines from the module too; the console shows every line all the same.
 bool ShowsASecret(std::string_view line, const std::vector<std::string>& secrets)
 {
     return std::ranges::any_of(
