@@ -246,6 +246,9 @@ TEST(Record, IsBounded)
     // What is recorded may still change hands.
     EXPECT_TRUE(record.PackageChanged(Setting("s0"), OTHER, Changer::SCRIPT, "2", true, false));
     EXPECT_EQ(record.Entries().size(), MAX_ENTRIES);
+    // The settings, which packages create one after another, leave the bindings their room, and the text keeps both.
+    EXPECT_TRUE(record.PackageChanged(Binding("F8"), PACKAGE, Changer::SCRIPT, std::nullopt, true, false));
+    EXPECT_TRUE(Record::Parse(record.Text()).Entries().contains(Binding("F8")));
 
     Record large;
     const std::string value(1 << 20, 'v');
@@ -255,7 +258,7 @@ TEST(Record, IsBounded)
         recorded++;
     }
     EXPECT_EQ(recorded, MAX_BYTES / value.size() - 1);
-    EXPECT_LE(large.Bytes(), MAX_BYTES);
+    EXPECT_LE(large.Bytes(PlayersFile::SETTINGS), MAX_BYTES);
     EXPECT_EQ(Record::Parse(large.Text()).Entries().size(), recorded);
 }
 

@@ -124,6 +124,24 @@ struct EchoProxy : Cvar::CvarProxy {
 
 // A module neither registers nor marks the engine's cvars, typed or legacy: the player's own sets of them go on and are
 // saved. What a module's menu saves, it still saves.
+// A package's "seta" of a player-only setting before the engine registers it, and the player's plain "set" after: the
+// value is the player's, the archive mark still the package's, which the registration drops with it; the player's own
+// "seta" keeps both.
+TEST(PlayerOnlySettings, APackagesArchiveMarkUnderThePlayersValueIsDroppedAtRegistration)
+{
+    RunAs("seta t.rights.marked 0; set t.rights.marked 9", PACKAGE);
+    RunAs("set t.rights.marked 9", PLAYER);
+    RunAs("seta t.rights.playersMark 0", PACKAGE);
+    RunAs("seta t.rights.playersMark 9", PLAYER);
+    static Cvar::Cvar<int> marked("t.rights.marked", "", Cvar::PLAYER_ONLY, 1);
+    static Cvar::Cvar<int> playersMark("t.rights.playersMark", "", Cvar::PLAYER_ONLY, 1);
+    EXPECT_EQ(marked.Get(), 9);
+    EXPECT_FALSE(Archived("t.rights.marked"));
+    EXPECT_EQ(SavedLine("t.rights.marked"), std::nullopt);
+    EXPECT_EQ(playersMark.Get(), 9);
+    EXPECT_EQ(SavedLine("t.rights.playersMark"), "9");
+}
+
 TEST(ModuleCvars, CannotRegisterOrMarkTheEngines)
 {
     static Cvar::Cvar<float> typed("t.rights.sensitivity", "", Cvar::ARCHIVE, 5);
@@ -303,7 +321,8 @@ TEST(Creators, AreTheFirstToCreateUntilTheEngineRegisters)
     EXPECT_EQ(Cvar::CreatorOf("t.rights.none"), std::nullopt);
 }
 
-// Below its floor, anyone's value but the player's hand's is raised to it, with one warning for each asker.
+// Below its floor, anyone's value but the player's hand's and the engine's own work's is raised to it, with one
+// warning for each asker.
 TEST(Floors, RaiseOthersValuesAndKeepThePlayers)
 {
     const cvar_t* rate = Cvar_Get("t_rights_rate", "25000", Cvar::ARCHIVE);
@@ -324,6 +343,37 @@ TEST(Floors, RaiseOthersValuesAndKeepThePlayers)
     RunAs("seta t_rights_rate 1", PLAYER);
     EXPECT_EQ(rate->integer, 1);
     EXPECT_EQ(SavedLine("t_rights_rate"), "1");
+
+    // The engine's own record of what it uses (a window smaller than the floor's size) is kept as it is too.
+    RunAs("set t_rights_rate 320", {.engine = true});
+    EXPECT_EQ(rate->integer, 320);
+    Cvar::SetValueForThisRun("t_rights_rate", "200");
+    EXPECT_EQ(rate->integer, 200);
+}
+
+// A floor that comes into force after others set a value below it (a package's default.cfg runs before the renderer
+// registers its cvars) raises that value too; the player's own stays, and so does a value that no command set.
+TEST(Floors, RaiseWhatOthersSetBeforeThem)
+{
+    RunAs("seta t_rights_early 0.1", PACKAGE);
+    RunAs("seta t_rights_early_player 0.1", PLAYER);
+    const cvar_t* early = Cvar_Get("t_rights_early", "1", Cvar::ARCHIVE);
+    const cvar_t* player = Cvar_Get("t_rights_early_player", "1", Cvar::ARCHIVE);
+    const cvar_t* byDefault = Cvar_Get("t_rights_early_default", "0", Cvar::NONE);
+    const Support::LogCapture log;
+    for (const char* name : {"t_rights_early", "t_rights_early_player", "t_rights_early_default"}) {
+        Cvar::KeepFloorForOthers(name, 0.5);
+    }
+    EXPECT_EQ(early->value, 0.5f);
+    EXPECT_EQ(Cvar::SetterOf("t_rights_early"), PACKAGE);
+    EXPECT_EQ(Occurrences(log.Text(), "Raising t_rights_early to 0.5 for a package's script"), 1);
+    EXPECT_EQ(player->value, 0.1f);
+    EXPECT_EQ(byDefault->value, 0.0f);
+
+    // A value that the start reads back from the player's files, and hands to the package that saved it.
+    RunAs("seta t_rights_early 0.2", PLAYER);
+    Cvar::AttributeValue("t_rights_early", PACKAGE);
+    EXPECT_EQ(early->value, 0.5f);
 }
 
 struct Observed {

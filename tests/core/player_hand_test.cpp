@@ -299,4 +299,25 @@ TEST(PlayerHand, ASecretExpandsOnlyAtThePlayersHandIntoTheEnginesCommands)
     RunScript("unalias t.packagesSecretAlias; unalias t.playersSecretAlias");
 }
 
+// Nor do the commands that read cvars hand a secret on: "concat" copies it at the player's hand only, and neither the
+// cvar's own command, nor listCvars, nor the descriptions that listings and completion show, show its value.
+TEST(PlayerHand, ASecretIsShownByNoReaderOfValues)
+{
+    const Support::LogCapture log;
+    Cmd::ExecuteOwnedCommand("concat t.copied t.secret", {.package = true});
+    EXPECT_EQ(Cvar::GetValue("t.copied"), "");
+    EXPECT_THAT(log.Text(), HasSubstr("Not reading the secret t.secret for a package's script"));
+    for (const char* line : {"t.secret", "listCvars t.secret"}) {
+        Cmd::ExecuteOwnedCommand(line, {.module = true});
+        Cmd::ExecutePlayerCommand(line, Cmd::PlayerOrigin::TYPED);
+    }
+    const auto command = Cmd::GetCommandMap().find("t.secret");
+    ASSERT_NE(command, Cmd::GetCommandMap().end());
+    EXPECT_THAT(command->second.description, Not(HasSubstr("hunter2")));
+    EXPECT_THAT(log.Text(), Not(HasSubstr("hunter2")));
+
+    Cmd::ExecutePlayerCommand("concat t.copied t.secret", Cmd::PlayerOrigin::TYPED);
+    EXPECT_EQ(Cvar::GetValue("t.copied"), "hunter2");
+}
+
 } // namespace

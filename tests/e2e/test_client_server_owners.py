@@ -3,8 +3,6 @@ servers and modules created, never the player's own, whatever flags a client mod
 import re
 import subprocess
 
-import pytest
-
 from harness import wait_until
 from puppet import Puppet, lib_path
 
@@ -61,16 +59,15 @@ def test_a_servers_system_info_sets_none_of_the_players_settings(start, home, tm
     flag_as_system_info(client)
     client.engine.run("connect 127.0.0.1:" + server.engine.cvar("net_currentPort"))
     wait_until(lambda: state(client.engine) == ACTIVE, "the client's game to begin")
+    # The server's module may not flag the engine's settings, so the server serves none of them. What the client does
+    # with a server that sends them all the same is left to the unit tests, which write the server's messages
+    # themselves; here the chat line typed after the game began must find the player's own settings.
     system_info = re.search(r"^ *1: (.*)$", client.engine.run("configstrings"), re.M)[1]
-    if not all(f"\\{name}\\{value}" in system_info for name, value in THE_SERVERS.items()):
-        # An engine whose modules cannot flag the engine's settings serves none of them; the client's side of this is
-        # then left to the unit tests, which write the server's messages themselves.
-        pytest.skip("the server engine no longer puts the player's settings in its system info")
+    assert not [name for name in THE_SERVERS if f"\\{name}\\" in system_info], system_info
 
     type_in_console(client.engine, "autoexec")
     assert (home / "config/autoexec.cfg").read_text() == "// the player's own\n"
     for name, value in THE_CLIENTS.items():
         assert client.engine.cvar(name) == value, name
-    assert "The server may not set the cvar 'cl_consoleCommand'" in client.engine.log
     assert client.engine.cvar("vm.cgame.debug") == "off"
     assert not (home / "texexp").exists()

@@ -94,7 +94,6 @@ public:
     {
         FS::StartGuard::Begin();
         LoadBasePak();
-        Com_KeepPlayableFrameRates();
         // Unlike a start that reads whatever the player's files hold, this one first removes a file that only
         // downloaded packages that are gone brought, and records what the packages change from here on.
         PackageChanges::BeginStart(resetConfig);

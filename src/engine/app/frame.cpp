@@ -10,12 +10,15 @@
 #include "core/cvar/registry.h"
 #include "core/log/log.h"
 #include "core/script/delay.h"
+#include "core/text/format.h"
 #include "server/collision/queries.h"
 #include "server/server.h"
 #include "sys/sdl_input/input.h"
 #include "vm/call_allowance.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -27,20 +30,50 @@ constexpr int MAX_FRAME_MSEC = 5000;
 
 Cvar::Cvar<int> fixedtime("common.fixedFrameTime", "in milliseconds, forces the frame time, 0 for no effect",
                           Cvar::CHEAT, 0);
-constexpr std::string_view MAX_FRAMERATE = "common.framerate.max";
-constexpr std::string_view MAX_FRAMERATE_MINIMIZED = "common.framerate.maxMinimized";
-
 // Unlike a cap that anyone may set to one frame a second, which a package's default.cfg saved for every later start,
-// these are the lowest that others may set: at 30 frames a second the game still plays, and a minimized window at 10
-// still answers the console and the server it hosts within a tenth of a second. The player's own choice stands.
-constexpr double MIN_PLAYABLE_FRAMERATE = 30;
-constexpr double MIN_MINIMIZED_FRAMERATE = 10;
+// these are the lowest that others may set: at 30 frames a second the game still plays, and an unfocused or minimized
+// window at 10 still answers the console and the server it hosts within a tenth of a second. The player's own choice
+// stands. Unlike a floor that raises whatever lies below it, 0 is no cap at all and is anyone's to set: a value between
+// is refused, so that the cap keeps the value it had.
+constexpr int MIN_PLAYABLE_FRAMERATE = 30;
+constexpr int MIN_BACKGROUND_FRAMERATE = 10;
 
-Cvar::Cvar<int> maxfps(std::string(MAX_FRAMERATE), "the max framerate, 0 for unlimited", Cvar::NONE, 125);
-Cvar::Cvar<int> maxfpsUnfocused("common.framerate.maxUnfocused",
-                                "the max framerate when the game is unfocused, 0 for unlimited", Cvar::NONE, 0);
-Cvar::Cvar<int> maxfpsMinimized(std::string(MAX_FRAMERATE_MINIMIZED),
-                                "the max framerate when the game is minimized, 0 for unlimited", Cvar::NONE, 0);
+class FrameRateCap : public Cvar::Cvar<int> {
+public:
+    FrameRateCap(std::string name, std::string description, int defaultValue, int floor)
+        : Cvar(::Cvar::NoRegisterTag{}, std::move(name), std::move(description), ::Cvar::NONE, defaultValue),
+          floor(floor)
+    {
+        Register();
+    }
+
+protected:
+    ::Cvar::OnValueChangedResult Validate(const int& value) const override
+    {
+        if (value <= 0 || value >= floor || Cmd::RunningPlayerCommand() || Cmd::RunningEngineWork()) {
+            return {true, ""};
+        }
+        const std::string asker = Cmd::DescribeOwner(Cmd::RunningCommandOwner());
+        if (warned.insert(asker).second) {
+            Log::Warn("Not capping the frame rate at %d for %s: %s may be 0, for no cap, or at least %d", value, asker,
+                      name, floor);
+        }
+        return {false, Str::Format("others may set only 0 or at least %d", floor)};
+    }
+
+private:
+    int floor;
+    // One warning for each asker: a script that tries in a loop says no more than one that tries once.
+    mutable std::set<std::string, std::less<>> warned;
+};
+
+FrameRateCap maxfps("common.framerate.max", "the max framerate, 0 for unlimited", 125, MIN_PLAYABLE_FRAMERATE);
+FrameRateCap maxfpsUnfocused("common.framerate.maxUnfocused",
+                             "the max framerate when the game is unfocused, 0 for unlimited", 0,
+                             MIN_BACKGROUND_FRAMERATE);
+FrameRateCap maxfpsMinimized("common.framerate.maxMinimized",
+                             "the max framerate when the game is minimized, 0 for unlimited", 0,
+                             MIN_BACKGROUND_FRAMERATE);
 Cvar::Cvar<bool> showTraceStats("common.showTraceStats", "are physics traces stats printed each frame", Cvar::CHEAT,
                                 false);
 
@@ -115,12 +148,6 @@ void ReportTraceStats()
 }
 
 } // namespace
-
-void Com_KeepPlayableFrameRates()
-{
-    Cvar::KeepFloorForOthers(MAX_FRAMERATE, MIN_PLAYABLE_FRAMERATE);
-    Cvar::KeepFloorForOthers(MAX_FRAMERATE_MINIMIZED, MIN_MINIMIZED_FRAMERATE);
-}
 
 void Com_Frame()
 {

@@ -195,9 +195,17 @@ size_t Record::BytesOf(const Target& target, const Entry& entry)
     return target.name.size() + entry.package.size() + entry.before.value_or("").size() + entry.leftLine.size();
 }
 
+bool Record::HasRoom(PlayersFile file, size_t size) const
+{
+    const auto index = static_cast<size_t>(file);
+    return counts[index] < MAX_ENTRIES && bytes[index] + size <= MAX_BYTES;
+}
+
 void Record::Erase(std::map<Target, Entry>::iterator entry)
 {
-    bytes -= BytesOf(entry->first, entry->second);
+    const auto file = static_cast<size_t>(entry->first.file);
+    bytes[file] -= BytesOf(entry->first, entry->second);
+    counts[file]--;
     entries.erase(entry);
 }
 
@@ -206,12 +214,13 @@ bool Record::PackageChanged(const Target& target, std::string_view package, Chan
 {
     if (const auto found = entries.find(target); found != entries.end()) {
         Entry& entry = found->second;
-        bytes -= BytesOf(target, entry);
+        size_t& fileBytes = bytes[static_cast<size_t>(target.file)];
+        fileBytes -= BytesOf(target, entry);
         entry.package = package;
         entry.changer = changer;
         entry.left = Left::UNKNOWN;
         entry.leftLine.clear();
-        bytes += BytesOf(target, entry);
+        fileBytes += BytesOf(target, entry);
         return true;
     }
     Entry entry;
@@ -221,7 +230,7 @@ bool Record::PackageChanged(const Target& target, std::string_view package, Chan
     entry.fileExisted = fileExisted;
     entry.provisional = beforePlayersFiles;
     const size_t size = BytesOf(target, entry);
-    if (entries.size() >= MAX_ENTRIES || bytes + size > MAX_BYTES) {
+    if (!HasRoom(target.file, size)) {
         return false;
     }
     const auto file = static_cast<size_t>(target.file);
@@ -229,7 +238,8 @@ bool Record::PackageChanged(const Target& target, std::string_view package, Chan
         onlyThroughPackages[file] = true;
     }
     entries.emplace(target, std::move(entry));
-    bytes += size;
+    bytes[file] += size;
+    counts[file]++;
     return true;
 }
 
@@ -259,16 +269,17 @@ void Record::Written(PlayersFile file, const std::function<std::optional<std::st
             continue;
         }
         const std::optional<std::string> line = lineOf(target);
-        bytes -= entry.leftLine.size();
+        size_t& fileBytes = bytes[static_cast<size_t>(file)];
+        fileBytes -= entry.leftLine.size();
         entry.leftLine.clear();
         // A line that the bound has no room for stays unknown, and is taken for the package's at the next start.
-        if (line && bytes + line->size() > MAX_BYTES) {
+        if (line && fileBytes + line->size() > MAX_BYTES) {
             entry.left = Left::UNKNOWN;
             continue;
         }
         entry.left = line ? Left::LINE : Left::NOTHING;
         entry.leftLine = line.value_or("");
-        bytes += entry.leftLine.size();
+        fileBytes += entry.leftLine.size();
     }
 }
 
@@ -335,12 +346,14 @@ Record Record::Parse(std::string_view text)
         if (!parsed || record.entries.contains(parsed->first)) {
             continue;
         }
+        const PlayersFile file = parsed->first.file;
         const size_t size = BytesOf(parsed->first, parsed->second);
-        if (record.entries.size() >= MAX_ENTRIES || record.bytes + size > MAX_BYTES) {
-            break;
+        if (!record.HasRoom(file, size)) {
+            continue;
         }
         record.entries.insert(*parsed);
-        record.bytes += size;
+        record.bytes[static_cast<size_t>(file)] += size;
+        record.counts[static_cast<size_t>(file)]++;
     }
     return record;
 }

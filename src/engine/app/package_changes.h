@@ -53,11 +53,15 @@ struct Entry {
     bool operator==(const Entry&) const = default;
 };
 
-// Unlike a record of any size, this one is bounded: a change past it is saved but not recorded, with a warning. There
-// are some 250 keys with four teams each, and the settings that packages create are bounded too; a binding has at
-// most 16 kB.
-constexpr size_t MAX_ENTRIES = 4096;
-constexpr size_t MAX_BYTES = 4 << 20; // of what the entries hold, and of the record's file
+// Unlike a record of any size, this one is bounded: a change past it is saved but not recorded, with a warning. Each of
+// the player's files has its bounds, so that the settings that packages create one after another cannot crowd out the
+// bindings: an unrecorded binding would run as the player's at every later start. Packages and modules bind at most
+// 1024 keys of their own, and this bound leaves as many again of the player's, in four teams each; a binding has at
+// most 16 kB, and the file of bindings keeps others' lines to half of its 4 MiB.
+constexpr size_t MAX_ENTRIES = 8192;  // of each file
+constexpr size_t MAX_BYTES = 4 << 20; // of what the entries of each file hold
+// Escaped, a byte of the entries takes up to three in the record's file.
+constexpr size_t MAX_FILE_BYTES = MAX_BYTES * PLAYERS_FILE_COUNT * 3 + (1 << 20);
 
 class Record {
 public:
@@ -92,7 +96,7 @@ public:
     bool AllEntries(PlayersFile file, const std::function<bool(const Entry&)>& which) const;
 
     const std::map<Target, Entry>& Entries() const { return entries; }
-    size_t Bytes() const { return bytes; }
+    size_t Bytes(PlayersFile file) const { return bytes[static_cast<size_t>(file)]; }
 
     // Lines of text; a line that is no entry is skipped, and so is what would pass the bounds.
     std::string Text() const;
@@ -100,12 +104,15 @@ public:
 
 private:
     static size_t BytesOf(const Target& target, const Entry& entry);
+    // Whether an entry of `size` bytes for a new target of `file` passes the bounds.
+    bool HasRoom(PlayersFile file, size_t size) const;
     void Erase(std::map<Target, Entry>::iterator entry);
 
     std::map<Target, Entry> entries;
     std::array<bool, PLAYERS_FILE_COUNT> onlyThroughPackages{};
     std::array<bool, PLAYERS_FILE_COUNT> othersChangedThisRun{};
-    size_t bytes = 0;
+    std::array<size_t, PLAYERS_FILE_COUNT> counts{};
+    std::array<size_t, PLAYERS_FILE_COUNT> bytes{};
 };
 
 } // namespace PackageChanges

@@ -124,8 +124,7 @@ Record ReadRecord()
         return {};
     }
     const int64_t size = file.Length(err);
-    // Escaped, a byte of the entries takes up to three in the file.
-    if (err || size > static_cast<int64_t>(MAX_BYTES) * 4) {
+    if (err || size > static_cast<int64_t>(MAX_FILE_BYTES)) {
         Log::Warn("Not reading '%s': it is too large; what downloaded packages changed stays as it is", RECORD_FILE);
         return {};
     }

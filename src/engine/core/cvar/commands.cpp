@@ -72,7 +72,8 @@ public:
             SetValue(name, args.Argv(1));
             AddFlags(name, ARCHIVED);
         } else if (const cvarRecord_t* record = FindRecord(name)) {
-            Print("\"%s\" - %s^* - default: \"%s^*\"", name, record->description, record->resetValue);
+            Print("\"%s\" - %s^* - default: \"%s^*\"", name, record->description,
+                  DescribedValue(record->flags, record->resetValue));
         }
     }
 

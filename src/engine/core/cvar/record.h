@@ -31,7 +31,8 @@ struct cvarRecord_t {
     Cmd::CommandOwner creator; // of the command or the registration that brought the record into being
     // As it was before the first change that holds for this run only; none while the running value is the saved one.
     std::optional<savedState_t> saved;
-    Cmd::CommandOwner setter; // of the command that put the value in place; no one's when no command did
+    Cmd::CommandOwner setter;     // of the command that put the value in place; no one's when no command did
+    Cmd::CommandOwner archivedBy; // of the command that last marked it archived ("seta", an archive flag)
 
     // In the letter case of the first registration or set.
     const std::string& Name() const { return view.name; }
@@ -50,5 +51,12 @@ void SetCCvar(cvarRecord_t& record);
 
 // The command under every cvar's name, which shows or sets it.
 const Cmd::CmdBase& GetCvarCommand();
+
+// A value as descriptions show it. Unlike a description that shows the value, which listings, completion and the
+// cvar's own command show whoever runs them (a module's request among them), a secret's shows none.
+inline std::string DescribedValue(int flags, std::string_view value)
+{
+    return flags & SECRET ? "(secret)" : std::string(value);
+}
 
 } // namespace Cvar

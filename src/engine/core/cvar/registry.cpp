@@ -123,6 +123,12 @@ void ChangeSavedArchiveMark(cvarRecord_t& record, bool archived)
 void DropForeignValue(cvarRecord_t& record, std::string_view defaultValue)
 {
     if (!record.setter.Foreign()) {
+        // Unlike a value that the player's own "set" or "-set" made the player's, the archive mark that a package's
+        // "seta" put on it first is still the package's: kept, it would save the player's value of this run for good.
+        if (record.archivedBy.Foreign() && !record.saved) {
+            record.flags &= ~ARCHIVED;
+            record.archivedBy = {};
+        }
         return;
     }
     const std::optional<std::string> kept = record.saved ? record.saved->value : std::nullopt;
@@ -162,14 +168,15 @@ cvarRecord_t* CreateRecord(std::string_view name, std::string_view value, int fl
     record.view.modificationCount = -1;
     registry.byName.emplace(name, &record);
 
-    Cmd::AddCommand(name, GetCvarCommand(), Str::Format("cvar - \"%s\" - %s", value, record.description));
+    Cmd::AddCommand(name, GetCvarCommand(),
+                    Str::Format("cvar - \"%s\" - %s", DescribedValue(flags, value), record.description));
     return &record;
 }
 
 void ChangeCvarDescription(cvarRecord_t& record, std::string_view text)
 {
-    record.description =
-        Str::Format("\"%s\" - %s", record.value, record.byModule ? BoundedModuleDescription(text) : std::string(text));
+    record.description = Str::Format("\"%s\" - %s", DescribedValue(record.flags, record.value),
+                                     record.byModule ? BoundedModuleDescription(text) : std::string(text));
     Cmd::ChangeDescription(record.Name(), "cvar - " + record.description);
 }
 
@@ -311,7 +318,8 @@ bool MayBeSet(const cvarRecord_t& record, bool rom, bool warnRom)
 
 void Latch(cvarRecord_t& record, const std::string& value, std::string_view description)
 {
-    ChangeCvarDescription(record, Str::Format("%s - latched value \"%s^*\"", description, value));
+    ChangeCvarDescription(record,
+                          Str::Format("%s - latched value \"%s^*\"", description, DescribedValue(record.flags, value)));
     // The proxy took the new value while checking it.
     record.proxy->OnValueChanged(std::string(record.value));
     if (setLatchedValuesCalled && Cmd::MayNotice()) {
@@ -507,6 +515,7 @@ void AttributeValue(std::string_view name, Cmd::CommandOwner setter)
 {
     if (cvarRecord_t* record = FindRecord(name)) {
         (record->saved ? record->saved->setter : record->setter) = setter;
+        RaiseOthersValueToFloor(name);
     }
 }
 
@@ -556,6 +565,7 @@ bool AddFlags(std::string_view name, int flags)
     }
     if (flags & ARCHIVED) {
         ChangeSavedArchiveMark(*record, true);
+        record->archivedBy = Cmd::RunningCommandOwner();
     }
     if (byModule) {
         record->moduleFlags |= flags & ~record->flags & ~SAVING_FLAGS;

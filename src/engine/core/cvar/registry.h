@@ -89,7 +89,8 @@ void AttributeValue(std::string_view name, Cmd::CommandOwner setter);
 // Unlike a setting that anyone may set to any value, below `floor` a value that anyone but the player's hand sets is
 // raised to it, with one warning for each asker: for the settings whose low values make the engine unusable (a frame
 // rate of one a second, a rate that starves the connection). A value is read as the older layer reads it: one that
-// does not begin with a number is 0. The player's own choice is kept as it is. It may be called before the cvar exists.
+// does not begin with a number is 0. The player's own choice is kept as it is, and so is what the engine's own work
+// records. It may be called before the cvar exists, or after others set a value below it, which it raises then.
 void KeepFloorForOthers(std::string_view name, double floor);
 
 // Who brought the record into being, as the owner of the command or the registration that created it: the player,

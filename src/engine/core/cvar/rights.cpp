@@ -143,7 +143,9 @@ std::string_view ValueAboveFloor(std::string_view name, std::string_view value, 
 {
     const Str::IMap<double>& floors = Util::Immortal<Rights>().floors;
     const auto floor = floors.find(name);
-    if (floor == floors.end() || Cmd::RunningPlayerCommand()) {
+    // The engine's own work records what it uses, such as the size of a window smaller than the floor's, and keeps it
+    // as it does the player's choice.
+    if (floor == floors.end() || Cmd::RunningPlayerCommand() || Cmd::RunningEngineWork()) {
         return value;
     }
     // As the older layer reads a value: a text that does not begin with a number is 0, and so below any floor. A NaN
@@ -164,6 +166,25 @@ std::string_view ValueAboveFloor(std::string_view name, std::string_view value, 
 void KeepFloorForOthers(std::string_view name, double floor)
 {
     Util::Immortal<Rights>().floors[std::string(name)] = floor;
+    RaiseOthersValueToFloor(name);
+}
+
+// Unlike a floor that holds only for the sets after it, it also raises a value that others put in place before: a
+// package's default.cfg runs before the renderer registers its cvars, and the start hands the package's saved lines to
+// it once it has read the player's files. The raise is the setter's, so it is saved, or holds for this run only, as
+// the setter's own change would be.
+void RaiseOthersValueToFloor(std::string_view name)
+{
+    const cvarRecord_t* record = FindRecord(name);
+    if (!record || !record->setter.Foreign()) {
+        return;
+    }
+    const Cmd::OwnerScope setter(record->setter);
+    const std::string value = record->latchedValue.value_or(record->value);
+    std::string raised;
+    if (ValueAboveFloor(name, value, raised) != value) {
+        InternalSetValue(name, raised, false, false);
+    }
 }
 
 } // namespace Cvar

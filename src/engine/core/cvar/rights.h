@@ -53,7 +53,10 @@ bool CountNewRecord(std::string_view name, Cmd::CommandOwner creator);
 bool RunningOwnerChangesForThisRunOnly();
 
 // The value that a set of the name puts in place: `value`, or the floor that others are held to when the running
-// command is not the player's hand and `value` is below it (`raised` then holds it).
+// command is neither the player's hand nor the engine's own work and `value` is below it (`raised` then holds it).
 std::string_view ValueAboveFloor(std::string_view name, std::string_view value, std::string& raised);
+
+// Raises the value in force, or the pending one, to the floor when someone other than the player's hand set it below.
+void RaiseOthersValueToFloor(std::string_view name);
 
 } // namespace Cvar

@@ -1,6 +1,7 @@
 // The commands that compute a cvar's new value.
 #include "core/command/command.h"
 #include "core/cvar/cvar.h"
+#include "core/cvar/flags.h"
 
 #include <algorithm>
 #include <climits>
@@ -58,6 +59,14 @@ public:
         }
         std::string value;
         for (const std::string& name : args.From(2)) {
+            // Unlike a copy of any cvar, a secret's goes nowhere but at the player's hand: in another cvar anyone
+            // could read it, or send it to the server as user info.
+            if ((Cvar::GetFlags(name).value_or(0) & Cvar::SECRET) && !RunningPlayerCommand()) {
+                if (MayNotice()) {
+                    Print("Not reading the secret %s for %s", ShownText(name), DescribeOwner(RunningCommandOwner()));
+                }
+                return;
+            }
             value += Cvar::GetValue(name);
         }
         Cvar::SetValue(args.Argv(1), value);
