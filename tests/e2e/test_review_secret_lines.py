@@ -1,5 +1,6 @@
-"""A client module that runs the command which prints a secret, such as the remote console's password, does not read
-the value in the console lines that it is given; it still gets every other line."""
+"""A client module does not read a secret, such as the remote console's password, in the console lines that it is
+given: not by printing the cvar itself, nor when the player echoes the value at the terminal. It still gets every other
+line."""
 import time
 
 from harness import wait_until
@@ -25,8 +26,8 @@ def test_a_module_reads_no_secret_in_the_console_lines_it_is_given(start, tmp_pa
         return f"tell {encode(EXECUTE_AFTER, line, False).hex()}"
 
     wait_until(lambda: b"open line" in last_line_after(as_the_module("echo open line")), "the module's own line")
-    # The module's own print of the value, and the player's at the terminal, which the log shows all the same.
-    for line in (as_the_module("rcon.server.password"), "/rcon.server.password"):
+    # The module's own print of the cvar, and the player's echo of the value at the terminal, which the log shows.
+    for line in (as_the_module("rcon.server.password"), "/echo mine: $rcon.server.password$"):
         assert b"hunter2" not in last_line_after(line), line
-    assert engine.log.count('"rcon.server.password" - "hunter2"') == 2
+    assert "mine: hunter2" in engine.log
     engine.quit()
