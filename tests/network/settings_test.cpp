@@ -35,6 +35,15 @@ TEST_F(NetworkSettings, ChangeOnlyAtThePlayersHand)
     EXPECT_STREQ(Cvar_VariableString("net_currentPort6"), "0");
 }
 
+// The relay's password is the player's secret: a package's script cannot expand it into text of its own.
+TEST_F(NetworkSettings, TheRelaysPasswordIsASecret)
+{
+    Configure({{"net_socksPassword", "hunter2"}});
+    Cmd::ExecuteOwnedCommand("set t.copy \"$net_socksPassword$\"", {.package = true}, true);
+    EXPECT_STRNE(Cvar_VariableString("t.copy"), "hunter2");
+    EXPECT_STREQ(Cvar_VariableString("net_socksPassword"), "hunter2");
+}
+
 // The engine turns multicast off when the group cannot be used, also while a package's "net_restart" runs.
 TEST_F(NetworkSettings, TakeTheEnginesCorrectionWhoeverAskedForTheRestart)
 {

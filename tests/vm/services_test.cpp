@@ -7,8 +7,10 @@
 #include "vm/messages/file_system.h"
 
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -28,6 +30,15 @@ Util::Writer Request(int major, int minor, const Values&... values)
     writer.Write<uint32_t>(static_cast<uint32_t>(major << 16 | minor));
     (writer.Write<Values>(values), ...);
     return writer;
+}
+
+size_t ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    size_t resident = 0;
+    statm >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
 }
 
 class Services : public HostFixture {
@@ -298,6 +309,20 @@ TEST_F(Services, CannotTakeOverAnEngineCvar)
 
     services.reset();
     EXPECT_EQ(Cvar::GetFlags("test.running"), Cvar::ROM);
+}
+
+// A registration that the registry refuses, such as one of the engine's own cvars, leaves nothing of its request
+// behind, however large its default and however often the module asks.
+TEST_F(Services, KeepNothingOfARefusedRegistration)
+{
+    Cvar::Register(nullptr, "test.engines", "", Cvar::NONE, "1");
+    const std::string huge(16 << 20, 'd');
+    const size_t before = ResidentBytes();
+    for (int i = 0; i < 48; i++) {
+        Ask<RegisterCvarMsg>("test.engines", "", Cvar::NONE, huge);
+    }
+    EXPECT_LT(ResidentBytes() - before, size_t{64} << 20);
+    EXPECT_EQ(Cvar::GetValue("test.engines"), "1");
 }
 
 // A secret, such as the remote console's password, reads as the empty text to a module, however often it asks.

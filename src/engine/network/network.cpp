@@ -39,6 +39,7 @@ const struct {
     cvar_t*& cvar;
     const char* name;
     const char* defaultValue;
+    int secret = Cvar::NONE;
 } NETWORK_CVARS[] = {
     {net_enabled, "net_enabled", "3"},
     {net_ip, "net_ip", "0.0.0.0"},
@@ -51,7 +52,9 @@ const struct {
     {net_socksServer, "net_socksServer", ""},
     {net_socksPort, "net_socksPort", "1080"},
     {net_socksUsername, "net_socksUsername", ""},
-    {net_socksPassword, "net_socksPassword", ""},
+    // Unlike the relay's other settings, its password is a secret too, which no foreign text reads: a package's script
+    // that expanded it into a chat line or a setting that goes to the server would hand it to anyone there.
+    {net_socksPassword, "net_socksPassword", "", Cvar::SECRET},
 };
 
 // Unlike settings that a package's script or a module may change, these are the player's alone: a package that turned
@@ -68,8 +71,8 @@ bool serverMode = false;
 bool RefreshCvars()
 {
     bool modified = false;
-    for (const auto& [cvar, name, defaultValue] : NETWORK_CVARS) {
-        cvar = Cvar_Get(name, defaultValue, NETWORK_CVAR_FLAGS);
+    for (const auto& [cvar, name, defaultValue, secret] : NETWORK_CVARS) {
+        cvar = Cvar_Get(name, defaultValue, NETWORK_CVAR_FLAGS | secret);
         modified |= std::exchange(cvar->modified, false);
     }
     return modified;

@@ -4,9 +4,13 @@
 #include "client/cvars.h"
 #include "client/state.h"
 #include "core/command/legacy_command.h"
+#include "core/cvar/flags.h"
+#include "core/cvar/legacy_cvar.h"
 #include "core/log/target.h"
 #include "core/text/format.h"
 
+#include <algorithm>
+#include <map>
 #include <mutex>
 #include <utility>
 
@@ -68,11 +72,34 @@ std::vector<std::string> TakeBufferedLines()
     return lines;
 }
 
-void ShowLine(std::string_view line)
+// The values of the secrets (Cvar::SECRET), such as the remote console's password, that are not empty.
+std::vector<std::string> SecretValues()
+{
+    std::map<std::string, std::string> secrets;
+    Cvar::FillInfoMap(Cvar::SECRET, secrets);
+    std::vector<std::string> values;
+    for (auto& [name, value] : secrets) {
+        if (!value.empty()) {
+            values.push_back(std::move(value));
+        }
+    }
+    return values;
+}
+
+// Unlike a line that the module is given whatever it holds, one that shows a secret's value stays out of its reach:
+// the module may itself run the command that prints the value, such as the cvar's name, and read the answer here. A
+// short secret may keep some other lines from the module too; the console shows every line all the same.
+bool ShowsASecret(std::string_view line, const std::vector<std::string>& secrets)
+{
+    return std::ranges::any_of(
+        secrets, [line](const std::string& secret) { return line.find(secret) != std::string_view::npos; });
+}
+
+void ShowLine(std::string_view line, const std::vector<std::string>& secrets)
 {
     if (line.starts_with(SKIP_NOTIFY_PREFIX)) {
         line.remove_prefix(SKIP_NOTIFY_PREFIX.size());
-    } else if (!consoleState.consoleOpen && !line.starts_with(EXCLUSIVE_PREFIX)) {
+    } else if (!consoleState.consoleOpen && !line.starts_with(EXCLUSIVE_PREFIX) && !ShowsASecret(line, secrets)) {
         // The module's handling of the line may tokenise other text; the arguments of the command run last are kept.
         Cmd_SaveCurrentArgs();
         cgvm.CGameConsoleLine(line);
@@ -84,7 +111,12 @@ void ShowLine(std::string_view line)
 
 void Con_TakeLogLines()
 {
-    for (const std::string& line : TakeBufferedLines()) {
+    const std::vector<std::string> lines = TakeBufferedLines();
+    if (lines.empty()) {
+        return;
+    }
+    const std::vector<std::string> secrets = SecretValues();
+    for (const std::string& line : lines) {
         if (PrintingIsOff() || cls.glconfig.windowWidth == 0) {
             continue;
         }
@@ -93,6 +125,6 @@ void Con_TakeLogLines()
             Con_UpdateConsoleState();
             consoleState.initialized = Con_CheckResize();
         }
-        ShowLine(line);
+        ShowLine(line, secrets);
     }
 }

@@ -1,6 +1,9 @@
 // Choosing the window's size, and listing the display's modes.
 #include "sys/sdl_glimp/modes.h"
 
+#include "core/command/command.h"
+#include "core/cvar/registry.h"
+#include "core/log/log.h"
 #include "renderer/tr_common/cvars/window.h"
 #include "renderer/tr_common/gl/window_system.h"
 #include "renderer/tr_common/globals/globals.h"
@@ -10,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -52,6 +56,28 @@ std::vector<ModeSize> ModesLike(const SDL_DisplayMode& current, int display)
     return modes;
 }
 
+// Unlike a mode that anyone may choose, one of a window smaller than the fallback's is the player's choice alone, as
+// the custom size below it is: a package that saved such a mode left every later start in a window too small to read.
+// Anyone else's gives the fallback, with one warning a run.
+int ModeAboveFloor(int mode)
+{
+    const vidMode_t& floor = r_vidModes[R_MODE_FALLBACK];
+    if (mode < 0 || mode >= std::ssize(r_vidModes) ||
+        (r_vidModes[mode].width >= floor.width && r_vidModes[mode].height >= floor.height)) {
+        return mode;
+    }
+    const Cmd::CommandOwner setter = Cvar::SetterOf("r_mode");
+    if (setter.PlayersHand()) {
+        return mode;
+    }
+    static bool warned = false;
+    if (!std::exchange(warned, true)) {
+        Log::Warn("Raising r_mode %d to %d for %s: below %dx%d the engine is not usable", mode, R_MODE_FALLBACK,
+                  Cmd::DescribeOwner(setter), floor.width, floor.height);
+    }
+    return R_MODE_FALLBACK;
+}
+
 } // namespace
 
 Desktop GLimp_QueryDesktop(int display)
@@ -69,6 +95,7 @@ Desktop GLimp_QueryDesktop(int display)
 
 std::optional<ModeSize> GLimp_SizeOfMode(int mode, const Desktop& desktop)
 {
+    mode = ModeAboveFloor(mode);
     if (mode == R_MODE_DESKTOP) {
         if (desktop.size.height > 0) {
             return desktop.size;

@@ -89,11 +89,12 @@ CommonVMServices::ProxyCvar::~ProxyCvar()
     }
 }
 
-void CommonVMServices::ProxyCvar::Register(std::string description)
+bool CommonVMServices::ProxyCvar::Register(std::string description)
 {
     // The registry calls only a proxy that it has attached, so after a drop there is something to unregister.
     registered = true;
     registered = Cvar::RegisterForModule(this, name, std::move(description), flags, defaultValue);
+    return registered;
 }
 
 Cvar::OnValueChangedResult CommonVMServices::ProxyCvar::OnValueChanged(std::string_view text)
@@ -136,10 +137,15 @@ void CommonVMServices::GetCvar(const std::string& cvar, std::string& value)
     value = Cvar::GetValue(cvar);
 }
 
+// Unlike a proxy kept whatever became of its registration, one that the registry refused (an engine's cvar, a name
+// registered already, a default or a description past its bound) is dropped at once: the registry never attached it,
+// and a module that asked again and again with a large default would else fill the engine's memory.
 void CommonVMServices::RegisterCvar(std::string cvar, std::string description, int flags, std::string defaultValue)
 {
     cvarProxies.push_back(std::make_unique<ProxyCvar>(vm, std::move(cvar), flags, std::move(defaultValue)));
-    cvarProxies.back()->Register(std::move(description));
+    if (!cvarProxies.back()->Register(std::move(description))) {
+        cvarProxies.pop_back();
+    }
 }
 
 } // namespace VM

@@ -24,8 +24,9 @@ public:
     ProxyCvar(VMBase& vm, std::string name, int flags, std::string defaultValue);
     ~ProxyCvar() override;
 
-    // May call the module, and so drop; the proxy is attached all the same and must be kept.
-    void Register(std::string description);
+    // May call the module, and so drop; the proxy is attached all the same and must be kept. False when the registry
+    // refused it, and so never attached it.
+    bool Register(std::string description);
 
     Cvar::OnValueChangedResult OnValueChanged(std::string_view text) override;
 
