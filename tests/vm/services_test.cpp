@@ -317,11 +317,14 @@ TEST_F(Services, KeepNothingOfARefusedRegistration)
 {
     Cvar::Register(nullptr, "test.engines", "", Cvar::NONE, "1");
     const std::string huge(16 << 20, 'd');
-    const size_t before = ResidentBytes();
+    [[maybe_unused]] const size_t before = ResidentBytes();
     for (int i = 0; i < 48; i++) {
         Ask<RegisterCvarMsg>("test.engines", "", Cvar::NONE, huge);
     }
+#ifndef HALVANE_SANITIZED
+    // The address sanitizer keeps freed blocks aside, resident, so only an ordinary build can tell what is kept.
     EXPECT_LT(ResidentBytes() - before, size_t{64} << 20);
+#endif
     EXPECT_EQ(Cvar::GetValue("test.engines"), "1");
 }
 
