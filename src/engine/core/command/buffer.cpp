@@ -240,7 +240,29 @@ void StopRunaway(const BufferEntry& stopped, int64_t bound, std::string_view wha
     });
 }
 
+// The release of a button ("-forward"), which must follow its press whatever its owner has spent.
+bool IsRelease(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    return first != std::string_view::npos && text[first] == '-';
+}
+
+// Counts the runs of the buffer within one another: only the outermost begins a run of the start.
+thread_local int runDepth = 0;
+
 } // namespace
+
+void DropWaitingTextOf(const BudgetHolder& holder)
+{
+    {
+        CommandBuffer& buffer = Buffer();
+        const std::lock_guard lock(buffer.lock);
+        std::erase_if(buffer.entries, [&holder](const BufferEntry& entry) {
+            return !entry.marker && BudgetHolderOf(entry.origin.owner) == holder && !IsRelease(entry.text);
+        });
+    }
+    ForgetDelaysOf([&holder](const CommandOwner& owner) { return BudgetHolderOf(owner) == holder; });
+}
 
 Environment::~Environment()
 {
@@ -559,19 +581,32 @@ void ExecuteCommandBuffer()
         runningOrigin = outer;
         queuedBeforeRun = outerQueued;
     });
+    const Util::ScopeGuard leave([] { runDepth--; });
+    if (runDepth++ == 0) {
+        StartTextBudgetRun();
+    }
     int ran = 0;
     queuedBeforeRun = followUpsQueued;
     while (std::optional<BufferEntry> entry = TakeFirstEntry()) {
+        const BudgetHolder holder = BudgetHolderOf(entry->origin.owner);
         if (entry->marker) {
             entry->marker();
+        } else if (holder && TextBudgetPassed(holder) && !IsRelease(entry->text)) {
+            // Unlike a command that waits for the next frame, one whose owner has spent its budget is dropped, as what
+            // it queues later in the frame is: nothing is put off, and nothing runs out of its order.
+            continue;
         } else if (++ran > MAX_COMMANDS_PER_RUN) {
             StopRunaway(*entry, MAX_COMMANDS_PER_RUN, "ran");
             ran = 0;
             queuedBeforeRun = followUpsQueued;
         } else {
             runningOrigin = &entry->origin;
+            const TextMeter meter;
             ExecuteCommand(entry->text, entry->expandCvars, entry->environment);
             runningOrigin = nullptr;
+            if (holder && ChargeTextBudget(holder, meter.Read(entry->origin.owner), entry->origin.owner)) {
+                DropWaitingTextOf(holder);
+            }
             // The command that went past a bound is the one that queued.
             if (const std::optional<PassedBound> passed = Passed(followUpsQueued - queuedBeforeRun)) {
                 StopRunaway(*entry, passed->bound, passed->what);

@@ -281,6 +281,7 @@ void ExecuteCommand(std::string_view text, bool expandCvars, Environment* env)
             }
             return;
         }
+        NoteExpandedBytes(expanded->text.size());
         parsed.emplace(expanded->text);
         if (!expanded->secret.empty() && !MayReadSecret(*parsed)) {
             if (MayNotice()) {
@@ -291,6 +292,7 @@ void ExecuteCommand(std::string_view text, bool expandCvars, Environment* env)
             return;
         }
     } else {
+        NoteExpandedBytes(text.size());
         parsed.emplace(text);
     }
     const Args& args = *parsed;
@@ -304,6 +306,10 @@ void ExecuteCommand(std::string_view text, bool expandCvars, Environment* env)
         const Util::ScopeGuard restore([&state] { state.storedEnvironment = &state.defaultEnv; });
         if (env) {
             state.storedEnvironment = env;
+        }
+        std::optional<UnbudgetedWork> engineWork;
+        if (StartsEngineWork(args.Argv(0))) {
+            engineWork.emplace();
         }
         command->Run(args);
     } else if (state.onUnhandledCommand) {

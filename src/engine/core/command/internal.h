@@ -2,7 +2,9 @@
 #pragma once
 
 #include "core/command/command.h"
+#include "core/command/text_budget.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,5 +58,40 @@ void ExecuteScriptAfter(std::string_view text, bool fromPackage, PackageSource d
 // it created), the name is free again, with a warning, and true. Unlike a name that anyone else took, which stays as
 // it is, such a name would let the package's text run as the player's command, or turn the command into a setting.
 bool TakeNameBackFromPackageScript(std::string_view name);
+
+// Measures one command that runs from the buffer: its time beyond the engine's own work and the commands measured
+// within it, and what its text expanded to. Reading it tells the account of the modules' time.
+class TextMeter {
+public:
+    struct Reading {
+        TextClock::duration time;
+        int64_t expandedBytes;
+    };
+
+    TextMeter();
+    Reading Read(const CommandOwner& owner) const;
+
+private:
+    TextClock::time_point start;
+    TextClock::duration unbudgetedBefore;
+    TextClock::duration moduleCallsBefore;
+    int64_t bytesBefore;
+};
+
+// The bytes that a command's text came to once expanded.
+void NoteExpandedBytes(size_t bytes);
+
+// Each frame renews every owner's budget; before the first, each outermost run of the buffer does.
+void StartTextBudgetFrame();
+void StartTextBudgetRun();
+
+// True once `holder` has gone past its budget in this frame, or in this run of the start.
+bool TextBudgetPassed(const BudgetHolder& holder);
+
+// True, with the warning, when this command takes `holder` past its budget.
+bool ChargeTextBudget(const BudgetHolder& holder, const TextMeter::Reading& reading, const CommandOwner& owner);
+
+// Forgets the pending delays of the owners that `which` chooses.
+void ForgetDelaysOf(const std::function<bool(const CommandOwner&)>& which);
 
 } // namespace Cmd

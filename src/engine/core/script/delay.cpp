@@ -193,11 +193,17 @@ const UndelayAllCmd undelayAllCmd;
 
 } // namespace
 
+void ForgetDelaysOf(const std::function<bool(const CommandOwner&)>& which)
+{
+    ForgetDelays([&which](const delayRecord_t& delay) { return which(delay.author.owner); });
+}
+
 void RunDueDelays()
 {
     const Clock::time_point now = Clock::now();
     delayFrame++;
     StartNoticeFrame();
+    StartTextBudgetFrame();
     const auto isDue = [now](const delayRecord_t& delay) { return delay.frame < delayFrame && delay.time <= now; };
     for (const delayRecord_t& delay : delays) {
         if (isDue(delay)) {

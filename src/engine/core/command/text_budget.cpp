@@ -1,0 +1,165 @@
+// Each owner's budget of text within one engine frame, and the engine's own work that counts in none.
+#include "core/command/text_budget.h"
+
+#include "core/command/internal.h"
+#include "core/log/log.h"
+#include "core/text/strings.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace Cmd {
+namespace {
+
+// What they start is the engine's to do whoever asks, and takes as long as a level or the window takes: a large
+// level's load takes seconds, which no frame's budget could hold.
+constexpr std::array ENGINE_WORK_COMMANDS = {
+    std::string_view("map"),         std::string_view("devmap"),      std::string_view("map_restart"),
+    std::string_view("vid_restart"), std::string_view("snd_restart"), std::string_view("connect"),
+    std::string_view("reconnect"),   std::string_view("disconnect"),
+};
+
+struct Ledger {
+    BudgetHolder holder;
+    TextClock::duration spent{};
+    int64_t startBytes = 0;
+    bool passed = false; // warned, and dropping the rest
+};
+
+// Only the holders that ran something since the frame, or the start's run, began: a handful.
+std::vector<Ledger> ledgers;
+uint64_t budgetFrames = 0;
+
+thread_local TextClock::duration unbudgetedTime{};
+thread_local int unbudgetedDepth = 0;
+thread_local TextClock::duration moduleCallTime{};
+thread_local int64_t expandedBytes = 0;
+TextTimeSink textTimeSink = nullptr;
+
+Ledger& LedgerOf(const BudgetHolder& holder)
+{
+    const auto found = std::ranges::find(ledgers, holder, &Ledger::holder);
+    return found != ledgers.end() ? *found : ledgers.emplace_back(Ledger{holder});
+}
+
+} // namespace
+
+BudgetHolder BudgetHolderOf(const CommandOwner& owner)
+{
+    using Kind = BudgetHolder::Kind;
+    if ((owner.package || owner.module) && owner.downloaded != NO_DOWNLOADED_PACKAGE) {
+        return {Kind::PACKAGE, owner.downloaded};
+    }
+    if (owner.module) {
+        return {Kind::MODULES};
+    }
+    if (owner.remoteConsole) {
+        return {Kind::REMOTE_CONSOLE};
+    }
+    if (owner.server) {
+        return {Kind::SERVER};
+    }
+    // The program's own packages' scripts are the program's.
+    return {};
+}
+
+UnbudgetedWork::UnbudgetedWork() : start(TextClock::now()), outermost(unbudgetedDepth++ == 0) {}
+
+UnbudgetedWork::~UnbudgetedWork()
+{
+    unbudgetedDepth--;
+    if (outermost) {
+        unbudgetedTime += TextClock::now() - start;
+    }
+}
+
+bool StartsEngineWork(std::string_view commandName)
+{
+    return std::ranges::any_of(ENGINE_WORK_COMMANDS,
+                               [commandName](std::string_view name) { return Str::IsIEqual(name, commandName); });
+}
+
+void NoteModuleCallTime(TextClock::duration spent)
+{
+    if (unbudgetedDepth == 0) {
+        moduleCallTime += spent;
+    }
+}
+
+void SetTextTimeSink(TextTimeSink sink)
+{
+    textTimeSink = sink;
+}
+
+TextMeter::TextMeter()
+    : start(TextClock::now()), unbudgetedBefore(unbudgetedTime), moduleCallsBefore(moduleCallTime),
+      bytesBefore(expandedBytes)
+{
+}
+
+TextMeter::Reading TextMeter::Read(const CommandOwner& owner) const
+{
+    const TextClock::time_point end = TextClock::now();
+    const TextClock::duration budgeted = end - start - (unbudgetedTime - unbudgetedBefore);
+    // The commands that ran within count once: their time is left out of the outer one's.
+    unbudgetedTime += budgeted;
+    const TextClock::duration held = budgeted - (moduleCallTime - moduleCallsBefore);
+    moduleCallTime = moduleCallsBefore;
+    if (textTimeSink && (owner.module || owner.package) && held > TextClock::duration{}) {
+        textTimeSink(owner, held, end);
+    }
+    return {budgeted, expandedBytes - bytesBefore};
+}
+
+void NoteExpandedBytes(size_t bytes)
+{
+    expandedBytes += static_cast<int64_t>(bytes);
+}
+
+void StartTextBudgetFrame()
+{
+    budgetFrames++;
+    ledgers.clear();
+}
+
+void StartTextBudgetRun()
+{
+    if (budgetFrames == 0) {
+        ledgers.clear();
+    }
+}
+
+bool TextBudgetPassed(const BudgetHolder& holder)
+{
+    const auto found = std::ranges::find(ledgers, holder, &Ledger::holder);
+    return found != ledgers.end() && found->passed;
+}
+
+bool ChargeTextBudget(const BudgetHolder& holder, const TextMeter::Reading& reading, const CommandOwner& owner)
+{
+    Ledger& ledger = LedgerOf(holder);
+    if (ledger.passed) {
+        return false;
+    }
+    ledger.spent += reading.time;
+    ledger.startBytes += reading.expandedBytes;
+    // Unlike a text that the buffer runs however long it takes, an owner's is given a share of each frame; in the
+    // start, which has no frame to share, a count of what its text expands to, so that the start does not depend on
+    // the machine's speed.
+    if (budgetFrames == 0 ? ledger.startBytes <= MAX_OWNER_START_BYTES : ledger.spent <= OWNER_FRAME_BUDGET) {
+        return false;
+    }
+    ledger.passed = true;
+    if (budgetFrames == 0) {
+        Log::Warn("The commands of %s expanded to more than %d bytes in one run of the start; what else it has "
+                  "waiting is dropped",
+                  DescribeOwner(owner), MAX_OWNER_START_BYTES);
+    } else {
+        Log::Warn("The commands of %s took more than %d ms of this engine frame; what else it has waiting is dropped",
+                  DescribeOwner(owner), OWNER_FRAME_BUDGET.count());
+    }
+    return true;
+}
+
+} // namespace Cmd

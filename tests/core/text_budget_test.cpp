@@ -1,0 +1,168 @@
+// Each owner's budget of one frame: past it, what the owner has waiting is dropped, with one warning, and everything
+// else runs in its order; the engine's own work and the releases of presses are outside it.
+#include "core/command/command.h"
+#include "core/command/text_budget.h"
+#include "core/script/delay.h"
+#include "support/log_capture.h"
+#include "support/script.h"
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<std::string> ran;
+
+// Takes the milliseconds of its second argument of the processor, as a slow command does.
+void Work(const Cmd::Args& args)
+{
+    ran.push_back(args.Argv(1));
+    const auto until = Cmd::TextClock::now() + std::chrono::milliseconds(std::stoi(args.Argv(2)));
+    while (Cmd::TextClock::now() < until) {
+    }
+}
+
+const Cmd::FunctionCmd workCmd("t.work", Cmd::BASE, "", Work);
+const Cmd::FunctionCmd releaseCmd("-t.button", Cmd::BASE, "", [](const Cmd::Args&) { ran.push_back("release"); });
+// Stands in for the engine's restart of the renderer, which counts in no budget.
+const Cmd::FunctionCmd restartCmd("vid_restart", Cmd::BASE, "", [](const Cmd::Args&) {
+    ran.push_back("restart");
+    const auto until = Cmd::TextClock::now() + 3 * Cmd::OWNER_FRAME_BUDGET;
+    while (Cmd::TextClock::now() < until) {
+    }
+});
+
+const Cmd::CommandOwner PLAYER{.player = true};
+
+Cmd::CommandOwner Downloaded(const char* file, bool module = false)
+{
+    return {.package = !module, .module = module, .downloaded = Cmd::SourceOfDownloadedPackage(file)};
+}
+
+// A new engine frame, in which every owner has its whole budget.
+void NewFrame()
+{
+    Cmd::RunDueDelays();
+    Cmd::ExecuteCommandBuffer();
+    ran.clear();
+}
+
+std::string Work(std::string_view name, std::chrono::milliseconds length)
+{
+    return Str::Format("t.work %s %d", name, length.count());
+}
+
+size_t Count(const std::string& text, std::string_view what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        count++;
+    }
+    return count;
+}
+
+TEST(TextBudget, PastItsBudgetAnOwnersWaitingTextIsDroppedAndEveryoneElsesRunsInOrder)
+{
+    NewFrame();
+    const Cmd::CommandOwner package = Downloaded("t_budget_flood.hpk");
+    const Cmd::CommandOwner other = Downloaded("t_budget_other.hpk");
+    const Support::LogCapture log;
+    const std::chrono::milliseconds step = Cmd::OWNER_FRAME_BUDGET * 3 / 5;
+    for (int i = 0; i < 6; i++) {
+        Cmd::BufferOwnedCommandText(Work("p" + std::to_string(i), step), false, package);
+        Cmd::BufferOwnedCommandText(Work("o" + std::to_string(i), 1ms), false, other);
+        Cmd::BufferOwnedCommandText(Work("me" + std::to_string(i), 1ms), false, PLAYER);
+    }
+    Cmd::BufferOwnedCommandText("-t.button", false, package);
+    Cmd::BufferOwnedCommandText("delay 1f " + Work("later", 1ms), false, package);
+    Cmd::ExecuteCommandBuffer();
+
+    // The second of the package's took it past its budget: what it had waiting went, the release of its press stayed.
+    EXPECT_THAT(ran, ElementsAre("p0", "o0", "me0", "p1", "o1", "me1", "o2", "me2", "o3", "me3", "o4", "me4", "o5",
+                                 "me5", "release"));
+    EXPECT_EQ(Count(log.Text(), "took more than 25 ms of this engine frame"), 1u) << log.Text();
+    EXPECT_THAT(log.Text(), HasSubstr("a package's script (from t_budget_flood.hpk)"));
+
+    // What it queues later in the same frame is dropped too, without another warning.
+    ran.clear();
+    Cmd::BufferOwnedCommandText(Work("p6", 1ms) + ";" + Work("me6", 1ms), false, package);
+    Cmd::BufferOwnedCommandText(Work("me7", 1ms), false, PLAYER);
+    Cmd::ExecuteCommandBuffer();
+    EXPECT_THAT(ran, ElementsAre("me7"));
+    EXPECT_EQ(Count(log.Text(), "took more than"), 1u);
+
+    // The next frame renews the budget; the delay that waited was dropped with the rest.
+    NewFrame();
+    Cmd::BufferOwnedCommandText(Work("p7", 1ms), false, package);
+    Cmd::ExecuteCommandBuffer();
+    EXPECT_THAT(ran, ElementsAre("p7"));
+}
+
+TEST(TextBudget, CountsOnlyOthersTextAndNotTheEnginesWorkThatItStarts)
+{
+    NewFrame();
+    const Support::LogCapture log;
+    const std::chrono::milliseconds step = Cmd::OWNER_FRAME_BUDGET * 3 / 5;
+    const Cmd::CommandOwner unbounded[] = {PLAYER, {.engine = true}, {}, {.package = true}};
+    for (const Cmd::CommandOwner& owner : unbounded) {
+        for (int i = 0; i < 4; i++) {
+            Cmd::BufferOwnedCommandText(Work("x", step), false, owner);
+        }
+    }
+    const Cmd::CommandOwner module = Downloaded("t_budget_restarts.hpk", true);
+    Cmd::BufferOwnedCommandText("vid_restart; vid_restart; " + Work("after", 1ms), false, module);
+    Cmd::ExecuteCommandBuffer();
+    EXPECT_EQ(ran.size(), 4 * std::size(unbounded) + 3);
+    EXPECT_EQ(ran.back(), "after");
+    EXPECT_THAT(log.Text(), testing::Not(HasSubstr("took more than")));
+
+    // Each bounded owner has a budget of its own.
+    NewFrame();
+    const Cmd::CommandOwner bounded[] = {{.module = true}, {.server = true}, {.remoteConsole = true}, module};
+    for (const Cmd::CommandOwner& owner : bounded) {
+        for (int i = 0; i < 4; i++) {
+            Cmd::BufferOwnedCommandText(Work("y", step), false, owner);
+        }
+    }
+    Cmd::ExecuteCommandBuffer();
+    EXPECT_EQ(ran.size(), 2 * std::size(bounded));
+    EXPECT_EQ(Count(log.Text(), "took more than"), std::size(bounded));
+}
+
+struct Told {
+    Cmd::CommandOwner owner;
+    Cmd::TextClock::duration spent;
+};
+std::vector<Told> told;
+
+// A module's and a package's text are told to the account of the modules' time, beyond the engine's own work.
+TEST(TextBudget, TellsTheTimeOfModulesAndPackagesText)
+{
+    NewFrame();
+    Cmd::SetTextTimeSink(
+        [](const Cmd::CommandOwner& owner, Cmd::TextClock::duration spent, Cmd::TextClock::time_point) {
+            told.push_back({owner, spent});
+        });
+    const Cmd::CommandOwner module = Downloaded("t_budget_told.hpk", true);
+    Cmd::BufferOwnedCommandText(Work("m", 10ms), false, module);
+    Cmd::BufferOwnedCommandText("vid_restart", false, module);
+    Cmd::BufferOwnedCommandText(Work("me", 10ms), false, PLAYER);
+    Cmd::BufferOwnedCommandText(Work("s", 10ms), false, {.server = true});
+    Cmd::ExecuteCommandBuffer();
+    Cmd::SetTextTimeSink(nullptr);
+
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].owner, module);
+    EXPECT_GE(told[0].spent, 10ms);
+    EXPECT_LT(told[1].spent, Cmd::OWNER_FRAME_BUDGET) << "the restart is the engine's";
+}
+
+} // namespace
