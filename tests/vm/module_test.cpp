@@ -158,8 +158,9 @@ TEST_F(ModuleProcess, FloodsNoLongerThanTheLimitOfAFrame)
     Cmd::ExecuteCommandBuffer();
     const std::string text = log.Take();
     EXPECT_EQ(Occurrences(text, "\nflooded\n"), VM::CallAllowance::MAX_LOG_LINES);
-    EXPECT_EQ(Occurrences(text, "\nqueued \n"), VM::CallAllowance::MAX_COMMANDS);
     EXPECT_EQ(Occurrences(text, "within one engine frame; the rest are left out"), 2);
+    // What the lost module queued went with it.
+    EXPECT_EQ(Occurrences(text, "\nqueued \n"), 0);
 }
 
 // The calls of one engine frame share its bound, so a frame of many calls, each well within it, is cut at the bound;
@@ -189,7 +190,8 @@ TEST_F(ModuleProcess, SharesTheBoundAmongAllOfAFramesCalls)
 }
 
 // The account of the time the modules keep the engine outlives a module's restart, which is no loss, and takes the
-// module for hung at the call that goes past its share, of a frame or a load alike; after a loss it starts afresh.
+// module for hung at the call that goes past its share, of a frame or a load alike. It outlives the loss too while the
+// module comes back from the same package, and starts afresh once that package has given way.
 TEST_F(ModuleProcess, ThatHoldsTheEngineAcrossItsRestartsIsTakenForHung)
 {
     VM::HoldAccount& account = VM::EngineHoldAccount();
@@ -209,8 +211,16 @@ TEST_F(ModuleProcess, ThatHoldsTheEngineAcrossItsRestartsIsTakenForHung)
                                  "0x[0-9a-f]+; it is taken for hung"));
         EXPECT_TRUE(host.IsLost());
         host.Stop();
+        EXPECT_EQ(account.Verdict(), "probe");
+        EXPECT_THAT(DropMessage([] { host.Start(VM::TYPE_NACL); }), HasSubstr("kept the engine"));
+        host.Stop();
+
+        // Here the package gives way to the lib path.
+        host.Start(VM::TYPE_NACL_LIBPATH);
         EXPECT_EQ(account.Verdict(), std::nullopt);
         EXPECT_EQ(account.Held("probe", Clock::now()), Clock::duration{});
+        EXPECT_EQ(DropMessage([] { host.SendMsg<Probe::BusyMsg>(0); }), "");
+        host.Stop();
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/clock.h"
 #include "core/command/command.h"
+#include "core/command/text_budget.h"
 #include "core/error.h"
 #include "core/log/log.h"
 #include "core/scope_guard.h"
@@ -15,6 +16,7 @@
 #include "vm/launch/launchers.h"
 
 #include <chrono>
+#include <vector>
 
 namespace VM {
 namespace {
@@ -33,6 +35,13 @@ static_assert(HoldAccount::HELD_BOUND > LOAD_CALL_LIMIT + LARGE_LEVEL_LOAD);
 // the account already holds.
 int callsUnderWay = 0;
 
+// Every host, for the time of the text that their modules and packages queue.
+std::vector<VMBase*>& Hosts()
+{
+    static std::vector<VMBase*> hosts;
+    return hosts;
+}
+
 std::optional<std::string> ModulePak(const std::string& name, vmType_t type)
 {
     if (type != TYPE_NACL) {
@@ -50,6 +59,22 @@ Cmd::PackageSource ModuleSource(const std::string& name, vmType_t type)
 
 } // namespace
 
+// A package and its modules are one owner: the time of its text counts for the module of that package that the account
+// names first, the client module's when both come from it, so that a module that floods the buffer is taken for hung as
+// one that blocks in a call is. The text of a package that runs no module has only its budget.
+void VMBase::ChargeText(const Cmd::CommandOwner& owner, Cmd::TextClock::duration spent, Cmd::TextClock::time_point end)
+{
+    const Cmd::BudgetHolder holder = Cmd::BudgetHolderOf(owner);
+    for (VMBase* vm : Hosts()) {
+        if (vm->callLimits.frame.count() != 0 && !vm->rootChannel.IsLost() &&
+            Cmd::BudgetHolderOf(vm->Owner()) == holder) {
+            EngineHoldAccount().Spend(vm->name, EngineFrame(), spent, end);
+            EngineHoldAccount().Verdict(end);
+            return;
+        }
+    }
+}
+
 VMParams::VMParams(const std::string& name, int typeCvarFlags)
     : logSyscalls("vm." + name + ".logSyscalls", "dump all the syscalls in the " + name + ".syscallLog file",
                   Cvar::PLAYER_ONLY, false),
@@ -65,11 +90,16 @@ VMParams::VMParams(const std::string& name, int typeCvarFlags)
 VMBase::VMBase(std::string name, int typeCvarFlags)
     : name(std::move(name)), params(this->name, typeCvarFlags), allowance(this->name)
 {
+    std::vector<VMBase*>& hosts = Hosts();
+    // The client module first: of a package's two modules, it is the one that queues the most.
+    hosts.insert(this->name == "cgame" ? hosts.begin() : hosts.end(), this);
+    Cmd::SetTextTimeSink(&VMBase::ChargeText);
 }
 
 VMBase::~VMBase()
 {
     Free();
+    std::erase(Hosts(), this);
 }
 
 uint32_t VMBase::Create()
@@ -103,6 +133,13 @@ void VMBase::Launch()
     pakPath = ModulePak(name, type);
     source = ModuleSource(name, type);
     callLimits = {};
+    // Unlike an account that starts afresh whenever a module is lost, it does so only once the lost module's package
+    // has given way: a module that is lost, or makes itself lost, and comes back from the same package keeps what it
+    // and the other module held, and the verdict on it.
+    if (lostFrom && *lostFrom != pakPath) {
+        EngineHoldAccount().Reset();
+    }
+    lostFrom.reset();
 
     if (type == TYPE_NATIVE_DLL) {
         inProcess = CreateInProcessNativeVM(std::move(moduleEnd), name);
@@ -133,12 +170,13 @@ void VMBase::Free()
 
     // Unlike a module that stops in order, a lost one is not asked to exit: it would not read the request, and is
     // ended in any case. Nor is what it took of the frame charged to the module that replaces it, such as the fallback
-    // package's or the menu's, which would else be taken for hung at its first call. The account of the time both
-    // modules keep the engine starts afresh too, since the lost module's package gives way or its game ends.
+    // package's or the menu's, which would else be taken for hung at its first call. What it and its package have
+    // queued or put off goes with it.
     if (rootChannel.IsLost()) {
         budget = {};
         allowance = CallAllowance(name);
-        EngineHoldAccount().Reset();
+        lostFrom = pakPath;
+        Cmd::DropWaitingTextOf(Cmd::BudgetHolderOf(Owner()));
     } else {
         AskToExit();
     }
@@ -232,6 +270,7 @@ void VMBase::OutermostCall::Spend(FrameBudget::Clock::time_point now)
     vm.budget.Spend(kind, frame, now - start);
     if (held) {
         EngineHoldAccount().Spend(vm.name, frame, now - start, now);
+        Cmd::NoteModuleCallTime(now - start);
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/command/command.h"
+#include "core/command/text_budget.h"
 #include "core/cvar/cvar.h"
 #include "filesystem/file.h"
 #include "vm/call_allowance.h"
@@ -94,6 +95,9 @@ public:
     // What the module has piled up in the engine frame that runs.
     CallAllowance& Allowance() { return allowance; }
 
+    // Whose the module's text and requests are, for the budget of its text.
+    Cmd::CommandOwner Owner() const { return {.module = true, .downloaded = source}; }
+
     // The time that the calls of a frame into the module have taken so far in the engine frame that runs.
     std::chrono::steady_clock::duration FrameCallTime() const { return budget.FrameCallTime(EngineFrame()); }
 
@@ -154,6 +158,8 @@ private:
     {
         return kind == FrameBudget::Kind::FRAME ? callLimits.frame : callLimits.load;
     }
+    static void ChargeText(const Cmd::CommandOwner& owner, Cmd::TextClock::duration spent,
+                           Cmd::TextClock::time_point end);
     [[noreturn]] void TakeForHung(const std::string& why);
     [[noreturn]] void TakeForHeldEngine(uint32_t id);
 
@@ -176,6 +182,8 @@ private:
     Cmd::PackageSource source = Cmd::NO_DOWNLOADED_PACKAGE;
     CallAllowance allowance;
     FrameBudget budget;
+    // The package of the module that was lost last, none for one from the lib path, until the next launch.
+    std::optional<std::optional<std::string>> lostFrom;
     FrameBudget::Kind runningKind = FrameBudget::Kind::FRAME; // of the outermost call that waits
 };
 

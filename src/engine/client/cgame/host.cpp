@@ -10,6 +10,7 @@
 #include "client/state.h"
 #include "core/clock.h"
 #include "core/command/command.h"
+#include "core/command/text_budget.h"
 #include "core/text/c_strings.h"
 #include "core/text/info_string.h"
 #include "network/coding/delta.h"
@@ -82,9 +83,17 @@ void CGameVM::Stop()
     } catch (const Sys::DropErr& drop) {
         Log::Notice("Error during cgame shutdown: %s", drop.message);
     }
+    const bool lost = IsRunning() && IsLost();
     Free();
     services.reset();
     cmdBuffer.Close();
+    // A lost module, and the package that gives way with it, hold nothing any more.
+    if (lost) {
+        CL_ClearRegisteredButtons();
+        CL_ReleaseButtonsPressedFor([holder = Cmd::BudgetHolderOf(Owner())](const Cmd::CommandOwner& owner) {
+            return Cmd::BudgetHolderOf(owner) == holder;
+        });
+    }
 }
 
 // A lost module only waits for the Stop that the recovery from its drop makes.

@@ -3,6 +3,7 @@
 
 #include "client/input/key_state.h"
 #include "client/movement/user_command.h"
+#include "client/owned_text.h"
 #include "client/state.h"
 #include "core/command/command.h"
 #include "core/command/legacy_command.h"
@@ -184,6 +185,23 @@ void CL_ClearRegisteredButtons()
     for (int index = KB_REGISTERED; index < NUM_BUTTONS; index++) {
         kb[index].active = false;
         kb[index].wasPressed = false;
+    }
+}
+
+void CL_ReleaseButtonsPressedFor(const std::function<bool(const Cmd::CommandOwner&)>& whose)
+{
+    std::vector<struct Release> releases;
+    for (auto& [key, waiting] : keyup) {
+        std::erase_if(waiting, [&](const struct Release& release) {
+            if (!whose(release.author.owner)) {
+                return false;
+            }
+            releases.push_back(release);
+            return true;
+        });
+    }
+    for (const struct Release& release : releases) {
+        CL_ExecuteAs(release.command, release.author);
     }
 }
 

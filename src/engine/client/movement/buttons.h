@@ -2,9 +2,11 @@
 #pragma once
 
 #include "client/input/key.h"
+#include "core/command/command.h"
 #include "network/records/user_command.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -45,6 +47,10 @@ void CL_RegisterButtonCommands(std::string_view names);
 
 // The module's buttons are neither active nor pressed afterwards.
 void CL_ClearRegisteredButtons();
+
+// Runs now the releases that wait for keys whose presses ran as an owner that `whose` chooses, such as a module that
+// gave way: what it held is released, as its presses ran.
+void CL_ReleaseButtonsPressedFor(const std::function<bool(const Cmd::CommandOwner&)>& whose);
 
 // When a key's binding is running a "+" command, has its "-" form run at the release of that key.
 void CL_PrepareKeyUp();
