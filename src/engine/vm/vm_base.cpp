@@ -69,7 +69,10 @@ void VMBase::ChargeText(const Cmd::CommandOwner& owner, Cmd::TextClock::duration
         if (vm->callLimits.frame.count() != 0 && !vm->rootChannel.IsLost() &&
             Cmd::BudgetHolderOf(vm->Owner()) == holder) {
             EngineHoldAccount().Spend(vm->name, EngineFrame(), spent, end);
-            EngineHoldAccount().Verdict(end);
+            // The module is taken for hung at its next call; what it has waiting does not run meanwhile.
+            if (EngineHoldAccount().Verdict(end) == vm->name) {
+                Cmd::DropWaitingTextOf(holder);
+            }
             return;
         }
     }
