@@ -19,7 +19,7 @@ ANSWERS_WITHIN = 1
 
 def held(module):
     return (rf"VM: {module} from pak '[^']*/pkg/vostrel_99\.hpk' kept the engine for more than 50% of {STRETCH} s, "
-            r"beyond 100 ms of each engine frame, more than any other module")
+            r"beyond 25 ms of each engine frame, more than any other module")
 
 
 def test_a_client_module_whose_slow_start_restarts_it_is_given_up_within_the_stretch(start, home):

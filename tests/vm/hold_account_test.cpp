@@ -71,6 +71,10 @@ TEST(HoldAccount, TakesForHungTheModuleThatHoldsTheEngineForGoodWithinTheStretch
         {"two modules of 500 ms, the server's the longer", {{500ms, 520ms, 200ms}}, "sgame"},
         {"a server module of steps of 4.9 s", {{2ms, 4900ms, 20ms}}, "sgame"},
         {"many frames past the floor", {{2ms, 290ms, 5ms}}, "sgame"},
+        // Some two frames a second, each module's frame far past the floor.
+        {"two modules of 95 ms in a game", {{95ms, 95ms, 10ms}}, "cgame"},
+        {"a client module of 190 ms in the menu", {{190ms, {}, 10ms}}, "cgame"},
+        {"two modules of 60 ms in a game", {{60ms, 60ms, 10ms}}, "cgame"},
     };
     for (const auto& [what, cycle, hung] : cases) {
         SCOPED_TRACE(what);
@@ -85,8 +89,11 @@ TEST(HoldAccount, NeverTakesAWorkingGameForHung)
     const std::tuple<const char*, std::vector<Frame>, std::vector<Frame>> cases[] = {
         {"the stand-in game at 60 frames a second", LEVEL_START, {{1ms, 500us, 15ms}}},
         {"uncapped frames, nearly all of them the client module's", LEVEL_START, {{2ms, 100us, 300us}}},
-        {"a timedemo under the software renderer", {}, {{90ms, {}, 5ms}}},
-        {"frames within the floor in both modules", LEVEL_START, {{95ms, 95ms, 1ms}}},
+        {"a timedemo whose frames are nearly all the client module's", {}, {{20ms, {}, 2ms}}},
+        {"frames within the floor in both modules", LEVEL_START, {{24ms, 24ms, 1ms}}},
+        {"the stand-in game at 1920 by 1080 under the software renderer, on a loaded machine",
+         LEVEL_START,
+         {{2ms, 2ms, 300ms}}},
         {"a start that takes the whole bound of a frame's loads, then the level's load",
          {{20s, {}, 5ms}, {5s, 3s, 10ms}},
          {{1ms, 1ms, 15ms}}},

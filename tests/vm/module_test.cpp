@@ -207,7 +207,7 @@ TEST_F(ModuleProcess, ThatHoldsTheEngineAcrossItsRestartsIsTakenForHung)
             DropMessage([load] { load ? host.SendLoadMsg<Probe::BusyMsg>(300) : host.SendMsg<Probe::BusyMsg>(300); });
         EXPECT_THAT(drop,
                     MatchesRegex("VM: probe from pak '.*/probe_1\\.hpk' kept the engine for more than 50% of 60 s, "
-                                 "beyond 100 ms of each engine frame, more than any other module, up to its call "
+                                 "beyond 25 ms of each engine frame, more than any other module, up to its call "
                                  "0x[0-9a-f]+; it is taken for hung"));
         EXPECT_TRUE(host.IsLost());
         host.Stop();

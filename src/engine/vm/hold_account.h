@@ -24,13 +24,17 @@ public:
     static constexpr double SHARE = 0.5;
     static constexpr Clock::duration HELD_BOUND = std::chrono::duration_cast<Clock::duration>(STRETCH * SHARE);
 
-    // What each module takes of one engine frame up to this counts for nothing, so that a frame that is short only
-    // because nothing caps it, as in a timedemo, never makes a module look hung however large its share. A module
-    // within it leaves ten frames a second at the least. In a game of the stand-in game at 1920 by 1080 under the
-    // software renderer, whose drawing a module's requests may wait for, its client module takes 1.1 ms of a frame at
-    // most and its server module 7 ms; a restart of the renderer takes the client module 0.3 s, a line of ten of them
-    // 3.3 s in one frame, and no minute of such a game holds more than 3.6 s beyond the floors.
-    static constexpr std::chrono::milliseconds FRAME_FLOOR{100};
+    // What each module takes of one engine frame up to this, its calls and its text together, counts for nothing, so
+    // that a frame that is short only because nothing caps it, as in a timedemo, never makes a module look hung however
+    // large its share. Two modules within their floors take at most half of a frame of 100 ms; past them, the share
+    // lets the modules have at most as much again as the floors and the engine's own work of each frame together, so a
+    // frame of modules that are not taken for hung lasts at most 100 ms and twice the engine's own work: 10 frames a
+    // second were that nothing, some 7 with the 20 ms of the stand-in game's level under the software renderer. In a
+    // game of the stand-in game at 1920 by 1080 under the software renderer, on a loaded machine and with the
+    // sanitizers too, its client module takes 1.6 ms of a frame at most and its server module 2.1 ms, far within it;
+    // the level's start takes each some 0.3 s, a restart of the renderer the client module as much, and a line of ten
+    // of them 3.3 s in one frame, so no minute of such a game holds more than 4 s beyond the floors.
+    static constexpr std::chrono::milliseconds FRAME_FLOOR{25};
 
     // At the end of an outermost call of `module` in engine frame `frame` that took `spent`, up to `now`. The times
     // of a module's calls in one frame add up before the floor is taken off.
