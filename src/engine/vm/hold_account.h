@@ -26,18 +26,18 @@ public:
 
     // What each module takes of one engine frame up to this, its calls and its text together, counts for nothing, so
     // that a frame that is short only because nothing caps it, as in a timedemo, never makes a module look hung however
-    // large its share. Two modules within their floors take at most half of a frame of 100 ms; past them, the share
-    // lets the modules have at most as much again as the floors and the engine's own work of each frame together, so a
-    // frame of modules that are not taken for hung lasts at most 100 ms and twice the engine's own work: 10 frames a
-    // second were that nothing, some 7 with the 20 ms of the stand-in game's level under the software renderer. In a
-    // game of the stand-in game at 1920 by 1080 under the software renderer, on a loaded machine and with the
-    // sanitizers too, its client module takes 1.6 ms of a frame at most and its server module 2.1 ms, far within it;
-    // the level's start takes each some 0.3 s, a restart of the renderer the client module as much, and a line of ten
-    // of them 3.3 s in one frame, so no minute of such a game holds more than 4 s beyond the floors.
+    // large its share. Two modules within their floors take at most half of a frame of 100 ms. Past the floors, the
+    // share lets the modules have as much again as the floors and the engine's own work of the frames, so the frames of
+    // modules that are not taken for hung last 100 ms and twice the engine's own work at most, over the stretch: 10
+    // frames a second were that nothing, 5 with 50 ms of it. In a game of the stand-in game at 1920 by 1080 under the
+    // software renderer, on a loaded machine, its client module takes 6.2 ms of a frame at most, 5.4 ms in the menu,
+    // and its server module 3.4 ms of a step (with the sanitizers 3.0, 3.7 and 1.5 ms): a quarter of the floor. Their
+    // loads are past it: the level's start and a restart of the renderer take the client module 0.3 s (0.6 s with the
+    // sanitizers), the server module's start 12 ms.
     static constexpr std::chrono::milliseconds FRAME_FLOOR{25};
 
-    // At the end of an outermost call of `module` in engine frame `frame` that took `spent`, up to `now`. The times
-    // of a module's calls in one frame add up before the floor is taken off.
+    // At the end of an outermost call of `module` in engine frame `frame` that took `spent`, up to `now`, or of a
+    // command of its text. The times of a module's calls and text in one frame add up before the floor is taken off.
     void Spend(std::string_view module, uint64_t frame, Clock::duration spent, Clock::time_point now);
 
     // The module taken for hung: once the modules' time beyond the floors, over the stretch that ends at `now`, goes
