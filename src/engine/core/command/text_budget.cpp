@@ -102,8 +102,11 @@ TextMeter::Reading TextMeter::Read(const CommandOwner& owner) const
 {
     const TextClock::time_point end = TextClock::now();
     const TextClock::duration budgeted = end - start - (unbudgetedTime - unbudgetedBefore);
-    // The commands that ran within count once: their time is left out of the outer one's.
-    unbudgetedTime += budgeted;
+    // The commands that ran within count once: their time is left out of the outer one's, unless the engine's own
+    // work that they ran within leaves it out already.
+    if (unbudgetedDepth == 0) {
+        unbudgetedTime += budgeted;
+    }
     const TextClock::duration held = budgeted - (moduleCallTime - moduleCallsBefore);
     moduleCallTime = moduleCallsBefore;
     if (textTimeSink && (owner.module || owner.package) && held > TextClock::duration{}) {
