@@ -59,7 +59,6 @@ void RunScript(benchmark::State& state, const std::string& script)
         Cmd::BufferCommandText(script, true);
         Cmd::ExecuteCommandBuffer();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * script.size()));
 }
 
 // The text that reading the script runs, each line's cvars expanded.
