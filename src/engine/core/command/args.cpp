@@ -118,6 +118,7 @@ size_t FindSeparator(std::string_view text)
     }
 }
 
+// White space, a ';' or the start of a comment would end the argument, or the command.
 bool NeedsQuotes(std::string_view text)
 {
     if (text.empty()) {
@@ -134,7 +135,6 @@ bool NeedsQuotes(std::string_view text)
 void AppendEscaped(std::string& output, std::string_view text)
 {
     const bool quoted = NeedsQuotes(text);
-    output.reserve(output.size() + text.size() + 2);
     if (quoted) {
         output += '"';
     }
@@ -204,6 +204,7 @@ Args Args::From(int start) const
 std::string Escape(std::string_view text)
 {
     std::string escaped;
+    escaped.reserve(text.size() + 2);
     AppendEscaped(escaped, text);
     return escaped;
 }

@@ -17,12 +17,15 @@ using Scan::QUOTE;
 using Scan::SEMICOLON;
 using Scan::SLASH;
 
-// What may start something in quotes; outside them a comment may start too.
+// What the scan stops at: in quotes their end, an escape or a reference; outside them a block comment too.
 constexpr uint8_t QUOTED_STOPS = QUOTE | BACKSLASH | DOLLAR;
 constexpr uint8_t BARE_STOPS = QUOTED_STOPS | SLASH;
 
-// What a value must not start: in quotes their end, an escape or a reference; outside them a separator or a comment
-// too.
+// What a value must not start, and so gets a backslash in front: the same, and outside quotes a separator or any
+// comment.
+constexpr uint8_t QUOTED_SPECIAL = QUOTED_STOPS;
+constexpr uint8_t BARE_SPECIAL = QUOTED_STOPS | SLASH | SEMICOLON;
+
 template <uint8_t special>
 void AppendEscaped(std::string& output, std::string_view value)
 {
@@ -58,7 +61,7 @@ std::optional<Expansion> ExpandCvars(std::string_view text, size_t limit)
 {
     Expansion expansion;
     std::string& output = expansion.text;
-    output.reserve(std::min(text.size(), limit + 1));
+    output.reserve(std::min(text.size(), limit));
     bool inQuotes = false;
     for (size_t at = 0; at < text.size() && output.size() <= limit;) {
         const size_t stop = inQuotes ? Scan::Find<QUOTED_STOPS>(text, at) : Scan::Find<BARE_STOPS>(text, at);
@@ -80,8 +83,7 @@ std::optional<Expansion> ExpandCvars(std::string_view text, size_t limit)
                 expansion.secret = name;
             }
             const std::string value = Cvar::GetValue(name);
-            inQuotes ? AppendEscaped<QUOTED_STOPS>(output, value)
-                     : AppendEscaped<QUOTED_STOPS | SLASH | SEMICOLON>(output, value);
+            inQuotes ? AppendEscaped<QUOTED_SPECIAL>(output, value) : AppendEscaped<BARE_SPECIAL>(output, value);
             at = stop + reference;
             continue;
         }
