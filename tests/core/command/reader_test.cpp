@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace std::literals;
+
 // The reader as it was, one byte at a time, kept as written.
 namespace Before {
 
@@ -188,60 +190,34 @@ std::optional<Cmd::Expansion> ExpandCvars(std::string_view text, size_t limit)
 
 Cvar::Cvar<std::string> secret("t.reader.secret", "a secret that text names", Cvar::SECRET, "se\"c/*r;e$t");
 
-// Pieces of text that mean something to one reader or another, and some that mean nothing: runs long enough to fill
-// whole blocks, control bytes, and UTF-8 whole and broken.
-const std::vector<std::string> PIECES = {
-    "\"",
-    "\"",
-    "\\",
-    "\\",
-    "$",
-    "$",
-    ";",
-    "/",
-    "/",
-    "*",
-    "*/",
-    "/*",
-    "//",
-    "\n",
-    "\n",
-    " ",
-    " ",
-    "\t",
-    "\r",
-    "\x01",
-    "\x0b",
-    "\x0c",
-    "\x7f",
-    std::string(1, '\0'),
-    "\xc3\xa9",
-    "\xe4\xb8\xad",
-    "\x80",
-    "\xff",
-    "a",
-    "b",
-    "v",
-    ".",
-    "_",
-    "$t.reader.a$",
-    "$t.reader.b$",
-    "$t.reader.secret$",
-    "$none$",
-    "$$",
-    "$t.reader",
-    "vvvvvvvvvvvvvvvvvvvvvvv",
-    "echo",
-    "bind F7 ",
-    std::string(40, 'x'),
-};
+// Bytes that mean something to one reader or another, the likelier twice, and some that mean nothing: control bytes,
+// white space that is none, and bytes of UTF-8 whole and broken.
+constexpr std::string_view BYTES = "\"\"\\\\$$;//**\n\n  \t\r\x01\x0b\x0c\x7f\xc3\xa9\x80\xff\0ab.v_"sv;
+// Longer pieces: references, runs long enough to fill whole blocks, comment marks and command names.
+constexpr std::string_view PIECES[] = {"$t.reader.a$",
+                                       "$t.reader.b$",
+                                       "$t.reader.secret$",
+                                       "$none$",
+                                       "$$",
+                                       "$t.reader",
+                                       "vvvvvvvvvvvvvvvvvvvvvvv",
+                                       "*/",
+                                       "/*",
+                                       "//",
+                                       "echo",
+                                       "bind F7 ",
+                                       "\xe4\xb8\xad"};
 
 std::string RandomText(std::mt19937& random, size_t pieces)
 {
     std::string text;
-    std::uniform_int_distribution<size_t> piece(0, PIECES.size() - 1);
     for (size_t i = 0; i < pieces; i++) {
-        text += PIECES[piece(random)];
+        const size_t piece = random() % (BYTES.size() + std::size(PIECES));
+        if (piece < BYTES.size()) {
+            text += BYTES[piece];
+        } else {
+            text += PIECES[piece - BYTES.size()];
+        }
     }
     return text;
 }
