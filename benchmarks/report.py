@@ -26,6 +26,14 @@ RATIOS = [
     ("a frame of 20000 surfaces against 2000", "SceneFrame/20000", "SceneFrame/2000", 11, False),
 ]
 
+# Judged by their CPU times, as their goals are set: both sides run on the benchmark's thread alone. The first is the
+# start that reads a player's file of long bindings before the window exists; the second is held to the figure that the
+# reader of one byte at a time gave, 71× (docs/performance.md).
+CPU_RATIOS = [
+    ("reading 100 long commands, held back, of 16 kB once expanded", "LongCommands", "LongCommandsBare", 50),
+    ("reading 10000 short commands", "ShortCommands", "ShortCommandsBare", 71),
+]
+
 
 def row(work, measured, reference, result, limit, unit, cpu="—"):
     verdict = "met" if result <= limit else "**missed**"
@@ -47,6 +55,9 @@ def report_benchmarks(scratch):
         ours, theirs = median(name) / 1000, median(reference) / 1000
         cpu = f"{median(name, 'cpu_time') / median(reference, 'cpu_time'):.2f}×" if same_thread else "—"
         row(work, f"{ours:.1f} µs", f"{theirs:.1f} µs", ours / theirs, limit, "×", cpu)
+    for work, name, reference, limit in CPU_RATIOS:
+        ours, theirs = median(name, "cpu_time") / 1000, median(reference, "cpu_time") / 1000
+        row(work, f"{ours:.1f} µs", f"{theirs:.1f} µs", ours / theirs, limit, "×", f"{ours / theirs:.2f}×")
     many, few = median("SceneFrame/20000", "allocations"), median("SceneFrame/2000", "allocations")
     row("allocations per frame, 20000 surfaces against 2000", f"{many:.1f}", f"{few:.1f}", many - few, 0, " more")
 

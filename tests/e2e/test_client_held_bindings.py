@@ -1,7 +1,7 @@
 """Bindings that the start's files give before the window exists wait for it within a bound: a file of 20,000 binds of
-long values, for one key or for as many keys, starts about as fast as an ordinary start and takes little more memory."""
-import time
-
+long values, for one key or for as many keys, starts and takes little more memory than an ordinary start. How fast it
+reads them is measured by scripts/bench ("reading 100 long commands"), not here: the start's own deadline, the
+harness's, only catches a hang."""
 import pytest
 
 LINES = 20_000
@@ -16,13 +16,6 @@ def peak_megabytes(engine):
         return int(status.read().split("VmHWM:")[1].split()[0]) / 1024
 
 
-def timed_start(start, home):
-    began = time.monotonic()
-    engine = start(home=home)
-    engine.wait_frames(3)
-    return engine, time.monotonic() - began
-
-
 def key_names(same_key):
     return ("F7" for _ in range(LINES)) if same_key else (f"char:{chr(FIRST_KEY + i)}" for i in range(LINES))
 
@@ -31,7 +24,8 @@ def key_names(same_key):
 def test_bindings_held_back_for_the_window_are_bounded(start, tmp_path, same_key):
     ordinary_home = tmp_path / "ordinary"
     (ordinary_home / "config").mkdir(parents=True)
-    ordinary, ordinary_seconds = timed_start(start, ordinary_home)
+    ordinary = start(home=ordinary_home)
+    ordinary.wait_frames(3)
     ordinary_megabytes = peak_megabytes(ordinary)
     ordinary.quit()
 
@@ -39,10 +33,9 @@ def test_bindings_held_back_for_the_window_are_bounded(start, tmp_path, same_key
     (held_home / "config").mkdir(parents=True)
     lines = [f"set v {VALUE}"] + [f"bind {name} $v$$v$$v$$v$" for name in key_names(same_key)]
     (held_home / "config/autoexec.cfg").write_text("\n".join(lines) + "\n")
-    held, held_seconds = timed_start(start, held_home)
-
-    # Expanding and reading 320 MB of commands takes some 4 s alone; the rest is room for a loaded machine.
-    assert held_seconds < ordinary_seconds + 10
+    # Expanding and reading 320 MB of commands takes about a second.
+    held = start(home=held_home)
+    held.wait_frames(3)
     assert peak_megabytes(held) < ordinary_megabytes + 200
     # What was kept is in force.
     first = next(key_names(same_key))

@@ -17,13 +17,22 @@ MAX_LOG_FILE_BYTES = 64 << 20
 # What the engine may grow by while the module logs.
 MAX_GROWTH_MB = 64
 FOR_A_MINUTE = 60
-# What the module has to log in the minute for the test to tell: twice what the log file may take. At 60 frames a
-# second it logs some 3 GB; with software rendering on a busy machine, a tenth of that.
+# What the module has to log for the test to tell: twice what the log file may take. At 60 frames a second it logs that
+# in some 2 s, and some 3 GB in the minute; with software rendering on a busy machine, a tenth of that.
 MIN_LOGGED = 2 * MAX_LOG_FILE_BYTES
+# The watch goes on past the minute until the module has logged that much, up to this deadline, which only catches a
+# module or an engine that stopped: over a hundred times what it takes at 60 frames a second.
+LONGEST_WATCH = 240
 
 
 def megabytes(engine, field):
     return int(re.search(rf"{field}:\s*(\d+)", Path(f"/proc/{engine.process.pid}/status").read_text())[1]) / 1024
+
+
+def last_frame(engine):
+    """The last frame at which the module said that it logs."""
+    last = max(0, engine.log.rfind("\nChattering at frame "))
+    return int(re.findall(r"^Chattering at frame (\d+):", engine.log[last:], re.M)[-1])
 
 
 # Each case logs about as much at each frame as a module may log in one call (1 MiB), in long or in short lines.
@@ -40,13 +49,12 @@ def test_a_module_that_logs_at_every_frame_keeps_the_engine_and_the_log_within_t
 
     # Before, the scrollback kept every line and the log file took every byte: some 20 MB a second each. The test
     # stops at the first sign of that, rather than let it take the machine's memory.
-    end = time.monotonic() + FOR_A_MINUTE
-    while time.monotonic() < end:
+    began = time.monotonic()
+    while (watched := time.monotonic() - began) < FOR_A_MINUTE or last_frame(engine) * lines * size < MIN_LOGGED:
+        assert watched < LONGEST_WATCH, f"the module logged at {last_frame(engine)} frames only, too few to tell"
         time.sleep(1)
         assert megabytes(engine, "VmHWM") - before < MAX_GROWTH_MB, engine.log[-3000:]
         assert log_file.stat().st_size <= MAX_LOG_FILE_BYTES
-    frames = max(int(frame) for frame in re.findall(r"^Chattering at frame (\d+):", engine.log, re.M))
-    assert frames * lines * size >= MIN_LOGGED, f"the module logged at {frames} frames only, too few to tell"
     assert "answered" in engine.run("echo answered")
     engine.quit()
 

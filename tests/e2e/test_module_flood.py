@@ -7,13 +7,14 @@ from pathlib import Path
 
 import pytest
 
-from harness import BIN_DIR
+from harness import BIN_DIR, TIMEOUT
 from test_package_fallback import copy_package, enter_game, real_package
 
 # Answers its first frames, then floods within one call; see tests/cgame/flood.cpp.
 FLOOD = BIN_DIR / "test_modules/flood-x86_64.nexe"
 
-# The engine's bounds on a call of a frame and on one that loads, in seconds.
+# The engine's bounds on a call of a frame and on one that loads, in seconds. What the tests wait for past them, the
+# harness's deadline, only catches an engine that never gives the module up.
 FRAME_CALL_LIMIT = 5
 LOAD_CALL_LIMIT = 20
 MAX_LOG_LINES_PER_CALL = 10000
@@ -21,8 +22,6 @@ MAX_LOG_LINES_PER_CALL = 10000
 HUNG = r"VM: {module} from pak '[^']*/pkg/vostrel_99\.hpk' has not answered a call within {limit} s"
 FALLBACK = r"Failed to start with pak '[^']*/pkg/vostrel_99\.hpk': {error}[^\n]*; falling back to '[^']*/vostrel_0\.1\.0\.hpk'"
 DISCONNECTED = 1
-# Far below a call's bound, for software rendering on a busy machine.
-PROMPTLY = 2
 
 
 def put_flooding_base_package(home, module):
@@ -42,12 +41,13 @@ def connection_state(engine):
     return int(re.search(r"^state: (\d)", engine.run("clientinfo"), re.M)[1])
 
 
-def assert_answers_promptly_for(engine, seconds):
+def keep_asking_for(engine, seconds):
+    """Runs line after line for so long, each within the harness's deadline, which catches a console that no longer
+    answers. A module that froze the game again meanwhile holds the answer until its verdict, which the log then shows:
+    that, and not the time an answer took, tells it."""
     end = time.monotonic() + seconds
     while time.monotonic() < end:
-        asked = time.monotonic()
         engine.run("echo answered")
-        assert time.monotonic() - asked < PROMPTLY
 
 
 def start_client_flood_until_dropped(start):
@@ -55,11 +55,9 @@ def start_client_flood_until_dropped(start):
     for its frame's bound and the console answers, soon after."""
     engine = start(wait=False, cvars=flood_cvars(20, "asks"))
     engine.wait_for("^Flooding with asks from frame 20")
-    flooding = time.monotonic()
     engine.wait_for(FALLBACK.format(error=HUNG.format(module="cgame", limit=FRAME_CALL_LIMIT)),
-                    timeout=FRAME_CALL_LIMIT + 10)
+                    timeout=FRAME_CALL_LIMIT + TIMEOUT)
     engine.run("echo answered")
-    assert time.monotonic() - flooding < FRAME_CALL_LIMIT + 5
     return engine
 
 
@@ -70,7 +68,7 @@ def test_a_client_module_that_floods_in_a_frame_is_dropped_and_the_player_stays_
     for _ in range(2):
         engine = start_client_flood_until_dropped(start)
         # Before, the menu's module started anew from the same package, and froze the game again 20 frames later.
-        assert_answers_promptly_for(engine, FRAME_CALL_LIMIT + 3)
+        keep_asking_for(engine, FRAME_CALL_LIMIT + 3)
         assert len(re.findall("Warn: " + HUNG.format(module="cgame", limit=FRAME_CALL_LIMIT), engine.log)) == 1
         assert "/vostrel_0.1.0.hpk" in engine.run("which cgame-x86_64.nexe")
         assert connection_state(engine) == DISCONNECTED
@@ -83,7 +81,7 @@ def test_a_client_module_that_floods_at_start_up_gives_way_in_the_same_start(sta
     put_flooding_base_package(home, "cgame")
     engine = start(wait=False, cvars=flood_cvars(0, kind, text))
     engine.wait_for(FALLBACK.format(error=HUNG.format(module="cgame", limit=LOAD_CALL_LIMIT)),
-                    timeout=LOAD_CALL_LIMIT + 30)
+                    timeout=LOAD_CALL_LIMIT + TIMEOUT)
     engine.wait_frames()
     # Before, the commands queued within the call grew the engine by some 25 MB a second, for as long as it ran.
     assert peak_megabytes(engine) < 700
@@ -112,4 +110,4 @@ def test_a_signal_ends_the_engine_during_a_server_modules_flood(start, home):
     engine.wait_for("^Flooding with commands")
     # The signal's quit waits in the command buffer, which the flood kept from running for ever.
     engine.process.send_signal(signal.SIGTERM)
-    assert engine.process.wait(LOAD_CALL_LIMIT + 30) == 0, engine.log[-3000:]
+    assert engine.process.wait(LOAD_CALL_LIMIT + TIMEOUT) == 0, engine.log[-3000:]

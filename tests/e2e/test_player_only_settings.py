@@ -7,7 +7,7 @@ import zipfile
 import pytest
 
 from test_input import xdotool
-from test_module_flood import FLOOD, assert_answers_promptly_for, start_client_flood_until_dropped
+from test_module_flood import FLOOD, keep_asking_for, start_client_flood_until_dropped
 from test_package_fallback import copy_package, enter_game, real_package
 from test_player_files import players_file, write_players_files
 from test_start_guard import newer_package
@@ -74,7 +74,7 @@ def test_a_packages_debug_setting_leaves_its_flooding_module_under_the_bounds_on
     package_with_flood(home, configuration)
     for _ in range(2):
         engine = start_client_flood_until_dropped(start)
-        assert_answers_promptly_for(engine, 3)
+        keep_asking_for(engine, 3)
         assert len(re.findall(REFUSED.format(r"vm\.cgame\.debug"), engine.log)) == 1
         assert "Waiting for the debugger's connection" not in engine.log
         assert engine.cvar("vm.cgame.debug") == "off"

@@ -8,12 +8,14 @@ from pathlib import Path
 
 import pytest
 
+from harness import TIMEOUT
 from test_package_fallback import real_package
 
 # What the engine may take while it runs a script, in MiB, a few times what it needs for its first frame.
 MEMORY_LIMIT = 1024
-# From the start to the console's answer.
-ANSWER_TIME = 20
+# From the start to the console's answer: the harness's deadline, some 150 times the half second that it takes, which
+# only catches a start that never answers. What a script costs is told by its refusal and by the memory it takes.
+ANSWER_TIME = TIMEOUT
 
 REFUSED = r"refused: scripts may have only \d+ bytes, and it has {size}"
 VALUE_BOUND = r"Not changing s: a value may have only 16384 bytes"

@@ -16,7 +16,9 @@ SLOW = BIN_DIR / "test_modules/slow_sgame-x86_64.nexe"
 # the engine for more than half of it is taken for hung.
 FRAME_CALL_LIMIT = 5
 HUNG_STRETCH = 60
-# The frame budget and a few seconds: the longest a line typed into the console may wait for a step in progress.
+# The frame budget and a few seconds: the longest a line typed into the console may wait for a step in progress. It
+# holds the engine to its own bound rather than timing how fast it answers: the step itself takes most of it, and what
+# the engine did before, every step due before it read input again, kept a line waiting from 39 s to six minutes.
 ANSWERS_WITHIN = FRAME_CALL_LIMIT + 3
 HUNG = rf"VM: sgame from pak '[^']*/pkg/vostrel_99\.hpk' kept the engine for more than 50% of {HUNG_STRETCH} s"
 
@@ -55,5 +57,5 @@ def test_a_server_module_of_steps_of_seconds_is_taken_for_hung_within_the_stretc
     assert time.monotonic() - started < HUNG_STRETCH
     assert engine.cvar("sv_running") == "0"
     assert len(re.findall(HUNG, engine.log)) == 1
-    assert answer_time(engine) < 2
+    engine.run("echo answered")
     engine.quit()

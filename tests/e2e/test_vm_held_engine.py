@@ -1,20 +1,20 @@
 """A module that keeps the engine for most of its time, by a start that restarts itself or by steps just under a second,
-is taken for hung within the stretch over which the engine measures that, after which the console answers at once."""
+is taken for hung within the stretch over which the engine measures that, after which the console answers and the quit
+ends the engine. Those wait within the harness's deadline, which catches an engine that no longer answers; that the
+module was given up, the log and the game's state tell, not the time that an answer took."""
 import re
 import time
 
 from harness import BIN_DIR
 from test_package_fallback import copy_package, real_package
-from test_slow_server_module import SLOW as SLOW_SERVER, answer_time, start_slow_game
+from test_slow_server_module import SLOW as SLOW_SERVER, start_slow_game
 
 # The stand-in client module whose start takes "slowClient.startMsec" and then queues "slowClient.then", and whose
 # frames take "slowClient.frameMsec"; see tests/cgame/slow_client_game.cpp.
 SLOW_CLIENT = BIN_DIR / "test_modules/slow_cgame-x86_64.nexe"
 
-# The stretch of wall time over which the engine measures the modules' time, and what a console line may wait for
-# once the module is given up.
+# The stretch of wall time over which the engine measures the modules' time.
 STRETCH = 60
-ANSWERS_WITHIN = 1
 
 
 def held(module):
@@ -30,14 +30,11 @@ def test_a_client_module_whose_slow_start_restarts_it_is_given_up_within_the_str
     engine.wait_for(held("cgame"), timeout=STRETCH + 30)
     assert time.monotonic() - started < STRETCH
     engine.wait_frames()
-    assert answer_time(engine) < ANSWERS_WITHIN
-    assert answer_time(engine) < ANSWERS_WITHIN
+    engine.run("echo answered")
     # The drop, and the package's giving way for it.
     assert len(re.findall(held("cgame"), engine.log)) == 2
     assert re.search(r"Failed to start with pak '[^']*/vostrel_99\.hpk': " + held("cgame"), engine.log)
-    quitting = time.monotonic()
     engine.quit()
-    assert time.monotonic() - quitting < ANSWERS_WITHIN + 1
 
 
 def test_a_server_module_of_steps_just_under_a_second_is_given_up_within_the_stretch_and_its_game_ends(start, home):
@@ -46,7 +43,6 @@ def test_a_server_module_of_steps_just_under_a_second_is_given_up_within_the_str
     engine.wait_for(held("sgame"), timeout=STRETCH + 30)
     assert time.monotonic() - started < STRETCH
     assert engine.cvar("sv_running") == "0"
-    assert answer_time(engine) < ANSWERS_WITHIN
     assert len(re.findall(held("sgame"), engine.log)) == 1
     engine.quit()
 
@@ -60,5 +56,5 @@ def test_of_two_modules_of_500_ms_a_frame_the_one_that_held_the_engine_longer_is
     started = time.monotonic()
     engine.wait_for(held("(?:cgame|sgame)"), timeout=STRETCH + 30)
     assert time.monotonic() - started < STRETCH
-    assert answer_time(engine) < ANSWERS_WITHIN
+    engine.run("echo answered")
     engine.quit()

@@ -12,7 +12,9 @@ DISCONNECTED = 1  # the client's state once damage has ended its attempt to join
 VISITS = int(os.environ.get("SOAK_VISITS", 20))
 SMALL_WINDOW = {"r_customwidth": 320, "r_customheight": 240}
 
-ANSWER_LIMIT = 1.0  # seconds for the host's console to answer
+# Seconds for the host's console to answer: a deadline for a freeze, not a speed. Answers take some 10 ms, 0.1 s at the
+# slowest, as visitors come and go; the host once froze for about three.
+ANSWER_LIMIT = 2.0
 FROZEN = 15.0  # seconds after which the host is taken as stuck; a slow answer is still measured up to this
 JOIN_LIMIT = 30.0  # seconds for a visitor to enter
 STAY = 2.0  # seconds in the game

@@ -2,6 +2,7 @@
 #include "core/command/args.h"
 
 #include "core/command/completion.h"
+#include "core/command/scan.h"
 #include "core/text/strings.h"
 
 #include <algorithm>
@@ -9,79 +10,163 @@
 namespace Cmd {
 namespace {
 
-constexpr std::string_view WHITE_SPACE = "\t\n\r ";
+using Scan::BACKSLASH;
+using Scan::BLANK;
+using Scan::DOLLAR;
+using Scan::LINE_FEED;
+using Scan::QUOTE;
+using Scan::SEMICOLON;
+using Scan::SLASH;
+
 constexpr size_t npos = std::string_view::npos;
 
-bool StartsComment(std::string_view text)
+bool StartsComment(std::string_view text, size_t at)
 {
-    return text.starts_with("//") || text.starts_with("/*");
+    return text[at] == '/' && at + 1 < text.size() && (text[at + 1] == '/' || text[at + 1] == '*');
 }
 
-bool StartsSeparator(std::string_view text)
+// Just after the "*/" that closes the block comment at `at`; an unclosed comment runs to the end.
+size_t BlockCommentEnd(std::string_view text, size_t at)
 {
-    return WHITE_SPACE.find(text.front()) != npos || StartsComment(text);
-}
-
-// `text` starts with "/*". An unclosed comment runs to the end.
-size_t BlockCommentSize(std::string_view text)
-{
-    const size_t close = text.find("*/", 2);
+    const size_t close = text.find("*/", at + 2);
     return close == npos ? text.size() : close + 2;
 }
 
-void SkipSeparators(std::string_view& text)
+size_t SkipSeparators(std::string_view text, size_t at)
 {
-    while (!text.empty() && StartsSeparator(text)) {
-        text.remove_prefix(text.starts_with("//") ? text.size() : text.starts_with("/*") ? BlockCommentSize(text) : 1);
+    while (at < text.size()) {
+        if (Scan::Has(text[at], BLANK)) {
+            at++;
+        } else if (StartsComment(text, at)) {
+            at = text[at + 1] == '/' ? text.size() : BlockCommentEnd(text, at);
+        } else {
+            break;
+        }
     }
+    return at;
 }
 
-std::string TakeArgument(std::string_view& text)
+// Appends the byte that the backslash at `at` escapes, or the backslash itself when it is the last byte.
+size_t TakeEscaped(std::string_view text, size_t at, std::string& argument)
 {
-    std::string argument;
-    for (bool quoted = false; !text.empty() && (quoted || !StartsSeparator(text)); text.remove_prefix(1)) {
-        if (text.front() == '"') {
+    const bool last = at + 1 == text.size();
+    argument += text[last ? at : at + 1];
+    return at + (last ? 1 : 2);
+}
+
+// Ends at a separator outside quotes, or at the end of the text.
+size_t TakeArgument(std::string_view text, size_t at, std::string& argument)
+{
+    bool quoted = false;
+    while (at < text.size()) {
+        const size_t stop =
+            quoted ? Scan::Find<QUOTE | BACKSLASH>(text, at) : Scan::Find<BLANK | SLASH | QUOTE | BACKSLASH>(text, at);
+        argument.append(text.substr(at, stop - at));
+        at = stop;
+        if (at == text.size()) {
+            break;
+        }
+        const char c = text[at];
+        if (c == '"') {
             quoted = !quoted;
-            continue;
+            at++;
+        } else if (c == '\\') {
+            at = TakeEscaped(text, at, argument);
+        } else if (Scan::Has(c, BLANK) || StartsComment(text, at)) {
+            break;
+        } else {
+            argument += c;
+            at++;
         }
-        if (text.front() == '\\' && text.size() > 1) {
-            text.remove_prefix(1);
-        }
-        argument += text.front();
     }
-    return argument;
+    return at;
 }
 
 // The position of the separator that ends the first command, or npos.
 size_t FindSeparator(std::string_view text)
 {
-    enum class State { Normal, Quoted, LineComment } state = State::Normal;
-    for (size_t i = 0; i < text.size(); i++) {
-        const std::string_view rest = text.substr(i);
-        if (rest.front() == '\\') {
+    enum State { NORMAL, QUOTED, LINE_COMMENT } state = NORMAL;
+    for (size_t i = 0;; i++) {
+        switch (state) {
+        case NORMAL:
+            i = Scan::Find<BACKSLASH | LINE_FEED | SEMICOLON | QUOTE | SLASH>(text, i);
+            break;
+        case QUOTED:
+            i = Scan::Find<BACKSLASH | LINE_FEED | QUOTE>(text, i);
+            break;
+        case LINE_COMMENT:
+            i = Scan::Find<BACKSLASH | LINE_FEED>(text, i);
+            break;
+        }
+        if (i >= text.size()) {
+            return npos;
+        }
+        const char c = text[i];
+        if (c == '\\') {
             i++;
-        } else if (rest.front() == '\n' || (rest.front() == ';' && state == State::Normal)) {
+        } else if (c == '\n' || c == ';') {
             return i;
-        } else if (rest.front() == '"' && state != State::LineComment) {
-            state = state == State::Quoted ? State::Normal : State::Quoted;
-        } else if (state == State::Normal && rest.starts_with("//")) {
-            state = State::LineComment;
-        } else if (state == State::Normal && rest.starts_with("/*")) {
-            i += BlockCommentSize(rest) - 1;
+        } else if (c == '"') {
+            state = state == QUOTED ? NORMAL : QUOTED;
+        } else if (StartsComment(text, i)) {
+            if (text[i + 1] == '/') {
+                state = LINE_COMMENT;
+            } else {
+                i = BlockCommentEnd(text, i) - 1;
+            }
         }
     }
-    return npos;
 }
 
-template <typename Transform>
-std::string Join(const Args& args, int start, Transform transform)
+// White space, a ';' or the start of a comment would end the argument, or the command.
+bool NeedsQuotes(std::string_view text)
+{
+    if (text.empty()) {
+        return true;
+    }
+    for (size_t i = 0; (i = Scan::Find<BLANK | SEMICOLON | SLASH>(text, i)) < text.size(); i++) {
+        if (text[i] != '/' || StartsComment(text, i)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void AppendEscaped(std::string& output, std::string_view text)
+{
+    const bool quoted = NeedsQuotes(text);
+    if (quoted) {
+        output += '"';
+    }
+    // The buffer cuts at a bare line feed even between quotes.
+    for (size_t i = 0; i < text.size(); i++) {
+        const size_t stop = Scan::Find<QUOTE | DOLLAR | BACKSLASH | LINE_FEED>(text, i);
+        output.append(text.substr(i, stop - i));
+        if (stop == text.size()) {
+            break;
+        }
+        output += '\\';
+        output += text[stop];
+        i = stop;
+    }
+    if (quoted) {
+        output += '"';
+    }
+}
+
+void AppendRaw(std::string& output, std::string_view text)
+{
+    output.append(text);
+}
+
+std::string Join(const Args& args, int start, void (*append)(std::string&, std::string_view))
 {
     std::string text;
     for (int i = start; i < args.Argc(); i++) {
         if (i > start) {
             text += ' ';
         }
-        text += transform(args.Argv(i));
+        append(text, args.Argv(i));
     }
     return text;
 }
@@ -90,8 +175,8 @@ std::string Join(const Args& args, int start, Transform transform)
 
 Args::Args(std::string_view text)
 {
-    for (SkipSeparators(text); !text.empty(); SkipSeparators(text)) {
-        arguments.push_back(TakeArgument(text));
+    for (size_t at = SkipSeparators(text, 0); at < text.size(); at = SkipSeparators(text, at)) {
+        at = TakeArgument(text, at, arguments.emplace_back());
     }
 }
 
@@ -103,12 +188,12 @@ const std::string& Args::Argv(int index) const
 
 std::string Args::ConcatArgs(int start) const
 {
-    return Join(*this, start, [](std::string_view argument) { return argument; });
+    return Join(*this, start, AppendRaw);
 }
 
 std::string Args::EscapedArgs(int start) const
 {
-    return Join(*this, start, Escape);
+    return Join(*this, start, AppendEscaped);
 }
 
 Args Args::From(int start) const
@@ -119,17 +204,9 @@ Args Args::From(int start) const
 std::string Escape(std::string_view text)
 {
     std::string escaped;
-    bool needsQuotes = text.empty();
-    for (; !text.empty(); text.remove_prefix(1)) {
-        const char c = text.front();
-        needsQuotes |= c == ';' || StartsSeparator(text);
-        // The buffer cuts at a bare line feed even between quotes.
-        if (c == '"' || c == '$' || c == '\\' || c == '\n') {
-            escaped += '\\';
-        }
-        escaped += c;
-    }
-    return needsQuotes ? '"' + escaped + '"' : escaped;
+    escaped.reserve(text.size() + 2);
+    AppendEscaped(escaped, text);
+    return escaped;
 }
 
 const char* SplitCommand(const char* begin, const char* end)

@@ -1,0 +1,120 @@
+// Reading command text from a script, against a bare pass over the same text once its cvars are expanded: each line's
+// end found with memchr and the line copied.
+#include "core/command/command.h"
+#include "core/cvar/registry.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// A binding of four of these holds 16,000 bytes, just within what a binding may hold.
+constexpr size_t VALUE_BYTES = 4000;
+constexpr int LONG_LINES = 100;
+constexpr int SHORT_LINES = 10'000;
+
+// Keeps its command line the way a binding given before the window exists is kept for later: escaped whole.
+std::string held;
+const Cmd::FunctionCmd holdCmd("bench.hold", Cmd::BASE, "", [](const Cmd::Args& args) { held = args.EscapedArgs(0); });
+const Cmd::FunctionCmd ignoreCmd("bench.ignore", Cmd::BASE, "", [](const Cmd::Args&) {});
+
+std::string LongScript()
+{
+    std::string script;
+    for (int line = 0; line < LONG_LINES; line++) {
+        script += "bench.hold F7 $bench.v$$bench.v$$bench.v$$bench.v$\n";
+    }
+    return script;
+}
+
+// What a player's configuration is made of: settings, bindings with quotes and comments, short references.
+std::string ShortScript()
+{
+    constexpr std::string_view LINES[] = {
+        "bench.ignore w +forward\n",
+        "bench.ignore cg_fov 90 // wider\n",
+        "bench.ignore name \"A Player\"; bench.ignore color 7\n",
+        "bench.ignore say \"$bench.s$ is here\" /* greeting */ $bench.s$\n",
+        "bench.ignore chat \"say \\\"gg\\\"\"\n",
+    };
+    std::string script;
+    for (int line = 0; line < SHORT_LINES; line++) {
+        script += LINES[line % std::size(LINES)];
+    }
+    return script;
+}
+
+void SetValues()
+{
+    Cvar::SetValue("bench.v", std::string(VALUE_BYTES, 'v'));
+    Cvar::SetValue("bench.s", "someone");
+}
+
+void RunScript(benchmark::State& state, const std::string& script)
+{
+    SetValues();
+    for (auto _ : state) {
+        Cmd::BufferCommandText(script, true);
+        Cmd::ExecuteCommandBuffer();
+    }
+}
+
+// The text that reading the script runs, each line's cvars expanded.
+std::string Expanded(const std::string& script)
+{
+    std::string text;
+    for (const std::string_view line : Cmd::SplitCommands(script)) {
+        std::string expanded(line);
+        for (const auto& [name, value] :
+             {std::pair{"$bench.v$", std::string(VALUE_BYTES, 'v')}, std::pair{"$bench.s$", std::string("someone")}}) {
+            for (size_t at; (at = expanded.find(name)) != std::string::npos;) {
+                expanded.replace(at, std::strlen(name), value);
+            }
+        }
+        text += expanded + '\n';
+    }
+    return text;
+}
+
+void BarePass(benchmark::State& state, const std::string& script)
+{
+    const std::string text = Expanded(script);
+    std::string line;
+    for (auto _ : state) {
+        for (const char *begin = text.data(), *end = text.data() + text.size(); begin < end;) {
+            const char* lineEnd = static_cast<const char*>(std::memchr(begin, '\n', end - begin));
+            line.assign(begin, lineEnd);
+            benchmark::DoNotOptimize(line.data());
+            begin = lineEnd + 1;
+        }
+    }
+}
+
+void LongCommands(benchmark::State& state)
+{
+    RunScript(state, LongScript());
+}
+
+void LongCommandsBare(benchmark::State& state)
+{
+    BarePass(state, LongScript());
+}
+
+void ShortCommands(benchmark::State& state)
+{
+    RunScript(state, ShortScript());
+}
+
+void ShortCommandsBare(benchmark::State& state)
+{
+    BarePass(state, ShortScript());
+}
+
+BENCHMARK(LongCommands);
+BENCHMARK(LongCommandsBare);
+BENCHMARK(ShortCommands);
+BENCHMARK(ShortCommandsBare);
+
+} // namespace
