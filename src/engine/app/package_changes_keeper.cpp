@@ -1,19 +1,23 @@
-// Follows the saved changes of settings and bindings into the record of what downloaded packages changed, writes it
-// beside the player's files, and acts on it at each start.
+// Asks the record of what downloaded packages changed before their saved changes of settings and bindings are saved,
+// writes it beside the player's files, and acts on it at each start.
 #include "app/package_changes_keeper.h"
 
 #include "app/config_files.h"
 
+#include "client/input/bind_commands.h"
 #include "client/input/bindings.h"
 #include "client/input/key_names.h"
+#include "core/command/args.h"
 #include "core/command/command.h"
 #include "core/cvar/registry.h"
 #include "core/log/log.h"
+#include "core/script/exec.h"
 #include "core/text/strings.h"
 #include "filesystem/game_paks.h"
 #include "filesystem/handles.h"
 #include "filesystem/home_path.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -21,12 +25,12 @@
 namespace PackageChanges {
 namespace {
 
-constexpr std::array<std::string_view, PLAYERS_FILE_COUNT> FILE_PATHS = {"config/autogen.cfg",
-                                                                         "config/keybindings.cfg"};
+constexpr std::array<std::string_view, PLAYERS_FILE_COUNT> FILE_NAMES = {"autogen.cfg", "keybindings.cfg"};
+constexpr std::string_view CONFIG_DIRECTORY = "config/";
 
-std::string_view PathOf(PlayersFile file)
+std::string PathOf(PlayersFile file)
 {
-    return FILE_PATHS[static_cast<size_t>(file)];
+    return std::string(CONFIG_DIRECTORY) + std::string(FILE_NAMES[static_cast<size_t>(file)]);
 }
 
 Record record;
@@ -38,49 +42,66 @@ bool restoring = false;  // while the keeper itself puts back what the player ha
 bool changed = false;    // since the record was last written
 std::string writtenText; // what its file holds, as this run knows it; empty for no file
 std::array<bool, PLAYERS_FILE_COUNT> fileExisted{};
+// The text that the start runs in place of the player's file, with the lines of the packages that are gone put back.
+std::array<std::optional<std::string>, PLAYERS_FILE_COUNT> textToRun{};
+// While the record cannot be written, the player's files keep what packages changed since its last good write.
+bool keepingBack = false;
 
-// The full record warns once a run: every change past it would say the same.
-void WarnFull(const Target& target)
+// One warning a run: every change past a room would say the same.
+void WarnNoRoom(const Target& target, std::string_view package)
 {
     static bool warned = false;
     if (!std::exchange(warned, true)) {
-        Log::Warn("The record of what downloaded packages changed is full: what they change from now on, such as %s, "
-                  "stays after they are deleted",
-                  target.name);
+        Log::Warn("The record of what downloaded packages changed has no room left for what '%s' changes: from now "
+                  "on, such as %s, it holds for this run only and is not saved",
+                  package, target.name);
     }
 }
 
-void Note(const Target& target, const Cmd::CommandOwner& setter, const std::optional<std::string>& before)
+// Only the start's own run of the player's files reads them back: a later run of teamconfig.cfg, or a delay that
+// autoexec.cfg put off, is the player's hand, and takes the line out. The settings are read back within the start's
+// first run of its commands, before any frame; the bindings, held back until the window exists, as they are run then.
+bool ReadingBack(PlayersFile file)
+{
+    if (playersFileRan[static_cast<size_t>(file)]) {
+        return false;
+    }
+    return file == PlayersFile::SETTINGS || Keyboard::RunningHeldBackBindCommandsOrHoldingThem();
+}
+
+// Asked before a saved change is made: a downloaded package's change is saved only while its room holds it.
+bool Ask(const Target& target, const Cmd::CommandOwner& setter, const std::optional<std::string>& before,
+         const std::optional<std::string>& line)
 {
     if (!observing || restoring) {
-        return;
+        return true;
     }
     changed = true;
     if (setter.downloaded != Cmd::NO_DOWNLOADED_PACKAGE) {
         const Changer changer = setter.module ? Changer::MODULE : Changer::SCRIPT;
         const auto file = static_cast<size_t>(target.file);
-        if (!record.PackageChanged(target, Cmd::DownloadedPackageFile(setter.downloaded), changer, before,
-                                   fileExisted[file], !playersFileRan[file])) {
-            WarnFull(target);
+        const std::string& package = Cmd::DownloadedPackageFile(setter.downloaded);
+        if (!record.PackageChanged(target, package, changer, before, line, fileExisted[file], !playersFileRan[file])) {
+            WarnNoRoom(target, package);
+            return false;
         }
-        return;
+        return true;
     }
     // Anyone's change without a downloaded package takes the line out, not the player's hand alone: the program's own
     // packages' menus count as the player's choices, and the saved line is no longer a downloaded package's.
-    const bool readingBack = !playersFileRan[static_cast<size_t>(target.file)] ||
-                             Cmd::RunningPlayerOrigin() == Cmd::PlayerOrigin::PLAYERS_FILES;
-    record.OthersChanged(target, readingBack);
+    record.OthersChanged(target, ReadingBack(target.file));
+    return true;
 }
 
-void OnSavedSetting(const Cvar::SavedChange& change)
+bool AskToSaveSetting(const Cvar::SavedChange& change)
 {
-    Note({PlayersFile::SETTINGS, Str::ToLower(change.name)}, change.setter, change.previouslySaved);
+    return Ask({PlayersFile::SETTINGS, Str::ToLower(change.name)}, change.setter, change.previouslySaved, change.line);
 }
 
-void OnSavedBinding(const Keyboard::SavedBindingChange& change)
+bool AskToSaveBinding(const Keyboard::SavedBindingChange& change)
 {
-    Note({PlayersFile::BINDINGS, Keyboard::KeyToString(change.key), change.team}, change.setter,
-         change.previouslySaved);
+    return Ask({PlayersFile::BINDINGS, Keyboard::KeyToString(change.key), change.team}, change.setter,
+               change.previouslySaved, change.line);
 }
 
 // The lines that the player's files would have now, by target.
@@ -101,6 +122,124 @@ std::optional<std::string> LineOf(const std::map<Target, std::string>& lines, co
 {
     const auto found = lines.find(target);
     return found == lines.end() ? std::nullopt : std::optional(found->second);
+}
+
+// The line that the engine writes for the target's value, as the writer of the player's files does.
+std::string LineFor(const Target& target, std::string_view value)
+{
+    if (target.file == PlayersFile::SETTINGS) {
+        return Str::Format("seta %s %s\n", target.name, Cmd::Escape(value));
+    }
+    const std::string key = Cmd::Escape(target.name);
+    return target.team == Keyboard::BIND_TEAM_DEFAULT
+               ? Str::Format("bind       %s %s\n", key, Cmd::Escape(value))
+               : Str::Format("teambind %d %s %s\n", target.team, key, Cmd::Escape(value));
+}
+
+std::optional<std::string> BeforeLine(const Target& target, const Entry& entry)
+{
+    return entry.before ? std::optional(LineFor(target, *entry.before)) : std::nullopt;
+}
+
+// One line of a player's file that sets a target, as exec would run it.
+struct FileLine {
+    std::string text; // with its line feed, if it had one
+    std::optional<std::string> value;
+};
+
+// The target that a line of the file sets, and its value: "seta" and "set" lines of settings, "bind" and "teambind"
+// lines of bindings. Key names compare ignoring case, as the key table's do.
+std::optional<std::pair<Target, std::optional<std::string>>> TargetOfLine(PlayersFile file, std::string_view line)
+{
+    const Cmd::Args args(line);
+    const std::string command = Str::ToLower(args.Argv(0));
+    if (file == PlayersFile::SETTINGS && (command == "seta" || command == "set") && args.Argc() >= 3) {
+        return std::pair(Target{file, Str::ToLower(args.Argv(1))}, args.Argv(2));
+    }
+    if (file != PlayersFile::BINDINGS) {
+        return std::nullopt;
+    }
+    if (command == "bind" && args.Argc() >= 3) {
+        return std::pair(Target{file, Str::ToLower(args.Argv(1)), Keyboard::BIND_TEAM_DEFAULT}, args.ConcatArgs(2));
+    }
+    if (command == "teambind" && args.Argc() >= 4 && args.Argv(1).size() == 1 && args.Argv(1)[0] >= '1' &&
+        args.Argv(1)[0] <= '3') {
+        return std::pair(Target{file, Str::ToLower(args.Argv(2)), args.Argv(1)[0] - '0'}, args.ConcatArgs(3));
+    }
+    return std::nullopt;
+}
+
+Target LowerCase(Target target)
+{
+    target.name = Str::ToLower(target.name);
+    return target;
+}
+
+// The player's file as the start finds it, line by line, with the last line that sets each target.
+struct PlayersText {
+    bool read = false;
+    std::vector<std::string> lines;
+    std::map<Target, size_t> lastLineOf; // by the target in lower case
+};
+
+std::vector<std::string> SplitLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        const size_t end = std::min(text.find('\n'), text.size());
+        lines.emplace_back(text.substr(0, std::min(end + 1, text.size())));
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return lines;
+}
+
+PlayersText ReadPlayersText(PlayersFile file)
+{
+    PlayersText text;
+    std::error_code err;
+    const FS::File opened = FS::HomePath::OpenMode(PathOf(file), FS::openMode_t::MODE_READ, err);
+    if (err) {
+        return text;
+    }
+    const int64_t size = opened.Length(err);
+    // Exec refuses a file past its bound, and the writer sets it aside: nothing of it runs to put back in.
+    if (err || size > Cmd::MAX_SCRIPT_SIZE) {
+        return text;
+    }
+    text.lines = SplitLines(opened.ReadAll(err));
+    text.read = !err;
+    for (size_t i = 0; i < text.lines.size(); i++) {
+        if (const auto target = TargetOfLine(file, text.lines[i])) {
+            text.lastLineOf[target->first] = i;
+        }
+    }
+    return text;
+}
+
+std::optional<FileLine> FileLineOf(PlayersFile file, const PlayersText& text, const Target& target)
+{
+    const auto found = text.lastLineOf.find(LowerCase(target));
+    if (found == text.lastLineOf.end()) {
+        return std::nullopt;
+    }
+    const std::string& line = text.lines[found->second];
+    return FileLine{line, TargetOfLine(file, line)->second};
+}
+
+// Whether the file's line for the target is still the one the package left, or one that a kill cut short on the way
+// to it: the record is written with the line unknown before each write of the file that changes it, so an unknown
+// line is the package's unless it is what the player had before.
+bool StillThePackages(const Entry& entry, const std::optional<FileLine>& line)
+{
+    switch (entry.left) {
+    case Left::LINE:
+        return line && line->text == entry.leftLine;
+    case Left::NOTHING:
+        return !line;
+    case Left::UNKNOWN:
+        break;
+    }
+    return line ? line->value != entry.before : entry.before.has_value();
 }
 
 bool IsGone(std::string_view package)
@@ -132,6 +271,17 @@ Record ReadRecord()
     return err ? Record{} : Record::Parse(writtenText);
 }
 
+void NoticePuttingBack(const std::vector<std::pair<Target, Entry>>& entries)
+{
+    std::set<std::string> packages;
+    for (const auto& [target, entry] : entries) {
+        if (packages.insert(entry.package).second) {
+            Log::Notice("Putting back the player's settings and bindings that '%s' changed: %s", entry.package,
+                        FS_PakGivenUp(entry.package) ? "it is given up" : "it is gone");
+        }
+    }
+}
+
 void PutBackSetting(const Target& target, const Entry& entry)
 {
     const std::string name = Cmd::Escape(target.name);
@@ -147,38 +297,115 @@ void PutBackBinding(const Target& target, const Entry& entry)
                          {Keyboard::Keep::SAVED, Cmd::RunningCommandOwner()});
 }
 
-// As the player's files would have it had the packages never come.
+// For a package given up during the start, after its lines ran: as the player's files would have it had the package
+// never come.
 void PutBack(const std::vector<std::pair<Target, Entry>>& entries)
 {
-    std::set<std::string> packages;
+    NoticePuttingBack(entries);
     restoring = true;
     for (const auto& [target, entry] : entries) {
-        if (packages.insert(entry.package).second) {
-            Log::Notice("Putting back the player's settings and bindings that '%s' changed: %s", entry.package,
-                        FS_PakGivenUp(entry.package) ? "it is given up" : "it is gone");
-        }
         (target.file == PlayersFile::SETTINGS ? PutBackSetting : PutBackBinding)(target, entry);
     }
     restoring = false;
 }
 
-// A file that only packages that are gone brought goes with them, before the start reads it: the program's defaults
-// apply, as on a profile that never had it.
-void RemoveFilesOnlyGonePackagesBrought()
+bool IsUnbindall(std::string_view line)
 {
-    for (size_t index = 0; index < PLAYERS_FILE_COUNT; index++) {
-        const auto file = static_cast<PlayersFile>(index);
-        if (!record.OnlyThroughPackages(file) || !record.HasEntries(file) ||
-            !record.AllEntries(file, [](const Entry& entry) { return IsGone(entry.package); })) {
+    return Str::IsIEqual(Str::Trim(line), "unbindall");
+}
+
+bool IsComment(std::string_view line)
+{
+    const std::string_view trimmed = Str::Trim(line);
+    return trimmed.empty() || trimmed.starts_with("//");
+}
+
+// The player's text with the lines of the packages that are gone as the player had them: each replaced in its place,
+// or left out where the player had none; a binding the player had is added before the teams' bindings, since a "bind"
+// removes a key's team bindings.
+std::string TextWithLinesPutBack(PlayersFile file, const PlayersText& text,
+                                 const std::vector<std::pair<Target, Entry>>& gone, bool onlyThroughPackages)
+{
+    std::vector<std::optional<std::string>> lines(text.lines.begin(), text.lines.end());
+    std::string added;
+    std::string addedTeams;
+    for (const auto& [target, entry] : gone) {
+        const std::optional<std::string> before = BeforeLine(target, entry);
+        const auto found = text.lastLineOf.find(LowerCase(target));
+        if (found != text.lastLineOf.end()) {
+            lines[found->second] = before;
+        } else if (before) {
+            (target.team == Keyboard::BIND_TEAM_DEFAULT ? added : addedTeams) += *before;
+        }
+    }
+    std::string result;
+    bool addedPlaced = false;
+    for (const std::optional<std::string>& line : lines) {
+        // An "unbindall" of a file that only packages brought would clear the program's defaults.
+        if (!line || (onlyThroughPackages && IsUnbindall(*line))) {
             continue;
         }
-        record.Take([&](const Target& target, const Entry&) { return target.file == file; });
-        record.ForgetOnlyThroughPackages(file);
-        changed = true;
-        std::error_code err;
-        FS::HomePath::DeleteFile(PathOf(file), err);
-        Log::Notice("Removing %s: the player had none before the packages that changed it, which are gone",
+        result += *line;
+        // After the "unbindall" that clears what ran before, or the file's first line.
+        if (!addedPlaced && (file == PlayersFile::SETTINGS || IsUnbindall(*line))) {
+            if (!line->ends_with('\n')) {
+                result += '\n';
+            }
+            result += added;
+            addedPlaced = true;
+        }
+    }
+    if (!addedPlaced) {
+        result = added + result;
+    }
+    if (!result.empty() && !result.ends_with('\n')) {
+        result += '\n';
+    }
+    return result + addedTeams;
+}
+
+// Before anything is put back, what the player changed by hand is the player's: an entry whose line the file no longer
+// holds as the package left it goes. Then the lines of each package that is gone are put back in the text that the
+// start runs in place of the file, before it runs, so that the start runs the player's values, autoexec.cfg and "-set"
+// win over them, and a setting the player never saved is at its default, also for a cvar registered later.
+//
+// Unlike a file that only packages brought, removed from the disk when they were gone whatever it held, it is left
+// out only while each of its lines is a gone package's line, and otherwise runs without its "unbindall", so that the
+// program's defaults apply under what the player added to it by hand. Nothing is removed from the disk: the first
+// write, after the record's, rewrites the file, and a start that fails before leaves both as they were.
+void PrepareTextToRun(PlayersFile file)
+{
+    const PlayersText text = ReadPlayersText(file);
+    if (!text.read) {
+        return;
+    }
+    record.Take([&](const Target& target, const Entry& entry) {
+        return target.file == file && !StillThePackages(entry, FileLineOf(file, text, target));
+    });
+    const std::vector<std::pair<Target, Entry>> gone = record.Take(
+        [&](const Target& target, const Entry& entry) { return target.file == file && IsGone(entry.package); });
+    if (gone.empty()) {
+        return;
+    }
+    changed = true;
+    NoticePuttingBack(gone);
+    const bool onlyThroughPackages = record.OnlyThroughPackages(file) && !record.HasEntries(file);
+    std::set<std::string, std::less<>> goneLines;
+    for (const auto& [target, entry] : gone) {
+        goneLines.insert(entry.leftLine);
+    }
+    const bool onlyGoneLines = std::ranges::all_of(text.lines, [&](const std::string& line) {
+        return IsComment(line) || IsUnbindall(line) || goneLines.contains(line);
+    });
+    if (onlyThroughPackages && onlyGoneLines) {
+        Log::Notice("Leaving out %s: the player had none before the packages that changed it, which are gone",
                     PathOf(file));
+        textToRun[static_cast<size_t>(file)] = "";
+    } else {
+        textToRun[static_cast<size_t>(file)] = TextWithLinesPutBack(file, text, gone, onlyThroughPackages);
+    }
+    if (!record.HasEntries(file)) {
+        record.ForgetOnlyThroughPackages(file);
     }
 }
 
@@ -187,12 +414,10 @@ std::set<std::string, std::less<>> WrittenLines(PlayersFile file)
 {
     std::error_code err;
     const FS::File written = FS::HomePath::OpenMode(PathOf(file), FS::openMode_t::MODE_READ, err);
-    std::string text = err ? "" : written.ReadAll(err);
+    const std::string text = err ? "" : written.ReadAll(err);
     std::set<std::string, std::less<>> lines;
-    for (std::string_view rest = text; !rest.empty();) {
-        const size_t end = rest.find('\n');
-        lines.emplace(rest.substr(0, end == rest.npos ? rest.size() : end + 1));
-        rest.remove_prefix(end == rest.npos ? rest.size() : end + 1);
+    for (std::string& line : SplitLines(text)) {
+        lines.insert(std::move(line));
     }
     return lines;
 }
@@ -208,43 +433,107 @@ void FileWritten(PlayersFile file)
     changed = true;
 }
 
-void WriteIfChanged()
+// Whole, through a temporary file, as the player's files are: a run that ends while writing leaves the old one. False
+// when it could not be written.
+bool WriteRecordText(const std::string& text)
 {
-    if (!std::exchange(changed, false)) {
-        return;
-    }
-    const std::string text = record.Entries().empty() ? "" : record.Text();
     if (text == writtenText) {
-        return;
+        return true;
     }
     if (text.empty()) {
         std::error_code err;
         FS::HomePath::DeleteFile(RECORD_FILE, err);
         writtenText.clear();
-        return;
+        return true;
     }
-    // Whole, through a temporary file, as the player's files are: a run that ends while writing leaves the old one.
     const fileHandle_t file = FS_FOpenFileWrite_internal(RECORD_FILE, true);
     if (file) {
         FS_Write(text.data(), static_cast<int>(text.size()), file);
     }
     if (!file || FS_FCloseFile(file) != 0) {
-        Log::Notice("Couldn't write %s.\n", RECORD_FILE);
-        return;
+        static bool warned = false;
+        if (!std::exchange(warned, true)) {
+            Log::Warn("Couldn't write %s: until it is written, the player's files keep what downloaded packages "
+                      "changed since as it last holds it, and it is tried again",
+                      RECORD_FILE);
+        }
+        return false;
     }
     writtenText = text;
+    return true;
+}
+
+std::string TextOf(const Record& written)
+{
+    return written.Entries().empty() ? "" : written.Text();
+}
+
+// Before the player's files are written: the record, with the lines that the writes change unknown, and with what
+// they take out still in it, so that a kill during the writes leaves each line of the files known as the package's
+// whichever write it cut short. When it cannot be written, the files keep what packages changed since its last good
+// write as it holds them, and the writes are tried again.
+void BeforeConfigurationWrites(bool settings, bool bindings)
+{
+    if (!settings && !bindings) {
+        return;
+    }
+    const std::map<Target, std::string> lines = CurrentLines();
+    for (const PlayersFile file : {PlayersFile::SETTINGS, PlayersFile::BINDINGS}) {
+        if (file == PlayersFile::SETTINGS ? settings : bindings) {
+            changed |= record.Unsettle(file, [&](const Target& target) { return LineOf(lines, target); });
+        }
+    }
+    keepingBack = !WriteRecordText(TextOf(Record::WithTakenOut(record, Record::Parse(writtenText))));
+}
+
+// While the record cannot be written: for each entry, the line that the record last written holds, or the file's line
+// that it does not know, or the player's line for an entry that it does not hold.
+LinesInPlace LinesKeptBack(PlayersFile file)
+{
+    if (!keepingBack) {
+        return {};
+    }
+    const Record written = Record::Parse(writtenText);
+    const PlayersText text = ReadPlayersText(file);
+    LinesInPlace inPlace;
+    for (const auto& [target, entry] : record.Entries()) {
+        if (target.file != file) {
+            continue;
+        }
+        const auto last = written.Entries().find(target);
+        if (last == written.Entries().end()) {
+            inPlace.emplace(target, BeforeLine(target, entry));
+        } else if (last->second.left == Left::LINE) {
+            inPlace.emplace(target, last->second.leftLine);
+        } else if (last->second.left == Left::NOTHING) {
+            inPlace.emplace(target, std::nullopt);
+        } else {
+            const std::optional<FileLine> line = FileLineOf(file, text, target);
+            inPlace.emplace(target, line ? std::optional(line->text) : std::nullopt);
+        }
+    }
+    return inPlace;
 }
 
 // After the engine's writes of the player's files: the record follows what they hold, and is written beside them.
-void OnConfigurationWritten(bool settings, bool bindings)
+void AfterConfigurationWrites(bool settings, bool bindings)
 {
+    if (keepingBack) {
+        // Tried again at the next turn; the files hold what the record last written knows.
+        keepingBack = false;
+        cvar_modifiedFlags |= settings ? Cvar::ARCHIVED : 0;
+        bindingsModified |= bindings;
+        return;
+    }
     if (settings) {
         FileWritten(PlayersFile::SETTINGS);
     }
     if (bindings) {
         FileWritten(PlayersFile::BINDINGS);
     }
-    WriteIfChanged();
+    if (changed) {
+        changed = !WriteRecordText(TextOf(record));
+    }
 }
 
 } // namespace
@@ -256,14 +545,29 @@ void BeginStart(bool resetConfig)
         record = {};
         changed = true;
     }
-    RemoveFilesOnlyGonePackagesBrought();
     for (size_t index = 0; index < PLAYERS_FILE_COUNT; index++) {
-        fileExisted[index] = FS::HomePath::FileExists(PathOf(static_cast<PlayersFile>(index)));
+        const auto file = static_cast<PlayersFile>(index);
+        fileExisted[index] = FS::HomePath::FileExists(PathOf(file));
+        if (!resetConfig) {
+            PrepareTextToRun(file);
+        }
     }
     observing = true;
-    Com_SetConfigurationWrittenHook(OnConfigurationWritten);
-    Cvar::ObserveSavedChanges(OnSavedSetting);
-    Keyboard::ObserveSavedBindingChanges(OnSavedBinding);
+    Com_SetConfigurationWriteHooks({BeforeConfigurationWrites, LinesKeptBack, AfterConfigurationWrites});
+    Cvar::AskBeforeSavedChanges(AskToSaveSetting);
+    Keyboard::AskBeforeSavedBindingChanges(AskToSaveBinding);
+}
+
+void RunPlayersFile(std::string_view name)
+{
+    for (size_t index = 0; index < PLAYERS_FILE_COUNT; index++) {
+        if (Str::IsIEqual(name, FILE_NAMES[index]) && textToRun[index]) {
+            Cmd::BufferPlayerCommands(*std::exchange(textToRun[index], std::nullopt), false,
+                                      Cmd::PlayerOrigin::PLAYERS_FILES);
+            return;
+        }
+    }
+    Cmd::BufferPlayerCommands(Str::Format("exec -f %s", name), false, Cmd::PlayerOrigin::PLAYERS_FILES);
 }
 
 void AfterPlayersFile(PlayersFile file)
@@ -276,8 +580,7 @@ void AfterPlayersFile(PlayersFile file)
     PutBack(record.Take(
         [&](const Target& target, const Entry& entry) { return target.file == file && IsGone(entry.package); }));
 
-    // A line that is not the one the package left, edited by hand or put there by the player's autoexec.cfg, is the
-    // player's.
+    // A line that is not the one the package left, put there by the player's autoexec.cfg, is the player's.
     const std::map<Target, std::string> lines = CurrentLines();
     record.Take([&](const Target& target, const Entry& entry) {
         const std::optional<std::string> left = entry.left == Left::LINE ? std::optional(entry.leftLine) : std::nullopt;
