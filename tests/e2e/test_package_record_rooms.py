@@ -7,8 +7,8 @@ from test_player_files import bindings, players_file
 from test_players_files_owners import CONSOLE_COMMAND, in_game
 from test_start_guard import newer_package
 
-# More new settings than a room holds of the settings file.
-FILLER = "\n".join(f"seta t.filler_{n} 1" for n in range(1100))
+# More new settings than a room holds of the settings file, and than the whole record held when it had no rooms.
+FILLER = "\n".join(f"seta t.filler_{n} 1" for n in range(8200))
 PLAYERS_F5 = "F5 → echo mine"
 CONSOLE_KEYS = "hw:`"
 

@@ -147,6 +147,13 @@ struct FileLine {
     std::optional<std::string> value;
 };
 
+// A key's name as the record holds it, in lower case: a hand-written "g" is the key "hw:g" that the writer writes.
+std::string KeyName(std::string_view name)
+{
+    const Keyboard::Key key = Keyboard::StringToKey(name);
+    return Str::ToLower(key.IsBindable() ? Keyboard::KeyToString(key) : std::string(name));
+}
+
 // The target that a line of the file sets, and its value: "seta" and "set" lines of settings, "bind" and "teambind"
 // lines of bindings. Key names compare ignoring case, as the key table's do.
 std::optional<std::pair<Target, std::optional<std::string>>> TargetOfLine(PlayersFile file, std::string_view line)
@@ -160,11 +167,11 @@ std::optional<std::pair<Target, std::optional<std::string>>> TargetOfLine(Player
         return std::nullopt;
     }
     if (command == "bind" && args.Argc() >= 3) {
-        return std::pair(Target{file, Str::ToLower(args.Argv(1)), Keyboard::BIND_TEAM_DEFAULT}, args.ConcatArgs(2));
+        return std::pair(Target{file, KeyName(args.Argv(1)), Keyboard::BIND_TEAM_DEFAULT}, args.ConcatArgs(2));
     }
     if (command == "teambind" && args.Argc() >= 4 && args.Argv(1).size() == 1 && args.Argv(1)[0] >= '1' &&
         args.Argv(1)[0] <= '3') {
-        return std::pair(Target{file, Str::ToLower(args.Argv(2)), args.Argv(1)[0] - '0'}, args.ConcatArgs(3));
+        return std::pair(Target{file, KeyName(args.Argv(2)), args.Argv(1)[0] - '0'}, args.ConcatArgs(3));
     }
     return std::nullopt;
 }
