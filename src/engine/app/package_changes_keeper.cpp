@@ -3,6 +3,7 @@
 #include "app/package_changes_keeper.h"
 
 #include "app/config_files.h"
+#include "app/players_text.h"
 
 #include "client/input/bind_commands.h"
 #include "client/input/bindings.h"
@@ -41,6 +42,7 @@ std::array<bool, PLAYERS_FILE_COUNT> playersFileRan{};
 bool restoring = false;  // while the keeper itself puts back what the player had
 bool changed = false;    // since the record was last written
 std::string writtenText; // what its file holds, as this run knows it; empty for no file
+Record writtenRecord;    // the same, as a record
 std::array<bool, PLAYERS_FILE_COUNT> fileExisted{};
 // The text that the start runs in place of the player's file, with the lines of the packages that are gone put back.
 std::array<std::optional<std::string>, PLAYERS_FILE_COUNT> textToRun{};
@@ -124,82 +126,6 @@ std::optional<std::string> LineOf(const std::map<Target, std::string>& lines, co
     return found == lines.end() ? std::nullopt : std::optional(found->second);
 }
 
-// The line that the engine writes for the target's value, as the writer of the player's files does.
-std::string LineFor(const Target& target, std::string_view value)
-{
-    if (target.file == PlayersFile::SETTINGS) {
-        return Str::Format("seta %s %s\n", target.name, Cmd::Escape(value));
-    }
-    const std::string key = Cmd::Escape(target.name);
-    return target.team == Keyboard::BIND_TEAM_DEFAULT
-               ? Str::Format("bind       %s %s\n", key, Cmd::Escape(value))
-               : Str::Format("teambind %d %s %s\n", target.team, key, Cmd::Escape(value));
-}
-
-std::optional<std::string> BeforeLine(const Target& target, const Entry& entry)
-{
-    return entry.before ? std::optional(LineFor(target, *entry.before)) : std::nullopt;
-}
-
-// One line of a player's file that sets a target, as exec would run it.
-struct FileLine {
-    std::string text; // with its line feed, if it had one
-    std::optional<std::string> value;
-};
-
-// A key's name as the record holds it, in lower case: a hand-written "g" is the key "hw:g" that the writer writes.
-std::string KeyName(std::string_view name)
-{
-    const Keyboard::Key key = Keyboard::StringToKey(name);
-    return Str::ToLower(key.IsBindable() ? Keyboard::KeyToString(key) : std::string(name));
-}
-
-// The target that a line of the file sets, and its value: "seta" and "set" lines of settings, "bind" and "teambind"
-// lines of bindings. Key names compare ignoring case, as the key table's do.
-std::optional<std::pair<Target, std::optional<std::string>>> TargetOfLine(PlayersFile file, std::string_view line)
-{
-    const Cmd::Args args(line);
-    const std::string command = Str::ToLower(args.Argv(0));
-    if (file == PlayersFile::SETTINGS && (command == "seta" || command == "set") && args.Argc() >= 3) {
-        return std::pair(Target{file, Str::ToLower(args.Argv(1))}, args.Argv(2));
-    }
-    if (file != PlayersFile::BINDINGS) {
-        return std::nullopt;
-    }
-    if (command == "bind" && args.Argc() >= 3) {
-        return std::pair(Target{file, KeyName(args.Argv(1)), Keyboard::BIND_TEAM_DEFAULT}, args.ConcatArgs(2));
-    }
-    if (command == "teambind" && args.Argc() >= 4 && args.Argv(1).size() == 1 && args.Argv(1)[0] >= '1' &&
-        args.Argv(1)[0] <= '3') {
-        return std::pair(Target{file, KeyName(args.Argv(2)), args.Argv(1)[0] - '0'}, args.ConcatArgs(3));
-    }
-    return std::nullopt;
-}
-
-Target LowerCase(Target target)
-{
-    target.name = Str::ToLower(target.name);
-    return target;
-}
-
-// The player's file as the start finds it, line by line, with the last line that sets each target.
-struct PlayersText {
-    bool read = false;
-    std::vector<std::string> lines;
-    std::map<Target, size_t> lastLineOf; // by the target in lower case
-};
-
-std::vector<std::string> SplitLines(std::string_view text)
-{
-    std::vector<std::string> lines;
-    while (!text.empty()) {
-        const size_t end = std::min(text.find('\n'), text.size());
-        lines.emplace_back(text.substr(0, std::min(end + 1, text.size())));
-        text.remove_prefix(std::min(end + 1, text.size()));
-    }
-    return lines;
-}
-
 PlayersText ReadPlayersText(PlayersFile file)
 {
     PlayersText text;
@@ -213,24 +139,13 @@ PlayersText ReadPlayersText(PlayersFile file)
     if (err || size > Cmd::MAX_SCRIPT_SIZE) {
         return text;
     }
-    text.lines = SplitLines(opened.ReadAll(err));
-    text.read = !err;
-    for (size_t i = 0; i < text.lines.size(); i++) {
-        if (const auto target = TargetOfLine(file, text.lines[i])) {
-            text.lastLineOf[target->first] = i;
-        }
-    }
-    return text;
+    const std::string whole = opened.ReadAll(err);
+    return err ? text : ParsePlayersText(file, whole);
 }
 
-std::optional<FileLine> FileLineOf(PlayersFile file, const PlayersText& text, const Target& target)
+std::optional<std::string> BeforeLine(const Target& target, const Entry& entry)
 {
-    const auto found = text.lastLineOf.find(LowerCase(target));
-    if (found == text.lastLineOf.end()) {
-        return std::nullopt;
-    }
-    const std::string& line = text.lines[found->second];
-    return FileLine{line, TargetOfLine(file, line)->second};
+    return entry.before ? std::optional(LineFor(target, *entry.before)) : std::nullopt;
 }
 
 // Whether the file's line for the target is still the one the package left, or one that a kill cut short on the way
@@ -275,7 +190,8 @@ Record ReadRecord()
         return {};
     }
     writtenText = file.ReadAll(err);
-    return err ? Record{} : Record::Parse(writtenText);
+    writtenRecord = err ? Record{} : Record::Parse(writtenText);
+    return writtenRecord;
 }
 
 void NoticePuttingBack(const std::vector<std::pair<Target, Entry>>& entries)
@@ -316,61 +232,6 @@ void PutBack(const std::vector<std::pair<Target, Entry>>& entries)
     restoring = false;
 }
 
-bool IsUnbindall(std::string_view line)
-{
-    return Str::IsIEqual(Str::Trim(line), "unbindall");
-}
-
-bool IsComment(std::string_view line)
-{
-    const std::string_view trimmed = Str::Trim(line);
-    return trimmed.empty() || trimmed.starts_with("//");
-}
-
-// The player's text with the lines of the packages that are gone as the player had them: each replaced in its place,
-// or left out where the player had none; a binding the player had is added before the teams' bindings, since a "bind"
-// removes a key's team bindings.
-std::string TextWithLinesPutBack(PlayersFile file, const PlayersText& text,
-                                 const std::vector<std::pair<Target, Entry>>& gone, bool onlyThroughPackages)
-{
-    std::vector<std::optional<std::string>> lines(text.lines.begin(), text.lines.end());
-    std::string added;
-    std::string addedTeams;
-    for (const auto& [target, entry] : gone) {
-        const std::optional<std::string> before = BeforeLine(target, entry);
-        const auto found = text.lastLineOf.find(LowerCase(target));
-        if (found != text.lastLineOf.end()) {
-            lines[found->second] = before;
-        } else if (before) {
-            (target.team == Keyboard::BIND_TEAM_DEFAULT ? added : addedTeams) += *before;
-        }
-    }
-    std::string result;
-    bool addedPlaced = false;
-    for (const std::optional<std::string>& line : lines) {
-        // An "unbindall" of a file that only packages brought would clear the program's defaults.
-        if (!line || (onlyThroughPackages && IsUnbindall(*line))) {
-            continue;
-        }
-        result += *line;
-        // After the "unbindall" that clears what ran before, or the file's first line.
-        if (!addedPlaced && (file == PlayersFile::SETTINGS || IsUnbindall(*line))) {
-            if (!line->ends_with('\n')) {
-                result += '\n';
-            }
-            result += added;
-            addedPlaced = true;
-        }
-    }
-    if (!addedPlaced) {
-        result = added + result;
-    }
-    if (!result.empty() && !result.ends_with('\n')) {
-        result += '\n';
-    }
-    return result + addedTeams;
-}
-
 // Before anything is put back, what the player changed by hand is the player's: an entry whose line the file no longer
 // holds as the package left it goes. Then the lines of each package that is gone are put back in the text that the
 // start runs in place of the file, before it runs, so that the start runs the player's values, autoexec.cfg and "-set"
@@ -409,7 +270,11 @@ void PrepareTextToRun(PlayersFile file)
                     PathOf(file));
         textToRun[static_cast<size_t>(file)] = "";
     } else {
-        textToRun[static_cast<size_t>(file)] = TextWithLinesPutBack(file, text, gone, onlyThroughPackages);
+        LinesPutBack putBack;
+        for (const auto& [target, entry] : gone) {
+            putBack.emplace_back(target, BeforeLine(target, entry));
+        }
+        textToRun[static_cast<size_t>(file)] = TextWithLinesPutBack(file, text, putBack, onlyThroughPackages);
     }
     if (!record.HasEntries(file)) {
         record.ForgetOnlyThroughPackages(file);
@@ -423,7 +288,7 @@ std::set<std::string, std::less<>> WrittenLines(PlayersFile file)
     const FS::File written = FS::HomePath::OpenMode(PathOf(file), FS::openMode_t::MODE_READ, err);
     const std::string text = err ? "" : written.ReadAll(err);
     std::set<std::string, std::less<>> lines;
-    for (std::string& line : SplitLines(text)) {
+    for (std::string& line : ParsePlayersText(file, text).lines) {
         lines.insert(std::move(line));
     }
     return lines;
@@ -442,8 +307,9 @@ void FileWritten(PlayersFile file)
 
 // Whole, through a temporary file, as the player's files are: a run that ends while writing leaves the old one. False
 // when it could not be written.
-bool WriteRecordText(const std::string& text)
+bool WriteRecord(const Record& toWrite)
 {
+    const std::string text = toWrite.Entries().empty() ? "" : toWrite.Text();
     if (text == writtenText) {
         return true;
     }
@@ -451,6 +317,7 @@ bool WriteRecordText(const std::string& text)
         std::error_code err;
         FS::HomePath::DeleteFile(RECORD_FILE, err);
         writtenText.clear();
+        writtenRecord = {};
         return true;
     }
     const fileHandle_t file = FS_FOpenFileWrite_internal(RECORD_FILE, true);
@@ -467,12 +334,8 @@ bool WriteRecordText(const std::string& text)
         return false;
     }
     writtenText = text;
+    writtenRecord = toWrite;
     return true;
-}
-
-std::string TextOf(const Record& written)
-{
-    return written.Entries().empty() ? "" : written.Text();
 }
 
 // Before the player's files are written: the record, with the lines that the writes change unknown, and with what
@@ -490,7 +353,7 @@ void BeforeConfigurationWrites(bool settings, bool bindings)
             changed |= record.Unsettle(file, [&](const Target& target) { return LineOf(lines, target); });
         }
     }
-    keepingBack = !WriteRecordText(TextOf(Record::WithTakenOut(record, Record::Parse(writtenText))));
+    keepingBack = !WriteRecord(Record::WithTakenOut(record, writtenRecord));
 }
 
 // While the record cannot be written: for each entry, the line that the record last written holds, or the file's line
@@ -500,15 +363,14 @@ LinesInPlace LinesKeptBack(PlayersFile file)
     if (!keepingBack) {
         return {};
     }
-    const Record written = Record::Parse(writtenText);
     const PlayersText text = ReadPlayersText(file);
     LinesInPlace inPlace;
     for (const auto& [target, entry] : record.Entries()) {
         if (target.file != file) {
             continue;
         }
-        const auto last = written.Entries().find(target);
-        if (last == written.Entries().end()) {
+        const auto last = writtenRecord.Entries().find(target);
+        if (last == writtenRecord.Entries().end()) {
             inPlace.emplace(target, BeforeLine(target, entry));
         } else if (last->second.left == Left::LINE) {
             inPlace.emplace(target, last->second.leftLine);
@@ -539,7 +401,7 @@ void AfterConfigurationWrites(bool settings, bool bindings)
         FileWritten(PlayersFile::BINDINGS);
     }
     if (changed) {
-        changed = !WriteRecordText(TextOf(record));
+        changed = !WriteRecord(record);
     }
 }
 
