@@ -420,7 +420,7 @@ TEST(SavedChanges, ThatTheAskerRefusesHoldForThisRunOnly)
     static std::vector<std::optional<std::string>> lines;
     RunAs("seta t.rights.refused mine", PLAYER);
     Cvar::AskBeforeSavedChanges([](const Cvar::SavedChange& change) {
-        lines.push_back(change.line);
+        lines.push_back(change.nowSaved);
         return !change.setter.package;
     });
     RunAs("seta t.rights.refused theirs; seta t.rights.refusedNew theirs", PACKAGE);
@@ -428,7 +428,7 @@ TEST(SavedChanges, ThatTheAskerRefusesHoldForThisRunOnly)
     EXPECT_EQ(Cvar::GetValue("t.rights.refusedNew"), "theirs");
     EXPECT_THAT(Cvar::ArchiveText(), HasSubstr("seta t.rights.refused mine\n"));
     EXPECT_THAT(Cvar::ArchiveText(), Not(HasSubstr("t.rights.refusedNew")));
-    EXPECT_EQ(lines.front(), "seta t.rights.refused theirs\n");
+    EXPECT_EQ(lines.front(), "theirs");
 
     RunAs("seta t.rights.refused later", PLAYER);
     Cvar::AskBeforeSavedChanges(nullptr);

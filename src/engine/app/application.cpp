@@ -103,7 +103,8 @@ public:
         // here on, put off or queued, holds for this run only: the player's files keep what the player had.
         Cmd::BufferPlayerConfigurationBoundary();
         if (!resetConfig) {
-            // Unlike text that carries no owner, the player's own files run as the player's.
+            // Unlike text that carries no owner, the player's own files run as the player's. Unlike an exec of each
+            // file as it is, the two that the engine writes run with what packages that are gone changed put back.
             for (const std::string_view name : {"autogen.cfg", "keybindings.cfg", "autoexec.cfg"}) {
                 PackageChanges::RunPlayersFile(name);
             }

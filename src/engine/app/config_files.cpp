@@ -336,6 +336,8 @@ void Com_WriteChangedConfiguration()
     const bool writeSettings = cvar_modifiedFlags & ARCHIVE_BITS;
     const bool writeBindings = std::exchange(bindingsModified, false);
     cvar_modifiedFlags &= ~ARCHIVE_BITS;
+    // Unlike a turn that writes the two files alone, this one lets the record of what downloaded packages changed be
+    // written before and after them, and keep back their lines while it cannot be written.
     if (hooks.writing) {
         hooks.writing(writeSettings, writeBindings);
     }

@@ -73,7 +73,7 @@ bool ReadingBack(PlayersFile file)
 
 // Asked before a saved change is made: a downloaded package's change is saved only while its room holds it.
 bool Ask(const Target& target, const Cmd::CommandOwner& setter, const std::optional<std::string>& before,
-         const std::optional<std::string>& line)
+         const std::optional<std::string>& nowSaved)
 {
     if (!observing || restoring) {
         return true;
@@ -83,6 +83,7 @@ bool Ask(const Target& target, const Cmd::CommandOwner& setter, const std::optio
         const Changer changer = setter.module ? Changer::MODULE : Changer::SCRIPT;
         const auto file = static_cast<size_t>(target.file);
         const std::string& package = Cmd::DownloadedPackageFile(setter.downloaded);
+        const std::optional<std::string> line = nowSaved ? std::optional(LineFor(target, *nowSaved)) : std::nullopt;
         if (!record.PackageChanged(target, package, changer, before, line, fileExisted[file], !playersFileRan[file])) {
             WarnNoRoom(target, package);
             return false;
@@ -97,13 +98,14 @@ bool Ask(const Target& target, const Cmd::CommandOwner& setter, const std::optio
 
 bool AskToSaveSetting(const Cvar::SavedChange& change)
 {
-    return Ask({PlayersFile::SETTINGS, Str::ToLower(change.name)}, change.setter, change.previouslySaved, change.line);
+    return Ask({PlayersFile::SETTINGS, Str::ToLower(change.name)}, change.setter, change.previouslySaved,
+               change.nowSaved);
 }
 
 bool AskToSaveBinding(const Keyboard::SavedBindingChange& change)
 {
     return Ask({PlayersFile::BINDINGS, Keyboard::KeyToString(change.key), change.team}, change.setter,
-               change.previouslySaved, change.line);
+               change.previouslySaved, change.nowSaved);
 }
 
 // The lines that the player's files would have now, by target.
@@ -296,6 +298,9 @@ std::set<std::string, std::less<>> WrittenLines(PlayersFile file)
 
 void FileWritten(PlayersFile file)
 {
+    if (!record.HasEntries(file)) {
+        return;
+    }
     const std::map<Target, std::string> lines = CurrentLines();
     const std::set<std::string, std::less<>> written = WrittenLines(file);
     record.Written(file, [&](const Target& target) {
@@ -347,9 +352,11 @@ void BeforeConfigurationWrites(bool settings, bool bindings)
     if (!settings && !bindings) {
         return;
     }
-    const std::map<Target, std::string> lines = CurrentLines();
+    // Without entries, the lines are no one's but the player's, and are not looked at.
+    const std::map<Target, std::string> lines =
+        record.Entries().empty() ? std::map<Target, std::string>{} : CurrentLines();
     for (const PlayersFile file : {PlayersFile::SETTINGS, PlayersFile::BINDINGS}) {
-        if (file == PlayersFile::SETTINGS ? settings : bindings) {
+        if ((file == PlayersFile::SETTINGS ? settings : bindings) && record.HasEntries(file)) {
             changed |= record.Unsettle(file, [&](const Target& target) { return LineOf(lines, target); });
         }
     }

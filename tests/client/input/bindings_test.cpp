@@ -200,7 +200,7 @@ TEST_F(Bindings, ARefusedChangeOfASavedBindingHoldsForThisRunOnly)
     static std::vector<std::optional<std::string>> lines;
     RunScript("bind F6 mine; teambind 2 F6 theirs-before");
     AskBeforeSavedBindingChanges([](const SavedBindingChange& change) {
-        lines.push_back(change.line);
+        lines.push_back(change.nowSaved);
         return change.team != BIND_TEAM_DEFAULT;
     });
     const Util::ScopeGuard stop([] { AskBeforeSavedBindingChanges(nullptr); });
@@ -217,7 +217,7 @@ TEST_F(Bindings, ARefusedChangeOfASavedBindingHoldsForThisRunOnly)
     // The default team's line stays the player's; the team binding that the change removes is removed.
     EXPECT_EQ(saved, std::vector<std::string>{"bind       F6 mine\n"});
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "bind       F6 \"echo pkg\"\n");
+    EXPECT_EQ(lines[0], "echo pkg");
     EXPECT_EQ(lines[1], std::nullopt);
 }
 

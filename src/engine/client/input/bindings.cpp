@@ -79,9 +79,7 @@ void AssignSaved(Key key, mvkey_t& state, int team, std::string_view text, Cmd::
         const bool becomesEmpty = text.empty() || (everyTeam && slot != BIND_TEAM_DEFAULT);
         const std::optional<std::string> next = becomesEmpty ? std::nullopt : std::optional<std::string>(text);
         std::optional<std::string>& saved = state.savedBinding[slot];
-        if (saved != next && savedBindingAsker &&
-            !savedBindingAsker(
-                {key, slot, setter, saved, next ? std::optional(BindingLine(key, slot, *next)) : std::nullopt})) {
+        if (saved != next && savedBindingAsker && !savedBindingAsker({key, slot, setter, saved, next})) {
             continue;
         }
         saved = next;

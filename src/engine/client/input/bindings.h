@@ -93,7 +93,7 @@ struct SavedBinding {
 void AttributeBinding(Key key, int team, Cmd::CommandOwner owner);
 
 // Asked before every change of a saved binding is made, with the binding that the file saved until then (nothing when
-// it saved none for that key and team) and the file's line after it. A change of every team, and an unbindall, ask for
+// it saved none for that key and team) and the one it saves after. A change of every team, and an unbindall, ask for
 // each key and team whose saved binding changes, one at a time. Unlike a change that the file keeps whoever made it,
 // one that the asker refuses holds for this run only: the binding is in force, and the file keeps what it saved. For
 // the record of what a downloaded package changed, which saves only what it has room for. One asker; a null one stops.
@@ -102,7 +102,7 @@ struct SavedBindingChange {
     int team;
     Cmd::CommandOwner setter;                   // who makes the change
     std::optional<std::string> previouslySaved; // the binding's text until now
-    std::optional<std::string> line;            // the file's line after the change, with its line feed; none for none
+    std::optional<std::string> nowSaved;        // the binding's text after the change; none for none
 };
 using SavedBindingAsker = bool (*)(const SavedBindingChange& change);
 void AskBeforeSavedBindingChanges(SavedBindingAsker asker);

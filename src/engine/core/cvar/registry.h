@@ -100,16 +100,16 @@ std::optional<Cmd::CommandOwner> CreatorOf(std::string_view name);
 
 // Asked before any change of what the archive saves of a cvar (its saved value, its archive mark, a reset, a
 // registration or an unregistration that makes it never saved or saved again) is saved, with what the archive saved
-// until then: nothing when it saved no line of the cvar. It is asked once the change is made, within the same call, as
-// the changer's running command; a change that leaves the archive's line as it was (one that holds for this run only)
-// is not asked about. Unlike a change that the archive saves whoever made it, one that the asker refuses holds for this
-// run only: the value is in force, and the archive keeps what it saved before. For the record of what a downloaded
-// package changed, which saves only what it has room for. One asker; a null one stops.
+// until then (nothing when it saved no line of the cvar) and what it saves after. It is asked once the change is made,
+// within the same call, as the changer's running command; a change that leaves the archive's line as it was (one that
+// holds for this run only) is not asked about. Unlike a change that the archive saves whoever made it, one that the
+// asker refuses holds for this run only: the value is in force, and the archive keeps what it saved before. For the
+// record of what a downloaded package changed, which saves only what it has room for. One asker; a null one stops.
 struct SavedChange {
     std::string_view name;
     Cmd::CommandOwner setter;                   // who makes the change
     std::optional<std::string> previouslySaved; // the value of the line the archive wrote until now
-    std::optional<std::string> line;            // the archive's line after the change, with its newline; none for none
+    std::optional<std::string> nowSaved;        // the value of the archive's line after the change; none for none
 };
 using SavedChangeAsker = bool (*)(const SavedChange& change);
 void AskBeforeSavedChanges(SavedChangeAsker asker);

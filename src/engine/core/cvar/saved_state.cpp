@@ -84,8 +84,7 @@ SavedChangeWatch::~SavedChangeWatch()
     if (after == before) {
         return;
     }
-    const std::optional<std::string> line = after ? std::optional(ArchiveLine(record, *after)) : std::nullopt;
-    if (!asker({record.Name(), Cmd::RunningCommandOwner(), before, line})) {
+    if (!asker({record.Name(), Cmd::RunningCommandOwner(), before, after})) {
         record.saved = savedBefore;
     }
 }
