@@ -49,7 +49,7 @@ void Feed(Record& record, const std::vector<Step>& steps)
         case Step::PACKAGE_SETS:
         case Step::OTHER_PACKAGE_SETS:
             EXPECT_TRUE(record.PackageChanged(step.target, step.kind == Step::PACKAGE_SETS ? PACKAGE : OTHER,
-                                              Changer::MODULE, step.before, step.fileExisted, !filesRan));
+                                              Changer::MODULE, step.before, std::nullopt, step.fileExisted, !filesRan));
             break;
         case Step::PLAYER_SETS:
             record.OthersChanged(step.target, false);
@@ -167,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Record, TakesOutWhatItIsAskedForAndKeepsTheRest)
 {
     Record record;
-    record.PackageChanged(Setting("rate"), PACKAGE, Changer::SCRIPT, "25000", true, false);
-    record.PackageChanged(Binding("F8"), OTHER, Changer::MODULE, std::nullopt, true, false);
+    record.PackageChanged(Setting("rate"), PACKAGE, Changer::SCRIPT, "25000", std::nullopt, true, false);
+    record.PackageChanged(Binding("F8"), OTHER, Changer::MODULE, std::nullopt, std::nullopt, true, false);
     const auto taken = record.Take([](const Target&, const Entry& entry) { return entry.package == PACKAGE; });
     ASSERT_EQ(taken.size(), 1u);
     EXPECT_EQ(taken[0].first, Setting("rate"));
@@ -182,9 +182,9 @@ TEST(Record, TakesOutWhatItIsAskedForAndKeepsTheRest)
 TEST(Record, KeepsTheLineEachPackageLeftWhenTheFileIsWritten)
 {
     Record record;
-    record.PackageChanged(Binding("F8"), PACKAGE, Changer::MODULE, std::nullopt, true, false);
-    record.PackageChanged(Binding("w"), PACKAGE, Changer::MODULE, "+forward", true, false);
-    record.PackageChanged(Setting("rate"), PACKAGE, Changer::SCRIPT, "25000", true, false);
+    record.PackageChanged(Binding("F8"), PACKAGE, Changer::MODULE, std::nullopt, std::nullopt, true, false);
+    record.PackageChanged(Binding("w"), PACKAGE, Changer::MODULE, "+forward", std::nullopt, true, false);
+    record.PackageChanged(Setting("rate"), PACKAGE, Changer::SCRIPT, "25000", std::nullopt, true, false);
     EXPECT_EQ(record.Entries().at(Binding("F8")).left, Left::UNKNOWN);
 
     record.Written(PlayersFile::BINDINGS, [](const Target& target) -> std::optional<std::string> {
@@ -196,18 +196,50 @@ TEST(Record, KeepsTheLineEachPackageLeftWhenTheFileIsWritten)
     EXPECT_EQ(read.Entries().at(Binding("w")).left, Left::NOTHING);
     EXPECT_EQ(read.Entries().at(Setting("rate")).left, Left::UNKNOWN);
 
-    // A later change of the package's makes the line unknown again, until the next write.
-    record.PackageChanged(Binding("F8"), PACKAGE, Changer::MODULE, "ignored", true, false);
-    EXPECT_EQ(record.Entries().at(Binding("F8")).left, Left::UNKNOWN);
+    // A later change of the package's keeps what it left in the file until the file is written again, so that a
+    // default.cfg that sets the same line at each start cannot hide the player's hand edit of it.
+    record.PackageChanged(Binding("F8"), PACKAGE, Changer::MODULE, "ignored", std::nullopt, true, false);
+    EXPECT_EQ(record.Entries().at(Binding("F8")).left, Left::LINE);
     EXPECT_EQ(record.Entries().at(Binding("F8")).before, std::nullopt);
+}
+
+// Before a write of the file, an entry whose line the write changes becomes unknown, and the others keep theirs: a
+// record written then holds, whichever write a kill cuts short, no line that the file does not have.
+TEST(Record, ALineThatTheWriteChangesIsUnknownUntilWritten)
+{
+    Record record;
+    const std::string line = "bind       F8 one\n";
+    record.PackageChanged(Binding("F8"), PACKAGE, Changer::MODULE, std::nullopt, line, true, false);
+    record.PackageChanged(Binding("F9"), PACKAGE, Changer::MODULE, std::nullopt, std::nullopt, true, false);
+    const auto lineOf = [&](const Target& target) -> std::optional<std::string> {
+        return target.name == "F8" ? std::optional(line) : std::nullopt;
+    };
+    record.Written(PlayersFile::BINDINGS, lineOf);
+    EXPECT_FALSE(record.Unsettle(PlayersFile::BINDINGS, lineOf));
+    EXPECT_FALSE(record.Unsettle(PlayersFile::SETTINGS, lineOf));
+
+    EXPECT_TRUE(record.Unsettle(PlayersFile::BINDINGS, [](const Target& target) -> std::optional<std::string> {
+        return target.name == "F9" ? std::optional<std::string>("bind       F9 two\n") : std::nullopt;
+    }));
+    const Record read = Record::Parse(record.Text());
+    EXPECT_EQ(read.Entries().at(Binding("F8")).left, Left::UNKNOWN);
+    EXPECT_EQ(read.Entries().at(Binding("F9")).left, Left::UNKNOWN);
+
+    // What the writes take out stays in the record written before them, as it was.
+    Record after = record;
+    after.OthersChanged(Binding("F8"), false);
+    const Record before = Record::WithTakenOut(after, Record::Parse(record.Text()));
+    EXPECT_EQ(before.Entries(), read.Entries());
+    EXPECT_EQ(Record::WithTakenOut(after, after).Entries(), after.Entries());
 }
 
 TEST(Record, TextKeepsAnyBytesOfNamesAndValues)
 {
     const std::string odd = std::string("a b\n%25\"$;\\\x01\x7f\xe2\x82\xac", 15);
     Record record;
-    record.PackageChanged(Setting(odd), "/home/with blanks/pkg/x_1.hpk", Changer::SCRIPT, odd, true, false);
-    record.PackageChanged(Setting("empty"), PACKAGE, Changer::SCRIPT, "", false, false);
+    record.PackageChanged(Setting(odd), "/home/with blanks/pkg/x_1.hpk", Changer::SCRIPT, odd, std::nullopt, true,
+                          false);
+    record.PackageChanged(Setting("empty"), PACKAGE, Changer::SCRIPT, "", std::nullopt, false, false);
     const Record read = Record::Parse(record.Text());
     EXPECT_EQ(read.Entries(), record.Entries());
     EXPECT_EQ(read.Entries().at(Setting("empty")).before, "");
@@ -219,7 +251,7 @@ TEST(Record, TextKeepsAnyBytesOfNamesAndValues)
 TEST(Record, SkipsLinesThatAreNoEntries)
 {
     Record record;
-    record.PackageChanged(Setting("rate"), PACKAGE, Changer::SCRIPT, "25000", true, false);
+    record.PackageChanged(Setting("rate"), PACKAGE, Changer::SCRIPT, "25000", std::nullopt, true, false);
     const std::string good = record.Text();
     const std::string text = good +
                              "setting 0 name /p/pkg/x_1.hpk script existed =me\n"     // a field short
@@ -235,31 +267,67 @@ TEST(Record, SkipsLinesThatAreNoEntries)
     EXPECT_FALSE(read.OnlyThroughPackages(PlayersFile::SETTINGS));
 }
 
-TEST(Record, IsBounded)
+Target Numbered(PlayersFile file, size_t number)
+{
+    return {file, "t" + std::to_string(number)};
+}
+
+// Each package has a room of its own, of each file, which holds its saved changes; past it, or past the rooms, nothing
+// that it changes is recorded, and the keeper does not save it. What the engine wrote reads back whole.
+TEST(Record, EachPackageHasARoomOfItsOwn)
 {
     Record record;
-    for (size_t i = 0; i < MAX_ENTRIES; i++) {
-        ASSERT_TRUE(
-            record.PackageChanged(Setting("s" + std::to_string(i)), PACKAGE, Changer::SCRIPT, "1", true, false));
+    for (size_t i = 0; i < ROOM_ENTRIES; i++) {
+        ASSERT_TRUE(record.PackageChanged(Numbered(PlayersFile::SETTINGS, i), PACKAGE, Changer::SCRIPT, "1",
+                                          "seta t 2\n", true, false));
     }
-    EXPECT_FALSE(record.PackageChanged(Setting("one more"), PACKAGE, Changer::SCRIPT, "1", true, false));
-    // What is recorded may still change hands.
-    EXPECT_TRUE(record.PackageChanged(Setting("s0"), OTHER, Changer::SCRIPT, "2", true, false));
-    EXPECT_EQ(record.Entries().size(), MAX_ENTRIES);
-    // The settings, which packages create one after another, leave the bindings their room, and the text keeps both.
-    EXPECT_TRUE(record.PackageChanged(Binding("F8"), PACKAGE, Changer::SCRIPT, std::nullopt, true, false));
-    EXPECT_TRUE(Record::Parse(record.Text()).Entries().contains(Binding("F8")));
+    EXPECT_FALSE(
+        record.PackageChanged(Setting("cl_consolekeys"), PACKAGE, Changer::SCRIPT, "hw:`", std::nullopt, true, false));
+    // Its own entries may still change, and its bindings have their own part of the room.
+    EXPECT_TRUE(record.PackageChanged(Numbered(PlayersFile::SETTINGS, 0), PACKAGE, Changer::SCRIPT, "1", "seta t 3\n",
+                                      true, false));
+    EXPECT_TRUE(record.PackageChanged(Binding("F5"), PACKAGE, Changer::SCRIPT, "echo mine", std::nullopt, true, false));
+    // Another package's room is its own, and a takeover counts in the taker's room: the first package's full one
+    // takes nothing of the other's.
+    EXPECT_TRUE(
+        record.PackageChanged(Setting("cl_consolekeys"), OTHER, Changer::SCRIPT, "hw:`", std::nullopt, true, false));
+    EXPECT_FALSE(
+        record.PackageChanged(Setting("cl_consolekeys"), PACKAGE, Changer::SCRIPT, "x", std::nullopt, true, false));
+    EXPECT_EQ(record.Entries().at(Setting("cl_consolekeys")).package, OTHER);
+    EXPECT_TRUE(record.PackageChanged(Numbered(PlayersFile::SETTINGS, 1), OTHER, Changer::SCRIPT, "2", std::nullopt,
+                                      true, false));
+    EXPECT_EQ(record.Count(PACKAGE, PlayersFile::SETTINGS), ROOM_ENTRIES - 1);
+    EXPECT_EQ(record.Count(OTHER, PlayersFile::SETTINGS), 2u);
+    EXPECT_EQ(Record::Parse(record.Text()).Entries(), record.Entries());
 
-    Record large;
-    const std::string value(1 << 20, 'v');
+    // A package beyond the rooms saves nothing.
+    for (size_t room = 2; room < MAX_ROOMS; room++) {
+        ASSERT_TRUE(record.PackageChanged(Binding("F" + std::to_string(room)), "p" + std::to_string(room),
+                                          Changer::MODULE, std::nullopt, std::nullopt, true, false));
+    }
+    EXPECT_FALSE(
+        record.PackageChanged(Binding("F12"), "late", Changer::MODULE, std::nullopt, std::nullopt, true, false));
+    EXPECT_EQ(Record::Parse(record.Text()).Entries(), record.Entries());
+}
+
+TEST(Record, ARoomsBytesHoldTheLinesThatItsChangesMake)
+{
+    Record record;
+    const std::string value(ROOM_BYTES / 4, 'v');
     size_t recorded = 0;
-    while (
-        large.PackageChanged(Setting("l" + std::to_string(recorded)), PACKAGE, Changer::SCRIPT, value, true, false)) {
+    while (record.PackageChanged(Setting("l" + std::to_string(recorded)), PACKAGE, Changer::SCRIPT, value,
+                                 "seta x " + value + "\n", true, false)) {
         recorded++;
     }
-    EXPECT_EQ(recorded, MAX_BYTES / value.size() - 1);
-    EXPECT_LE(large.Bytes(PlayersFile::SETTINGS), MAX_BYTES);
-    EXPECT_EQ(Record::Parse(large.Text()).Entries().size(), recorded);
+    EXPECT_EQ(recorded, 1u); // its value and its line take half the room each time
+    EXPECT_LE(record.Bytes(PACKAGE, PlayersFile::SETTINGS), ROOM_BYTES);
+    // A change to a larger line of an entry that it holds has no room either.
+    EXPECT_FALSE(
+        record.PackageChanged(Setting("l0"), PACKAGE, Changer::SCRIPT, "", value + value + value, true, false));
+    EXPECT_TRUE(record.PackageChanged(Setting("l0"), PACKAGE, Changer::SCRIPT, "", "seta l0 1\n", true, false));
+    // Once written, the room holds the line the file has.
+    record.Written(PlayersFile::SETTINGS, [](const Target&) { return std::optional<std::string>("seta l0 1\n"); });
+    EXPECT_LT(record.Bytes(PACKAGE, PlayersFile::SETTINGS), ROOM_BYTES / 2);
 }
 
 } // namespace

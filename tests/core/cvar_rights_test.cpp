@@ -387,17 +387,19 @@ struct Observed {
 };
 std::vector<Observed> observed;
 
-// Told of each change of the archive's line, with what it was, and of nothing that leaves the line as it was.
-TEST(SavedChanges, AreToldWithWhatTheArchiveSavedBefore)
+// Asked about each change of the archive's line, with what it was and what it becomes, and about nothing that leaves
+// the line as it was.
+TEST(SavedChanges, AreAskedAboutWithWhatTheArchiveSavedBefore)
 {
-    Cvar::ObserveSavedChanges([](const Cvar::SavedChange& change) {
+    Cvar::AskBeforeSavedChanges([](const Cvar::SavedChange& change) {
         observed.push_back({std::string(change.name), Cmd::DescribeOwner(change.setter), change.previouslySaved});
+        return true;
     });
     RunAs("seta t.rights.watched 1; seta t.rights.watched 1", PLAYER);
     RunAs("seta t.rights.watched 2", PACKAGE);
     RunAs("seta t.rights.watched 3; set t.rights.unsaved 1", SERVER);
     RunAs("set t.rights.unsaved 2; reset t.rights.watched", PACKAGE);
-    Cvar::ObserveSavedChanges(nullptr);
+    Cvar::AskBeforeSavedChanges(nullptr);
     RunAs("seta t.rights.watched 4", PLAYER);
 
     const std::vector<Observed> expected = {
@@ -409,6 +411,28 @@ TEST(SavedChanges, AreToldWithWhatTheArchiveSavedBefore)
     EXPECT_EQ(observed, expected);
     EXPECT_THAT(Cvar::ArchiveText(), HasSubstr("seta t.rights.watched 4\n"));
     EXPECT_THAT(Cvar::ArchiveText(), Not(HasSubstr("t.rights.unsaved")));
+}
+
+// A change that the asker refuses holds for this run only: in force, while the archive keeps what it saved, also for a
+// cvar that the change marked archived first. The player's later change is saved as ever.
+TEST(SavedChanges, ThatTheAskerRefusesHoldForThisRunOnly)
+{
+    static std::vector<std::optional<std::string>> lines;
+    RunAs("seta t.rights.refused mine", PLAYER);
+    Cvar::AskBeforeSavedChanges([](const Cvar::SavedChange& change) {
+        lines.push_back(change.nowSaved);
+        return !change.setter.package;
+    });
+    RunAs("seta t.rights.refused theirs; seta t.rights.refusedNew theirs", PACKAGE);
+    EXPECT_EQ(Cvar::GetValue("t.rights.refused"), "theirs");
+    EXPECT_EQ(Cvar::GetValue("t.rights.refusedNew"), "theirs");
+    EXPECT_THAT(Cvar::ArchiveText(), HasSubstr("seta t.rights.refused mine\n"));
+    EXPECT_THAT(Cvar::ArchiveText(), Not(HasSubstr("t.rights.refusedNew")));
+    EXPECT_EQ(lines.front(), "theirs");
+
+    RunAs("seta t.rights.refused later", PLAYER);
+    Cvar::AskBeforeSavedChanges(nullptr);
+    EXPECT_THAT(Cvar::ArchiveText(), HasSubstr("seta t.rights.refused later\n"));
 }
 
 } // namespace

@@ -100,7 +100,7 @@ def test_on_a_profile_without_bindings_the_deleted_packages_changes_leave_the_pr
 
     (home / PACKAGE).unlink()
     third = start(home=home)
-    assert "Removing config/keybindings.cfg" in third.log, third.log[-3000:]
+    assert "Leaving out config/keybindings.cfg" in third.log, third.log[-3000:]
     assert bindings(third) == defaults
     assert "F12 → screenshotJPEG" in defaults
     in_game(third)

@@ -94,8 +94,8 @@ public:
     {
         FS::StartGuard::Begin();
         LoadBasePak();
-        // Unlike a start that reads whatever the player's files hold, this one first removes a file that only
-        // downloaded packages that are gone brought, and records what the packages change from here on.
+        // Unlike a start that reads whatever the player's files hold, this one first puts back in their text what
+        // downloaded packages that are gone changed, and records what the packages change from here on.
         PackageChanges::BeginStart(resetConfig);
         Cmd_AddCommand("setkeydata", Key_SetKeyData_f);
         Cmd::BufferCommandText("preset default.cfg");
@@ -103,10 +103,10 @@ public:
         // here on, put off or queued, holds for this run only: the player's files keep what the player had.
         Cmd::BufferPlayerConfigurationBoundary();
         if (!resetConfig) {
-            // Unlike text that carries no owner, the player's own files run as the player's.
-            for (const std::string_view run :
-                 {"exec -f autogen.cfg", "exec -f keybindings.cfg", "exec -f autoexec.cfg"}) {
-                Cmd::BufferPlayerCommands(run, false, Cmd::PlayerOrigin::PLAYERS_FILES);
+            // Unlike text that carries no owner, the player's own files run as the player's. Unlike an exec of each
+            // file as it is, the two that the engine writes run with what packages that are gone changed put back.
+            for (const std::string_view name : {"autogen.cfg", "keybindings.cfg", "autoexec.cfg"}) {
+                PackageChanges::RunPlayersFile(name);
             }
         }
     }

@@ -44,6 +44,7 @@ constexpr int MAX_ASIDE_NUMBER = 100;
 
 // One line of a file the engine writes, and who set what it restores.
 struct Line {
+    PackageChanges::Target target;
     std::string name; // for the warning
     std::string text; // with its line feed
     Cmd::CommandOwner setter;
@@ -59,13 +60,14 @@ struct Content {
 using ContentWriter = void (*)(fileHandle_t file, std::string_view name);
 
 bool configurationWritesAllowed = false;
-ConfigurationWrittenHook configurationWritten = nullptr;
+ConfigurationWriteHooks hooks{};
 
 Content ArchivedCvars()
 {
     Content content;
     for (Cvar::ArchivedCvar& entry : Cvar::ArchiveEntries()) {
-        content.lines.push_back({std::move(entry.name), std::move(entry.line), entry.setter});
+        PackageChanges::Target target{PackageChanges::PlayersFile::SETTINGS, Str::ToLower(entry.name)};
+        content.lines.push_back({std::move(target), std::move(entry.name), std::move(entry.line), entry.setter});
     }
     return content;
 }
@@ -78,9 +80,47 @@ Content SavedBindings()
         if (saved.team != Keyboard::BIND_TEAM_DEFAULT) {
             name += Str::Format(" (team %d)", saved.team);
         }
-        content.lines.push_back({std::move(name), std::move(saved.line), saved.setter});
+        PackageChanges::Target target{PackageChanges::PlayersFile::BINDINGS, Keyboard::KeyToString(saved.key),
+                                      saved.team};
+        content.lines.push_back({std::move(target), std::move(name), std::move(saved.line), saved.setter});
     }
     return content;
+}
+
+// The lines that the hooks want in place of the engine's: replaced, left out, or added where the engine has none. The
+// bindings are sorted again, so that each "bind", which removes a key's team bindings, comes before every "teambind".
+void PutInPlace(Content& content, PackageChanges::PlayersFile file)
+{
+    if (!hooks.linesInPlace) {
+        return;
+    }
+    const LinesInPlace inPlace = hooks.linesInPlace(file);
+    if (inPlace.empty()) {
+        return;
+    }
+    std::vector<Line> lines;
+    std::set<PackageChanges::Target> replaced;
+    for (Line& line : content.lines) {
+        const auto found = inPlace.find(line.target);
+        if (found == inPlace.end()) {
+            lines.push_back(std::move(line));
+            continue;
+        }
+        replaced.insert(line.target);
+        if (found->second) {
+            line.text = *found->second;
+            lines.push_back(std::move(line));
+        }
+    }
+    for (const auto& [target, text] : inPlace) {
+        if (text && !replaced.contains(target)) {
+            lines.push_back({target, target.name, *text, {}});
+        }
+    }
+    if (file == PackageChanges::PlayersFile::BINDINGS) {
+        std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.text < b.text; });
+    }
+    content.lines = std::move(lines);
 }
 
 // Unlike a file that what others set may fill up to the size exec runs, they may fill it only up to half of it: read
@@ -146,14 +186,18 @@ std::string FitForExec(std::string_view name, const Content& content)
 // The archived cvars, as "seta" lines in one write, kept runnable as FitForExec keeps them.
 void Cvar_WriteVariables(fileHandle_t file, std::string_view name)
 {
-    const std::string text = FitForExec(name, ArchivedCvars());
+    Content content = ArchivedCvars();
+    PutInPlace(content, PackageChanges::PlayersFile::SETTINGS);
+    const std::string text = FitForExec(name, content);
     FS_Write(text.data(), static_cast<int>(text.size()), file);
 }
 
 // The saved bindings, after the "unbindall" that clears what ran before them, kept runnable the same way.
 void WriteSavedBindings(fileHandle_t file, std::string_view name)
 {
-    const std::string text = FitForExec(name, SavedBindings());
+    Content content = SavedBindings();
+    PutInPlace(content, PackageChanges::PlayersFile::BINDINGS);
+    const std::string text = FitForExec(name, content);
     FS_Write(text.data(), static_cast<int>(text.size()), file);
 }
 
@@ -276,9 +320,9 @@ void Com_AllowConfigurationWrites()
     configurationWritesAllowed = true;
 }
 
-void Com_SetConfigurationWrittenHook(ConfigurationWrittenHook hook)
+void Com_SetConfigurationWriteHooks(const ConfigurationWriteHooks& writeHooks)
 {
-    configurationWritten = hook;
+    hooks = writeHooks;
 }
 
 void Com_WriteChangedConfiguration()
@@ -288,17 +332,19 @@ void Com_WriteChangedConfiguration()
     if (!com_fullyInitialized || !configurationWritesAllowed) {
         return;
     }
-    bool settings = false;
-    bool bindings = false;
-    if (constexpr int ARCHIVE_BITS = Cvar::ARCHIVE | Cvar::ARCHIVED; cvar_modifiedFlags & ARCHIVE_BITS) {
-        cvar_modifiedFlags &= ~ARCHIVE_BITS;
-        settings = WriteConfigFile("autogen.cfg", Cvar_WriteVariables);
+    constexpr int ARCHIVE_BITS = Cvar::ARCHIVE | Cvar::ARCHIVED;
+    const bool writeSettings = cvar_modifiedFlags & ARCHIVE_BITS;
+    const bool writeBindings = std::exchange(bindingsModified, false);
+    cvar_modifiedFlags &= ~ARCHIVE_BITS;
+    // Unlike a turn that writes the two files alone, this one lets the record of what downloaded packages changed be
+    // written before and after them, and keep back their lines while it cannot be written.
+    if (hooks.writing) {
+        hooks.writing(writeSettings, writeBindings);
     }
-    if (std::exchange(bindingsModified, false)) {
-        bindings = WriteConfigFile("keybindings.cfg", WriteSavedBindings);
-    }
-    if (configurationWritten) {
-        configurationWritten(settings, bindings);
+    const bool settings = writeSettings && WriteConfigFile("autogen.cfg", Cvar_WriteVariables);
+    const bool bindings = writeBindings && WriteConfigFile("keybindings.cfg", WriteSavedBindings);
+    if (hooks.written) {
+        hooks.written(settings, bindings);
     }
 }
 

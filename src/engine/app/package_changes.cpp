@@ -192,35 +192,71 @@ std::optional<std::pair<Target, Entry>> ParseEntry(const std::vector<std::string
 
 size_t Record::BytesOf(const Target& target, const Entry& entry)
 {
-    return target.name.size() + entry.package.size() + entry.before.value_or("").size() + entry.leftLine.size();
+    return target.name.size() + entry.package.size() + entry.before.value_or("").size() +
+           std::max(entry.lineBytes, entry.leftLine.size());
 }
 
-bool Record::HasRoom(PlayersFile file, size_t size) const
+bool Record::HasRoom(const Target& target, const Entry& entry, const Entry* current) const
 {
-    const auto index = static_cast<size_t>(file);
-    return counts[index] < MAX_ENTRIES && bytes[index] + size <= MAX_BYTES;
+    const auto file = static_cast<size_t>(target.file);
+    const auto room = rooms.find(entry.package);
+    if (room == rooms.end()) {
+        return rooms.size() < MAX_ROOMS && BytesOf(target, entry) <= ROOM_BYTES;
+    }
+    const size_t count = room->second.counts[file] - (current ? 1 : 0);
+    const size_t bytes = room->second.bytes[file] - (current ? BytesOf(target, *current) : 0);
+    return count < ROOM_ENTRIES && bytes + BytesOf(target, entry) <= ROOM_BYTES;
+}
+
+void Record::Tally(const Target& target, const Entry& entry, bool add)
+{
+    const auto file = static_cast<size_t>(target.file);
+    Room& room = rooms[entry.package];
+    const size_t bytes = BytesOf(target, entry);
+    room.counts[file] = add ? room.counts[file] + 1 : room.counts[file] - 1;
+    room.bytes[file] = add ? room.bytes[file] + bytes : room.bytes[file] - bytes;
+    if (room.counts == std::array<size_t, PLAYERS_FILE_COUNT>{}) {
+        rooms.erase(entry.package);
+    }
 }
 
 void Record::Erase(std::map<Target, Entry>::iterator entry)
 {
-    const auto file = static_cast<size_t>(entry->first.file);
-    bytes[file] -= BytesOf(entry->first, entry->second);
-    counts[file]--;
+    Tally(entry->first, entry->second, false);
     entries.erase(entry);
 }
 
-bool Record::PackageChanged(const Target& target, std::string_view package, Changer changer,
-                            std::optional<std::string> before, bool fileExisted, bool beforePlayersFiles)
+size_t Record::Bytes(std::string_view package, PlayersFile file) const
 {
+    const auto room = rooms.find(package);
+    return room == rooms.end() ? 0 : room->second.bytes[static_cast<size_t>(file)];
+}
+
+size_t Record::Count(std::string_view package, PlayersFile file) const
+{
+    const auto room = rooms.find(package);
+    return room == rooms.end() ? 0 : room->second.counts[static_cast<size_t>(file)];
+}
+
+bool Record::PackageChanged(const Target& target, std::string_view package, Changer changer,
+                            std::optional<std::string> before, const std::optional<std::string>& line, bool fileExisted,
+                            bool beforePlayersFiles)
+{
+    const size_t lineBytes = line ? line->size() : 0;
     if (const auto found = entries.find(target); found != entries.end()) {
-        Entry& entry = found->second;
-        size_t& fileBytes = bytes[static_cast<size_t>(target.file)];
-        fileBytes -= BytesOf(target, entry);
-        entry.package = package;
-        entry.changer = changer;
-        entry.left = Left::UNKNOWN;
-        entry.leftLine.clear();
-        fileBytes += BytesOf(target, entry);
+        // Unlike an entry whose line became unknown at every change, it keeps what the package left in the file: a
+        // default.cfg that sets the same line at each start must not hide the player's hand edit of it.
+        Entry changed = found->second;
+        changed.package = package;
+        changed.changer = changer;
+        changed.lineBytes = lineBytes;
+        // A takeover counts in the taker's room.
+        if (!HasRoom(target, changed, changed.package == found->second.package ? &found->second : nullptr)) {
+            return false;
+        }
+        Tally(target, found->second, false);
+        found->second = std::move(changed);
+        Tally(target, found->second, true);
         return true;
     }
     Entry entry;
@@ -229,17 +265,16 @@ bool Record::PackageChanged(const Target& target, std::string_view package, Chan
     entry.before = std::move(before);
     entry.fileExisted = fileExisted;
     entry.provisional = beforePlayersFiles;
-    const size_t size = BytesOf(target, entry);
-    if (!HasRoom(target.file, size)) {
+    entry.lineBytes = lineBytes;
+    if (!HasRoom(target, entry, nullptr)) {
         return false;
     }
     const auto file = static_cast<size_t>(target.file);
     if (!fileExisted && !HasEntries(target.file) && !othersChangedThisRun[file]) {
         onlyThroughPackages[file] = true;
     }
+    Tally(target, entry, true);
     entries.emplace(target, std::move(entry));
-    bytes[file] += size;
-    counts[file]++;
     return true;
 }
 
@@ -262,6 +297,28 @@ void Record::PlayersFileRan(PlayersFile file)
     }
 }
 
+bool Record::Unsettle(PlayersFile file, const std::function<std::optional<std::string>(const Target&)>& lineOf)
+{
+    bool unsettled = false;
+    for (auto& [target, entry] : entries) {
+        if (target.file != file || entry.left == Left::UNKNOWN) {
+            continue;
+        }
+        const std::optional<std::string> line = lineOf(target);
+        const bool same = line ? entry.left == Left::LINE && entry.leftLine == *line : entry.left == Left::NOTHING;
+        if (!same) {
+            // The room keeps the bytes of the line that the file may still hold.
+            Tally(target, entry, false);
+            entry.lineBytes = std::max(entry.lineBytes, entry.leftLine.size());
+            entry.left = Left::UNKNOWN;
+            entry.leftLine.clear();
+            Tally(target, entry, true);
+            unsettled = true;
+        }
+    }
+    return unsettled;
+}
+
 void Record::Written(PlayersFile file, const std::function<std::optional<std::string>(const Target&)>& lineOf)
 {
     for (auto& [target, entry] : entries) {
@@ -269,17 +326,11 @@ void Record::Written(PlayersFile file, const std::function<std::optional<std::st
             continue;
         }
         const std::optional<std::string> line = lineOf(target);
-        size_t& fileBytes = bytes[static_cast<size_t>(file)];
-        fileBytes -= entry.leftLine.size();
-        entry.leftLine.clear();
-        // A line that the bound has no room for stays unknown, and is taken for the package's at the next start.
-        if (line && fileBytes + line->size() > MAX_BYTES) {
-            entry.left = Left::UNKNOWN;
-            continue;
-        }
+        Tally(target, entry, false);
         entry.left = line ? Left::LINE : Left::NOTHING;
         entry.leftLine = line.value_or("");
-        fileBytes += entry.leftLine.size();
+        entry.lineBytes = entry.leftLine.size();
+        Tally(target, entry, true);
     }
 }
 
@@ -313,6 +364,16 @@ bool Record::AllEntries(PlayersFile file, const std::function<bool(const Entry&)
                                [&](const auto& entry) { return entry.first.file != file || which(entry.second); });
 }
 
+Record Record::WithTakenOut(Record current, const Record& previous)
+{
+    for (const auto& [target, entry] : previous.entries) {
+        if (current.entries.emplace(target, entry).second) {
+            current.Tally(target, entry, true);
+        }
+    }
+    return current;
+}
+
 std::string Record::Text() const
 {
     std::string text(HEADER);
@@ -342,18 +403,21 @@ Record Record::Parse(std::string_view text)
             }
             continue;
         }
-        const auto parsed = ParseEntry(fields);
+        auto parsed = ParseEntry(fields);
         if (!parsed || record.entries.contains(parsed->first)) {
             continue;
         }
-        const PlayersFile file = parsed->first.file;
-        const size_t size = BytesOf(parsed->first, parsed->second);
-        if (!record.HasRoom(file, size)) {
+        // What the engine wrote always fits, also a record written before the files that take entries out, which
+        // holds those as well; a damaged record's entries past the rooms' count are skipped.
+        const auto room = record.rooms.find(parsed->second.package);
+        const size_t file = static_cast<size_t>(parsed->first.file);
+        if (room == record.rooms.end() ? record.rooms.size() >= 2 * MAX_ROOMS
+                                       : room->second.counts[file] >= 2 * ROOM_ENTRIES) {
             continue;
         }
+        parsed->second.lineBytes = parsed->second.leftLine.size();
+        record.Tally(parsed->first, parsed->second, true);
         record.entries.insert(*parsed);
-        record.bytes[static_cast<size_t>(file)] += size;
-        record.counts[static_cast<size_t>(file)]++;
     }
     return record;
 }

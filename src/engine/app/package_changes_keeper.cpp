@@ -1,19 +1,24 @@
-// Follows the saved changes of settings and bindings into the record of what downloaded packages changed, writes it
-// beside the player's files, and acts on it at each start.
+// Asks the record of what downloaded packages changed before their saved changes of settings and bindings are saved,
+// writes it beside the player's files, and acts on it at each start.
 #include "app/package_changes_keeper.h"
 
 #include "app/config_files.h"
+#include "app/players_text.h"
 
+#include "client/input/bind_commands.h"
 #include "client/input/bindings.h"
 #include "client/input/key_names.h"
+#include "core/command/args.h"
 #include "core/command/command.h"
 #include "core/cvar/registry.h"
 #include "core/log/log.h"
+#include "core/script/exec.h"
 #include "core/text/strings.h"
 #include "filesystem/game_paks.h"
 #include "filesystem/handles.h"
 #include "filesystem/home_path.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -21,12 +26,12 @@
 namespace PackageChanges {
 namespace {
 
-constexpr std::array<std::string_view, PLAYERS_FILE_COUNT> FILE_PATHS = {"config/autogen.cfg",
-                                                                         "config/keybindings.cfg"};
+constexpr std::array<std::string_view, PLAYERS_FILE_COUNT> FILE_NAMES = {"autogen.cfg", "keybindings.cfg"};
+constexpr std::string_view CONFIG_DIRECTORY = "config/";
 
-std::string_view PathOf(PlayersFile file)
+std::string PathOf(PlayersFile file)
 {
-    return FILE_PATHS[static_cast<size_t>(file)];
+    return std::string(CONFIG_DIRECTORY) + std::string(FILE_NAMES[static_cast<size_t>(file)]);
 }
 
 Record record;
@@ -37,50 +42,70 @@ std::array<bool, PLAYERS_FILE_COUNT> playersFileRan{};
 bool restoring = false;  // while the keeper itself puts back what the player had
 bool changed = false;    // since the record was last written
 std::string writtenText; // what its file holds, as this run knows it; empty for no file
+Record writtenRecord;    // the same, as a record
 std::array<bool, PLAYERS_FILE_COUNT> fileExisted{};
+// The text that the start runs in place of the player's file, with the lines of the packages that are gone put back.
+std::array<std::optional<std::string>, PLAYERS_FILE_COUNT> textToRun{};
+// While the record cannot be written, the player's files keep what packages changed since its last good write.
+bool keepingBack = false;
 
-// The full record warns once a run: every change past it would say the same.
-void WarnFull(const Target& target)
+// One warning a run: every change past a room would say the same.
+void WarnNoRoom(const Target& target, std::string_view package)
 {
     static bool warned = false;
     if (!std::exchange(warned, true)) {
-        Log::Warn("The record of what downloaded packages changed is full: what they change from now on, such as %s, "
-                  "stays after they are deleted",
-                  target.name);
+        Log::Warn("The record of what downloaded packages changed has no room left for what '%s' changes: from now "
+                  "on, such as %s, it holds for this run only and is not saved",
+                  package, target.name);
     }
 }
 
-void Note(const Target& target, const Cmd::CommandOwner& setter, const std::optional<std::string>& before)
+// Only the start's own run of the player's files reads them back: a later run of teamconfig.cfg, or a delay that
+// autoexec.cfg put off, is the player's hand, and takes the line out. The settings are read back within the start's
+// first run of its commands, before any frame; the bindings, held back until the window exists, as they are run then.
+bool ReadingBack(PlayersFile file)
+{
+    if (playersFileRan[static_cast<size_t>(file)]) {
+        return false;
+    }
+    return file == PlayersFile::SETTINGS || Keyboard::RunningHeldBackBindCommandsOrHoldingThem();
+}
+
+// Asked before a saved change is made: a downloaded package's change is saved only while its room holds it.
+bool Ask(const Target& target, const Cmd::CommandOwner& setter, const std::optional<std::string>& before,
+         const std::optional<std::string>& nowSaved)
 {
     if (!observing || restoring) {
-        return;
+        return true;
     }
     changed = true;
     if (setter.downloaded != Cmd::NO_DOWNLOADED_PACKAGE) {
         const Changer changer = setter.module ? Changer::MODULE : Changer::SCRIPT;
         const auto file = static_cast<size_t>(target.file);
-        if (!record.PackageChanged(target, Cmd::DownloadedPackageFile(setter.downloaded), changer, before,
-                                   fileExisted[file], !playersFileRan[file])) {
-            WarnFull(target);
+        const std::string& package = Cmd::DownloadedPackageFile(setter.downloaded);
+        const std::optional<std::string> line = nowSaved ? std::optional(LineFor(target, *nowSaved)) : std::nullopt;
+        if (!record.PackageChanged(target, package, changer, before, line, fileExisted[file], !playersFileRan[file])) {
+            WarnNoRoom(target, package);
+            return false;
         }
-        return;
+        return true;
     }
     // Anyone's change without a downloaded package takes the line out, not the player's hand alone: the program's own
     // packages' menus count as the player's choices, and the saved line is no longer a downloaded package's.
-    const bool readingBack = !playersFileRan[static_cast<size_t>(target.file)] ||
-                             Cmd::RunningPlayerOrigin() == Cmd::PlayerOrigin::PLAYERS_FILES;
-    record.OthersChanged(target, readingBack);
+    record.OthersChanged(target, ReadingBack(target.file));
+    return true;
 }
 
-void OnSavedSetting(const Cvar::SavedChange& change)
+bool AskToSaveSetting(const Cvar::SavedChange& change)
 {
-    Note({PlayersFile::SETTINGS, Str::ToLower(change.name)}, change.setter, change.previouslySaved);
+    return Ask({PlayersFile::SETTINGS, Str::ToLower(change.name)}, change.setter, change.previouslySaved,
+               change.nowSaved);
 }
 
-void OnSavedBinding(const Keyboard::SavedBindingChange& change)
+bool AskToSaveBinding(const Keyboard::SavedBindingChange& change)
 {
-    Note({PlayersFile::BINDINGS, Keyboard::KeyToString(change.key), change.team}, change.setter,
-         change.previouslySaved);
+    return Ask({PlayersFile::BINDINGS, Keyboard::KeyToString(change.key), change.team}, change.setter,
+               change.previouslySaved, change.nowSaved);
 }
 
 // The lines that the player's files would have now, by target.
@@ -101,6 +126,44 @@ std::optional<std::string> LineOf(const std::map<Target, std::string>& lines, co
 {
     const auto found = lines.find(target);
     return found == lines.end() ? std::nullopt : std::optional(found->second);
+}
+
+PlayersText ReadPlayersText(PlayersFile file)
+{
+    PlayersText text;
+    std::error_code err;
+    const FS::File opened = FS::HomePath::OpenMode(PathOf(file), FS::openMode_t::MODE_READ, err);
+    if (err) {
+        return text;
+    }
+    const int64_t size = opened.Length(err);
+    // Exec refuses a file past its bound, and the writer sets it aside: nothing of it runs to put back in.
+    if (err || size > Cmd::MAX_SCRIPT_SIZE) {
+        return text;
+    }
+    const std::string whole = opened.ReadAll(err);
+    return err ? text : ParsePlayersText(file, whole);
+}
+
+std::optional<std::string> BeforeLine(const Target& target, const Entry& entry)
+{
+    return entry.before ? std::optional(LineFor(target, *entry.before)) : std::nullopt;
+}
+
+// Whether the file's line for the target is still the one the package left, or one that a kill cut short on the way
+// to it: the record is written with the line unknown before each write of the file that changes it, so an unknown
+// line is the package's unless it is what the player had before.
+bool StillThePackages(const Entry& entry, const std::optional<FileLine>& line)
+{
+    switch (entry.left) {
+    case Left::LINE:
+        return line && line->text == entry.leftLine;
+    case Left::NOTHING:
+        return !line;
+    case Left::UNKNOWN:
+        break;
+    }
+    return line ? line->value != entry.before : entry.before.has_value();
 }
 
 bool IsGone(std::string_view package)
@@ -129,7 +192,19 @@ Record ReadRecord()
         return {};
     }
     writtenText = file.ReadAll(err);
-    return err ? Record{} : Record::Parse(writtenText);
+    writtenRecord = err ? Record{} : Record::Parse(writtenText);
+    return writtenRecord;
+}
+
+void NoticePuttingBack(const std::vector<std::pair<Target, Entry>>& entries)
+{
+    std::set<std::string> packages;
+    for (const auto& [target, entry] : entries) {
+        if (packages.insert(entry.package).second) {
+            Log::Notice("Putting back the player's settings and bindings that '%s' changed: %s", entry.package,
+                        FS_PakGivenUp(entry.package) ? "it is given up" : "it is gone");
+        }
+    }
 }
 
 void PutBackSetting(const Target& target, const Entry& entry)
@@ -147,38 +222,64 @@ void PutBackBinding(const Target& target, const Entry& entry)
                          {Keyboard::Keep::SAVED, Cmd::RunningCommandOwner()});
 }
 
-// As the player's files would have it had the packages never come.
+// For a package given up during the start, after its lines ran: as the player's files would have it had the package
+// never come.
 void PutBack(const std::vector<std::pair<Target, Entry>>& entries)
 {
-    std::set<std::string> packages;
+    NoticePuttingBack(entries);
     restoring = true;
     for (const auto& [target, entry] : entries) {
-        if (packages.insert(entry.package).second) {
-            Log::Notice("Putting back the player's settings and bindings that '%s' changed: %s", entry.package,
-                        FS_PakGivenUp(entry.package) ? "it is given up" : "it is gone");
-        }
         (target.file == PlayersFile::SETTINGS ? PutBackSetting : PutBackBinding)(target, entry);
     }
     restoring = false;
 }
 
-// A file that only packages that are gone brought goes with them, before the start reads it: the program's defaults
-// apply, as on a profile that never had it.
-void RemoveFilesOnlyGonePackagesBrought()
+// Before anything is put back, what the player changed by hand is the player's: an entry whose line the file no longer
+// holds as the package left it goes. Then the lines of each package that is gone are put back in the text that the
+// start runs in place of the file, before it runs, so that the start runs the player's values, autoexec.cfg and "-set"
+// win over them, and a setting the player never saved is at its default, also for a cvar registered later.
+//
+// Unlike a file that only packages brought, removed from the disk when they were gone whatever it held, it is left
+// out only while each of its lines is a gone package's line, and otherwise runs without its "unbindall", so that the
+// program's defaults apply under what the player added to it by hand. Nothing is removed from the disk: the first
+// write, after the record's, rewrites the file, and a start that fails before leaves both as they were.
+void PrepareTextToRun(PlayersFile file)
 {
-    for (size_t index = 0; index < PLAYERS_FILE_COUNT; index++) {
-        const auto file = static_cast<PlayersFile>(index);
-        if (!record.OnlyThroughPackages(file) || !record.HasEntries(file) ||
-            !record.AllEntries(file, [](const Entry& entry) { return IsGone(entry.package); })) {
-            continue;
-        }
-        record.Take([&](const Target& target, const Entry&) { return target.file == file; });
-        record.ForgetOnlyThroughPackages(file);
-        changed = true;
-        std::error_code err;
-        FS::HomePath::DeleteFile(PathOf(file), err);
-        Log::Notice("Removing %s: the player had none before the packages that changed it, which are gone",
+    const PlayersText text = ReadPlayersText(file);
+    if (!text.read) {
+        return;
+    }
+    record.Take([&](const Target& target, const Entry& entry) {
+        return target.file == file && !StillThePackages(entry, FileLineOf(file, text, target));
+    });
+    const std::vector<std::pair<Target, Entry>> gone = record.Take(
+        [&](const Target& target, const Entry& entry) { return target.file == file && IsGone(entry.package); });
+    if (gone.empty()) {
+        return;
+    }
+    changed = true;
+    NoticePuttingBack(gone);
+    const bool onlyThroughPackages = record.OnlyThroughPackages(file) && !record.HasEntries(file);
+    std::set<std::string, std::less<>> goneLines;
+    for (const auto& [target, entry] : gone) {
+        goneLines.insert(entry.leftLine);
+    }
+    const bool onlyGoneLines = std::ranges::all_of(text.lines, [&](const std::string& line) {
+        return IsComment(line) || IsUnbindall(line) || goneLines.contains(line);
+    });
+    if (onlyThroughPackages && onlyGoneLines) {
+        Log::Notice("Leaving out %s: the player had none before the packages that changed it, which are gone",
                     PathOf(file));
+        textToRun[static_cast<size_t>(file)] = "";
+    } else {
+        LinesPutBack putBack;
+        for (const auto& [target, entry] : gone) {
+            putBack.emplace_back(target, BeforeLine(target, entry));
+        }
+        textToRun[static_cast<size_t>(file)] = TextWithLinesPutBack(file, text, putBack, onlyThroughPackages);
+    }
+    if (!record.HasEntries(file)) {
+        record.ForgetOnlyThroughPackages(file);
     }
 }
 
@@ -187,18 +288,19 @@ std::set<std::string, std::less<>> WrittenLines(PlayersFile file)
 {
     std::error_code err;
     const FS::File written = FS::HomePath::OpenMode(PathOf(file), FS::openMode_t::MODE_READ, err);
-    std::string text = err ? "" : written.ReadAll(err);
+    const std::string text = err ? "" : written.ReadAll(err);
     std::set<std::string, std::less<>> lines;
-    for (std::string_view rest = text; !rest.empty();) {
-        const size_t end = rest.find('\n');
-        lines.emplace(rest.substr(0, end == rest.npos ? rest.size() : end + 1));
-        rest.remove_prefix(end == rest.npos ? rest.size() : end + 1);
+    for (std::string& line : ParsePlayersText(file, text).lines) {
+        lines.insert(std::move(line));
     }
     return lines;
 }
 
 void FileWritten(PlayersFile file)
 {
+    if (!record.HasEntries(file)) {
+        return;
+    }
     const std::map<Target, std::string> lines = CurrentLines();
     const std::set<std::string, std::less<>> written = WrittenLines(file);
     record.Written(file, [&](const Target& target) {
@@ -208,43 +310,106 @@ void FileWritten(PlayersFile file)
     changed = true;
 }
 
-void WriteIfChanged()
+// Whole, through a temporary file, as the player's files are: a run that ends while writing leaves the old one. False
+// when it could not be written.
+bool WriteRecord(const Record& toWrite)
 {
-    if (!std::exchange(changed, false)) {
-        return;
-    }
-    const std::string text = record.Entries().empty() ? "" : record.Text();
+    const std::string text = toWrite.Entries().empty() ? "" : toWrite.Text();
     if (text == writtenText) {
-        return;
+        return true;
     }
     if (text.empty()) {
         std::error_code err;
         FS::HomePath::DeleteFile(RECORD_FILE, err);
         writtenText.clear();
-        return;
+        writtenRecord = {};
+        return true;
     }
-    // Whole, through a temporary file, as the player's files are: a run that ends while writing leaves the old one.
     const fileHandle_t file = FS_FOpenFileWrite_internal(RECORD_FILE, true);
     if (file) {
         FS_Write(text.data(), static_cast<int>(text.size()), file);
     }
     if (!file || FS_FCloseFile(file) != 0) {
-        Log::Notice("Couldn't write %s.\n", RECORD_FILE);
-        return;
+        static bool warned = false;
+        if (!std::exchange(warned, true)) {
+            Log::Warn("Couldn't write %s: until it is written, the player's files keep what downloaded packages "
+                      "changed since as it last holds it, and it is tried again",
+                      RECORD_FILE);
+        }
+        return false;
     }
     writtenText = text;
+    writtenRecord = toWrite;
+    return true;
+}
+
+// Before the player's files are written: the record, with the lines that the writes change unknown, and with what
+// they take out still in it, so that a kill during the writes leaves each line of the files known as the package's
+// whichever write it cut short. When it cannot be written, the files keep what packages changed since its last good
+// write as it holds them, and the writes are tried again.
+void BeforeConfigurationWrites(bool settings, bool bindings)
+{
+    if (!settings && !bindings) {
+        return;
+    }
+    // Without entries, the lines are no one's but the player's, and are not looked at.
+    const std::map<Target, std::string> lines =
+        record.Entries().empty() ? std::map<Target, std::string>{} : CurrentLines();
+    for (const PlayersFile file : {PlayersFile::SETTINGS, PlayersFile::BINDINGS}) {
+        if ((file == PlayersFile::SETTINGS ? settings : bindings) && record.HasEntries(file)) {
+            changed |= record.Unsettle(file, [&](const Target& target) { return LineOf(lines, target); });
+        }
+    }
+    keepingBack = !WriteRecord(Record::WithTakenOut(record, writtenRecord));
+}
+
+// While the record cannot be written: for each entry, the line that the record last written holds, or the file's line
+// that it does not know, or the player's line for an entry that it does not hold.
+LinesInPlace LinesKeptBack(PlayersFile file)
+{
+    if (!keepingBack) {
+        return {};
+    }
+    const PlayersText text = ReadPlayersText(file);
+    LinesInPlace inPlace;
+    for (const auto& [target, entry] : record.Entries()) {
+        if (target.file != file) {
+            continue;
+        }
+        const auto last = writtenRecord.Entries().find(target);
+        if (last == writtenRecord.Entries().end()) {
+            inPlace.emplace(target, BeforeLine(target, entry));
+        } else if (last->second.left == Left::LINE) {
+            inPlace.emplace(target, last->second.leftLine);
+        } else if (last->second.left == Left::NOTHING) {
+            inPlace.emplace(target, std::nullopt);
+        } else {
+            const std::optional<FileLine> line = FileLineOf(file, text, target);
+            inPlace.emplace(target, line ? std::optional(line->text) : std::nullopt);
+        }
+    }
+    return inPlace;
 }
 
 // After the engine's writes of the player's files: the record follows what they hold, and is written beside them.
-void OnConfigurationWritten(bool settings, bool bindings)
+void AfterConfigurationWrites(bool settings, bool bindings)
 {
+    if (keepingBack) {
+        // Tried again at the next turn; the files hold what the record last written knows.
+        keepingBack = false;
+        cvar_modifiedFlags |= settings ? Cvar::ARCHIVED : 0;
+        bindingsModified |= bindings;
+        return;
+    }
     if (settings) {
         FileWritten(PlayersFile::SETTINGS);
     }
     if (bindings) {
         FileWritten(PlayersFile::BINDINGS);
     }
-    WriteIfChanged();
+    if (changed) {
+        changed = !WriteRecord(record);
+    }
 }
 
 } // namespace
@@ -256,14 +421,29 @@ void BeginStart(bool resetConfig)
         record = {};
         changed = true;
     }
-    RemoveFilesOnlyGonePackagesBrought();
     for (size_t index = 0; index < PLAYERS_FILE_COUNT; index++) {
-        fileExisted[index] = FS::HomePath::FileExists(PathOf(static_cast<PlayersFile>(index)));
+        const auto file = static_cast<PlayersFile>(index);
+        fileExisted[index] = FS::HomePath::FileExists(PathOf(file));
+        if (!resetConfig) {
+            PrepareTextToRun(file);
+        }
     }
     observing = true;
-    Com_SetConfigurationWrittenHook(OnConfigurationWritten);
-    Cvar::ObserveSavedChanges(OnSavedSetting);
-    Keyboard::ObserveSavedBindingChanges(OnSavedBinding);
+    Com_SetConfigurationWriteHooks({BeforeConfigurationWrites, LinesKeptBack, AfterConfigurationWrites});
+    Cvar::AskBeforeSavedChanges(AskToSaveSetting);
+    Keyboard::AskBeforeSavedBindingChanges(AskToSaveBinding);
+}
+
+void RunPlayersFile(std::string_view name)
+{
+    for (size_t index = 0; index < PLAYERS_FILE_COUNT; index++) {
+        if (Str::IsIEqual(name, FILE_NAMES[index]) && textToRun[index]) {
+            Cmd::BufferPlayerCommands(*std::exchange(textToRun[index], std::nullopt), false,
+                                      Cmd::PlayerOrigin::PLAYERS_FILES);
+            return;
+        }
+    }
+    Cmd::BufferPlayerCommands(Str::Format("exec -f %s", name), false, Cmd::PlayerOrigin::PLAYERS_FILES);
 }
 
 void AfterPlayersFile(PlayersFile file)
@@ -276,8 +456,7 @@ void AfterPlayersFile(PlayersFile file)
     PutBack(record.Take(
         [&](const Target& target, const Entry& entry) { return target.file == file && IsGone(entry.package); }));
 
-    // A line that is not the one the package left, edited by hand or put there by the player's autoexec.cfg, is the
-    // player's.
+    // A line that is not the one the package left, put there by the player's autoexec.cfg, is the player's.
     const std::map<Target, std::string> lines = CurrentLines();
     record.Take([&](const Target& target, const Entry& entry) {
         const std::optional<std::string> left = entry.left == Left::LINE ? std::optional(entry.leftLine) : std::nullopt;

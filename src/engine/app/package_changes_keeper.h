@@ -9,10 +9,15 @@ namespace PackageChanges {
 // The record's file in the home path; exec runs no file there.
 constexpr std::string_view RECORD_FILE = "package-changes";
 
-// Once the start's packages are chosen, before its configuration scripts run: reads the record, removes each of the
-// player's files that only packages that are gone brought, and follows the saved changes from then on. With
+// Once the start's packages are chosen, before its configuration scripts run: reads the record, takes out what the
+// player changed by hand, puts back in the text of the player's files what packages that are gone changed, and is
+// asked before each saved change from then on. With
 // `resetConfig` the player's files are not read, and the record starts empty.
 void BeginStart(bool resetConfig);
+
+// Queues the start's run of the player's file of that name in "config/": exec, or, when BeginStart put back in it
+// what packages that are gone changed, that text, as the player's files run.
+void RunPlayersFile(std::string_view name);
 
 // Once the start has read the player's file back: makes its saved lines of the packages that are there theirs, and
 // puts back, as the player's, what the record holds of it for the packages that are gone or given up. Settings are

@@ -159,15 +159,18 @@ TEST_F(Bindings, CommandsThatWaitForVideoAreBounded)
     StartVideo();
 }
 
-// The observer hears of every change of a saved binding before it is made, key by key for an unbindall, with what the
-// file saved until then; changes for this run only, and the attribution of a saved line, are none.
+// The asker is asked about every change of a saved binding before it is made, key by key for an unbindall, with what
+// the file saved until then; changes for this run only, and the attribution of a saved line, are none.
 TEST_F(Bindings, ChangesOfSavedBindingsAreToldKeyByKey)
 {
     static std::vector<SavedBindingChange> told;
     told.clear();
     RunScript("bind F1 one; teambind 1 F1 bite; bind F2 two");
-    ObserveSavedBindingChanges([](const SavedBindingChange& change) { told.push_back(change); });
-    const Util::ScopeGuard stop([] { ObserveSavedBindingChanges(nullptr); });
+    AskBeforeSavedBindingChanges([](const SavedBindingChange& change) {
+        told.push_back(change);
+        return true;
+    });
+    const Util::ScopeGuard stop([] { AskBeforeSavedBindingChanges(nullptr); });
     const Cmd::CommandOwner downloaded{.module = true, .downloaded = Cmd::SourceOfDownloadedPackage("late_1.hpk")};
     Cmd::ExecuteOwnedCommand("bind F1 three", downloaded);
     Cmd::ExecuteOwnedCommand("bind F1 three", downloaded);
@@ -188,6 +191,34 @@ TEST_F(Bindings, ChangesOfSavedBindingsAreToldKeyByKey)
     EXPECT_EQ(told[0].previouslySaved, "three");
     EXPECT_EQ(told[1].previouslySaved, "two");
     EXPECT_EQ(told[1].setter, (Cmd::CommandOwner{.player = true}));
+}
+
+// A change that the asker refuses holds for this run only, team by team: in force and pressed as its setter's, while
+// the file keeps what it saved; the teams whose change it allows are saved.
+TEST_F(Bindings, ARefusedChangeOfASavedBindingHoldsForThisRunOnly)
+{
+    static std::vector<std::optional<std::string>> lines;
+    RunScript("bind F6 mine; teambind 2 F6 theirs-before");
+    AskBeforeSavedBindingChanges([](const SavedBindingChange& change) {
+        lines.push_back(change.nowSaved);
+        return change.team != BIND_TEAM_DEFAULT;
+    });
+    const Util::ScopeGuard stop([] { AskBeforeSavedBindingChanges(nullptr); });
+    const Cmd::CommandOwner downloaded{.module = true, .downloaded = Cmd::SourceOfDownloadedPackage("late_1.hpk")};
+    Cmd::ExecuteOwnedCommand("bind F6 \"echo pkg\"", downloaded);
+    EXPECT_EQ(GetBinding(StringToKey("F6"), BIND_TEAM_DEFAULT, false), "echo pkg");
+    EXPECT_EQ(GetBindingToRun(StringToKey("F6"), BIND_TEAM_DEFAULT)->runsAs, downloaded);
+    std::vector<std::string> saved;
+    for (const SavedBinding& line : SavedBindingLines()) {
+        if (line.key == StringToKey("F6")) {
+            saved.push_back(line.line);
+        }
+    }
+    // The default team's line stays the player's; the team binding that the change removes is removed.
+    EXPECT_EQ(saved, std::vector<std::string>{"bind       F6 mine\n"});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "echo pkg");
+    EXPECT_EQ(lines[1], std::nullopt);
 }
 
 // A saved line that the record gives to a downloaded package is the package's: its press runs as the package's, also

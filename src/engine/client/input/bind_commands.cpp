@@ -386,6 +386,11 @@ void RunDeferredBindCommands()
     }
 }
 
+bool RunningHeldBackBindCommandsOrHoldingThem()
+{
+    return authorOfDeferredCommand.has_value() || !SDL_WasInit(SDL_INIT_VIDEO);
+}
+
 bool HasDeferredBindCommands()
 {
     return !deferredBindCommands.commands.empty();

@@ -9,6 +9,10 @@ namespace Keyboard {
 // Runs the waiting commands in their order. Called as soon as SDL video runs.
 void RunDeferredBindCommands();
 
+// While the waiting commands run, or while they still wait for SDL video: the start's run of the player's files binds
+// only then.
+bool RunningHeldBackBindCommandsOrHoldingThem();
+
 // Whether any command waits.
 bool HasDeferredBindCommands();
 

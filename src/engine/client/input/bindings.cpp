@@ -24,7 +24,7 @@ Cvar::Modified<Cvar::Cvar<std::string>> cl_consoleKeys("cl_consoleKeys", "Keys t
 
 int foreignKeys = 0; // entries that a package's or a module's binding created
 
-SavedBindingObserver savedBindingObserver = nullptr;
+SavedBindingAsker savedBindingAsker = nullptr;
 
 std::vector<Key> ParseKeyList(const std::string& names)
 {
@@ -60,30 +60,31 @@ Keep KeepOf(const Author& author)
     return author.owner.remoteConsole || author.owner.server ? Keep::THIS_RUN_ONLY : author.keep;
 }
 
-// Before the saved bindings of the key change to `text` for `team`, as Assign changes them.
-void TellOfSavedChanges(Key key, const mvkey_t& state, int team, std::string_view text, Cmd::CommandOwner setter)
-{
-    if (!savedBindingObserver) {
-        return;
-    }
-    for (int slot = BIND_TEAM_DEFAULT; slot < MAX_BIND_TEAMS; slot++) {
-        const bool everyTeam = team == EVERY_TEAM;
-        if (!everyTeam && slot != TeamIndex(team)) {
-            continue;
-        }
-        const bool becomesEmpty = text.empty() || (everyTeam && slot != BIND_TEAM_DEFAULT);
-        const std::optional<std::string>& saved = state.savedBinding[slot];
-        if (becomesEmpty ? saved.has_value() : saved != text) {
-            savedBindingObserver({key, slot, setter, saved});
-        }
-    }
-}
-
 std::string BindingLine(Key key, int team, std::string_view command)
 {
     const std::string name = Cmd::Escape(KeyToString(key));
     return team == BIND_TEAM_DEFAULT ? Str::Format("bind       %s %s\n", name, Cmd::Escape(command))
                                      : Str::Format("teambind %d %s %s\n", team, name, Cmd::Escape(command));
+}
+
+// The saved bindings change as Assign changes them, team by team; each team's change that the asker refuses holds for
+// this run only.
+void AssignSaved(Key key, mvkey_t& state, int team, std::string_view text, Cmd::CommandOwner setter)
+{
+    const bool everyTeam = team == EVERY_TEAM;
+    for (int slot = BIND_TEAM_DEFAULT; slot < MAX_BIND_TEAMS; slot++) {
+        if (!everyTeam && slot != TeamIndex(team)) {
+            continue;
+        }
+        const bool becomesEmpty = text.empty() || (everyTeam && slot != BIND_TEAM_DEFAULT);
+        const std::optional<std::string> next = becomesEmpty ? std::nullopt : std::optional<std::string>(text);
+        std::optional<std::string>& saved = state.savedBinding[slot];
+        if (saved != next && savedBindingAsker && !savedBindingAsker({key, slot, setter, saved, next})) {
+            continue;
+        }
+        saved = next;
+        state.savedSetter[slot] = next ? setter : Cmd::CommandOwner{};
+    }
 }
 
 } // namespace
@@ -142,8 +143,7 @@ void SetBinding(Key key, int team, std::string_view text, Author author)
     // Unlike a change that the file keeps, one for this run only leaves the file as it is, and is no reason to
     // rewrite it.
     if (KeepOf(author) == Keep::SAVED) {
-        TellOfSavedChanges(key, state, team, text, author.owner);
-        Assign(state.savedBinding, state.savedSetter, team, text, author.owner);
+        AssignSaved(key, state, team, text, author.owner);
         bindingsModified = true;
     }
 }
@@ -210,9 +210,9 @@ void AttributeBinding(Key key, int team, Cmd::CommandOwner owner)
     }
 }
 
-void ObserveSavedBindingChanges(SavedBindingObserver observer)
+void AskBeforeSavedBindingChanges(SavedBindingAsker asker)
 {
-    savedBindingObserver = observer;
+    savedBindingAsker = asker;
 }
 
 std::vector<SavedBinding> SavedBindingLines()

@@ -92,18 +92,20 @@ struct SavedBinding {
 // its place, with the binding commands that wait for it.
 void AttributeBinding(Key key, int team, Cmd::CommandOwner owner);
 
-// Told of every change of a saved binding, before it is made, with the binding that the file saved until then: nothing
-// when it saved none for that key and team. A change of every team, and an unbindall, tell of each key and team whose
-// saved binding changes, one at a time. For the record of what a downloaded package changed. One observer; a null one
-// stops.
+// Asked before every change of a saved binding is made, with the binding that the file saved until then (nothing when
+// it saved none for that key and team) and the one it saves after. A change of every team, and an unbindall, ask for
+// each key and team whose saved binding changes, one at a time. Unlike a change that the file keeps whoever made it,
+// one that the asker refuses holds for this run only: the binding is in force, and the file keeps what it saved. For
+// the record of what a downloaded package changed, which saves only what it has room for. One asker; a null one stops.
 struct SavedBindingChange {
     Key key;
     int team;
     Cmd::CommandOwner setter;                   // who makes the change
     std::optional<std::string> previouslySaved; // the binding's text until now
+    std::optional<std::string> nowSaved;        // the binding's text after the change; none for none
 };
-using SavedBindingObserver = void (*)(const SavedBindingChange& change);
-void ObserveSavedBindingChanges(SavedBindingObserver observer);
+using SavedBindingAsker = bool (*)(const SavedBindingChange& change);
+void AskBeforeSavedBindingChanges(SavedBindingAsker asker);
 
 // The lines that restore the saved bindings, in the file's order, after its "unbindall".
 std::vector<SavedBinding> SavedBindingLines();

@@ -4,6 +4,7 @@
 #include "core/command/internal.h"
 #include "core/cvar/record.h"
 #include "core/cvar/rights.h"
+#include "core/cvar/saved_state.h"
 #include "core/immortal.h"
 #include "core/log/log.h"
 #include "core/scope_guard.h"
@@ -21,7 +22,6 @@ namespace {
 struct Registry {
     std::deque<cvarRecord_t> records; // never shrinks: legacy code keeps pointers to the views
     Str::IMap<cvarRecord_t*> byName;
-    SavedChangeObserver observer = nullptr;
 };
 
 enum class Registrar { Engine, Module };
@@ -40,82 +40,6 @@ bool settingForThisRun = false;
 bool ChangeHoldsForThisRun()
 {
     return settingForThisRun || Cmd::ChangeHoldsForThisRunOnly() || RunningOwnerChangesForThisRunOnly();
-}
-
-// The archive goes on writing what it wrote before the first change for this run only. Of a latched cvar that is the
-// newest value, the pending one when there is one (a typed cvar's latched value, or a legacy-latched cvar's value that
-// its view has not taken yet), as the archive always writes it: the player's last choice, which the next start puts in
-// force anyway. A pending value that a change for this run latches is never saved, although a restart within the run
-// puts it in force: it would come into force at every later start.
-void KeepSavedState(cvarRecord_t& record)
-{
-    if (!record.saved) {
-        record.saved =
-            savedState_t{record.latchedValue.value_or(record.value), (record.flags & ARCHIVED) != 0, record.setter};
-    }
-}
-
-// A saved change of the value makes the running value the saved one again. The archive mark becomes the saved one,
-// which a saved change has kept up to date: a package's "reset" that took the running mark away leaves the player's
-// cvar archived, and the archive then holds the new value, which the change did not announce while the mark was away.
-void ForgetSavedState(cvarRecord_t& record)
-{
-    if (!record.saved) {
-        return;
-    }
-    if (record.saved->archived) {
-        record.flags |= ARCHIVED;
-        cvar_modifiedFlags |= ARCHIVED;
-    } else {
-        record.flags &= ~ARCHIVED;
-    }
-    record.saved.reset();
-}
-
-// The value of the archive's line of the cvar; none when it writes none.
-std::optional<std::string> SavedLine(const cvarRecord_t& record)
-{
-    // Unlike the value in force, the saved one, which a change for this run only leaves as it was.
-    const std::optional<std::string> value =
-        record.saved ? record.saved->value : record.latchedValue.value_or(record.value);
-    const bool archived = record.saved ? record.saved->archived : record.flags & ARCHIVED;
-    return archived && !(record.flags & TEMPORARY) ? value : std::nullopt;
-}
-
-// Tells the observer, once the change that it watches is made, what the archive saved of the cvar until then, if the
-// change made the archive's line of it another.
-class SavedChangeWatch {
-public:
-    explicit SavedChangeWatch(const cvarRecord_t& record)
-        : record(record), observer(Util::Immortal<Registry>().observer)
-    {
-        if (observer) {
-            before = SavedLine(record);
-        }
-    }
-    ~SavedChangeWatch()
-    {
-        if (observer && SavedLine(record) != before) {
-            observer({record.Name(), Cmd::RunningCommandOwner(), before});
-        }
-    }
-    SavedChangeWatch(const SavedChangeWatch&) = delete;
-    SavedChangeWatch& operator=(const SavedChangeWatch&) = delete;
-
-private:
-    const cvarRecord_t& record;
-    const SavedChangeObserver observer;
-    std::optional<std::string> before;
-};
-
-// The running mark changes in any case.
-void ChangeSavedArchiveMark(cvarRecord_t& record, bool archived)
-{
-    if (ChangeHoldsForThisRun()) {
-        KeepSavedState(record);
-    } else if (record.saved) {
-        record.saved->archived = archived;
-    }
 }
 
 // A player-only setting that a package's script or a module gave a value before the engine registered it (a user-
@@ -456,7 +380,7 @@ void InternalSetValue(std::string_view name, std::string_view givenValue, bool r
     }
     if (record->flags & ARCHIVE) {
         record->flags |= ARCHIVED;
-        ChangeSavedArchiveMark(*record, true);
+        ChangeSavedArchiveMark(*record, true, ChangeHoldsForThisRun());
     }
     bool stored = true;
     if (record->proxy) {
@@ -528,11 +452,6 @@ std::optional<Cmd::CommandOwner> CreatorOf(std::string_view name)
     return record->registeredByEngine ? Cmd::CommandOwner{.engine = true} : record->creator;
 }
 
-void ObserveSavedChanges(SavedChangeObserver observer)
-{
-    Util::Immortal<Registry>().observer = observer;
-}
-
 bool IsEngineCvar(std::string_view name)
 {
     const cvarRecord_t* record = FindRecord(name);
@@ -564,7 +483,7 @@ bool AddFlags(std::string_view name, int flags)
         flags &= ~USER_CREATED;
     }
     if (flags & ARCHIVED) {
-        ChangeSavedArchiveMark(*record, true);
+        ChangeSavedArchiveMark(*record, true, ChangeHoldsForThisRun());
         record->archivedBy = Cmd::RunningCommandOwner();
     }
     if (byModule) {
@@ -585,7 +504,7 @@ void ClearFlags(std::string_view name, int flags)
         }
         const SavedChangeWatch watch(*record);
         if (flags & ARCHIVED) {
-            ChangeSavedArchiveMark(*record, false);
+            ChangeSavedArchiveMark(*record, false, ChangeHoldsForThisRun());
         }
         record->flags &= ~flags;
         cvar_modifiedFlags |= flags;
@@ -611,27 +530,6 @@ Cmd::CompletionResult Complete(std::string_view prefix)
         }
     }
     return candidates;
-}
-
-std::vector<ArchivedCvar> ArchiveEntries()
-{
-    std::vector<ArchivedCvar> entries;
-    for (const cvarRecord_t* record : AllRecords()) {
-        if (const std::optional<std::string> value = SavedLine(*record)) {
-            entries.push_back({record->Name(), Str::Format("seta %s %s\n", record->Name(), Cmd::Escape(*value)),
-                               record->saved ? record->saved->setter : record->setter});
-        }
-    }
-    return entries;
-}
-
-std::string ArchiveText()
-{
-    std::string text;
-    for (const ArchivedCvar& entry : ArchiveEntries()) {
-        text += entry.line;
-    }
-    return text;
 }
 
 void Shutdown()

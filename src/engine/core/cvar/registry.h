@@ -98,18 +98,21 @@ void KeepFloorForOthers(std::string_view name, double floor);
 // registers the name ({.engine = true}), it is the engine's, whoever created it first. Nothing for no such cvar.
 std::optional<Cmd::CommandOwner> CreatorOf(std::string_view name);
 
-// Told of every change of what the archive saves of a cvar (its saved value, its archive mark, a reset, a registration
-// or an unregistration that makes it never saved or saved again), with what the archive saved until then: nothing when
-// it saved no line of the cvar. It is called once the change is made, within the same call, as the changer's running
-// command; a change that leaves the archive's line as it was (one that holds for this run only) is not told. For the
-// record of what a downloaded package changed. One observer; a null one stops.
+// Asked before any change of what the archive saves of a cvar (its saved value, its archive mark, a reset, a
+// registration or an unregistration that makes it never saved or saved again) is saved, with what the archive saved
+// until then (nothing when it saved no line of the cvar) and what it saves after. It is asked once the change is made,
+// within the same call, as the changer's running command; a change that leaves the archive's line as it was (one that
+// holds for this run only) is not asked about. Unlike a change that the archive saves whoever made it, one that the
+// asker refuses holds for this run only: the value is in force, and the archive keeps what it saved before. For the
+// record of what a downloaded package changed, which saves only what it has room for. One asker; a null one stops.
 struct SavedChange {
     std::string_view name;
     Cmd::CommandOwner setter;                   // who makes the change
     std::optional<std::string> previouslySaved; // the value of the line the archive wrote until now
+    std::optional<std::string> nowSaved;        // the value of the archive's line after the change; none for none
 };
-using SavedChangeObserver = void (*)(const SavedChange& change);
-void ObserveSavedChanges(SavedChangeObserver observer);
+using SavedChangeAsker = bool (*)(const SavedChange& change);
+void AskBeforeSavedChanges(SavedChangeAsker asker);
 
 // True when the engine itself, not a script or a game module, registered the name.
 bool IsEngineCvar(std::string_view name);
@@ -124,7 +127,7 @@ void SetLatchedValues();
 
 Cmd::CompletionResult Complete(std::string_view prefix);
 
-// One "seta" line for each archived cvar, with its saved value.
+// One "seta" line for each archived cvar, with its saved value (saved_state.cpp, as what follows).
 std::string ArchiveText();
 
 struct ArchivedCvar {

@@ -1,0 +1,142 @@
+"""What the player changes by hand in the files of settings and bindings, or in autoexec.cfg and teamconfig.cfg, is the
+player's: a deleted package's lines are put back only where they are still as it left them, before the start runs the
+player's files, and a file that only packages brought keeps what the player added to it."""
+import re
+
+import pytest
+
+from harness import wait_until
+from puppet import Puppet
+from test_app_package_changes import KEY_F8, PACKAGE, PUPPET, record
+from test_player_files import bindings, players_file
+from test_players_files_owners import CONSOLE_COMMAND, SET_BINDING, in_game
+from test_start_guard import newer_package
+
+PACKAGES_G = 'bind       hw:g "echo pkg-g"\n'
+HANDS_G = 'bind       hw:g "echo hand-g"\n'
+
+
+def with_package(home, configuration=""):
+    newer_package(home, configuration, extra={"cgame-x86_64.nexe": PUPPET.read_bytes()})
+
+
+def module_binds_g(start, home):
+    engine = start(home=home)
+    module = Puppet(engine)
+    in_game(engine)
+    module.tell(CONSOLE_COMMAND, 'bind g "echo pkg-g"; echo bound')
+    engine.wait_for("^bound")
+    engine.quit()
+    assert PACKAGES_G in players_file(home, "keybindings.cfg")
+    assert "binding 0 hw:g " in record(home), record(home)
+
+
+def edit(home, name, old, new):
+    path = home / "config" / name
+    text = path.read_text()
+    assert old in text, text
+    path.write_text(text.replace(old, new))
+
+
+@pytest.mark.parametrize("start_between", [False, True])
+def test_hand_edits_of_a_recorded_setting_and_binding_stay_the_players(start, home, start_between):
+    (home / "config/autogen.cfg").write_text("seta sensitivity 5\n")
+    (home / "config/keybindings.cfg").write_text('unbindall\nbind g "echo players-g"\n')
+    # The package's default.cfg sets its value again at each start.
+    with_package(home, "seta m_yaw 0.077")
+    module_binds_g(start, home)
+    assert "setting 0 m_yaw " in record(home)
+    edit(home, "autogen.cfg", "seta m_yaw 0.077\n", "seta m_yaw 0.05\n")
+    edit(home, "keybindings.cfg", PACKAGES_G, HANDS_G)
+    if start_between:
+        engine = start(home=home)
+        assert engine.cvar("m_yaw") == "0.05"
+        engine.quit()
+        assert "m_yaw" not in record(home) and "hw:g" not in record(home), record(home)
+
+    (home / PACKAGE).unlink()
+    engine = start(home=home)
+    assert engine.cvar("m_yaw") == "0.05"
+    assert "hw:g → echo hand-g" in bindings(engine)
+    engine.quit()
+    assert "seta m_yaw 0.05\n" in players_file(home, "autogen.cfg")
+    assert HANDS_G in players_file(home, "keybindings.cfg")
+    assert record(home) == ""
+
+
+def test_the_deletion_start_runs_the_players_values_and_autoexec_wins(start, home):
+    (home / "config/autogen.cfg").write_text("seta sensitivity 5\n")
+    (home / "config/keybindings.cfg").write_text('unbindall\nbind g "echo players-g"\n')
+    with_package(home, "seta m_yaw 0.077\nseta m_pitch 0.5\nseta cl_run 0\nseta t.packages 1")
+    module_binds_g(start, home)
+    (home / "config/autoexec.cfg").write_text('seta m_pitch 0.03\nbind g "echo auto-g"\n')
+
+    (home / PACKAGE).unlink()
+    engine = start(home=home)
+    assert "Putting back the player's settings and bindings that" in engine.log
+    assert engine.cvar("m_yaw") == "0.022"  # the default: the player never saved one
+    assert engine.cvar("cl_run") == "1"
+    assert engine.cvar("t.packages") == ""
+    assert engine.cvar("m_pitch") == "0.03"
+    assert "hw:g → echo auto-g" in bindings(engine)
+    engine.quit()
+    assert "m_yaw" not in players_file(home, "autogen.cfg")
+    assert record(home) == ""
+
+
+def only_through_packages_with_hand_added_f7(start, home):
+    """A profile without bindings, whose file the module's binding brought, and the player's F7 added to it."""
+    with_package(home)
+    engine = start(home=home)
+    module = Puppet(engine)
+    in_game(engine)
+    module.tell(SET_BINDING, KEY_F8, 0, "echo pkg-f8")
+    wait_until(lambda: "F8 → echo pkg-f8" in engine.run("bindlist"), "the module's binding")
+    engine.quit()
+    assert "only-through-packages binding" in record(home), record(home)
+    path = home / "config/keybindings.cfg"
+    path.write_text(path.read_text() + 'bind F7 "echo hand-f7"\n')
+
+
+@pytest.mark.parametrize("before_deletion", ["nothing", "a start", "a start killed after it read the record"])
+def test_a_binding_added_by_hand_to_a_file_that_only_packages_brought_stays(start, home, before_deletion):
+    only_through_packages_with_hand_added_f7(start, home)
+    if before_deletion == "a start":
+        start(home=home).quit()
+    (home / PACKAGE).unlink()
+    if before_deletion == "a start killed after it read the record":
+        engine = start(home=home)
+        engine.kill()
+        assert re.search(r'^bind +F7 "echo hand-f7"$', players_file(home, "keybindings.cfg"), re.M)
+    engine = start(home=home)
+    found = bindings(engine)
+    assert "F7 → echo hand-f7" in found and "F8 → echo pkg-f8" not in found, found
+    assert "F12 → screenshotJPEG" in found  # the program's defaults apply under it
+    engine.quit()
+    assert 'bind       F7 "echo hand-f7"\n' in players_file(home, "keybindings.cfg")
+    assert record(home) == ""
+
+
+@pytest.mark.parametrize("players_run", ["teamconfig.cfg", "a delay of autoexec.cfg"])
+def test_a_later_run_of_the_players_files_takes_a_recorded_key_out(start, home, players_run):
+    (home / "config/keybindings.cfg").write_text('unbindall\nbind g "echo players-g"\n')
+    with_package(home)
+    module_binds_g(start, home)
+    if players_run == "teamconfig.cfg":
+        (home / "config/teamconfig.cfg").write_text('bind g "echo team-g"\necho team ran\n')
+    else:
+        (home / "config/autoexec.cfg").write_text('delay 1f bind g "echo team-g"\n')
+    engine = start(home=home)
+    if players_run == "teamconfig.cfg":
+        in_game(engine)
+        engine.send("disconnect")  # runs teamconfig.cfg, as a change of team does
+        engine.wait_for("^team ran")
+    engine.wait_frames(3)
+    assert "hw:g → echo team-g" in bindings(engine)
+    engine.quit()
+    assert "hw:g" not in record(home), record(home)
+
+    (home / PACKAGE).unlink()
+    engine = start(home=home)
+    assert "hw:g → echo team-g" in bindings(engine)
+    engine.quit()

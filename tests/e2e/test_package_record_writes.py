@@ -1,0 +1,79 @@
+"""The record of what downloaded packages changed and the player's files agree whichever of their writes a kill cuts
+short, and while the record cannot be written: at the next start each line that a package left is known as the
+package's, a line that is what the player had before is the player's, and after the package is deleted nothing of it
+is left."""
+import re
+import shutil
+
+from puppet import Puppet
+from test_app_package_changes import PACKAGE, PUPPET, RECORD, record
+from test_player_files import players_file
+from test_players_files_owners import CONSOLE_COMMAND, in_game
+from test_start_guard import newer_package
+
+PLAYERS = "seta t.tick 1\n"
+PACKAGES = "seta t.tick 2\n"
+
+
+def module_sets_tick(engine):
+    module = Puppet(engine)
+    in_game(engine)
+    module.tell(CONSOLE_COMMAND, "seta t.tick 2; echo ticked")
+    engine.wait_for("^ticked")
+
+
+def recorded_tick(start, home):
+    """A profile whose record holds the module's t.tick, with the line it left."""
+    (home / "config/autogen.cfg").write_text(PLAYERS)
+    newer_package(home, extra={"cgame-x86_64.nexe": PUPPET.read_bytes()})
+    engine = start(home=home)
+    module_sets_tick(engine)
+    engine.quit()
+    assert PACKAGES in players_file(home, "autogen.cfg")
+    assert re.search(r"^setting 0 t\.tick .* =1 =seta%20t\.tick%202%0a$", record(home), re.M), record(home)
+
+
+def after_deletion_nothing_of_the_package_is_left(start, home):
+    (home / PACKAGE).unlink()
+    engine = start(home=home)
+    assert engine.cvar("t.tick") == "1"
+    engine.quit()
+    assert PLAYERS in players_file(home, "autogen.cfg")
+    assert record(home) == ""
+
+
+def test_the_states_that_a_kill_leaves_give_each_line_to_whose_it_is(start, home, tmp_path):
+    recorded_tick(start, home)
+    # Killed after the record was written with the line unknown: before the settings' write, or after it.
+    for name, line, the_packages in (("before the file", PLAYERS, False), ("after the file", PACKAGES, True)):
+        copy = tmp_path / name.replace(" ", "-")
+        shutil.copytree(home, copy)
+        text = record(copy).replace(str(home), str(copy))
+        (copy / RECORD).write_text(re.sub(r"(^setting 0 t\.tick .* =1) \S+$", r"\1 ?", text, flags=re.M))
+        (copy / "config/autogen.cfg").write_text(line)
+        engine = start(home=copy)
+        assert engine.cvar("t.tick") == line.split()[-1]
+        engine.quit()
+        assert ("t.tick" in record(copy)) == the_packages, (name, record(copy))
+        after_deletion_nothing_of_the_package_is_left(start, copy)
+
+
+def test_while_the_record_cannot_be_written_the_file_keeps_the_packages_line_as_the_record_holds_it(start, home):
+    (home / "config/autogen.cfg").write_text(PLAYERS)
+    newer_package(home, extra={"cgame-x86_64.nexe": PUPPET.read_bytes()})
+    blocker = home / (RECORD + ".tmp")  # in the place of the record's temporary file
+    blocker.mkdir()
+    engine = start(home=home)
+    module_sets_tick(engine)
+    engine.run("seta sensitivity 7", frames=5)
+    assert engine.log.count("Couldn't write package-changes") == 1, engine.log[-3000:]
+    settings = players_file(home, "autogen.cfg")
+    assert PLAYERS in settings and "seta sensitivity 7\n" in settings, settings  # the player's own are saved
+    assert engine.cvar("t.tick") == "2"
+
+    blocker.rmdir()
+    engine.wait_frames(5)  # tried again
+    assert "t.tick" in record(home)
+    assert PACKAGES in players_file(home, "autogen.cfg")
+    engine.quit()
+    after_deletion_nothing_of_the_package_is_left(start, home)
