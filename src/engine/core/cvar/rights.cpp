@@ -199,7 +199,8 @@ void RaiseOthersValueToFloor(std::string_view name)
 void CorrectValue(std::string_view name, std::string_view value)
 {
     const cvarRecord_t* record = FindRecord(name);
-    if (!record || !record->setter.Foreign()) {
+    // A player-only setting holds none of others' values, and the setter's change would be refused.
+    if (!record || !record->setter.Foreign() || (record->flags & PLAYER_ONLY)) {
         const Cmd::EngineWorkScope engineWork;
         Cvar_SetImmediately(name, value);
         return;
