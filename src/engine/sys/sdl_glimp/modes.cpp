@@ -103,9 +103,8 @@ ModeSize FitOthersSizeToDisplay(const ModeSize& size, int mode, const Desktop& d
     }
     static bool warned = false;
     if (!std::exchange(warned, true)) {
-        const Cmd::CommandOwner setter = Cvar::SetterOf(!custom         ? "r_mode"
-                                                        : widthByOthers ? "r_customwidth"
-                                                                        : "r_customheight");
+        const char* const fittedSide = fitted.width != size.width ? "r_customwidth" : "r_customheight";
+        const Cmd::CommandOwner setter = Cvar::SetterOf(custom ? fittedSide : "r_mode");
         Log::Warn("Fitting the window of %dx%d to %dx%d for %s: a window larger than the display is the player's "
                   "choice alone",
                   size.width, size.height, fitted.width, fitted.height, Cmd::DescribeOwner(setter));
