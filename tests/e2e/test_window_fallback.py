@@ -40,7 +40,9 @@ def assert_fell_back(engine, settings):
     assert engine.cvar("r_customwidth") == "640" and engine.cvar("r_customheight") == "480"
 
 
-@pytest.mark.parametrize("refused", REFUSED)
+# A package's window too large for any driver is larger than the display too, and takes the display's size instead
+# (test_window_fits_display.py).
+@pytest.mark.parametrize("refused", [name for name in REFUSED if name != "too large a window"])
 def test_a_window_that_a_packages_configuration_asks_for_and_cannot_have_falls_back(start, home, refused):
     settings = REFUSED[refused]
     newer_package(home, configuration(settings, "set"))

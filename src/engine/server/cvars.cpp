@@ -3,6 +3,7 @@
 
 #include "core/command/command.h"
 #include "core/cvar/registry.h"
+#include "core/cvar/rights.h"
 #include "core/text/strings.h"
 #include "core/version.h"
 #include "server/clients/client.h"
@@ -118,8 +119,7 @@ void SV_CreateCvars()
 
 void SV_CorrectCvar(std::string_view name, std::string_view value)
 {
-    const Cmd::EngineWorkScope engineWork;
-    Cvar_SetImmediately(name, value);
+    Cvar::CorrectValue(name, value);
 }
 
 int SV_ApplyMaxClients(int min, int max)

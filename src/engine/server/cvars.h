@@ -26,8 +26,8 @@ extern Cvar::Range<Cvar::Cvar<int>> sv_privateClients;
 // Creates the legacy cvars below, which are null until then.
 void SV_CreateCvars();
 
-// Puts the server's own correction of a setting in place as the engine's own work, whoever ran the command or asked
-// for the frame that found the value unusable.
+// Puts the server's own correction of a setting in place, whoever ran the command or asked for the frame that found
+// the value unusable: as the corrected value's setter's change (Cvar::CorrectValue).
 void SV_CorrectCvar(std::string_view name, std::string_view value);
 
 // Puts a latched "sv_maxclients" in force, limited to the range, and returns it.

@@ -43,4 +43,19 @@ TEST(WindowSize, PassesTheDisplaysOfOneDeskAndRefusesWhatNoDriverCouldHold)
     }
 }
 
+// The largest window for others: the desktop's, 1920 by 1080 for a display that reports no size, never less than the
+// fallback's 640 by 480.
+TEST(WindowSize, OthersAreHeldToTheDisplayAndNeverBelowTheFallback)
+{
+    const struct {
+        ModeSize desktop, largest;
+    } cases[] = {
+        {{2560, 1440}, {2560, 1440}}, {{0, 0}, {1920, 1080}}, {{320, 200}, {640, 480}}, {{800, 0}, {1920, 1080}}};
+    for (const auto& [desktop, largest] : cases) {
+        const ModeSize found = GLimp_LargestWindowForOthers({desktop, WIDE});
+        EXPECT_EQ(found.width, largest.width) << desktop.width << "x" << desktop.height;
+        EXPECT_EQ(found.height, largest.height) << desktop.width << "x" << desktop.height;
+    }
+}
+
 } // namespace

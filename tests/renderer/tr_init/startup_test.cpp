@@ -31,6 +31,8 @@ namespace {
 
 using Startup = TestCardTest;
 
+const Cmd::CommandOwner PACKAGE{.package = true};
+
 TEST_F(Startup, DescribesTheContextThatItGot)
 {
     const char* limit = std::getenv("HALVANE_TEST_GL");
@@ -103,6 +105,60 @@ TEST_F(Startup, TooLargeAWindowFallsBackForThisRunOnly)
     Restart();
     EXPECT_EQ(config.windowWidth, 640);
     EXPECT_THAT(Cvar::ArchiveText(), HasSubstr("seta r_customwidth 16384\n"));
+}
+
+// The renderer's corrections of a package's saved values are the package's, saved corrected, as the record of what
+// the package changed hears of them.
+TEST_F(Startup, CorrectionsOfAPackagesValuesStayThePackages)
+{
+    const struct {
+        std::string name;
+        const char* value;
+        int corrected;
+    } cases[] = {{"cg_shadows", "99", 6}, {"r_lightScissors", "7", 2}, {"r_swapInterval", "5", 1}};
+    for (const auto& setting : cases) {
+        Set(setting.name, "0");
+        Cmd::ExecuteOwnedCommand(Str::Format("seta %s %s", setting.name, setting.value), PACKAGE);
+    }
+    Start();
+    Draw([] {});
+    const std::vector<Cvar::ArchivedCvar> saved = Cvar::ArchiveEntries();
+    for (const auto& setting : cases) {
+        EXPECT_EQ(Cvar_VariableIntegerValue(setting.name.c_str()), setting.corrected) << setting.name;
+        EXPECT_EQ(Cvar::SetterOf(setting.name), PACKAGE) << setting.name;
+        const auto entry =
+            std::find_if(saved.begin(), saved.end(), [&](const auto& line) { return line.name == setting.name; });
+        ASSERT_NE(entry, saved.end()) << setting.name;
+        EXPECT_EQ(entry->line, Str::Format("seta %s %d.000000\n", setting.name, setting.corrected));
+        EXPECT_EQ(entry->setter, PACKAGE) << setting.name;
+    }
+}
+
+// A window larger than the display (the test's X server has 1920 by 1080) that anyone but the player asked for takes
+// the display's size, and the size in use is the package's; the player's own sides keep theirs.
+TEST_F(Startup, APackagesWindowFitsTheDisplayAndThePlayersOwnSizeStays)
+{
+    Cmd::ExecuteOwnedCommand("seta r_customwidth 8192", PACKAGE);
+    Cmd::ExecuteOwnedCommand("seta r_customheight 8192", PACKAGE);
+    Start();
+    EXPECT_EQ(config.windowWidth, 1920);
+    EXPECT_EQ(config.windowHeight, 1080);
+    EXPECT_THAT(log.Text(), HasSubstr("Fitting the window of 8192x8192 to 1920x1080 for a package's script"));
+    EXPECT_EQ(Cvar::SetterOf("r_customwidth"), PACKAGE);
+    EXPECT_THAT(Cvar::ArchiveText(),
+                AllOf(HasSubstr("seta r_customwidth 1920\n"), HasSubstr("seta r_customheight 1080\n")));
+
+    Set("r_customwidth", "2400");
+    Cmd::ExecuteOwnedCommand("seta r_customheight 4000", PACKAGE);
+    Restart();
+    EXPECT_EQ(config.windowWidth, 2400);
+    EXPECT_EQ(config.windowHeight, 1080);
+
+    // A package's mode, whoever chose the custom size.
+    Cmd::ExecuteOwnedCommand("seta r_mode 19", PACKAGE);
+    Restart();
+    EXPECT_EQ(config.windowWidth, 1920);
+    EXPECT_EQ(config.windowHeight, 1080);
 }
 
 // Mode 3 itself, as after a crash, is tried again when it asked for more than the plain context; what SDL kept of the

@@ -36,9 +36,12 @@ bool settingForThisRun = false;
 
 // Unlike a plain set, which the archive saves, one that a package's script leads to past the player's files changes
 // the running game only, so that a downloaded package cannot write the player's settings for good; so does a server's
-// or the remote console's.
+// or the remote console's. The engine's correction of another's value is saved as that value was.
 bool ChangeHoldsForThisRun()
 {
+    if (const std::optional<bool> correction = CorrectionHoldsForThisRun()) {
+        return *correction;
+    }
     return settingForThisRun || Cmd::ChangeHoldsForThisRunOnly() || RunningOwnerChangesForThisRunOnly();
 }
 

@@ -1,8 +1,10 @@
 // Who may change a cvar, and how far others' changes reach.
 #include "core/cvar/rights.h"
 
+#include "core/cvar/legacy_cvar.h"
 #include "core/immortal.h"
 #include "core/log/log.h"
+#include "core/scope_guard.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,6 +27,7 @@ constexpr int MAX_FOREIGN_CVARS = 8192;
 constexpr int MAX_SERVER_CVARS = 2048;
 
 struct Rights {
+    std::optional<bool> correctionForThisRun; // while CorrectValue changes another's value
     int foreignRecords = 0;
     int serverRecords = 0;
     Str::IMap<double> floors;
@@ -185,6 +188,33 @@ void RaiseOthersValueToFloor(std::string_view name)
     if (ValueAboveFloor(name, value, raised) != value) {
         InternalSetValue(name, raised, false, false);
     }
+}
+
+// Unlike a correction that ran as the engine's own work whoever's value it corrected, which took a downloaded package's
+// saved value out of the record of what the package changed (the corrected value then stayed after the package was
+// deleted) and saved a value that held for this run only over the player's own, it is the corrected value's setter's,
+// as the floors' raise is. Unlike that raise, it keeps the corrected value's saving: a package's line of the player's
+// files read back at the start is saved corrected, and still recorded as the package's, although a change that the
+// package's script makes at that point would hold for this run only.
+void CorrectValue(std::string_view name, std::string_view value)
+{
+    const cvarRecord_t* record = FindRecord(name);
+    // A player-only setting holds none of others' values, and the setter's change would be refused.
+    if (!record || !record->setter.Foreign() || (record->flags & PLAYER_ONLY)) {
+        const Cmd::EngineWorkScope engineWork;
+        Cvar_SetImmediately(name, value);
+        return;
+    }
+    std::optional<bool>& forThisRun = Util::Immortal<Rights>().correctionForThisRun;
+    const Util::ScopeGuard restore([&forThisRun, outer = forThisRun] { forThisRun = outer; });
+    forThisRun = record->saved.has_value();
+    const Cmd::OwnerScope setter(record->setter);
+    Cvar_SetImmediately(name, value);
+}
+
+std::optional<bool> CorrectionHoldsForThisRun()
+{
+    return Util::Immortal<Rights>().correctionForThisRun;
 }
 
 } // namespace Cvar

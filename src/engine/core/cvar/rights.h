@@ -1,10 +1,11 @@
 // Who may change a cvar: the player-only settings, what a game module registers and marks, the bounds on what others
-// create, whose changes hold for this run only, and the floors of others' values. Shared by the files of this folder
-// only.
+// create, whose changes hold for this run only, the floors of others' values, and whose the engine's corrections are.
+// Shared by the files of this folder, except CorrectValue, which the renderer and the server call.
 #pragma once
 
 #include "core/cvar/record.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -58,5 +59,16 @@ std::string_view ValueAboveFloor(std::string_view name, std::string_view value, 
 
 // Raises the value in force, or the pending one, to the floor when someone other than the player's hand set it below.
 void RaiseOthersValueToFloor(std::string_view name);
+
+// Puts a value that the engine can use in place of one that it cannot, at once, as a forced set that does not wait for
+// a restart: a setting out of its range, a mode that a crash follows, a host name that does not resolve, the size of
+// the window in use. It is the engine's own work on the player's value and on one that no command set. On anyone
+// else's it is that value's setter's change: saved when the value was saved, for this run only when that held for
+// this run only.
+void CorrectValue(std::string_view name, std::string_view value);
+
+// While CorrectValue changes another's value: whether the change holds for this run only, as the corrected value did,
+// whoever the setter is. None otherwise, and the running owner decides.
+std::optional<bool> CorrectionHoldsForThisRun();
 
 } // namespace Cvar

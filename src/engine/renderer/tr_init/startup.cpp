@@ -1,6 +1,7 @@
 // Bringing the renderer from nothing to where resources can be registered and frames drawn.
 #include "renderer/tr_init/lifecycle.h"
 
+#include "core/cvar/rights.h"
 #include "core/text/strings.h"
 #include "filesystem/start_guard.h"
 #include "renderer/tr_animation/registry.h"
@@ -72,7 +73,7 @@ void ChooseSafeModeAfterCrash()
     }
     R_SetCvarNow(r_mode, std::to_string(R_MODE_FALLBACK));
     for (const char* name : {"r_fullscreen", "r_centerWindow", "r_noBorder", "com_abnormalExit"}) {
-        ri.Cvar_Set(name, "0");
+        Cvar::CorrectValue(name, "0");
     }
 }
 

@@ -78,7 +78,48 @@ int ModeAboveFloor(int mode)
     return R_MODE_FALLBACK;
 }
 
+// The player's own size, or the engine's record of the size in use, to which the player's mode or window led.
+bool ChosenByPlayer(const char* name)
+{
+    const Cmd::CommandOwner setter = Cvar::SetterOf(name);
+    return setter.PlayersHand() || setter.engine;
+}
+
+// Unlike a size that anyone may ask for within the bound, a window larger than the display is the player's choice
+// alone, as one smaller than the fallback's is: a package that saved a custom size of 8192 by 8192 left every start at
+// less than a frame a second under a software driver, in 2 GB. A side that anyone else chose takes the display's, with
+// one warning a run; start-up records the size in use as the setter's change of the custom size, saved or for this
+// run only as the setter's value was.
+ModeSize FitOthersSizeToDisplay(const ModeSize& size, int mode, const Desktop& desktop)
+{
+    const bool custom = mode == R_MODE_CUSTOM;
+    const bool widthByOthers = !ChosenByPlayer(custom ? "r_customwidth" : "r_mode");
+    const bool heightByOthers = !ChosenByPlayer(custom ? "r_customheight" : "r_mode");
+    const ModeSize display = GLimp_LargestWindowForOthers(desktop);
+    const ModeSize fitted{widthByOthers ? std::min(size.width, display.width) : size.width,
+                          heightByOthers ? std::min(size.height, display.height) : size.height};
+    if (fitted.width == size.width && fitted.height == size.height) {
+        return size;
+    }
+    static bool warned = false;
+    if (!std::exchange(warned, true)) {
+        const char* const fittedSide = fitted.width != size.width ? "r_customwidth" : "r_customheight";
+        const Cmd::CommandOwner setter = Cvar::SetterOf(custom ? fittedSide : "r_mode");
+        Log::Warn("Fitting the window of %dx%d to %dx%d for %s: a window larger than the display is the player's "
+                  "choice alone",
+                  size.width, size.height, fitted.width, fitted.height, Cmd::DescribeOwner(setter));
+    }
+    return fitted;
+}
+
 } // namespace
+
+ModeSize GLimp_LargestWindowForOthers(const Desktop& desktop)
+{
+    const ModeSize floor{r_vidModes[R_MODE_FALLBACK].width, r_vidModes[R_MODE_FALLBACK].height};
+    const ModeSize display = desktop.size.width > 0 && desktop.size.height > 0 ? desktop.size : ASSUMED_DISPLAY;
+    return {std::max(display.width, floor.width), std::max(display.height, floor.height)};
+}
 
 Desktop GLimp_QueryDesktop(int display)
 {
@@ -104,10 +145,10 @@ std::optional<ModeSize> GLimp_SizeOfMode(int mode, const Desktop& desktop)
         mode = R_MODE_FALLBACK;
     }
     if (mode == R_MODE_CUSTOM && r_customwidth->integer > 0 && r_customheight->integer > 0) {
-        return ModeSize{r_customwidth->integer, r_customheight->integer};
+        return FitOthersSizeToDisplay({r_customwidth->integer, r_customheight->integer}, mode, desktop);
     }
     if (mode >= 0 && mode < std::ssize(r_vidModes)) {
-        return ModeSize{r_vidModes[mode].width, r_vidModes[mode].height};
+        return FitOthersSizeToDisplay({r_vidModes[mode].width, r_vidModes[mode].height}, mode, desktop);
     }
     return std::nullopt;
 }

@@ -19,8 +19,16 @@ struct Desktop {
 
 Desktop GLimp_QueryDesktop(int display);
 
-// Nothing for a number that names no mode, or a custom size without an area.
+// Nothing for a number that names no mode, or a custom size without an area. A side that anyone but the player chose
+// is at most GLimp_LargestWindowForOthers.
 std::optional<ModeSize> GLimp_SizeOfMode(int mode, const Desktop& desktop);
+
+// Taken for a display that reports no size, as a virtual one may.
+constexpr ModeSize ASSUMED_DISPLAY{1920, 1080};
+
+// The largest window that anyone but the player may ask for: the desktop's size, or ASSUMED_DISPLAY when it is
+// unknown, and never less than the fallback's.
+ModeSize GLimp_LargestWindowForOthers(const Desktop& desktop);
 
 // The render targets of the window's size are textures, and 16384 texels is the widest that every OpenGL 4 driver must
 // offer; it is also the widest window that SDL makes. Three 4K displays side by side span 11520.

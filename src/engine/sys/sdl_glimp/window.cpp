@@ -103,6 +103,7 @@ bool AllowFullscreen()
 }
 
 // Unlike the configured size, the start's fallback size is not saved: the player's own stays in the player's files.
+// The configured size in use, fitted to the display when others chose it, is the custom size's setter's correction.
 // A size that the cvar holds already is not set again, which would save it.
 void RecordSize(const ModeSize& size, SizeRecord record)
 {

@@ -4,14 +4,15 @@
 #include "core/command/command.h"
 #include "core/cvar/legacy_cvar.h"
 #include "core/cvar/registry.h"
+#include "core/cvar/rights.h"
 
 #include <cmath>
 
-// Both are the engine's own decisions, whoever ran the command that brought the renderer up or led to the frame.
+// Whoever ran the command that brought the renderer up or led to the frame: the correction is the corrected value's
+// setter's, and the fallback for this run the engine's own decision.
 void R_SetCvarNow(cvar_t* cvar, const std::string& value)
 {
-    const Cmd::EngineWorkScope engineWork;
-    Cvar_SetImmediately(cvar->name, value);
+    Cvar::CorrectValue(cvar->name, value);
 }
 
 void R_SetCvarForThisRun(cvar_t* cvar, const std::string& value)

@@ -249,9 +249,11 @@ constexpr CvarDefinition RENDERER_CVARS[] = {
     {&r_fontScale, "r_fontScale", "36", Cvar::LEGACY_LATCH},
 };
 
+// Unlike a resizable window that anyone could ask for, whose size, once a window manager fitted it to the desktop,
+// was saved as the player's (a resize is the player's hand), only the player makes the window resizable.
 constexpr CvarDefinition WINDOW_CVARS[] = {
     {&r_sdlDriver, "r_sdlDriver", "", Cvar::ROM},
-    {&r_allowResize, "r_allowResize", "0", Cvar::LEGACY_LATCH},
+    {&r_allowResize, "r_allowResize", "0", Cvar::LEGACY_LATCH | Cvar::PLAYER_ONLY},
     {&r_centerWindow, "r_centerWindow", "0", Cvar::NONE},
     {&r_displayIndex, "r_displayIndex", "0", Cvar::NONE},
 };
