@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <list>
+#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -328,8 +329,21 @@ void UnbindAll(const Cmd::Args& args)
     }
 }
 
+// Those who asked for an editbind that is not the player's and were warned; a few kinds of owner and packages.
+std::set<std::string, std::less<>> editBindRefusalsWarned;
+
 void EditBind(const Cmd::Args& args)
 {
+    // Unlike an editbind that anyone may run, only the player's puts a binding into the console line: Enter runs the
+    // line as the player's own, so a package's or a module's binding would become the player's, and each later press
+    // would run it with the player's rights.
+    if (!Cmd::RunningPlayerCommand()) {
+        if (const std::string asker = Cmd::DescribeOwner(Cmd::RunningCommandOwner());
+            editBindRefusalsWarned.insert(asker).second) {
+            Log::Warn("Not putting a binding into the console line for %s: only the player's own editbind does", asker);
+        }
+        return;
+    }
     const std::optional<Target> target = ParseSoleTarget(args, "");
     if (!target) {
         return;
