@@ -117,9 +117,10 @@ void Module::HandleMessage(uint32_t id, Util::Reader& reader)
     }
 
     lastEvents[id] = RestAsHex(reader);
-    const bool ownReply = id == CONSOLE_LINE_EVENT && lastEvents[id].substr(8, 2) == REPLY_LINE_HEX;
+    const std::string& hex = lastEvents[id];
+    const bool ownReply = id == CONSOLE_LINE_EVENT && hex.size() >= 10 && hex.substr(8, 2) == REPLY_LINE_HEX;
     if (std::string& since = eventsSince[id]; !ownReply && since.size() < MAX_EVENTS_HEX) {
-        since += lastEvents[id];
+        since += hex;
     }
     if (id == CGame::CGameUiFrameMsg::id && !frameRecords.empty()) {
         for (const Util::Writer& record : frameRecords) {
