@@ -10,12 +10,19 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace {
 
 constexpr uint32_t RING_SIZE = 64 << 10;
 
 std::map<uint32_t, std::string> lastEvents;
+// Every message of each kind since "events" last logged that kind, within a bound: a test reads them all. The console
+// lines that hold the puppet's own replies are left out, or each reply would hold the one before.
+std::map<uint32_t, std::string> eventsSince;
+constexpr size_t MAX_EVENTS_HEX = 1 << 20;
+constexpr uint32_t CONSOLE_LINE_EVENT = 10;
+constexpr std::string_view REPLY_LINE_HEX = "3c"; // '<', after the line's length
 std::vector<Util::Writer> frameRecords;
 IPC::SharedMemory rawRing;
 
@@ -54,6 +61,11 @@ void PrintEvent(const Cmd::Args& args)
     Module::Notice("<%s>", lastEvents[Str::ToInt(args.Argv(1))]);
 }
 
+void PrintEventsSince(const Cmd::Args& args)
+{
+    Module::Notice("<%s>", std::exchange(eventsSince[Str::ToInt(args.Argv(1))], {}));
+}
+
 void AddToFrame(const Cmd::Args& args)
 {
     if (frameRecords.empty()) {
@@ -85,6 +97,8 @@ const Module::Command commands[] = {
     {"ask", "HEX: sends a synchronous request and logs the reply", Ask},
     {"tell", "HEX: sends an asynchronous request", Tell},
     {"event", "MINOR: logs the arguments of the last such message of the engine", PrintEvent},
+    {"events", "MINOR: logs the arguments of every such message since the last events of it, run together",
+     PrintEventsSince},
     {"record", "HEX COUNT: writes that record into the ring in every frame", AddToFrame},
     {"ring", "SIZE: sets up a ring to be written by hand", SetUpRawRing},
     {"poke", "OFFSET HEX: writes into that ring's region", Poke},
@@ -103,6 +117,11 @@ void Module::HandleMessage(uint32_t id, Util::Reader& reader)
     }
 
     lastEvents[id] = RestAsHex(reader);
+    const std::string& hex = lastEvents[id];
+    const bool ownReply = id == CONSOLE_LINE_EVENT && hex.size() >= 10 && hex.substr(8, 2) == REPLY_LINE_HEX;
+    if (std::string& since = eventsSince[id]; !ownReply && since.size() < MAX_EVENTS_HEX) {
+        since += hex;
+    }
     if (id == CGame::CGameUiFrameMsg::id && !frameRecords.empty()) {
         for (const Util::Writer& record : frameRecords) {
             QueueRecord(record);

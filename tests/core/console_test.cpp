@@ -11,6 +11,21 @@ using Support::RunScript;
 
 namespace {
 
+// Completes its argument as a module's command may, with text that would run commands of its own in the line.
+const Cmd::FunctionCmd pickCmd(
+    "t.pick", Cmd::BASE, "", [](const Cmd::Args&) {},
+    [](int, const Cmd::Args&, std::string_view prefix) {
+        Cmd::CompletionResult candidates;
+        Cmd::AddToCompletion(candidates, prefix,
+                             {{"alpha;seta t.picked 1", ""},
+                              {"al\"pha", ""},
+                              {"a$b$", ""},
+                              {"alpha beta", ""},
+                              {"alps", "safe"},
+                              {"bravo", ""}});
+        return candidates;
+    });
+
 struct ConsoleTest : testing::Test {
     Support::ScratchFileSystem fs;
     Console::Field field;
@@ -71,6 +86,29 @@ TEST_F(ConsoleTest, CompletesTheLastCommandOfTheLine)
     const Support::LogCapture log;
     EXPECT_EQ(Completed(U"/unalias z"), "/unalias Zoo");
     EXPECT_EQ(log.Text(), "^3-> ^*/unalias Zoo\n   Zoo  \n   zoom \n");
+}
+
+// A candidate that would not stay one argument of the line as it stands (Cmd::Escape would change it) is listed, never
+// inserted: a module's completion, or a delay's name that a package gave, would otherwise put commands of theirs into
+// the line that the player runs.
+TEST_F(ConsoleTest, ACandidateThatIsNotOneWordIsListedNotInserted)
+{
+    RunScript("delay \"x;seta t.picked 1\" 1000 echo; delay xylophone 1000 echo");
+    const std::tuple<std::u32string, std::string, std::string_view> cases[] = {
+        {U"t.pick a$", "/t.pick a$", "a$b$"},       {U"t.pick a", "/t.pick alps ", "alpha;seta t.picked 1"},
+        {U"t.pick b", "/t.pick bravo ", ""},        {U"undelay \"x;", "/undelay \"x;", "x;seta t.picked 1"},
+        {U"undelay xy", "/undelay xylophone ", ""},
+    };
+    for (const auto& [typed, line, listed] : cases) {
+        const Support::LogCapture log;
+        EXPECT_EQ(Completed(typed), line);
+        EXPECT_THAT(log.Text(), testing::HasSubstr(std::string(listed))) << line;
+    }
+    const Support::LogCapture log;
+    EXPECT_EQ(Completed(U"t.pick al"), "/t.pick alps ");
+    EXPECT_EQ(log.Text(), "^3-> ^*/t.pick alps \n   al\"pha                \n   alpha beta            \n"
+                          "   alpha;seta t.picked 1 \n   alps                  safe\n");
+    EXPECT_EQ(RunScript("t.picked"), "");
 }
 
 TEST_F(ConsoleTest, TheViewFollowsTheCursor)

@@ -1,6 +1,7 @@
 // The cvar registry, typed cvars and the legacy views.
 #include "core/cvar/cvar.h"
 #include "core/cvar/legacy_cvar.h"
+#include "core/cvar/registry.h"
 #include "support/script.h"
 
 #include <gmock/gmock.h>
@@ -117,6 +118,22 @@ TEST(LegacyView, ALatchedTextWaitsForTheNextRegistration)
     EXPECT_FALSE(view->modified);
     Cvar_SetImmediately("t_latch", "4");
     EXPECT_EQ(view->integer, 4);
+}
+
+// A legacy secret, as a typed one, shows its value in no listing, print, description or completion, whatever its
+// carets: the raw listing doubles them, which would hide the value from a search for it.
+TEST(LegacyView, ASecretShowsItsValueNowhere)
+{
+    Cvar_Get("t_socksPassword", "", Cvar::SECRET);
+    Cvar_Get("t_latchedPassword", "", Cvar::SECRET | Cvar::LEGACY_LATCH);
+    const std::string shown = RunScript("t_socksPassword pa^1ss; t_latchedPassword pa^1ss; t_socksPassword; "
+                                        "t_latchedPassword; listCvars t_*Password; listCvars -raw t_*Password");
+    EXPECT_THAT(shown, Not(HasSubstr("pa^")));
+    EXPECT_THAT(shown, HasSubstr("t_socksPassword   _____A___ \"(secret)^*\"\n"));
+    for (const auto& [name, description] : Cvar::Complete("t_socksP")) {
+        EXPECT_THAT(description, Not(HasSubstr("pa^"))) << name;
+    }
+    EXPECT_EQ(Cvar_Get("t_socksPassword", "", Cvar::SECRET)->string, "pa^1ss");
 }
 
 } // namespace

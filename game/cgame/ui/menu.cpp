@@ -73,6 +73,7 @@ void Menu::ClaimInput()
 {
     pointedItem.reset();
     lastPointer.reset();
+    movedByThePlayer = false;
     Module::Send<SetKeyCatcherMsg>(IsOpen() ? KEYCATCH_CGAME : 0);
     Module::Send<SetMouseModeMsg>(IsOpen() ? MouseMode::SystemCursor : MouseMode::Deltas);
 }
@@ -126,8 +127,12 @@ void Menu::OnPointer(glm::vec2 position)
     const glm::ivec2 slot = glm::floor((position - firstItemCorner) / itemSize);
     pointedItem = slot.x == 0 && IsEnabled(slot.y) ? std::optional(slot.y) : std::nullopt;
 
-    // Where the pointer happens to reappear is no choice of the player's.
-    if (pointedItem && lastPointer && *lastPointer != position) {
+    // Where the pointer appears when the menu takes it is no choice of the player's: after a mouse look, the engine
+    // first puts it where it was before the look and then at the window's centre, which lies on Disconnect. The menu
+    // follows the pointer only once the player has moved it from there.
+    const bool moved = lastPointer && *lastPointer != position && (movedByThePlayer || position != windowCentre);
+    movedByThePlayer |= moved;
+    if (pointedItem && moved) {
         selection = *pointedItem;
     }
     lastPointer = position;
@@ -136,6 +141,7 @@ void Menu::OnPointer(glm::vec2 position)
 void Menu::Draw(const Canvas& canvas, const Status& status)
 {
     const glm::vec2 size = canvas.Size();
+    windowCentre = glm::ivec2(size) / 2; // in whole pixels, as the engine puts the pointer there
     canvas.Fill({0, 0}, size, BACKGROUND.WithAlpha(openedInGame ? BACKGROUND_ALPHA_IN_GAME : 1));
     canvas.Text(size * glm::vec2(0.5f, TITLE_TOP), "VOSTREL", {ACCENT, Align::Center, TITLE_SCALE});
 

@@ -34,10 +34,12 @@ private:
     int selection = PLAY;
     std::optional<int> pointedItem;
     std::optional<glm::vec2> lastPointer;
+    bool movedByThePlayer = false; // since the menu took the pointer
 
     // As drawn last.
     glm::vec2 firstItemCorner{};
     glm::vec2 itemSize{1, 1};
+    glm::vec2 windowCentre{};
 };
 
 } // namespace CGame

@@ -254,7 +254,7 @@ TEST_F(Bindings, TeamsFallBackToTheDefault)
         EXPECT_THAT(GetKeysBoundTo(team, "jump"), testing::IsEmpty());
     }
 
-    RunScript("editbind a F1");
+    Cmd::ExecutePlayerCommand("editbind a F1", Cmd::PlayerOrigin::TYPED);
     EXPECT_EQ(g_consoleField.GetText(), U"/teambind aliens F1 bite");
     EXPECT_EQ(RunScript("bind F1 all; bindlist"), "F1 → all\n");
 }

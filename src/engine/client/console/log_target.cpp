@@ -72,16 +72,31 @@ std::vector<std::string> TakeBufferedLines()
     return lines;
 }
 
-// The values of the secrets (Cvar::SECRET), such as the remote console's password, that are not empty.
+// The text with each caret doubled, as the raw listing of cvars shows a value.
+std::string WithCaretsDoubled(std::string_view text)
+{
+    std::string doubled;
+    for (const char c : text) {
+        doubled.append(c == '^' ? 2 : 1, c);
+    }
+    return doubled;
+}
+
+// The values of the secrets (Cvar::SECRET), such as the remote console's password, that are not empty, as lines may
+// show them: as they are, and with their carets doubled, as "listCvars -raw" shows a value that holds the same text.
 std::vector<std::string> SecretValues()
 {
     std::map<std::string, std::string> secrets;
     Cvar::FillInfoMap(Cvar::SECRET, secrets);
     std::vector<std::string> values;
     for (auto& [name, value] : secrets) {
-        if (!value.empty()) {
-            values.push_back(std::move(value));
+        if (value.empty()) {
+            continue;
         }
+        if (value.find('^') != std::string::npos) {
+            values.push_back(WithCaretsDoubled(value));
+        }
+        values.push_back(std::move(value));
     }
     return values;
 }

@@ -8,12 +8,14 @@
 #include "core/command/legacy_command.h"
 #include "core/log/log.h"
 #include "core/scope_guard.h"
+#include "core/script/exec.h"
 #include "core/text/utf8.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <list>
+#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -33,6 +35,16 @@ constexpr int NO_TEAM = -1;
 // command is refused with a warning.
 constexpr size_t MAX_DEFERRED_BYTES = 16 << 20;
 constexpr size_t DEFERRED_ENTRY_BYTES = 64;
+// Unlike one bound in bytes for everyone, packages' and modules' commands have a room of their own, counted apart, and
+// the player's (with the engine's and no one's) the rest: a package's default.cfg that filled it left no room for the
+// player's own bindings file, which was then written again without them. A real package binds a few dozen keys; this
+// is a quarter of the whole, 256 of the longest bindings.
+constexpr size_t MAX_FOREIGN_DEFERRED_BYTES = MAX_DEFERRED_BYTES / 4;
+constexpr size_t MAX_PLAYERS_DEFERRED_BYTES = MAX_DEFERRED_BYTES - MAX_FOREIGN_DEFERRED_BYTES;
+
+// The player's file that the engine writes again from the bindings in force: when the start refused some of its lines,
+// it is set aside before a fresh one is written, as one too large to run is.
+constexpr std::string_view PLAYERS_BINDINGS_FILE = "keybindings.cfg";
 
 // A command put aside keeps whose it was: it runs later outside the script that gave it. An attribution of a saved
 // binding waits with them, in its place, so that it follows the command that bound the key.
@@ -57,9 +69,12 @@ struct Deferred {
     // kept to run in its order, a later one of the same author and keeping takes its place at the end: it sets all that
     // the earlier one set, for the file and for this run, so one key bound again and again waits once.
     std::unordered_map<std::string, DeferredList::iterator> setting;
-    size_t bytes = 0;
+    size_t bytes = 0;        // of the commands that are not foreign
+    size_t foreignBytes = 0; // of packages' and modules'
     int foreign = 0;
-    bool warned = false; // once a start
+    // Once a start for each room, so that what others are refused never spends the player's warning.
+    bool warned = false;
+    bool foreignWarned = false;
 };
 
 Deferred deferredBindCommands;
@@ -81,19 +96,61 @@ std::string SlotKey(const Author& author, const Slot& slot)
                        slot.keyName);
 }
 
+// The bytes that the room of the command's kind holds.
+size_t& BytesOfRoom(bool foreign)
+{
+    return foreign ? deferredBindCommands.foreignBytes : deferredBindCommands.bytes;
+}
+
+size_t KeepingBytes(const DeferredCommand& command)
+{
+    return command.text.size() + DEFERRED_ENTRY_BYTES;
+}
+
 void Forget(DeferredList::iterator command)
 {
-    deferredBindCommands.bytes -= command->text.size() + DEFERRED_ENTRY_BYTES;
+    BytesOfRoom(command->foreign) -= KeepingBytes(*command);
     deferredBindCommands.foreign -= command->foreign;
     deferredBindCommands.commands.erase(command);
 }
 
 void WarnOnceFull(const Author& author, std::string_view why)
 {
-    if (!std::exchange(deferredBindCommands.warned, true) && Cmd::MayNotice()) {
+    bool& warned = author.owner.Foreign() ? deferredBindCommands.foreignWarned : deferredBindCommands.warned;
+    if (!std::exchange(warned, true) && Cmd::MayNotice()) {
         Log::Warn("Not keeping binding commands of %s until the window exists: %s", Cmd::DescribeOwner(author.owner),
                   why);
     }
+}
+
+// What the engine writes there would leave out the player's lines that were refused.
+void RefusePlayersFileIfRunning(const Author& author)
+{
+    if (author.owner.player && Str::IsIEqual(Cmd::RunningPlayersFile(), PLAYERS_BINDINGS_FILE)) {
+        Cmd::MarkRefusedForItsSize(PLAYERS_BINDINGS_FILE);
+    }
+}
+
+// True when the command fits in its room, in place of the one that it replaces, if any; else warns once.
+bool Fits(const DeferredCommand& command, const Author& author, std::optional<DeferredList::iterator> replaced)
+{
+    const size_t freed = replaced ? KeepingBytes(**replaced) : 0;
+    const size_t room = command.foreign ? MAX_FOREIGN_DEFERRED_BYTES : MAX_PLAYERS_DEFERRED_BYTES;
+    if (BytesOfRoom(command.foreign) - freed + KeepingBytes(command) > room) {
+        WarnOnceFull(author, command.foreign ? Str::Format("packages and modules may put aside only %d bytes", room)
+                                             : Str::Format("they may hold only %d bytes, and %d of those are kept "
+                                                           "for packages and modules",
+                                                           MAX_DEFERRED_BYTES, MAX_FOREIGN_DEFERRED_BYTES));
+        if (!command.foreign) {
+            RefusePlayersFileIfRunning(author);
+        }
+        return false;
+    }
+    if (command.foreign && !(replaced && (*replaced)->foreign) && deferredBindCommands.foreign >= MAX_FOREIGN_KEYS) {
+        WarnOnceFull(author, Str::Format("packages and modules may put aside only %d", MAX_FOREIGN_KEYS));
+        return false;
+    }
+    return true;
 }
 
 // True when the command has been put aside for later, or refused there. A command that sets a key (`slot`) replaces
@@ -114,19 +171,13 @@ bool DeferUntilVideoRuns(const Cmd::Args& args, std::optional<Slot> slot = std::
             replaced = found->second;
         }
     }
-    const size_t freed = replaced ? (*replaced)->text.size() + DEFERRED_ENTRY_BYTES : 0;
-    if (deferredBindCommands.bytes - freed + command.text.size() + DEFERRED_ENTRY_BYTES > MAX_DEFERRED_BYTES) {
-        WarnOnceFull(author, Str::Format("they may hold only %d bytes", MAX_DEFERRED_BYTES));
-        return true;
-    }
-    if (command.foreign && !(replaced && (*replaced)->foreign) && deferredBindCommands.foreign >= MAX_FOREIGN_KEYS) {
-        WarnOnceFull(author, Str::Format("packages and modules may put aside only %d", MAX_FOREIGN_KEYS));
+    if (!Fits(command, author, replaced)) {
         return true;
     }
     if (replaced) {
         Forget(*replaced);
     }
-    deferredBindCommands.bytes += command.text.size() + DEFERRED_ENTRY_BYTES;
+    BytesOfRoom(command.foreign) += KeepingBytes(command);
     deferredBindCommands.foreign += command.foreign;
     deferredBindCommands.commands.push_back(std::move(command));
     if (slot) {
@@ -328,8 +379,21 @@ void UnbindAll(const Cmd::Args& args)
     }
 }
 
+// Those who asked for an editbind that is not the player's and were warned; a few kinds of owner and packages.
+std::set<std::string, std::less<>> editBindRefusalsWarned;
+
 void EditBind(const Cmd::Args& args)
 {
+    // Unlike an editbind that anyone may run, only the player's puts a binding into the console line: Enter runs the
+    // line as the player's own, so a package's or a module's binding would become the player's, and each later press
+    // would run it with the player's rights.
+    if (!Cmd::RunningPlayerCommand()) {
+        if (const std::string asker = Cmd::DescribeOwner(Cmd::RunningCommandOwner());
+            editBindRefusalsWarned.insert(asker).second) {
+            Log::Warn("Not putting a binding into the console line for %s: only the player's own editbind does", asker);
+        }
+        return;
+    }
     const std::optional<Target> target = ParseSoleTarget(args, "");
     if (!target) {
         return;

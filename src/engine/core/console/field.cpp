@@ -7,6 +7,7 @@
 #include "core/text/utf8.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace Console {
 namespace {
@@ -44,6 +45,18 @@ std::string CommonBeginning(const Cmd::CompletionResult& candidates)
         common.resize(Str::LongestIPrefixSize(common, text));
     }
     return common;
+}
+
+// Unlike candidates that are all inserted as they are, only those that stay one plain argument of the line (which
+// Cmd::Escape leaves as they are) may be; the others are listed. A module's completion, or the name of a package's
+// delay, would otherwise put commands of theirs into the line, which then runs as the player's own and stays in the
+// history.
+Cmd::CompletionResult PlainWords(const Cmd::CompletionResult& candidates)
+{
+    Cmd::CompletionResult plain;
+    std::copy_if(candidates.begin(), candidates.end(), std::back_inserter(plain),
+                 [](const auto& candidate) { return Cmd::Escape(candidate.first) == candidate.first; });
+    return plain;
 }
 
 void ListCandidates(std::string_view line, const Cmd::CompletionResult& candidates)
@@ -125,13 +138,16 @@ void Field::AutoComplete()
         return;
     }
 
-    std::string completion = CommonBeginning(candidates);
-    if (candidates.size() == 1 && !IsBlank(GetText()[GetCursorPos()]) && !completion.ends_with('/')) {
-        completion += ' ';
+    const Cmd::CompletionResult insertable = PlainWords(candidates);
+    if (!insertable.empty()) {
+        std::string completion = CommonBeginning(insertable);
+        if (insertable.size() == 1 && !IsBlank(GetText()[GetCursorPos()]) && !completion.ends_with('/')) {
+            completion += ' ';
+        }
+        DeletePrev(static_cast<int>(Str::UTF8To32(args.Argv(argNum)).size()));
+        Insert(Str::UTF8To32(completion));
     }
-    DeletePrev(static_cast<int>(Str::UTF8To32(args.Argv(argNum)).size()));
-    Insert(Str::UTF8To32(completion));
-    if (candidates.size() > 1) {
+    if (candidates.size() > 1 || insertable.empty()) {
         ListCandidates(Str::UTF32To8(GetText()), candidates);
     }
 }

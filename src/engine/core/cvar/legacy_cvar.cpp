@@ -13,10 +13,13 @@ void SetCStyleDescription(cvarRecord_t& record)
     if (record.proxy) {
         return;
     }
+    // Unlike a description that is the raw value, a secret's shows none, as a typed cvar's does: listings, completion
+    // and the cvar's own command show it to whoever runs them.
     const cvar_t& view = record.view;
-    record.description = view.latchedString
-                             ? Str::Format("\"%s^*\" - latched value \"%s^*\"", view.string, *view.latchedString)
-                             : Str::Format("\"%s^*\"", record.value);
+    const auto shown = [&record](std::string_view value) { return DescribedValue(record.flags, value); };
+    record.description = view.latchedString ? Str::Format("\"%s^*\" - latched value \"%s^*\"", shown(view.string),
+                                                          shown(*view.latchedString))
+                                            : Str::Format("\"%s^*\"", shown(record.value));
     Cmd::ChangeDescription(view.name, record.description);
 }
 

@@ -20,6 +20,14 @@ constexpr int MAX_SCRIPT_DEPTH = 32;
 // The names in "config/" that exec refused for their size; few, as only the player puts files there.
 std::vector<std::string> refusedPlayerFiles;
 
+// The player's files whose text runs, the innermost last, each with the depth at which its commands run: a file stays
+// until all that its text led to has run, and one whose end a cleared buffer never reached is passed over.
+struct RunningFile {
+    std::string name;
+    int depth;
+};
+std::vector<RunningFile> runningPlayersFiles;
+
 class ExecCmd : public StaticCmd {
 public:
     ExecCmd(std::string_view name, bool userScript)
@@ -81,6 +89,15 @@ private:
         if (!quiet && MayNotice()) {
             Print("execing '%s'", ShownText(name));
         }
+        if (userScript) {
+            // Queued first, so that it runs after the text and all that the text queues.
+            CallAfterFollowUps([] {
+                if (!runningPlayersFiles.empty()) {
+                    runningPlayersFiles.pop_back();
+                }
+            });
+            runningPlayersFiles.push_back({name, RunningScriptDepth() + 1});
+        }
         ExecuteScriptAfter(text, !userScript, userScript ? NO_DOWNLOADED_PACKAGE : Storage::PakFileSource(path));
     }
 
@@ -98,8 +115,8 @@ private:
     {
         Log::Warn("%s '%s' refused: scripts may have only %d bytes, and it has %d", userScript ? "exec" : "preset",
                   ShownText(name), MAX_SCRIPT_SIZE, size);
-        if (userScript && !RefusedForItsSize(name)) {
-            refusedPlayerFiles.push_back(name);
+        if (userScript) {
+            MarkRefusedForItsSize(name);
         }
     }
 
@@ -125,5 +142,23 @@ bool RefusedForItsSize(std::string_view name)
 {
     return std::ranges::any_of(refusedPlayerFiles,
                                [name](std::string_view refused) { return Str::IsIEqual(refused, name); });
+}
+
+void MarkRefusedForItsSize(std::string_view name)
+{
+    if (!RefusedForItsSize(name)) {
+        refusedPlayerFiles.emplace_back(name);
+    }
+}
+
+std::string_view RunningPlayersFile()
+{
+    const int depth = RunningScriptDepth();
+    for (auto file = runningPlayersFiles.rbegin(); file != runningPlayersFiles.rend(); ++file) {
+        if (file->depth == depth) {
+            return file->name;
+        }
+    }
+    return {};
 }
 } // namespace Cmd

@@ -17,4 +17,12 @@ constexpr int64_t MAX_SCRIPT_SIZE = 4 << 20;
 // Names compare ignoring case, as the home path's file system may.
 bool RefusedForItsSize(std::string_view name);
 
+// Marks the player's file as refused, as one too large to run is, when a bound refused some of the lines it ran: what
+// the engine would write there would leave them out. A later exec of the file clears the mark.
+void MarkRefusedForItsSize(std::string_view name);
+
+// The name of the player's file in "config/" whose text runs now, the innermost where one runs another; empty when
+// none does.
+std::string_view RunningPlayersFile();
+
 } // namespace Cmd
