@@ -88,11 +88,12 @@ protected:
     void SetUp() override
     {
         told.clear();
-        Cvar::ObserveSavedChanges([](const Cvar::SavedChange& change) {
+        Cvar::AskBeforeSavedChanges([](const Cvar::SavedChange& change) {
             told.push_back({std::string(change.name), change.setter, change.previouslySaved});
+            return true;
         });
     }
-    void TearDown() override { Cvar::ObserveSavedChanges(nullptr); }
+    void TearDown() override { Cvar::AskBeforeSavedChanges(nullptr); }
 };
 
 // A downloaded package's saved value, corrected, is saved corrected and is still the package's: the record of what it
