@@ -43,8 +43,15 @@ def test_a_packages_huge_window_fits_the_display_and_leaves_with_the_package(sta
     engine = start(cvars=PACKAGES_SIZE)
     engine.wait_frames(2)
     engine.quit()
-    for name in ["r_customwidth", "r_customheight", "r_allowResize"]:
-        assert saved(home, name) is None, (home / "config/autogen.cfg").read_text()
+    # What is left is what a profile that never had the package saves: the engine records the size of the mode it
+    # opened, the display's, as its own, and the package's mode and resizing are gone.
+    (home.parent / "fresh/config").mkdir(parents=True)
+    fresh = start(cvars=PACKAGES_SIZE, home=home.parent / "fresh")
+    fresh.wait_frames(2)
+    fresh.quit()
+    for name in ["r_mode", "r_customwidth", "r_customheight", "r_allowResize"]:
+        assert saved(home, name) == saved(home.parent / "fresh", name), (home / "config/autogen.cfg").read_text()
+    assert not re.search(r"\br_(mode|custom|allowResize)", record(home), re.I), record(home)
 
 
 def test_the_players_own_large_window_stays_the_players(start, home):
