@@ -1,12 +1,15 @@
 // Each owner's budget of text within one engine frame, and the engine's own work that counts in none.
 #include "core/command/text_budget.h"
 
+#include "core/command/args.h"
 #include "core/command/internal.h"
 #include "core/log/log.h"
 #include "core/text/strings.h"
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace Cmd {
@@ -25,7 +28,17 @@ struct Ledger {
     TextClock::duration spent{};
     int64_t startBytes = 0;
     bool passed = false; // warned, and dropping the rest
+    bool engineWorkClaimed = false;
 };
+
+// A press that an owner's text ran and whose release has not run yet, by the name of the button, in lower case. Only
+// commands that exist are kept, one entry for each owner and button: a handful.
+struct Press {
+    BudgetHolder holder;
+    std::string button;
+    bool operator==(const Press&) const = default;
+};
+std::vector<Press> presses;
 
 // Only the holders that ran something since the frame, or the start's run, began: a handful.
 std::vector<Ledger> ledgers;
@@ -78,6 +91,50 @@ bool StartsEngineWork(std::string_view commandName)
 {
     return std::ranges::any_of(ENGINE_WORK_COMMANDS,
                                [commandName](std::string_view name) { return Str::IsIEqual(name, commandName); });
+}
+
+bool ClaimsEngineWork(std::string_view commandName)
+{
+    if (!StartsEngineWork(commandName)) {
+        return false;
+    }
+    const BudgetHolder holder = BudgetHolderOf(RunningCommandOwner());
+    if (!holder) {
+        return true;
+    }
+    Ledger& ledger = LedgerOf(holder);
+    return !std::exchange(ledger.engineWorkClaimed, true);
+}
+
+void NoteButtonCommand(std::string_view commandName)
+{
+    if (commandName.size() < 2 || (commandName.front() != '+' && commandName.front() != '-')) {
+        return;
+    }
+    const BudgetHolder holder = BudgetHolderOf(RunningCommandOwner());
+    if (!holder) {
+        return;
+    }
+    Press press{holder, Str::ToLower(commandName.substr(1))};
+    const auto found = std::ranges::find(presses, press);
+    if (commandName.front() == '-') {
+        if (found != presses.end()) {
+            presses.erase(found);
+        }
+    } else if (found == presses.end()) {
+        presses.push_back(std::move(press));
+    }
+}
+
+bool ReleasesAPress(const BudgetHolder& holder, std::string_view text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos || text[first] != '-') {
+        return false;
+    }
+    const Args args(text);
+    const std::string_view name = args.Argv(0);
+    return std::ranges::find(presses, Press{holder, Str::ToLower(name.substr(1))}) != presses.end();
 }
 
 void NoteModuleCallTime(TextClock::duration spent)
