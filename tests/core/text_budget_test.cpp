@@ -165,6 +165,26 @@ TEST(TextBudget, RunsPastTheBudgetOnlyTheReleasesOfPressesThatRan)
     EXPECT_THAT(ran, ElementsAre("press", "p1", "release"));
 }
 
+// A release that its owner put off for later, for a press that ran, is no part of what the owner has waiting: else the
+// button would stay held once the owner went past its budget before the release was due.
+TEST(TextBudget, KeepsPastTheBudgetTheReleasesOfPressesThatWereDelayed)
+{
+    NewFrame();
+    const Support::LogCapture log;
+    const Cmd::CommandOwner package = Downloaded("t_budget_delayed_release.hpk");
+    Cmd::BufferOwnedCommandText("+t.button; delay 1f -t.button; delay 1f " + Work("later", 1ms), false, package);
+    Cmd::BufferOwnedCommandText(Work("p0", Cmd::OWNER_FRAME_BUDGET * 2) + "; " + Work("p1", 1ms), false, package);
+    Cmd::ExecuteCommandBuffer();
+    EXPECT_THAT(ran, ElementsAre("press", "p0"));
+
+    ran.clear();
+    for (int frame = 0; frame < 2; frame++) {
+        Cmd::RunDueDelays();
+        Cmd::ExecuteCommandBuffer();
+    }
+    EXPECT_THAT(ran, ElementsAre("release"));
+}
+
 // The engine's own work is outside the budget once in each frame for each owner: a line of restarts or loads that an
 // owner queues counts from the second on, so that naming such a command in a loop does not escape the budget.
 TEST(TextBudget, CountsTheEnginesWorkFromTheSecondThatAnOwnerStartsInAFrame)

@@ -254,7 +254,11 @@ void DropWaitingTextOf(const BudgetHolder& holder)
             return !entry.marker && BudgetHolderOf(entry.origin.owner) == holder && !ReleasesAPress(holder, entry.text);
         });
     }
-    ForgetDelaysOf([&holder](const CommandOwner& owner) { return BudgetHolderOf(owner) == holder; });
+    // A release put off is kept as one waiting in the buffer is; what runs with it when it is due meets the budget
+    // then.
+    ForgetDelaysOf([&holder](const CommandOwner& owner, std::string_view command) {
+        return BudgetHolderOf(owner) == holder && !ReleasesAPress(holder, command);
+    });
 }
 
 Environment::~Environment()
