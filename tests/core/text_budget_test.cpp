@@ -156,13 +156,13 @@ TEST(TextBudget, RunsPastTheBudgetOnlyTheReleasesOfPressesThatRan)
     Cmd::ExecuteCommandBuffer();
     EXPECT_THAT(ran, ElementsAre("press", "p0", "release"));
 
-    // A press that ran is released once past the budget, and only once.
+    // Each press that ran is released once past the budget, and only once.
     NewFrame();
-    Cmd::BufferOwnedCommandText("+t.button", false, package);
+    Cmd::BufferOwnedCommandText("+t.button; +T.Button", false, package);
     Cmd::BufferOwnedCommandText(Work("p1", Cmd::OWNER_FRAME_BUDGET * 2), false, package);
-    Cmd::BufferOwnedCommandText("-t.button; -t.button", false, package);
+    Cmd::BufferOwnedCommandText("-t.button; -t.button; -t.button", false, package);
     Cmd::ExecuteCommandBuffer();
-    EXPECT_THAT(ran, ElementsAre("press", "p1", "release"));
+    EXPECT_THAT(ran, ElementsAre("press", "press", "p1", "release", "release"));
 }
 
 // A release that its owner put off for later, for a press that ran, is no part of what the owner has waiting: else the

@@ -31,14 +31,21 @@ struct Ledger {
     bool engineWorkClaimed = false;
 };
 
-// A press that an owner's text ran and whose release has not run yet, by the name of the button, in lower case. Only
-// commands that exist are kept, one entry for each owner and button: a handful.
-struct Press {
+// The presses that an owner's text ran and whose releases have not run yet, by the name of the button in lower case:
+// a button that two keys hold needs two releases. Only commands that exist are counted, one entry for each owner and
+// button: a handful.
+struct Presses {
     BudgetHolder holder;
     std::string button;
-    bool operator==(const Press&) const = default;
+    int64_t count = 0;
 };
-std::vector<Press> presses;
+std::vector<Presses> presses;
+
+std::vector<Presses>::iterator FindPresses(const BudgetHolder& holder, std::string_view button)
+{
+    return std::ranges::find_if(
+        presses, [&](const Presses& held) { return held.holder == holder && Str::IsIEqual(held.button, button); });
+}
 
 // Only the holders that ran something since the frame, or the start's run, began: a handful.
 std::vector<Ledger> ledgers;
@@ -115,14 +122,12 @@ void NoteButtonCommand(std::string_view commandName)
     if (!holder) {
         return;
     }
-    Press press{holder, Str::ToLower(commandName.substr(1))};
-    const auto found = std::ranges::find(presses, press);
-    if (commandName.front() == '-') {
-        if (found != presses.end()) {
-            presses.erase(found);
-        }
-    } else if (found == presses.end()) {
-        presses.push_back(std::move(press));
+    const std::string_view button = commandName.substr(1);
+    const auto found = FindPresses(holder, button);
+    if (commandName.front() == '+') {
+        found != presses.end() ? void(found->count++) : presses.push_back({holder, Str::ToLower(button), 1});
+    } else if (found != presses.end() && --found->count == 0) {
+        presses.erase(found);
     }
 }
 
@@ -133,8 +138,7 @@ bool ReleasesAPress(const BudgetHolder& holder, std::string_view text)
         return false;
     }
     const Args args(text);
-    const std::string_view name = args.Argv(0);
-    return std::ranges::find(presses, Press{holder, Str::ToLower(name.substr(1))}) != presses.end();
+    return FindPresses(holder, std::string_view(args.Argv(0)).substr(1)) != presses.end();
 }
 
 void NoteModuleCallTime(TextClock::duration spent)
