@@ -31,6 +31,7 @@ void Work(const Cmd::Args& args)
 }
 
 const Cmd::FunctionCmd workCmd("t.work", Cmd::BASE, "", Work);
+const Cmd::FunctionCmd pressCmd("+t.button", Cmd::BASE, "", [](const Cmd::Args&) { ran.push_back("press"); });
 const Cmd::FunctionCmd releaseCmd("-t.button", Cmd::BASE, "", [](const Cmd::Args&) { ran.push_back("release"); });
 // Stands in for the engine's restart of the renderer, which counts in no budget.
 const Cmd::FunctionCmd restartCmd("vid_restart", Cmd::BASE, "", [](const Cmd::Args&) {
@@ -76,6 +77,7 @@ TEST(TextBudget, PastItsBudgetAnOwnersWaitingTextIsDroppedAndEveryoneElsesRunsIn
     const Cmd::CommandOwner other = Downloaded("t_budget_other.hpk");
     const Support::LogCapture log;
     const std::chrono::milliseconds step = Cmd::OWNER_FRAME_BUDGET * 3 / 5;
+    Cmd::BufferOwnedCommandText("+t.button", false, package);
     for (int i = 0; i < 6; i++) {
         Cmd::BufferOwnedCommandText(Work("p" + std::to_string(i), step), false, package);
         Cmd::BufferOwnedCommandText(Work("o" + std::to_string(i), 1ms), false, other);
@@ -86,8 +88,8 @@ TEST(TextBudget, PastItsBudgetAnOwnersWaitingTextIsDroppedAndEveryoneElsesRunsIn
     Cmd::ExecuteCommandBuffer();
 
     // The second of the package's took it past its budget: what it had waiting went, the release of its press stayed.
-    EXPECT_THAT(ran, ElementsAre("p0", "o0", "me0", "p1", "o1", "me1", "o2", "me2", "o3", "me3", "o4", "me4", "o5",
-                                 "me5", "release"));
+    EXPECT_THAT(ran, ElementsAre("press", "p0", "o0", "me0", "p1", "o1", "me1", "o2", "me2", "o3", "me3", "o4", "me4",
+                                 "o5", "me5", "release"));
     EXPECT_EQ(Count(log.Text(), "took more than 25 ms of this engine frame"), 1u) << log.Text();
     EXPECT_THAT(log.Text(), HasSubstr("a package's script (from t_budget_flood.hpk)"));
 
@@ -118,9 +120,9 @@ TEST(TextBudget, CountsOnlyOthersTextAndNotTheEnginesWorkThatItStarts)
         }
     }
     const Cmd::CommandOwner module = Downloaded("t_budget_restarts.hpk", true);
-    Cmd::BufferOwnedCommandText("vid_restart; vid_restart; " + Work("after", 1ms), false, module);
+    Cmd::BufferOwnedCommandText("vid_restart; " + Work("after", 1ms), false, module);
     Cmd::ExecuteCommandBuffer();
-    EXPECT_EQ(ran.size(), 4 * std::size(unbounded) + 3);
+    EXPECT_EQ(ran.size(), 4 * std::size(unbounded) + 2);
     EXPECT_EQ(ran.back(), "after");
     EXPECT_THAT(log.Text(), testing::Not(HasSubstr("took more than")));
 
@@ -135,6 +137,78 @@ TEST(TextBudget, CountsOnlyOthersTextAndNotTheEnginesWorkThatItStarts)
     Cmd::ExecuteCommandBuffer();
     EXPECT_EQ(ran.size(), 2 * std::size(bounded));
     EXPECT_EQ(Count(log.Text(), "took more than"), std::size(bounded));
+}
+
+// A release runs past the budget only where its owner's press ran: else a flood of commands named with a "-", or
+// aliases so named, would run whatever the owner had spent.
+TEST(TextBudget, RunsPastTheBudgetOnlyTheReleasesOfPressesThatRan)
+{
+    NewFrame();
+    const Cmd::CommandOwner package = Downloaded("t_budget_releases.hpk");
+    const Cmd::CommandOwner other = Downloaded("t_budget_presser.hpk");
+    const Support::LogCapture log;
+    Cmd::BufferOwnedCommandText("+t.button", false, other);
+    Cmd::BufferOwnedCommandText(Work("p0", Cmd::OWNER_FRAME_BUDGET * 2), false, package);
+    for (int i = 0; i < 3; i++) {
+        Cmd::BufferOwnedCommandText("-t.button", false, package);
+    }
+    Cmd::BufferOwnedCommandText("-t.button", false, other);
+    Cmd::ExecuteCommandBuffer();
+    EXPECT_THAT(ran, ElementsAre("press", "p0", "release"));
+
+    // Each press that ran is released once past the budget, and only once.
+    NewFrame();
+    Cmd::BufferOwnedCommandText("+t.button; +T.Button", false, package);
+    Cmd::BufferOwnedCommandText(Work("p1", Cmd::OWNER_FRAME_BUDGET * 2), false, package);
+    Cmd::BufferOwnedCommandText("-t.button; -t.button; -t.button", false, package);
+    Cmd::ExecuteCommandBuffer();
+    EXPECT_THAT(ran, ElementsAre("press", "press", "p1", "release", "release"));
+}
+
+// A release that its owner put off for later, for a press that ran, is no part of what the owner has waiting: else the
+// button would stay held once the owner went past its budget before the release was due.
+TEST(TextBudget, KeepsPastTheBudgetTheReleasesOfPressesThatWereDelayed)
+{
+    NewFrame();
+    const Support::LogCapture log;
+    const Cmd::CommandOwner package = Downloaded("t_budget_delayed_release.hpk");
+    Cmd::BufferOwnedCommandText("+t.button; delay 1f -t.button; delay 1f " + Work("later", 1ms), false, package);
+    Cmd::BufferOwnedCommandText(Work("p0", Cmd::OWNER_FRAME_BUDGET * 2) + "; " + Work("p1", 1ms), false, package);
+    Cmd::ExecuteCommandBuffer();
+    EXPECT_THAT(ran, ElementsAre("press", "p0"));
+
+    ran.clear();
+    for (int frame = 0; frame < 2; frame++) {
+        Cmd::RunDueDelays();
+        Cmd::ExecuteCommandBuffer();
+    }
+    EXPECT_THAT(ran, ElementsAre("release"));
+}
+
+// The engine's own work is outside the budget once in each frame for each owner: a line of restarts or loads that an
+// owner queues counts from the second on, so that naming such a command in a loop does not escape the budget.
+TEST(TextBudget, CountsTheEnginesWorkFromTheSecondThatAnOwnerStartsInAFrame)
+{
+    NewFrame();
+    const Support::LogCapture log;
+    const Cmd::CommandOwner module = Downloaded("t_budget_restart_loop.hpk", true);
+    Cmd::BufferOwnedCommandText("vid_restart; vid_restart; vid_restart; " + Work("after", 1ms), false, module);
+    Cmd::BufferOwnedCommandText(Work("me", 1ms), false, PLAYER);
+    Cmd::ExecuteCommandBuffer();
+    EXPECT_THAT(ran, ElementsAre("restart", "restart", "me"));
+    EXPECT_EQ(Count(log.Text(), "took more than 25 ms of this engine frame"), 1u) << log.Text();
+
+    // The player's own are never counted.
+    NewFrame();
+    Cmd::BufferOwnedCommandText("vid_restart; vid_restart; vid_restart", false, PLAYER);
+    Cmd::ExecuteCommandBuffer();
+    EXPECT_THAT(ran, ElementsAre("restart", "restart", "restart"));
+
+    // The next frame gives the owner its one again.
+    NewFrame();
+    Cmd::BufferOwnedCommandText("vid_restart; " + Work("after", 1ms), false, module);
+    Cmd::ExecuteCommandBuffer();
+    EXPECT_THAT(ran, ElementsAre("restart", "after"));
 }
 
 struct Told {

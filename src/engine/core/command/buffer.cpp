@@ -240,13 +240,6 @@ void StopRunaway(const BufferEntry& stopped, int64_t bound, std::string_view wha
     });
 }
 
-// The release of a button ("-forward"), which must follow its press whatever its owner has spent.
-bool IsRelease(std::string_view text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    return first != std::string_view::npos && text[first] == '-';
-}
-
 // Counts the runs of the buffer within one another: only the outermost begins a run of the start.
 thread_local int runDepth = 0;
 
@@ -258,10 +251,14 @@ void DropWaitingTextOf(const BudgetHolder& holder)
         CommandBuffer& buffer = Buffer();
         const std::lock_guard lock(buffer.lock);
         std::erase_if(buffer.entries, [&holder](const BufferEntry& entry) {
-            return !entry.marker && BudgetHolderOf(entry.origin.owner) == holder && !IsRelease(entry.text);
+            return !entry.marker && BudgetHolderOf(entry.origin.owner) == holder && !ReleasesAPress(holder, entry.text);
         });
     }
-    ForgetDelaysOf([&holder](const CommandOwner& owner) { return BudgetHolderOf(owner) == holder; });
+    // A release put off is kept as one waiting in the buffer is; what runs with it when it is due meets the budget
+    // then.
+    ForgetDelaysOf([&holder](const CommandOwner& owner, std::string_view command) {
+        return BudgetHolderOf(owner) == holder && !ReleasesAPress(holder, command);
+    });
 }
 
 Environment::~Environment()
@@ -591,7 +588,7 @@ void ExecuteCommandBuffer()
         const BudgetHolder holder = BudgetHolderOf(entry->origin.owner);
         if (entry->marker) {
             entry->marker();
-        } else if (holder && TextBudgetPassed(holder) && !IsRelease(entry->text)) {
+        } else if (holder && TextBudgetPassed(holder) && !ReleasesAPress(holder, entry->text)) {
             // Unlike a command that waits for the next frame, one whose owner has spent its budget is dropped, as what
             // it queues later in the frame is: nothing is put off, and nothing runs out of its order.
             continue;

@@ -307,8 +307,9 @@ void ExecuteCommand(std::string_view text, bool expandCvars, Environment* env)
         if (env) {
             state.storedEnvironment = env;
         }
+        NoteButtonCommand(args.Argv(0));
         std::optional<UnbudgetedWork> engineWork;
-        if (StartsEngineWork(args.Argv(0))) {
+        if (ClaimsEngineWork(args.Argv(0))) {
             engineWork.emplace();
         }
         command->Run(args);

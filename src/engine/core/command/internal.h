@@ -91,7 +91,7 @@ bool TextBudgetPassed(const BudgetHolder& holder);
 // True, with the warning, when this command takes `holder` past its budget.
 bool ChargeTextBudget(const BudgetHolder& holder, const TextMeter::Reading& reading, const CommandOwner& owner);
 
-// Forgets the pending delays of the owners that `which` chooses.
-void ForgetDelaysOf(const std::function<bool(const CommandOwner&)>& which);
+// Forgets the pending delays that `which` chooses, by their owner and their text.
+void ForgetDelaysOf(const std::function<bool(const CommandOwner&, std::string_view command)>& which);
 
 } // namespace Cmd

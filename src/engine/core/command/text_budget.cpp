@@ -1,12 +1,15 @@
 // Each owner's budget of text within one engine frame, and the engine's own work that counts in none.
 #include "core/command/text_budget.h"
 
+#include "core/command/args.h"
 #include "core/command/internal.h"
 #include "core/log/log.h"
 #include "core/text/strings.h"
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace Cmd {
@@ -25,7 +28,24 @@ struct Ledger {
     TextClock::duration spent{};
     int64_t startBytes = 0;
     bool passed = false; // warned, and dropping the rest
+    bool engineWorkClaimed = false;
 };
+
+// The presses that an owner's text ran and whose releases have not run yet, by the name of the button in lower case:
+// a button that two keys hold needs two releases. Only commands that exist are counted, one entry for each owner and
+// button: a handful.
+struct Presses {
+    BudgetHolder holder;
+    std::string button;
+    int64_t count = 0;
+};
+std::vector<Presses> presses;
+
+std::vector<Presses>::iterator FindPresses(const BudgetHolder& holder, std::string_view button)
+{
+    return std::ranges::find_if(
+        presses, [&](const Presses& held) { return held.holder == holder && Str::IsIEqual(held.button, button); });
+}
 
 // Only the holders that ran something since the frame, or the start's run, began: a handful.
 std::vector<Ledger> ledgers;
@@ -78,6 +98,47 @@ bool StartsEngineWork(std::string_view commandName)
 {
     return std::ranges::any_of(ENGINE_WORK_COMMANDS,
                                [commandName](std::string_view name) { return Str::IsIEqual(name, commandName); });
+}
+
+bool ClaimsEngineWork(std::string_view commandName)
+{
+    if (!StartsEngineWork(commandName)) {
+        return false;
+    }
+    const BudgetHolder holder = BudgetHolderOf(RunningCommandOwner());
+    if (!holder) {
+        return true;
+    }
+    Ledger& ledger = LedgerOf(holder);
+    return !std::exchange(ledger.engineWorkClaimed, true);
+}
+
+void NoteButtonCommand(std::string_view commandName)
+{
+    if (commandName.size() < 2 || (commandName.front() != '+' && commandName.front() != '-')) {
+        return;
+    }
+    const BudgetHolder holder = BudgetHolderOf(RunningCommandOwner());
+    if (!holder) {
+        return;
+    }
+    const std::string_view button = commandName.substr(1);
+    const auto found = FindPresses(holder, button);
+    if (commandName.front() == '+') {
+        found != presses.end() ? void(found->count++) : presses.push_back({holder, Str::ToLower(button), 1});
+    } else if (found != presses.end() && --found->count == 0) {
+        presses.erase(found);
+    }
+}
+
+bool ReleasesAPress(const BudgetHolder& holder, std::string_view text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos || text[first] != '-') {
+        return false;
+    }
+    const Args args(text);
+    return FindPresses(holder, std::string_view(args.Argv(0)).substr(1)) != presses.end();
 }
 
 void NoteModuleCallTime(TextClock::duration spent)

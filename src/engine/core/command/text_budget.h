@@ -56,6 +56,19 @@ private:
 // True for the commands whose work is the engine's own (UnbudgetedWork): they load, restart or connect.
 bool StartsEngineWork(std::string_view commandName);
 
+// True when the command that runs now may have its work counted as the engine's own: one that starts such work, and
+// the first that its owner starts in this frame, or in this run of the start. Unlike the engine's work whoever asks,
+// an owner's second in one frame counts in its budget: a level or a window is loaded once a frame, and else a line of
+// loads, restarts or connects that an owner queues in a loop would run past any budget.
+bool ClaimsEngineWork(std::string_view commandName);
+
+// Told of each command that is found and runs, by the name given: a press ("+forward") that an owner's text ran is
+// kept until its release ("-forward") runs, so that the release may run past the owner's budget.
+void NoteButtonCommand(std::string_view commandName);
+
+// True for the text of a release whose press ran as `holder` and is not yet released.
+bool ReleasesAPress(const BudgetHolder& holder, std::string_view text);
+
 // Called for each module's call made while a command runs from the buffer, with the call's time: the module's account
 // has it already, so the command's time leaves it out.
 void NoteModuleCallTime(TextClock::duration spent);
@@ -65,7 +78,7 @@ void NoteModuleCallTime(TextClock::duration spent);
 using TextTimeSink = void (*)(const CommandOwner& owner, TextClock::duration spent, TextClock::time_point end);
 void SetTextTimeSink(TextTimeSink sink);
 
-// Drops what `holder` has waiting in the buffer and in delays, but for the releases of presses ("-" commands).
+// Drops what `holder` has waiting in the buffer and in delays, but for the releases of its presses that ran.
 void DropWaitingTextOf(const BudgetHolder& holder);
 
 } // namespace Cmd

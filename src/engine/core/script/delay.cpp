@@ -193,9 +193,9 @@ const UndelayAllCmd undelayAllCmd;
 
 } // namespace
 
-void ForgetDelaysOf(const std::function<bool(const CommandOwner&)>& which)
+void ForgetDelaysOf(const std::function<bool(const CommandOwner&, std::string_view command)>& which)
 {
-    ForgetDelays([&which](const delayRecord_t& delay) { return which(delay.author.owner); });
+    ForgetDelays([&which](const delayRecord_t& delay) { return which(delay.author.owner, delay.command); });
 }
 
 void RunDueDelays()
