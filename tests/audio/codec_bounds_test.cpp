@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <ogg/ogg.h>
 
-#include <chrono>
 #include <cstring>
 
 using namespace Audio;
@@ -60,22 +59,27 @@ void ExpectRefusals(Codec codec, const std::vector<uint8_t>& whole, const std::v
 
 TEST(CodecBounds, AnHourOfOpusIsRefusedWithoutDecodingIt)
 {
+    // Seconds of sound whose last page says that it lasts two hours: decoded, it would be kept, so only its pages can
+    // have it refused.
+    constexpr int64_t HOUR_FRAMES = int64_t{60} * 60 * 48000;
+    const std::string seconds = Tone{.hertz = 880, .seconds = 5}.Opus();
+    const std::string saysHours = seconds + EndPage(seconds, 2 * HOUR_FRAMES);
     // The decoder plays on through chained streams of the same channel count, so a first stream of a few seconds
     // hides nothing.
     const std::pair<std::string_view, std::string> files[] = {
         {"one stream", SilentOpus(60)},
         {"a short stream chained to a long one", Tone{.seconds = 5}.Opus() + SilentOpus(60)},
+        {"one stream whose pages say hours", saysHours},
+        {"a short stream chained to one whose pages say hours", Tone{.seconds = 5}.Opus() + saysHours},
     };
+    // Without its last page the chain is kept.
+    ASSERT_FALSE(LoadOpusCodec("seconds.opus", Tone{.seconds = 5}.Opus() + seconds).rawSamples.empty());
     for (const auto& [what, hour] : files) {
         const Support::LogCapture log;
-        const auto start = std::chrono::steady_clock::now();
         const AudioData data = LoadOpusCodec("hour.opus", hour);
-        const auto elapsed = std::chrono::steady_clock::now() - start;
 
         EXPECT_TRUE(data.rawSamples.empty()) << what;
         EXPECT_EQ(log.Text(), "^3Warn: hour.opus is too large once decoded.\n") << what;
-        // Decoding the bound's worth of it takes seconds; reading its headers and its pages takes milliseconds.
-        EXPECT_LT(elapsed, std::chrono::milliseconds(250)) << what;
     }
 }
 

@@ -70,12 +70,13 @@ protected:
                   }),
                   "");
         bool written = false;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + TRANSFER_HUNG;
         while (!clc.wwwDownloadAborting && std::chrono::steady_clock::now() < deadline) {
             CL_WWWDownload();
             written = written || FS::HomePath::FileExists(std::string(PATH) + ".tmp");
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        EXPECT_TRUE(clc.wwwDownloadAborting) << "the transfer hung: it had not failed by the deadline";
         const std::vector<std::string> commands = ReliableCommands(); // those of earlier transfers come first
         EXPECT_THAT(std::span(commands).last(3), ElementsAre("download " + reference, "wwwdl ack", "wwwdl fail"));
         ExpectNoNewFile();
@@ -83,6 +84,8 @@ protected:
     }
 
     static constexpr const char* PATH = "pkg/extra_1.hpk";
+    // A transfer over loopback fails within milliseconds; one that has not failed by then has hung.
+    static constexpr auto TRANSFER_HUNG = std::chrono::seconds(10);
     std::string reference;
     std::string bytes;
 };

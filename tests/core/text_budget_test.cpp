@@ -34,9 +34,10 @@ const Cmd::FunctionCmd workCmd("t.work", Cmd::BASE, "", Work);
 const Cmd::FunctionCmd pressCmd("+t.button", Cmd::BASE, "", [](const Cmd::Args&) { ran.push_back("press"); });
 const Cmd::FunctionCmd releaseCmd("-t.button", Cmd::BASE, "", [](const Cmd::Args&) { ran.push_back("release"); });
 // Stands in for the engine's restart of the renderer, which counts in no budget.
+constexpr auto RESTART_LENGTH = 3 * Cmd::OWNER_FRAME_BUDGET;
 const Cmd::FunctionCmd restartCmd("vid_restart", Cmd::BASE, "", [](const Cmd::Args&) {
     ran.push_back("restart");
-    const auto until = Cmd::TextClock::now() + 3 * Cmd::OWNER_FRAME_BUDGET;
+    const auto until = Cmd::TextClock::now() + RESTART_LENGTH;
     while (Cmd::TextClock::now() < until) {
     }
 });
@@ -236,7 +237,8 @@ TEST(TextBudget, TellsTheTimeOfModulesAndPackagesText)
     ASSERT_EQ(told.size(), 2u);
     EXPECT_EQ(told[0].owner, module);
     EXPECT_GE(told[0].spent, 10ms);
-    EXPECT_LT(told[1].spent, Cmd::OWNER_FRAME_BUDGET) << "the restart is the engine's";
+    // Counted, the restart alone would pass its length, however fast the machine.
+    EXPECT_LT(told[1].spent, RESTART_LENGTH) << "the restart is the engine's";
 }
 
 } // namespace

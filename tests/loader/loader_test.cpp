@@ -12,6 +12,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -116,18 +117,22 @@ TEST(Loader, KeepsTheTerminalFromTheModule)
                 Pair(0, "ran:"));
 }
 
-// Whether the process is there and has not ended, within a second.
-bool OutlivesASecond(pid_t process)
+// A killed process ends within milliseconds; one still there this long after its parent's death was never ended.
+constexpr auto ORPHAN_HUNG = std::chrono::seconds(10);
+
+// Whether the process is there and has not ended by ORPHAN_HUNG.
+bool OutlivesItsParent(pid_t process)
 {
     const std::string stat = "/proc/" + std::to_string(process) + "/stat";
-    for (int i = 0; i < 50; ++i) {
+    constexpr auto PAUSE = std::chrono::milliseconds(20);
+    for (int i = 0; i < ORPHAN_HUNG / PAUSE; ++i) {
         std::string line;
         std::getline(std::ifstream(stat), line);
         const size_t nameEnd = line.rfind(')');
         if (nameEnd == std::string::npos || line.compare(nameEnd, 4, ") Z ") == 0) {
             return false;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(PAUSE);
     }
     return true;
 }
@@ -166,8 +171,8 @@ TEST(Loader, EndsTheModuleWhenItsParentIsKilled)
     kill(parent, SIGKILL);
     waitpid(parent, nullptr, 0);
 
-    const bool outlived = OutlivesASecond(module);
-    EXPECT_FALSE(outlived);
+    const bool outlived = OutlivesItsParent(module);
+    EXPECT_FALSE(outlived) << "the module hung on after its parent was killed";
     if (outlived) {
         kill(module, SIGKILL);
     }

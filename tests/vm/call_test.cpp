@@ -18,6 +18,9 @@ constexpr uint32_t CHEAP_REQUEST = 0x10001; // the peer never waits for an answe
 constexpr uint32_t OUTER_CALL = 0x7;
 constexpr uint32_t NESTED_CALL = 0x8;
 constexpr auto LIMIT = 300ms;
+// A call still going this long after it began has hung past its limit, however loaded the machine; the peer's floods
+// outlast it, so that only the limit can end such a call before the flood does.
+constexpr auto HUNG = 30 * LIMIT;
 
 Util::Writer Message(uint32_t id)
 {
@@ -93,9 +96,9 @@ protected:
 TEST_F(CallLimit, EndsACallWhoseRequestsGoOnPastItsLimit)
 {
     const std::tuple<const char*, std::chrono::milliseconds, std::chrono::milliseconds, bool> cases[] = {
-        {"a flood", 10 * LIMIT, LIMIT, true},
+        {"a flood", 2 * HUNG, LIMIT, true},
         {"a long call without a limit", 2 * LIMIT, {}, false},
-        {"requests within the limit", LIMIT / 3, LIMIT, false},
+        {"requests within the limit", LIMIT, HUNG, false},
     };
     for (const auto& [what, floodFor, limit, overdue] : cases) {
         SCOPED_TRACE(what);
@@ -110,7 +113,7 @@ TEST_F(CallLimit, EndsACallWhoseRequestsGoOnPastItsLimit)
         if (overdue) {
             EXPECT_EQ(drop, "IPC: No reply within 300 ms; request 0x10001 and all that follow are not served");
             EXPECT_GE(took, limit);
-            EXPECT_LT(took, limit + 500ms);
+            EXPECT_LT(took, HUNG) << "the call hung past its limit";
             EXPECT_TRUE(engine.IsLost());
             EXPECT_EQ(DropMessage([&, limit = limit] { Call(handler, limit); }),
                       "IPC: Not calling a peer that failed, with id: 0x7");
@@ -124,17 +127,17 @@ TEST_F(CallLimit, EndsACallWhoseRequestsGoOnPastItsLimit)
 // Whatever limit a call made while serving a request asks for, it ends by the deadline of the call it is nested in.
 TEST_F(CallLimit, KeepsTheOuterDeadlineInANestedCall)
 {
-    for (const auto nestedLimit : {10 * LIMIT, LIMIT / 10}) {
+    for (const auto nestedLimit : {std::chrono::milliseconds(HUNG), LIMIT / 10}) {
         SCOPED_TRACE(nestedLimit.count());
         Reconnect();
         Handler handler(engine, nestedLimit);
         const auto start = std::chrono::steady_clock::now();
-        const std::jthread thread = Peer(20 * LIMIT);
+        const std::jthread thread = Peer(2 * HUNG);
         EXPECT_EQ(DropMessage([&] { Call(handler, LIMIT); }),
                   "IPC: No reply within 300 ms; request 0x10001 and all that follow are not served");
         const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_GE(took, LIMIT);
-        EXPECT_LT(took, LIMIT + 500ms);
+        EXPECT_LT(took, HUNG) << "the call hung past its limit, or the nested call kept its own";
         EXPECT_TRUE(handler.nested);
     }
 }

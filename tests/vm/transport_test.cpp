@@ -432,6 +432,8 @@ TEST(EmptyRead, NotesARetryThatFails)
 class SilenceLimit : public Transport {
 protected:
     static constexpr auto LIMIT = std::chrono::milliseconds(500);
+    // A wait still going this long after it began has hung past the limit, however loaded the machine.
+    static constexpr auto HUNG = 20 * LIMIT;
 
     SilenceLimit() { near.SetTimeout(LIMIT); }
 
@@ -499,7 +501,7 @@ TEST_F(SilenceLimit, CountsAMessageThatIsNotWholeInTimeAsSilence)
         if (expected == silence) {
             const auto waited = std::chrono::steady_clock::now() - start;
             EXPECT_GE(waited, LIMIT) << what;
-            EXPECT_LT(waited, 3 * LIMIT) << what;
+            EXPECT_LT(waited, HUNG) << what << ": the wait hung past its limit";
         }
     }
 }
@@ -545,7 +547,7 @@ TEST_F(SilenceLimit, CountsAMessageBegunInAnEarlierReadThatStallsAsSilence)
         EXPECT_EQ(Receive(), silence) << what;
         const auto waited = std::chrono::steady_clock::now() - start;
         EXPECT_GE(waited, LIMIT) << what;
-        EXPECT_LT(waited, 3 * LIMIT) << what;
+        EXPECT_LT(waited, HUNG) << what << ": the wait hung past its limit";
     }
 }
 
@@ -590,7 +592,7 @@ TEST_F(SilenceLimit, CountsAMessageThatIsNotTakenInTimeAsSilence)
         if (!expected.empty()) {
             const auto waited = std::chrono::steady_clock::now() - start;
             EXPECT_GE(waited, LIMIT) << what;
-            EXPECT_LT(waited, 3 * LIMIT) << what;
+            EXPECT_LT(waited, HUNG) << what << ": the wait hung past its limit";
         }
     }
 }

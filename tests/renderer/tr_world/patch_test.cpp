@@ -6,7 +6,6 @@
 
 #include "support/log_capture.h"
 
-#include <chrono>
 #include <cmath>
 
 namespace {
@@ -185,7 +184,8 @@ TEST(Patch, AFullGridTakesNoMoreColumnsButStillRows)
     EXPECT_EQ(grid.At(1, MAX_GRID_SIZE - 1).xyz, glm::vec3(60000, 32, 0));
 }
 
-// A file may put any number of patches into one group, one just beside the other.
+// A file may put any number of patches into one group, one just beside the other. The cost is the comparisons of the
+// two passes, which grow with the square of a group's size until their limit stops them.
 TEST(Patch, APileOfPatchesInOneGroupCostsNoMoreThanASmallerOne)
 {
     const Support::LogCapture log;
@@ -198,11 +198,11 @@ TEST(Patch, APileOfPatchesInOneGroupCostsNoMoreThanASmallerOne)
             }
             grids.back().lodOrigin.z = 1;
         }
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(R_StitchAllPatches(grids), 2);
+        const int64_t stitching = R_StitchComparisons();
         R_FixSharedVertexLodError(grids);
         EXPECT_EQ(grids[1].columnErrors, grids[0].columnErrors);
-        return std::chrono::steady_clock::now() - start;
+        return stitching + R_StitchComparisons();
     };
 
     const auto small = stitchBesideAPile(100);
@@ -224,10 +224,10 @@ TEST(Patch, ManyPatchesApartInOneGroupCostNoMoreThanFewerOnes)
                 vertex.xyz += glm::vec3(i % 200, i / 200, 0) * 256.0f;
             }
         }
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(R_StitchAllPatches(grids), 0);
+        const int64_t stitching = R_StitchComparisons();
         R_FixSharedVertexLodError(grids);
-        return std::chrono::steady_clock::now() - start;
+        return stitching + R_StitchComparisons();
     };
 
     const auto fewer = stitchApart(7000);

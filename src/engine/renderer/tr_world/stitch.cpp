@@ -293,3 +293,8 @@ void R_FixSharedVertexLodError(std::span<PatchGrid> grids)
     }
     WarnIfOverBudget("matching their levels of detail");
 }
+
+int64_t R_StitchComparisons()
+{
+    return MAX_COMPARISONS - comparisonsLeft;
+}

@@ -10,3 +10,6 @@ int R_StitchAllPatches(std::span<PatchGrid> grids);
 
 // Gives the columns and rows that meet in a common edge vertex the same error value, within the same limit.
 void R_FixSharedVertexLodError(std::span<PatchGrid> grids);
+
+// The comparisons of points and reaches that the latest of the two passes made: the work that their limit bounds.
+int64_t R_StitchComparisons();
