@@ -1,5 +1,6 @@
 // Each owner's budget of one frame: past it, what the owner has waiting is dropped, with one warning, and everything
-// else runs in its order; the engine's own work and the releases of presses are outside it.
+// else runs in its order; the engine's own work and the releases of presses are outside it. The commands here take
+// their time of a clock of the test's own, so that each owner passes its budget at an exact command on any machine.
 #include "core/command/command.h"
 #include "core/command/text_budget.h"
 #include "core/script/delay.h"
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 using testing::ElementsAre;
@@ -21,25 +23,34 @@ using namespace std::chrono_literals;
 
 std::vector<std::string> ran;
 
-// Takes the milliseconds of its second argument of the processor, as a slow command does.
+// The time of the budget's clock while a test sets it: only the commands below advance it.
+Cmd::TextClock::time_point now;
+
+// Takes the milliseconds of its second argument, as a slow command does.
 void Work(const Cmd::Args& args)
 {
     ran.push_back(args.Argv(1));
-    const auto until = Cmd::TextClock::now() + std::chrono::milliseconds(std::stoi(args.Argv(2)));
-    while (Cmd::TextClock::now() < until) {
+    now += std::chrono::milliseconds(std::stoi(args.Argv(2)));
+}
+
+// Takes the milliseconds of its second argument of the processor, on the steady clock.
+void Spin(const Cmd::Args& args)
+{
+    ran.push_back(args.Argv(1));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::stoi(args.Argv(2)));
+    while (std::chrono::steady_clock::now() < until) {
     }
 }
 
 const Cmd::FunctionCmd workCmd("t.work", Cmd::BASE, "", Work);
+const Cmd::FunctionCmd spinCmd("t.spin", Cmd::BASE, "", Spin);
 const Cmd::FunctionCmd pressCmd("+t.button", Cmd::BASE, "", [](const Cmd::Args&) { ran.push_back("press"); });
 const Cmd::FunctionCmd releaseCmd("-t.button", Cmd::BASE, "", [](const Cmd::Args&) { ran.push_back("release"); });
 // Stands in for the engine's restart of the renderer, which counts in no budget.
 constexpr auto RESTART_LENGTH = 3 * Cmd::OWNER_FRAME_BUDGET;
 const Cmd::FunctionCmd restartCmd("vid_restart", Cmd::BASE, "", [](const Cmd::Args&) {
     ran.push_back("restart");
-    const auto until = Cmd::TextClock::now() + RESTART_LENGTH;
-    while (Cmd::TextClock::now() < until) {
-    }
+    now += RESTART_LENGTH;
 });
 
 const Cmd::CommandOwner PLAYER{.player = true};
@@ -71,7 +82,16 @@ size_t Count(const std::string& text, std::string_view what)
     return count;
 }
 
-TEST(TextBudget, PastItsBudgetAnOwnersWaitingTextIsDroppedAndEveryoneElsesRunsInOrder)
+class TextBudget : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Cmd::SetTextClock([] { return now; });
+    }
+    void TearDown() override { Cmd::SetTextClock(nullptr); }
+};
+
+TEST_F(TextBudget, PastItsBudgetAnOwnersWaitingTextIsDroppedAndEveryoneElsesRunsInOrder)
 {
     NewFrame();
     const Cmd::CommandOwner package = Downloaded("t_budget_flood.hpk");
@@ -109,7 +129,39 @@ TEST(TextBudget, PastItsBudgetAnOwnersWaitingTextIsDroppedAndEveryoneElsesRunsIn
     EXPECT_THAT(ran, ElementsAre("p7"));
 }
 
-TEST(TextBudget, CountsOnlyOthersTextAndNotTheEnginesWorkThatItStarts)
+// The budget is the owner's to spend to the end: the command that passes it still runs, and is its last.
+TEST_F(TextBudget, IsPassedByTheCommandThatTakesAnOwnerBeyondIt)
+{
+    NewFrame();
+    const Cmd::CommandOwner package = Downloaded("t_budget_exact.hpk");
+    const Support::LogCapture log;
+    // Exactly the budget by "c", past it by "d".
+    const std::pair<const char*, std::chrono::milliseconds> steps[] = {
+        {"a", Cmd::OWNER_FRAME_BUDGET - 1ms}, {"b", 1ms}, {"c", 0ms}, {"d", 1ms}, {"e", 0ms}};
+    for (const auto& [name, length] : steps) {
+        Cmd::BufferOwnedCommandText(Work(name, length), false, package);
+    }
+    Cmd::ExecuteCommandBuffer();
+    EXPECT_THAT(ran, ElementsAre("a", "b", "c", "d"));
+    EXPECT_EQ(Count(log.Text(), "took more than 25 ms of this engine frame"), 1u) << log.Text();
+}
+
+// In the engine the budget reads the steady clock. A command of four budgets of the processor passes it on any
+// machine, as a slower one only makes it longer.
+TEST(TextBudgetOnTheSteadyClock, IsPassedByACommandThatTakesLongerThanIt)
+{
+    NewFrame();
+    const Cmd::CommandOwner package = Downloaded("t_budget_steady.hpk");
+    const Support::LogCapture log;
+    Cmd::BufferOwnedCommandText(Str::Format("t.spin p0 %d", (4 * Cmd::OWNER_FRAME_BUDGET).count()), false, package);
+    Cmd::BufferOwnedCommandText("t.spin p1 0", false, package);
+    Cmd::BufferOwnedCommandText("t.spin me 0", false, PLAYER);
+    Cmd::ExecuteCommandBuffer();
+    EXPECT_THAT(ran, ElementsAre("p0", "me"));
+    EXPECT_EQ(Count(log.Text(), "took more than 25 ms of this engine frame"), 1u) << log.Text();
+}
+
+TEST_F(TextBudget, CountsOnlyOthersTextAndNotTheEnginesWorkThatItStarts)
 {
     NewFrame();
     const Support::LogCapture log;
@@ -142,7 +194,7 @@ TEST(TextBudget, CountsOnlyOthersTextAndNotTheEnginesWorkThatItStarts)
 
 // A release runs past the budget only where its owner's press ran: else a flood of commands named with a "-", or
 // aliases so named, would run whatever the owner had spent.
-TEST(TextBudget, RunsPastTheBudgetOnlyTheReleasesOfPressesThatRan)
+TEST_F(TextBudget, RunsPastTheBudgetOnlyTheReleasesOfPressesThatRan)
 {
     NewFrame();
     const Cmd::CommandOwner package = Downloaded("t_budget_releases.hpk");
@@ -168,7 +220,7 @@ TEST(TextBudget, RunsPastTheBudgetOnlyTheReleasesOfPressesThatRan)
 
 // A release that its owner put off for later, for a press that ran, is no part of what the owner has waiting: else the
 // button would stay held once the owner went past its budget before the release was due.
-TEST(TextBudget, KeepsPastTheBudgetTheReleasesOfPressesThatWereDelayed)
+TEST_F(TextBudget, KeepsPastTheBudgetTheReleasesOfPressesThatWereDelayed)
 {
     NewFrame();
     const Support::LogCapture log;
@@ -188,7 +240,7 @@ TEST(TextBudget, KeepsPastTheBudgetTheReleasesOfPressesThatWereDelayed)
 
 // The engine's own work is outside the budget once in each frame for each owner: a line of restarts or loads that an
 // owner queues counts from the second on, so that naming such a command in a loop does not escape the budget.
-TEST(TextBudget, CountsTheEnginesWorkFromTheSecondThatAnOwnerStartsInAFrame)
+TEST_F(TextBudget, CountsTheEnginesWorkFromTheSecondThatAnOwnerStartsInAFrame)
 {
     NewFrame();
     const Support::LogCapture log;
@@ -219,7 +271,7 @@ struct Told {
 std::vector<Told> told;
 
 // A module's and a package's text are told to the account of the modules' time, beyond the engine's own work.
-TEST(TextBudget, TellsTheTimeOfModulesAndPackagesText)
+TEST_F(TextBudget, TellsTheTimeOfModulesAndPackagesText)
 {
     NewFrame();
     Cmd::SetTextTimeSink(
@@ -234,11 +286,10 @@ TEST(TextBudget, TellsTheTimeOfModulesAndPackagesText)
     Cmd::ExecuteCommandBuffer();
     Cmd::SetTextTimeSink(nullptr);
 
-    ASSERT_EQ(told.size(), 2u);
+    // The restart's whole time is the engine's, so its command has none to tell.
+    ASSERT_EQ(told.size(), 1u) << "the restart is the engine's";
     EXPECT_EQ(told[0].owner, module);
-    EXPECT_GE(told[0].spent, 10ms);
-    // Counted, the restart alone would pass its length, however fast the machine.
-    EXPECT_LT(told[1].spent, RESTART_LENGTH) << "the restart is the engine's";
+    EXPECT_EQ(told[0].spent, 10ms);
 }
 
 } // namespace

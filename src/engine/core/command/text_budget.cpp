@@ -56,6 +56,11 @@ thread_local int unbudgetedDepth = 0;
 thread_local TextClock::duration moduleCallTime{};
 thread_local int64_t expandedBytes = 0;
 TextTimeSink textTimeSink = nullptr;
+TextClock::time_point SteadyNow()
+{
+    return TextClock::now();
+}
+TextClockReader textClock = SteadyNow;
 
 Ledger& LedgerOf(const BudgetHolder& holder)
 {
@@ -84,13 +89,23 @@ BudgetHolder BudgetHolderOf(const CommandOwner& owner)
     return {};
 }
 
-UnbudgetedWork::UnbudgetedWork() : start(TextClock::now()), outermost(unbudgetedDepth++ == 0) {}
+void SetTextClock(TextClockReader reader)
+{
+    textClock = reader ? reader : SteadyNow;
+}
+
+TextClock::time_point TextClockNow()
+{
+    return textClock();
+}
+
+UnbudgetedWork::UnbudgetedWork() : start(TextClockNow()), outermost(unbudgetedDepth++ == 0) {}
 
 UnbudgetedWork::~UnbudgetedWork()
 {
     unbudgetedDepth--;
     if (outermost) {
-        unbudgetedTime += TextClock::now() - start;
+        unbudgetedTime += TextClockNow() - start;
     }
 }
 
@@ -154,14 +169,14 @@ void SetTextTimeSink(TextTimeSink sink)
 }
 
 TextMeter::TextMeter()
-    : start(TextClock::now()), unbudgetedBefore(unbudgetedTime), moduleCallsBefore(moduleCallTime),
+    : start(TextClockNow()), unbudgetedBefore(unbudgetedTime), moduleCallsBefore(moduleCallTime),
       bytesBefore(expandedBytes)
 {
 }
 
 TextMeter::Reading TextMeter::Read(const CommandOwner& owner) const
 {
-    const TextClock::time_point end = TextClock::now();
+    const TextClock::time_point end = TextClockNow();
     const TextClock::duration budgeted = end - start - (unbudgetedTime - unbudgetedBefore);
     // The commands that ran within count once: their time is left out of the outer one's, unless the engine's own
     // work that they ran within leaves it out already.

@@ -13,6 +13,12 @@ namespace Cmd {
 
 using TextClock = std::chrono::steady_clock;
 
+// The clock that every time of others' text is read from: the steady clock, unless a test sets one of its own, whose
+// time it advances by exact amounts so that where a budget is passed does not depend on the machine's speed.
+using TextClockReader = TextClock::time_point (*)();
+void SetTextClock(TextClockReader reader); // nullptr for the steady clock
+TextClock::time_point TextClockNow();
+
 // The stand-in game's module queues a setting or a menu's command in a frame, a server a few commands, and the start of
 // a game registers a few hundred bindings: all of it well within a millisecond. A quarter of a frame of 10 frames a
 // second leaves the player's own commands, the game and the drawing three quarters of it whatever any owner queues,
