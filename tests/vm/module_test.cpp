@@ -170,12 +170,15 @@ TEST_F(ModuleProcess, FloodsNoLongerThanTheLimitOfAFrame)
 // the next frame has it afresh, and a module that holds the engine frame after frame is taken for hung.
 TEST_F(ModuleProcess, SharesTheBoundAmongAllOfAFramesCalls)
 {
+    // A little more than a quarter of the bound: three calls leave 1.1 s of it for their round trips on a loaded
+    // machine, and the fourth passes it however fast the machine.
+    static constexpr int CALL_MS = std::chrono::milliseconds(VM::FRAME_CALL_LIMIT).count() * 26 / 100;
     host.Start(VM::TYPE_NACL);
     const auto start = std::chrono::steady_clock::now();
     std::string drop;
     int calls = 0;
     while (drop.empty() && calls < 10) {
-        drop = DropMessage([] { host.SendMsg<Probe::BusyMsg>(1500); });
+        drop = DropMessage([] { host.SendMsg<Probe::BusyMsg>(CALL_MS); });
         ++calls;
     }
     const auto took = std::chrono::steady_clock::now() - start;
@@ -188,7 +191,7 @@ TEST_F(ModuleProcess, SharesTheBoundAmongAllOfAFramesCalls)
 
     // What the lost module took is not charged to the next in the same frame.
     host.Start(VM::TYPE_NACL);
-    EXPECT_EQ(DropMessage([] { host.SendMsg<Probe::BusyMsg>(1500); }), "");
+    EXPECT_EQ(DropMessage([] { host.SendMsg<Probe::BusyMsg>(CALL_MS); }), "");
     host.Stop();
 }
 
