@@ -131,6 +131,10 @@ std::optional<std::string> LineOf(const std::map<Target, std::string>& lines, co
 PlayersText ReadPlayersText(PlayersFile file)
 {
     PlayersText text;
+    // A file that the player deleted holds no line that a package left: nothing of it is put back.
+    if (!FS::HomePath::FileExists(PathOf(file))) {
+        return ParsePlayersText(file, "");
+    }
     std::error_code err;
     const FS::File opened = FS::HomePath::OpenMode(PathOf(file), FS::openMode_t::MODE_READ, err);
     if (err) {
