@@ -399,7 +399,8 @@ LinesInPlace LinesKeptBack(PlayersFile file)
 void AfterConfigurationWrites(bool settings, bool bindings)
 {
     if (keepingBack) {
-        // Tried again at the next turn; the files hold what the record last written knows.
+        // Unlike a write that waits for the next change once its mark is cleared, this one is tried again at the next
+        // turn; until then the files hold what the record last written knows.
         keepingBack = false;
         cvar_modifiedFlags |= settings ? Cvar::ARCHIVED : 0;
         bindingsModified |= bindings;
