@@ -5,7 +5,7 @@ import re
 
 import pytest
 
-from harness import wait_until
+from harness import DEFAULT_CVARS, wait_until
 from puppet import Puppet
 from test_app_package_changes import KEY_F8, PACKAGE, PUPPET, record
 from test_player_files import bindings, players_file
@@ -142,9 +142,10 @@ def test_a_later_run_of_the_players_files_takes_a_recorded_key_out(start, home, 
     engine.quit()
 
 
-# The harness's saved settings stay off the command line, where they are the player's.
-NOTHING_SAVED = {name: None for name in ("r_fullscreen", "r_mode", "r_customwidth", "r_customheight",
-                                          "common.framerate.max")}
+# The harness's settings stay off the command line, where they are the player's and saved: autoexec.cfg gives them
+# for the run only.
+NOTHING_SAVED = {name: None for name in DEFAULT_CVARS}
+HARNESS_FOR_THE_RUN = "".join(f"set {name} {value}\n" for name, value in DEFAULT_CVARS.items())
 
 
 @pytest.mark.parametrize("players_settings", ["seta sensitivity 5\n", None])
@@ -164,6 +165,7 @@ def test_after_the_deletion_start_the_files_on_disk_hold_nothing_of_the_package(
     (home / PACKAGE).unlink()
     # A start that changes nothing the player saves, not even from the command line: the text it ran had the package's
     # line put back, and so does the file.
+    (home / "config/autoexec.cfg").write_text(HARNESS_FOR_THE_RUN)
     engine = start(home=home, cvars=NOTHING_SAVED)
     assert engine.cvar("m_yaw") == "0.022"
     engine.quit()
