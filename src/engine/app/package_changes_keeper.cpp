@@ -256,6 +256,11 @@ void PrepareTextToRun(PlayersFile file)
     record.Take([&](const Target& target, const Entry& entry) {
         return target.file == file && !StillThePackages(entry, FileLineOf(file, text, target));
     });
+    // What a kill left unknown is now known as the package's line, so that autoexec.cfg's change of it is the player's.
+    record.Written(file, [&](const Target& target) {
+        const std::optional<FileLine> line = FileLineOf(file, text, target);
+        return line ? std::optional(line->text) : std::nullopt;
+    });
     const std::vector<std::pair<Target, Entry>> gone = record.Take(
         [&](const Target& target, const Entry& entry) { return target.file == file && IsGone(entry.package); });
     if (gone.empty()) {
