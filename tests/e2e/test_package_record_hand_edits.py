@@ -5,7 +5,7 @@ import re
 
 import pytest
 
-from harness import wait_until
+from harness import DEFAULT_CVARS, wait_until
 from puppet import Puppet
 from test_app_package_changes import KEY_F8, PACKAGE, PUPPET, record
 from test_player_files import bindings, players_file
@@ -140,3 +140,56 @@ def test_a_later_run_of_the_players_files_takes_a_recorded_key_out(start, home, 
     engine = start(home=home)
     assert "hw:g → echo team-g" in bindings(engine)
     engine.quit()
+
+
+# The harness's settings stay off the command line, where they are the player's and saved: autoexec.cfg gives them
+# for the run only.
+NOTHING_SAVED = {name: None for name in DEFAULT_CVARS}
+HARNESS_FOR_THE_RUN = "".join(f"set {name} {value}\n" for name, value in DEFAULT_CVARS.items())
+
+
+@pytest.mark.parametrize("players_settings", ["seta sensitivity 5\n", None])
+def test_after_the_deletion_start_the_files_on_disk_hold_nothing_of_the_package(start, home, players_settings):
+    if players_settings:
+        (home / "config/autogen.cfg").write_text(players_settings)
+    with_package(home)
+    engine = start(home=home)
+    module = Puppet(engine)
+    in_game(engine)
+    module.tell(CONSOLE_COMMAND, "seta m_yaw 0.077; echo set")
+    engine.wait_for("^set")
+    engine.quit()
+    assert "seta m_yaw 0.077\n" in players_file(home, "autogen.cfg")
+    assert "setting 0 m_yaw " in record(home), record(home)
+
+    (home / PACKAGE).unlink()
+    # A start that changes nothing the player saves, not even from the command line: the text it ran had the package's
+    # line put back, and so does the file.
+    (home / "config/autoexec.cfg").write_text(HARNESS_FOR_THE_RUN)
+    engine = start(home=home, cvars=NOTHING_SAVED)
+    assert engine.cvar("m_yaw") == "0.022"
+    engine.quit()
+    assert "m_yaw" not in players_file(home, "autogen.cfg")
+    assert record(home) == ""
+    engine = start(home=home)
+    assert engine.cvar("m_yaw") == "0.022"
+    engine.quit()
+
+
+def test_the_players_files_deleted_by_hand_put_nothing_back_over_autoexec(start, home):
+    (home / "config/autogen.cfg").write_text("seta sensitivity 5\n")
+    (home / "config/keybindings.cfg").write_text('unbindall\nbind g "echo players-g"\n')
+    with_package(home, "seta m_yaw 0.077")
+    module_binds_g(start, home)
+    (home / "config/autogen.cfg").unlink()
+    (home / "config/keybindings.cfg").unlink()
+    (home / "config/autoexec.cfg").write_text('seta m_yaw 0.06\nbind g "echo auto-g"\n')
+
+    (home / PACKAGE).unlink()
+    engine = start(home=home)
+    assert engine.cvar("m_yaw") == "0.06"
+    assert "hw:g → echo auto-g" in bindings(engine)
+    engine.quit()
+    assert "seta m_yaw 0.06\n" in players_file(home, "autogen.cfg")
+    assert record(home) == ""
+

@@ -77,3 +77,14 @@ def test_while_the_record_cannot_be_written_the_file_keeps_the_packages_line_as_
     assert PACKAGES in players_file(home, "autogen.cfg")
     engine.quit()
     after_deletion_nothing_of_the_package_is_left(start, home)
+
+
+def test_after_a_kill_the_players_autoexec_still_makes_a_line_the_players(start, home):
+    recorded_tick(start, home)
+    # Killed after the settings' write, with the record's line unknown; the player's autoexec.cfg sets it.
+    (home / RECORD).write_text(re.sub(r"(^setting 0 t\.tick .* =1) \S+$", r"\1 ?", record(home), flags=re.M))
+    (home / "config/autoexec.cfg").write_text("seta t.tick 3\n")
+    engine = start(home=home)
+    assert engine.cvar("t.tick") == "3"
+    engine.quit()
+    assert "t.tick" not in record(home), record(home)

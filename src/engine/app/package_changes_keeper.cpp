@@ -131,6 +131,10 @@ std::optional<std::string> LineOf(const std::map<Target, std::string>& lines, co
 PlayersText ReadPlayersText(PlayersFile file)
 {
     PlayersText text;
+    // A file that the player deleted holds no line that a package left: nothing of it is put back.
+    if (!FS::HomePath::FileExists(PathOf(file))) {
+        return ParsePlayersText(file, "");
+    }
     std::error_code err;
     const FS::File opened = FS::HomePath::OpenMode(PathOf(file), FS::openMode_t::MODE_READ, err);
     if (err) {
@@ -251,6 +255,11 @@ void PrepareTextToRun(PlayersFile file)
     }
     record.Take([&](const Target& target, const Entry& entry) {
         return target.file == file && !StillThePackages(entry, FileLineOf(file, text, target));
+    });
+    // What a kill left unknown is now known as the package's line, so that autoexec.cfg's change of it is the player's.
+    record.Written(file, [&](const Target& target) {
+        const std::optional<FileLine> line = FileLineOf(file, text, target);
+        return line ? std::optional(line->text) : std::nullopt;
     });
     const std::vector<std::pair<Target, Entry>> gone = record.Take(
         [&](const Target& target, const Entry& entry) { return target.file == file && IsGone(entry.package); });
@@ -395,7 +404,8 @@ LinesInPlace LinesKeptBack(PlayersFile file)
 void AfterConfigurationWrites(bool settings, bool bindings)
 {
     if (keepingBack) {
-        // Tried again at the next turn; the files hold what the record last written knows.
+        // Unlike a write that waits for the next change once its mark is cleared, this one is tried again at the next
+        // turn; until then the files hold what the record last written knows.
         keepingBack = false;
         cvar_modifiedFlags |= settings ? Cvar::ARCHIVED : 0;
         bindingsModified |= bindings;
