@@ -4,6 +4,7 @@ package's, a line that is what the player had before is the player's, and after 
 is left."""
 import re
 import shutil
+import time
 
 from puppet import Puppet
 from test_app_package_changes import PACKAGE, PUPPET, RECORD, record
@@ -13,6 +14,8 @@ from test_start_guard import newer_package
 
 PLAYERS = "seta t.tick 1\n"
 PACKAGES = "seta t.tick 2\n"
+# Far past the second after which the engine tries the record again: only a record never written again reaches it.
+HANG_DEADLINE = 30
 
 
 def module_sets_tick(engine):
@@ -70,11 +73,19 @@ def test_while_the_record_cannot_be_written_the_file_keeps_the_packages_line_as_
     settings = players_file(home, "autogen.cfg")
     assert PLAYERS in settings and "seta sensitivity 7\n" in settings, settings  # the player's own are saved
     assert engine.cvar("t.tick") == "2"
+    # Tried again about once a second, not at every frame: each write of the file is a new one, put in its place.
+    began = time.monotonic()
+    writes = set()
+    for _ in range(40):
+        engine.wait_frames(1)
+        writes.add((home / "config/autogen.cfg").stat().st_ino)
+    assert len(writes) <= time.monotonic() - began + 2, len(writes)
 
     blocker.rmdir()
-    engine.wait_frames(5)  # tried again
-    assert "t.tick" in record(home)
-    assert PACKAGES in players_file(home, "autogen.cfg")
+    deadline = time.monotonic() + HANG_DEADLINE
+    while "t.tick" not in record(home) or PACKAGES not in players_file(home, "autogen.cfg"):
+        assert time.monotonic() < deadline, "the record and the file were not written once they could be"
+        engine.wait_frames(5)
     engine.quit()
     after_deletion_nothing_of_the_package_is_left(start, home)
 

@@ -26,6 +26,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace Application {
 namespace {
@@ -105,8 +106,12 @@ public:
         if (!resetConfig) {
             // Unlike text that carries no owner, the player's own files run as the player's. Unlike an exec of each
             // file as it is, the two that the engine writes run with what packages that are gone changed put back.
-            for (const std::string_view name : {"autogen.cfg", "keybindings.cfg", "autoexec.cfg"}) {
-                PackageChanges::RunPlayersFile(name);
+            constexpr std::pair<std::string_view, std::string_view> PLAYERS_FILES[] = {
+                {"autogen.cfg", "exec -f autogen.cfg"},
+                {"keybindings.cfg", "exec -f keybindings.cfg"},
+                {"autoexec.cfg", "exec -f autoexec.cfg"}};
+            for (const auto& [name, exec] : PLAYERS_FILES) {
+                PackageChanges::RunPlayersFile(name, exec);
             }
         }
     }
@@ -127,6 +132,7 @@ public:
     // The first frame that ends has been drawn, and the console has taken the commands that waited.
     void Frame() override
     {
+        PackageChanges::RetryKeptBackWrites();
         Com_Frame();
         // Unlike a frame that is only the engine's frame, the first one ends the start's reading of the bindings: the
         // commands held back for the window have run by then.

@@ -8,6 +8,7 @@
 #include "client/input/bind_commands.h"
 #include "client/input/bindings.h"
 #include "client/input/key_names.h"
+#include "core/clock.h"
 #include "core/command/args.h"
 #include "core/command/command.h"
 #include "core/cvar/registry.h"
@@ -48,6 +49,15 @@ std::array<bool, PLAYERS_FILE_COUNT> fileExisted{};
 std::array<std::optional<std::string>, PLAYERS_FILE_COUNT> textToRun{};
 // While the record cannot be written, the player's files keep what packages changed since its last good write.
 bool keepingBack = false;
+// A write that the record kept back is tried again at most this often, and at the next change: a disk that fails is not
+// handed the player's files, up to 4 MiB each, at every frame, and the record follows within a second of its return.
+constexpr int RETRY_WRITES_MSEC = 1000;
+struct KeptBackWrites {
+    bool settings = false;
+    bool bindings = false;
+    int dueAt = 0;
+};
+std::optional<KeptBackWrites> keptBackWrites;
 
 // One warning a run: every change past a room would say the same.
 void WarnNoRoom(const Target& target, std::string_view package)
@@ -404,12 +414,19 @@ LinesInPlace LinesKeptBack(PlayersFile file)
 void AfterConfigurationWrites(bool settings, bool bindings)
 {
     if (keepingBack) {
-        // Unlike a write that waits for the next change once its mark is cleared, this one is tried again at the next
-        // turn; until then the files hold what the record last written knows.
+        // Unlike a write that waits for the next change once its mark is cleared, this one is tried again a little
+        // later; until then the files hold what the record last written knows.
         keepingBack = false;
-        cvar_modifiedFlags |= settings ? Cvar::ARCHIVED : 0;
-        bindingsModified |= bindings;
+        const KeptBackWrites earlier = keptBackWrites.value_or(KeptBackWrites{});
+        keptBackWrites = {earlier.settings || settings, earlier.bindings || bindings,
+                          Sys::Milliseconds() + RETRY_WRITES_MSEC};
         return;
+    }
+    // The record took this write: a file that an earlier one kept back and this one did not write goes at the next.
+    if (const std::optional<KeptBackWrites> earlier =
+            settings || bindings ? std::exchange(keptBackWrites, std::nullopt) : std::nullopt) {
+        cvar_modifiedFlags |= earlier->settings && !settings ? Cvar::ARCHIVED : 0;
+        bindingsModified |= earlier->bindings && !bindings;
     }
     if (settings) {
         FileWritten(PlayersFile::SETTINGS);
@@ -444,7 +461,7 @@ void BeginStart(bool resetConfig)
     Keyboard::AskBeforeSavedBindingChanges(AskToSaveBinding);
 }
 
-void RunPlayersFile(std::string_view name)
+void RunPlayersFile(std::string_view name, std::string_view exec)
 {
     for (size_t index = 0; index < PLAYERS_FILE_COUNT; index++) {
         if (Str::IsIEqual(name, FILE_NAMES[index]) && textToRun[index]) {
@@ -453,7 +470,17 @@ void RunPlayersFile(std::string_view name)
             return;
         }
     }
-    Cmd::BufferPlayerCommands(Str::Format("exec -f %s", name), false, Cmd::PlayerOrigin::PLAYERS_FILES);
+    Cmd::BufferPlayerCommands(exec, false, Cmd::PlayerOrigin::PLAYERS_FILES);
+}
+
+void RetryKeptBackWrites()
+{
+    if (!keptBackWrites || Sys::Milliseconds() - keptBackWrites->dueAt < 0) {
+        return;
+    }
+    cvar_modifiedFlags |= keptBackWrites->settings ? Cvar::ARCHIVED : 0;
+    bindingsModified |= keptBackWrites->bindings;
+    keptBackWrites.reset();
 }
 
 void AfterPlayersFile(PlayersFile file)

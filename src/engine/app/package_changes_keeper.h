@@ -15,9 +15,13 @@ constexpr std::string_view RECORD_FILE = "package-changes";
 // `resetConfig` the player's files are not read, and the record starts empty.
 void BeginStart(bool resetConfig);
 
-// Queues the start's run of the player's file of that name in "config/": exec, or, when BeginStart put back in it
-// what packages that are gone changed, that text, as the player's files run.
-void RunPlayersFile(std::string_view name);
+// Queues the start's run of the player's file of that name in "config/": its `exec`, or, when BeginStart put back in
+// it what packages that are gone changed, that text, as the player's files run.
+void RunPlayersFile(std::string_view name, std::string_view exec);
+
+// At each frame, before the player's files may be written: a write that the record kept back, because it could not be
+// written itself, is tried again once it is due.
+void RetryKeptBackWrites();
 
 // Once the start has read the player's file back: makes its saved lines of the packages that are there theirs, and
 // puts back, as the player's, what the record holds of it for the packages that are gone or given up. Settings are
