@@ -161,6 +161,35 @@ TEST_F(Startup, APackagesWindowFitsTheDisplayAndThePlayersOwnSizeStays)
     EXPECT_EQ(config.windowHeight, 1080);
 }
 
+// The size in use that a package's mode led to is the package's: the player's own saved custom size is the player's
+// line until the package's change of it, which the record of what the package changed hears of and puts back.
+TEST_F(Startup, TheSizeOfAPackagesModeIsThePackagesOverThePlayersCustomSize)
+{
+    for (const auto& [name, side] : {std::pair{"r_customwidth", "2400"}, {"r_customheight", "1000"}}) {
+        Set(name, side);
+        Cvar::AddFlags(name, Cvar::ARCHIVED);
+    }
+    Cmd::ExecuteOwnedCommand("seta r_mode 19", PACKAGE);
+    Start();
+    EXPECT_EQ(config.windowWidth, 1920);
+    EXPECT_EQ(config.windowHeight, 1080);
+    const std::vector<Cvar::ArchivedCvar> saved = Cvar::ArchiveEntries();
+    for (const auto& [sideName, side] : {std::pair{"r_customwidth", 1920}, {"r_customheight", 1080}}) {
+        const std::string name = sideName; // clang 14 captures no structured binding
+        EXPECT_EQ(Cvar::SetterOf(name), PACKAGE) << name;
+        const auto entry =
+            std::find_if(saved.begin(), saved.end(), [&](const auto& line) { return line.name == name; });
+        ASSERT_NE(entry, saved.end()) << name;
+        EXPECT_EQ(entry->line, Str::Format("seta %s %d\n", name, side));
+        EXPECT_EQ(entry->setter, PACKAGE) << name;
+    }
+
+    // The player's own mode leads to a size that is the engine's record, as it always was.
+    Set("r_mode", "5");
+    Restart();
+    EXPECT_EQ(Cvar::SetterOf("r_customwidth"), (Cmd::CommandOwner{.engine = true}));
+}
+
 // Mode 3 itself, as after a crash, is tried again when it asked for more than the plain context; what SDL kept of the
 // refused request is not asked of the plain one.
 TEST_F(Startup, ARefusedContextFallsBackToThePlainOneWithNothingOfTheRefusedRequest)
