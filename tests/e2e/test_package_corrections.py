@@ -7,10 +7,11 @@ from test_app_package_changes import PACKAGE, record
 from test_cgame import enter_game
 from test_start_guard import newer_package
 
-# Out of range for the renderer (cg_shadows, r_lightScissors, r_swapInterval at the first frame) and for the server
-# (sv_maxclients at the map's start); the harness's command line sets none of them.
+# Out of range for the renderer (cg_shadows, r_lightScissors, r_swapInterval at the first frame), for the server
+# (sv_maxclients at the map's start) and for the client (cl_packetdup at each packet); the harness's command line sets
+# none of them.
 CORRECTED = {"cg_shadows": ("99", 6), "r_lightScissors": ("7", 2), "r_swapInterval": ("5", 1),
-             "sv_maxclients": ("999", 64)}
+             "sv_maxclients": ("999", 64), "cl_packetdup": ("99", 5)}
 
 
 def saved(home, name):

@@ -1,6 +1,6 @@
 // Who may change a cvar: the player-only settings, what a game module registers and marks, the bounds on what others
 // create, whose changes hold for this run only, the floors of others' values, and whose the engine's corrections are.
-// Shared by the files of this folder, except the corrections, which the renderer and the server call.
+// Shared by the files of this folder, except the corrections, which the renderer, the server and the client call.
 #pragma once
 
 #include "core/cvar/record.h"
