@@ -1,6 +1,7 @@
 // Who may change a cvar: the player-only settings, what a game module registers and marks, the bounds on what others
 // create, whose changes hold for this run only, the floors of others' values, and whose the engine's corrections are.
-// Shared by the files of this folder, except the corrections, which the renderer, the server and the client call.
+// Shared by the files of this folder, except the corrections, which the renderer, the server, the client and the input
+// call.
 #pragma once
 
 #include "core/cvar/record.h"

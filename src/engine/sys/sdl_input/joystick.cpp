@@ -4,6 +4,7 @@
 #include "client/input/key_names.h"
 #include "client/state.h"
 #include "core/cvar/legacy_cvar.h"
+#include "core/cvar/rights.h"
 #include "core/events.h"
 #include "core/log/log.h"
 #include "sys/sdl_input/keyboard.h"
@@ -261,8 +262,10 @@ int ChooseDevice()
         Log::Debug("[%d] %s", index, DeviceName(index));
     }
     const cvar_t* in_joystickNo = Cvar_Get("in_joystickNo", "0", Cvar::NONE);
+    // The value's setter's correction, so that a downloaded package's saved choice is saved corrected as the
+    // package's, and leaves with it.
     if (in_joystickNo->integer < 0 || in_joystickNo->integer >= count) {
-        Cvar_Set("in_joystickNo", "0");
+        Cvar::CorrectValue("in_joystickNo", "0");
     }
     return in_joystickNo->integer;
 }
