@@ -22,7 +22,8 @@ def saved(home, name):
 
 
 def test_corrections_of_a_packages_saved_values_are_saved_as_the_packages_and_leave_with_it(start, home):
-    newer_package(home, MAKING_CORRECTIONS + "".join(f"seta {name} {value}\n" for name, (value, _) in CORRECTED.items()))
+    lines = "".join(f"seta {name} {value}\n" for name, (value, _) in CORRECTED.items())
+    newer_package(home, MAKING_CORRECTIONS + lines)
     for _ in range(2):
         engine = start()
         enter_game(engine)
