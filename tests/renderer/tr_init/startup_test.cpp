@@ -2,6 +2,7 @@
 #include "core/command/command.h"
 #include "core/cvar/legacy_cvar.h"
 #include "core/cvar/registry.h"
+#include "core/scope_guard.h"
 #include "core/text/strings.h"
 #include "renderer/gl_shader/programs.h"
 #include "renderer/tr_cmds/test_card.h"
@@ -184,10 +185,30 @@ TEST_F(Startup, TheSizeOfAPackagesModeIsThePackagesOverThePlayersCustomSize)
         EXPECT_EQ(entry->setter, PACKAGE) << name;
     }
 
-    // The player's own mode leads to a size that is the engine's record, as it always was.
+    // The player's own mode and custom size lead to a size that is the engine's record, as they always did.
+    Set("r_customwidth", "2400");
     Set("r_mode", "5");
     Restart();
     EXPECT_EQ(Cvar::SetterOf("r_customwidth"), (Cmd::CommandOwner{.engine = true}));
+}
+
+// A window that a package's in_nograb keeps from the full screen is the package's change: the player's saved
+// r_fullscreen stays the player's line until the package's correction of it, which leaves with the package.
+TEST_F(Startup, FullscreenThatAPackagesNoGrabRefusesIsThePackagesChange)
+{
+    Set("r_fullscreen", "1");
+    Cvar::AddFlags("r_fullscreen", Cvar::ARCHIVED);
+    Cmd::ExecuteOwnedCommand("seta in_nograb 1", PACKAGE);
+    const Util::ScopeGuard grab([] { Cmd::ExecuteOwnedCommand("set in_nograb 0", PACKAGE); });
+    Start();
+    EXPECT_THAT(log.Text(), HasSubstr("Fullscreen not allowed with in_nograb 1"));
+    EXPECT_EQ(r_fullscreen->integer, 0);
+    EXPECT_EQ(Cvar::SetterOf("r_fullscreen"), PACKAGE);
+    const std::vector<Cvar::ArchivedCvar> saved = Cvar::ArchiveEntries();
+    const auto entry =
+        std::find_if(saved.begin(), saved.end(), [](const auto& line) { return line.name == "r_fullscreen"; });
+    ASSERT_NE(entry, saved.end());
+    EXPECT_EQ(entry->setter, PACKAGE);
 }
 
 // Mode 3 itself, as after a crash, is tried again when it asked for more than the plain context; what SDL kept of the

@@ -69,8 +69,8 @@ void RaiseOthersValueToFloor(std::string_view name);
 void CorrectValue(std::string_view name, std::string_view value);
 
 // As CorrectValue, for a value that the engine derives from another's, such as the window's size in use from the mode:
-// it is the source's setter's change, saved or for this run only as the source's value is, and the engine's own work
-// when the source is the player's or no one's.
+// when the corrected value is the player's or no one's, it is the source's setter's change, saved or for this run only
+// as the source's value is, and the engine's own work when the source is the player's or no one's too.
 void CorrectValueDerivedFrom(std::string_view name, std::string_view value, std::string_view source);
 
 // While CorrectValue changes another's value: whether the change holds for this run only, as the corrected value did,

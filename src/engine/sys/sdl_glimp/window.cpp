@@ -99,7 +99,9 @@ bool AllowFullscreen()
         return true;
     }
     glConfigLog.Notice("Fullscreen not allowed with in_nograb 1");
-    R_SetCvarNow(r_fullscreen, "0");
+    // Unlike the engine's own correction, which saved a package's in_nograb over the player's full screen for good,
+    // it is the setter's of in_nograb when r_fullscreen is the player's.
+    Cvar::CorrectValueDerivedFrom(r_fullscreen->name, "0", "in_nograb");
     r_fullscreen->modified = false;
     return false;
 }
