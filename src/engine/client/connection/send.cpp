@@ -23,8 +23,8 @@ constexpr int MAX_PACKET_DUP = 5;
 // Leaves room for one more reliable command and all user commands, at the longest codes.
 constexpr int MAX_SIZE_BEFORE_COMMAND = MAX_MSGLEN - 4 * MAX_STRING_CHARS;
 
-// Sets the cvar back when it is out of range, as the value's setter's correction: a downloaded package's saved value
-// is saved corrected as the package's, and leaves with it.
+// Sets the cvar back when it is out of range. Unlike a plain set, made as whoever ran the frame, which saved a
+// downloaded package's value corrected as no one's, so that it stayed after the package, it is the value's setter's.
 int ClampedValue(const cvar_t& cvar, int min, int max)
 {
     const int value = std::clamp(cvar.integer, min, max);

@@ -262,8 +262,8 @@ int ChooseDevice()
         Log::Debug("[%d] %s", index, DeviceName(index));
     }
     const cvar_t* in_joystickNo = Cvar_Get("in_joystickNo", "0", Cvar::NONE);
-    // The value's setter's correction, so that a downloaded package's saved choice is saved corrected as the
-    // package's, and leaves with it.
+    // Unlike a plain set, made as whoever started the input, which saved a downloaded package's choice corrected as
+    // no one's, so that it stayed after the package, the correction is the value's setter's.
     if (in_joystickNo->integer < 0 || in_joystickNo->integer >= count) {
         Cvar::CorrectValue("in_joystickNo", "0");
     }
