@@ -14,6 +14,7 @@
 #include "renderer/tr_common/gl/window_system.h"
 #include "renderer/tr_common/globals/globals.h"
 #include "renderer/tr_common/globals/tr.h"
+#include "renderer/tr_image/registry.h"
 #include "renderer/tr_init/capabilities.h"
 
 #include <GL/glew.h>
@@ -209,6 +210,23 @@ TEST_F(Startup, FullscreenThatAPackagesNoGrabRefusesIsThePackagesChange)
         std::find_if(saved.begin(), saved.end(), [](const auto& line) { return line.name == "r_fullscreen"; });
     ASSERT_NE(entry, saved.end());
     EXPECT_EQ(entry->setter, PACKAGE);
+}
+
+// The anisotropy that a driver offers less of than a package asked for is the package's, corrected at once.
+TEST_F(Startup, TheAnisotropyOfAPackagesValueIsCorrectedAsThePackages)
+{
+    Cmd::ExecuteOwnedCommand("seta r_ext_texture_filter_anisotropic 64", PACKAGE);
+    Start();
+    // As a hardware driver offers it, which no software rasterizer is given.
+    const glconfig2_t offered = glConfig2;
+    const Util::ScopeGuard restore([offered] { glConfig2 = offered; });
+    glConfig2.anisotropicFiltering = true;
+    glConfig2.anisotropyMax = 16;
+    GL_TextureMode("GL_LINEAR_MIPMAP_LINEAR");
+    EXPECT_EQ(r_ext_texture_filter_anisotropic->value, 16);
+    EXPECT_EQ(Cvar::SetterOf("r_ext_texture_filter_anisotropic"), PACKAGE);
+    EXPECT_THAT(Cvar::ArchiveText(), HasSubstr("seta r_ext_texture_filter_anisotropic 16"));
+    Cmd::ExecuteOwnedCommand("set r_ext_texture_filter_anisotropic 4", PACKAGE);
 }
 
 // Mode 3 itself, as after a crash, is tried again when it asked for more than the plain context; what SDL kept of the
