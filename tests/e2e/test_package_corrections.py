@@ -7,10 +7,13 @@ from test_app_package_changes import PACKAGE, record
 from test_cgame import enter_game
 from test_start_guard import newer_package
 
-# Out of range for the renderer (cg_shadows, r_lightScissors, r_swapInterval at the first frame) and for the server
-# (sv_maxclients at the map's start); the harness's command line sets none of them.
+# Out of range for the renderer (cg_shadows, r_lightScissors, r_swapInterval at the first frame), for the server
+# (sv_maxclients at the map's start), for the client (cl_packetdup at each packet) and for the input (in_joystickNo,
+# where the test's display has no joystick); the harness's command line sets none of them.
 CORRECTED = {"cg_shadows": ("99", 6), "r_lightScissors": ("7", 2), "r_swapInterval": ("5", 1),
-             "sv_maxclients": ("999", 64)}
+             "sv_maxclients": ("999", 64), "cl_packetdup": ("99", 5), "in_joystickNo": ("9", 0)}
+# What the package sets besides, for a correction to be made at all.
+MAKING_CORRECTIONS = "seta in_joystick 1\n"
 
 
 def saved(home, name):
@@ -19,7 +22,8 @@ def saved(home, name):
 
 
 def test_corrections_of_a_packages_saved_values_are_saved_as_the_packages_and_leave_with_it(start, home):
-    newer_package(home, "".join(f"seta {name} {value}\n" for name, (value, _) in CORRECTED.items()))
+    lines = "".join(f"seta {name} {value}\n" for name, (value, _) in CORRECTED.items())
+    newer_package(home, MAKING_CORRECTIONS + lines)
     for _ in range(2):
         engine = start()
         enter_game(engine)

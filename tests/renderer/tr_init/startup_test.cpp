@@ -2,6 +2,7 @@
 #include "core/command/command.h"
 #include "core/cvar/legacy_cvar.h"
 #include "core/cvar/registry.h"
+#include "core/scope_guard.h"
 #include "core/text/strings.h"
 #include "renderer/gl_shader/programs.h"
 #include "renderer/tr_cmds/test_card.h"
@@ -13,6 +14,7 @@
 #include "renderer/tr_common/gl/window_system.h"
 #include "renderer/tr_common/globals/globals.h"
 #include "renderer/tr_common/globals/tr.h"
+#include "renderer/tr_image/registry.h"
 #include "renderer/tr_init/capabilities.h"
 
 #include <GL/glew.h>
@@ -159,6 +161,72 @@ TEST_F(Startup, APackagesWindowFitsTheDisplayAndThePlayersOwnSizeStays)
     Restart();
     EXPECT_EQ(config.windowWidth, 1920);
     EXPECT_EQ(config.windowHeight, 1080);
+}
+
+// The size in use that a package's mode led to is the package's: the player's own saved custom size is the player's
+// line until the package's change of it, which the record of what the package changed hears of and puts back.
+TEST_F(Startup, TheSizeOfAPackagesModeIsThePackagesOverThePlayersCustomSize)
+{
+    for (const auto& [name, side] : {std::pair{"r_customwidth", "2400"}, {"r_customheight", "1000"}}) {
+        Set(name, side);
+        Cvar::AddFlags(name, Cvar::ARCHIVED);
+    }
+    Cmd::ExecuteOwnedCommand("seta r_mode 19", PACKAGE);
+    Start();
+    EXPECT_EQ(config.windowWidth, 1920);
+    EXPECT_EQ(config.windowHeight, 1080);
+    const std::vector<Cvar::ArchivedCvar> saved = Cvar::ArchiveEntries();
+    for (const auto& [sideName, side] : {std::pair{"r_customwidth", 1920}, {"r_customheight", 1080}}) {
+        const std::string name = sideName; // clang 14 captures no structured binding
+        EXPECT_EQ(Cvar::SetterOf(name), PACKAGE) << name;
+        const auto entry =
+            std::find_if(saved.begin(), saved.end(), [&](const auto& line) { return line.name == name; });
+        ASSERT_NE(entry, saved.end()) << name;
+        EXPECT_EQ(entry->line, Str::Format("seta %s %d\n", name, side));
+        EXPECT_EQ(entry->setter, PACKAGE) << name;
+    }
+
+    // The player's own mode and custom size lead to a size that is the engine's record, as they always did.
+    Set("r_customwidth", "2400");
+    Set("r_mode", "5");
+    Restart();
+    EXPECT_EQ(Cvar::SetterOf("r_customwidth"), (Cmd::CommandOwner{.engine = true}));
+}
+
+// A window that a package's in_nograb keeps from the full screen is the package's change: the player's saved
+// r_fullscreen stays the player's line until the package's correction of it, which leaves with the package.
+TEST_F(Startup, FullscreenThatAPackagesNoGrabRefusesIsThePackagesChange)
+{
+    Set("r_fullscreen", "1");
+    Cvar::AddFlags("r_fullscreen", Cvar::ARCHIVED);
+    Cmd::ExecuteOwnedCommand("seta in_nograb 1", PACKAGE);
+    const Util::ScopeGuard grab([] { Cmd::ExecuteOwnedCommand("set in_nograb 0", PACKAGE); });
+    Start();
+    EXPECT_THAT(log.Text(), HasSubstr("Fullscreen not allowed with in_nograb 1"));
+    EXPECT_EQ(r_fullscreen->integer, 0);
+    EXPECT_EQ(Cvar::SetterOf("r_fullscreen"), PACKAGE);
+    const std::vector<Cvar::ArchivedCvar> saved = Cvar::ArchiveEntries();
+    const auto entry =
+        std::find_if(saved.begin(), saved.end(), [](const auto& line) { return line.name == "r_fullscreen"; });
+    ASSERT_NE(entry, saved.end());
+    EXPECT_EQ(entry->setter, PACKAGE);
+}
+
+// The anisotropy that a driver offers less of than a package asked for is the package's, corrected at once.
+TEST_F(Startup, TheAnisotropyOfAPackagesValueIsCorrectedAsThePackages)
+{
+    Cmd::ExecuteOwnedCommand("seta r_ext_texture_filter_anisotropic 64", PACKAGE);
+    Start();
+    // As a hardware driver offers it, which no software rasterizer is given.
+    const glconfig2_t offered = glConfig2;
+    const Util::ScopeGuard restore([offered] { glConfig2 = offered; });
+    glConfig2.anisotropicFiltering = true;
+    glConfig2.anisotropyMax = 16;
+    GL_TextureMode("GL_LINEAR_MIPMAP_LINEAR");
+    EXPECT_EQ(r_ext_texture_filter_anisotropic->value, 16);
+    EXPECT_EQ(Cvar::SetterOf("r_ext_texture_filter_anisotropic"), PACKAGE);
+    EXPECT_THAT(Cvar::ArchiveText(), HasSubstr("seta r_ext_texture_filter_anisotropic 16"));
+    Cmd::ExecuteOwnedCommand("set r_ext_texture_filter_anisotropic 4", PACKAGE);
 }
 
 // Mode 3 itself, as after a crash, is tried again when it asked for more than the plain context; what SDL kept of the

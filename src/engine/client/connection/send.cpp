@@ -4,6 +4,7 @@
 #include "client/cvars.h"
 #include "client/movement/user_command.h"
 #include "client/state.h"
+#include "core/cvar/rights.h"
 #include "core/log/log.h"
 #include "core/text/c_strings.h"
 #include "network/coding/delta.h"
@@ -22,12 +23,13 @@ constexpr int MAX_PACKET_DUP = 5;
 // Leaves room for one more reliable command and all user commands, at the longest codes.
 constexpr int MAX_SIZE_BEFORE_COMMAND = MAX_MSGLEN - 4 * MAX_STRING_CHARS;
 
-// Sets the cvar back when it is out of range.
+// Sets the cvar back when it is out of range. Unlike a plain set, made as whoever ran the frame, which saved a
+// downloaded package's value corrected as no one's, so that it stayed after the package, it is the value's setter's.
 int ClampedValue(const cvar_t& cvar, int min, int max)
 {
     const int value = std::clamp(cvar.integer, min, max);
     if (value != cvar.integer) {
-        Cvar_Set(cvar.name, std::to_string(value));
+        Cvar::CorrectValue(cvar.name, std::to_string(value));
     }
     return value;
 }

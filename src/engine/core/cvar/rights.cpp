@@ -198,17 +198,25 @@ void RaiseOthersValueToFloor(std::string_view name)
 // package's script makes at that point would hold for this run only.
 void CorrectValue(std::string_view name, std::string_view value)
 {
+    CorrectValueDerivedFrom(name, value, name);
+}
+
+void CorrectValueDerivedFrom(std::string_view name, std::string_view value, std::string_view source)
+{
     const cvarRecord_t* record = FindRecord(name);
+    const cvarRecord_t* derivedFrom = FindRecord(source);
+    // The corrected value's own setter, when it is someone else's; otherwise the source's.
+    const cvarRecord_t* owner = record && record->setter.Foreign() ? record : derivedFrom;
     // A player-only setting holds none of others' values, and the setter's change would be refused.
-    if (!record || !record->setter.Foreign() || (record->flags & PLAYER_ONLY)) {
+    if (!record || !owner || !owner->setter.Foreign() || (record->flags & PLAYER_ONLY)) {
         const Cmd::EngineWorkScope engineWork;
         Cvar_SetImmediately(name, value);
         return;
     }
     std::optional<bool>& forThisRun = Util::Immortal<Rights>().correctionForThisRun;
     const Util::ScopeGuard restore([&forThisRun, outer = forThisRun] { forThisRun = outer; });
-    forThisRun = record->saved.has_value();
-    const Cmd::OwnerScope setter(record->setter);
+    forThisRun = owner->saved.has_value();
+    const Cmd::OwnerScope setter(owner->setter);
     Cvar_SetImmediately(name, value);
 }
 

@@ -1,6 +1,7 @@
 // Who may change a cvar: the player-only settings, what a game module registers and marks, the bounds on what others
 // create, whose changes hold for this run only, the floors of others' values, and whose the engine's corrections are.
-// Shared by the files of this folder, except CorrectValue, which the renderer and the server call.
+// Shared by the files of this folder, except the corrections, which the renderer, the server, the client and the input
+// call.
 #pragma once
 
 #include "core/cvar/record.h"
@@ -66,6 +67,11 @@ void RaiseOthersValueToFloor(std::string_view name);
 // else's it is that value's setter's change: saved when the value was saved, for this run only when that held for
 // this run only.
 void CorrectValue(std::string_view name, std::string_view value);
+
+// As CorrectValue, for a value that the engine derives from another's, such as the window's size in use from the mode:
+// when the corrected value is the player's or no one's, it is the source's setter's change, saved or for this run only
+// as the source's value is, and the engine's own work when the source is the player's or no one's too.
+void CorrectValueDerivedFrom(std::string_view name, std::string_view value, std::string_view source);
 
 // While CorrectValue changes another's value: whether the change holds for this run only, as the corrected value did,
 // whoever the setter is. None otherwise, and the running owner decides.

@@ -3,6 +3,7 @@
 
 #include "core/log/log.h"
 #include "core/text/strings.h"
+#include "renderer/tr_common/cvars/cvar_range.h"
 #include "renderer/tr_common/cvars/extensions.h"
 #include "renderer/tr_common/gl/gl_state.h"
 #include "renderer/tr_common/globals/globals.h"
@@ -62,13 +63,15 @@ float Anisotropy(const image_t& image)
     return wanted >= 1.0f ? std::min(wanted, glConfig2.anisotropyMax) : 1.0f;
 }
 
+// Unlike a plain set, made as whoever led to the frame and waiting for a restart, which saved a downloaded package's
+// value corrected as no one's, so that it stayed after the package, the correction is the value's setter's, at once.
 void CorrectAnisotropyCvar()
 {
-    const cvar_t& cvar = *r_ext_texture_filter_anisotropic;
-    if (cvar.value > glConfig2.anisotropyMax) {
-        ri.Cvar_Set(cvar.name.c_str(), Str::Format("%f", glConfig2.anisotropyMax).c_str());
-    } else if (!(cvar.value >= 1.0f)) {
-        ri.Cvar_Set(cvar.name.c_str(), "1.0");
+    cvar_t* cvar = r_ext_texture_filter_anisotropic;
+    if (cvar->value > glConfig2.anisotropyMax) {
+        R_SetCvarNow(cvar, Str::Format("%f", glConfig2.anisotropyMax));
+    } else if (!(cvar->value >= 1.0f)) {
+        R_SetCvarNow(cvar, "1.0");
     }
 }
 

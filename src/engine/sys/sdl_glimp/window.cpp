@@ -2,6 +2,7 @@
 #include "sys/sdl_glimp/window.h"
 
 #include "core/command/command.h"
+#include "core/cvar/rights.h"
 #include "core/error.h"
 #include "core/text/strings.h"
 #include "filesystem/start_guard.h"
@@ -10,6 +11,7 @@
 #include "renderer/tr_common/cvars/window.h"
 #include "renderer/tr_common/gl/window_system.h"
 #include "renderer/tr_common/globals/globals.h"
+#include "renderer/tr_init/video_modes.h"
 #include "sys/sdl_glimp/icon.h"
 #include "sys/sdl_glimp/modes.h"
 #include "sys/sdl_glimp/render_thread.h"
@@ -97,23 +99,32 @@ bool AllowFullscreen()
         return true;
     }
     glConfigLog.Notice("Fullscreen not allowed with in_nograb 1");
-    R_SetCvarNow(r_fullscreen, "0");
+    // Unlike the engine's own correction, which saved a package's in_nograb over the player's full screen for good,
+    // it is the setter's of in_nograb when r_fullscreen is the player's.
+    Cvar::CorrectValueDerivedFrom(r_fullscreen->name, "0", "in_nograb");
     r_fullscreen->modified = false;
     return false;
 }
 
 // Unlike the configured size, the start's fallback size is not saved: the player's own stays in the player's files.
-// The configured size in use, fitted to the display when others chose it, is the custom size's setter's correction.
+// The configured size in use, fitted to the display when others chose it, is the custom size's setter's correction;
+// that of any other mode is derived from the mode, and is the mode's setter's. Unlike a mode's size recorded as the
+// engine's own work, which a package's mode saved over the player's custom size for good, it is the package's then.
 // A size that the cvar holds already is not set again, which would save it.
-void RecordSize(const ModeSize& size, SizeRecord record)
+void RecordSize(const ModeSize& size, SizeRecord record, int mode)
 {
     glConfig.windowWidth = size.width;
     glConfig.windowHeight = size.height;
     glConfigLog.Notice(" %d %d", size.width, size.height);
-    const auto set = record == SizeRecord::Saved ? R_SetCvarNow : R_SetCvarForThisRun;
     for (const auto& [cvar, side] : {std::pair{&r_customwidth, size.width}, {&r_customheight, size.height}}) {
-        if (const std::string text = std::to_string(side); (*cvar)->string != text || (*cvar)->latchedString) {
-            set(*cvar, text);
+        const std::string text = std::to_string(side);
+        if ((*cvar)->string == text && !(*cvar)->latchedString) {
+            continue;
+        }
+        if (record == SizeRecord::ThisRunOnly) {
+            R_SetCvarForThisRun(*cvar, text);
+        } else {
+            Cvar::CorrectValueDerivedFrom((*cvar)->name, text, mode == R_MODE_CUSTOM ? (*cvar)->name : r_mode->name);
         }
     }
 }
@@ -320,7 +331,7 @@ WindowStart GLimp_StartDriverAndSetMode(int mode, bool fullscreen, bool noBorder
                          size->width, size->height, MAX_WINDOW_SIDE, MAX_WINDOW_AREA);
         return WindowStart::SizeRefused;
     }
-    RecordSize(*size, sizeRecord);
+    RecordSize(*size, sizeRecord, mode);
 
     const int position = static_cast<int>(r_centerWindow->integer ? SDL_WINDOWPOS_CENTERED_DISPLAY(display)
                                                                   : SDL_WINDOWPOS_UNDEFINED_DISPLAY(display));

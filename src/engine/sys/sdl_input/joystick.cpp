@@ -4,6 +4,7 @@
 #include "client/input/key_names.h"
 #include "client/state.h"
 #include "core/cvar/legacy_cvar.h"
+#include "core/cvar/rights.h"
 #include "core/events.h"
 #include "core/log/log.h"
 #include "sys/sdl_input/keyboard.h"
@@ -261,8 +262,10 @@ int ChooseDevice()
         Log::Debug("[%d] %s", index, DeviceName(index));
     }
     const cvar_t* in_joystickNo = Cvar_Get("in_joystickNo", "0", Cvar::NONE);
+    // Unlike a plain set, made as whoever started the input, which saved a downloaded package's choice corrected as
+    // no one's, so that it stayed after the package, the correction is the value's setter's.
     if (in_joystickNo->integer < 0 || in_joystickNo->integer >= count) {
-        Cvar_Set("in_joystickNo", "0");
+        Cvar::CorrectValue("in_joystickNo", "0");
     }
     return in_joystickNo->integer;
 }
