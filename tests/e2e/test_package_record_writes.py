@@ -99,3 +99,21 @@ def test_after_a_kill_the_players_autoexec_still_makes_a_line_the_players(start,
     assert engine.cvar("t.tick") == "3"
     engine.quit()
     assert "t.tick" not in record(home), record(home)
+
+
+def test_a_failed_write_of_the_players_file_is_tried_again_and_at_the_quit(start, home):
+    (home / "config/autogen.cfg").write_text("seta sensitivity 5\n")
+    blocker = home / "config/autogen.cfg.tmp"  # in the place of the file's temporary file
+    engine = start(home=home)
+    for value, quit_at_once in (("7", False), ("8", True)):
+        blocker.mkdir()
+        engine.run(f"seta sensitivity {value}", frames=5)
+        assert f"seta sensitivity {value}\n" not in players_file(home, "autogen.cfg")
+        blocker.rmdir()
+        if quit_at_once:
+            engine.quit()
+        deadline = time.monotonic() + HANG_DEADLINE
+        while f"seta sensitivity {value}\n" not in players_file(home, "autogen.cfg"):
+            assert not quit_at_once, "the quit did not write the player's change that a failed write left out"
+            assert time.monotonic() < deadline, "the player's change was not written once it could be"
+            engine.wait_frames(5)

@@ -132,7 +132,7 @@ public:
     // The first frame that ends has been drawn, and the console has taken the commands that waited.
     void Frame() override
     {
-        PackageChanges::RetryKeptBackWrites();
+        PackageChanges::RetryKeptBackWrites(false);
         Com_Frame();
         // Unlike a frame that is only the engine's frame, the first one ends the start's reading of the bindings: the
         // commands held back for the window have run by then.
@@ -164,6 +164,7 @@ public:
         if (error) {
             ShowErrorBox(message);
         } else {
+            PackageChanges::RetryKeptBackWrites(true);
             IgnoringDrops(Com_WriteChangedConfiguration);
         }
         if (com_cl_running && com_cl_running->integer) {

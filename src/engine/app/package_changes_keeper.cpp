@@ -58,6 +58,8 @@ struct KeptBackWrites {
     int dueAt = 0;
 };
 std::optional<KeptBackWrites> keptBackWrites;
+// The files that the turn's writes were asked for, from before them to after them.
+KeptBackWrites writing;
 
 // One warning a run: every change past a room would say the same.
 void WarnNoRoom(const Target& target, std::string_view package)
@@ -368,6 +370,7 @@ bool WriteRecord(const Record& toWrite)
 // write as it holds them, and the writes are tried again.
 void BeforeConfigurationWrites(bool settings, bool bindings)
 {
+    writing = {settings, bindings};
     if (!settings && !bindings) {
         return;
     }
@@ -413,20 +416,26 @@ LinesInPlace LinesKeptBack(PlayersFile file)
 // After the engine's writes of the player's files: the record follows what they hold, and is written beside them.
 void AfterConfigurationWrites(bool settings, bool bindings)
 {
-    if (keepingBack) {
-        // Unlike a write that waits for the next change once its mark is cleared, this one is tried again a little
-        // later; until then the files hold what the record last written knows.
-        keepingBack = false;
-        const KeptBackWrites earlier = keptBackWrites.value_or(KeptBackWrites{});
-        keptBackWrites = {earlier.settings || settings, earlier.bindings || bindings,
-                          Sys::Milliseconds() + RETRY_WRITES_MSEC};
-        return;
-    }
+    // Unlike a write that waits for the next change once its mark is cleared, one that the record kept back, or that
+    // failed itself, is tried again a little later: a player's change that a failed write left out is saved once the
+    // disk takes it, or at the quit. Until then the files hold what the record last written knows.
+    const KeptBackWrites asked = std::exchange(writing, KeptBackWrites{});
+    const bool retrySettings = asked.settings && (keepingBack || !settings);
+    const bool retryBindings = asked.bindings && (keepingBack || !bindings);
+    const bool keptBack = std::exchange(keepingBack, false);
     // The record took this write: a file that an earlier one kept back and this one did not write goes at the next.
     if (const std::optional<KeptBackWrites> earlier =
-            settings || bindings ? std::exchange(keptBackWrites, std::nullopt) : std::nullopt) {
-        cvar_modifiedFlags |= earlier->settings && !settings ? Cvar::ARCHIVED : 0;
-        bindingsModified |= earlier->bindings && !bindings;
+            !keptBack && (settings || bindings) ? std::exchange(keptBackWrites, std::nullopt) : std::nullopt) {
+        cvar_modifiedFlags |= earlier->settings && !settings && !retrySettings ? Cvar::ARCHIVED : 0;
+        bindingsModified |= earlier->bindings && !bindings && !retryBindings;
+    }
+    if (retrySettings || retryBindings) {
+        const KeptBackWrites earlier = keptBackWrites.value_or(KeptBackWrites{});
+        keptBackWrites = {earlier.settings || retrySettings, earlier.bindings || retryBindings,
+                          Sys::Milliseconds() + RETRY_WRITES_MSEC};
+    }
+    if (keptBack) {
+        return;
     }
     if (settings) {
         FileWritten(PlayersFile::SETTINGS);
@@ -473,9 +482,9 @@ void RunPlayersFile(std::string_view name, std::string_view exec)
     Cmd::BufferPlayerCommands(exec, false, Cmd::PlayerOrigin::PLAYERS_FILES);
 }
 
-void RetryKeptBackWrites()
+void RetryKeptBackWrites(bool quitting)
 {
-    if (!keptBackWrites || Sys::Milliseconds() - keptBackWrites->dueAt < 0) {
+    if (!keptBackWrites || (!quitting && Sys::Milliseconds() - keptBackWrites->dueAt < 0)) {
         return;
     }
     cvar_modifiedFlags |= keptBackWrites->settings ? Cvar::ARCHIVED : 0;

@@ -19,9 +19,10 @@ void BeginStart(bool resetConfig);
 // it what packages that are gone changed, that text, as the player's files run.
 void RunPlayersFile(std::string_view name, std::string_view exec);
 
-// At each frame, before the player's files may be written: a write that the record kept back, because it could not be
-// written itself, is tried again once it is due.
-void RetryKeptBackWrites();
+// At each frame, before the player's files may be written, and before the quit's write of them: a write that the
+// record kept back, because it could not be written itself, or that failed, is tried again once it is due, and at the
+// quit whenever it is.
+void RetryKeptBackWrites(bool quitting);
 
 // Once the start has read the player's file back: makes its saved lines of the packages that are there theirs, and
 // puts back, as the player's, what the record holds of it for the packages that are gone or given up. Settings are
