@@ -2,6 +2,7 @@
 player's: a deleted package's lines are put back only where they are still as it left them, before the start runs the
 player's files, and a file that only packages brought keeps what the player added to it."""
 import re
+import zipfile
 
 import pytest
 
@@ -10,6 +11,7 @@ from puppet import Puppet
 from test_app_package_changes import KEY_F8, PACKAGE, PUPPET, record
 from test_player_files import bindings, players_file
 from test_players_files_owners import CONSOLE_COMMAND, SET_BINDING, in_game
+from test_package_fallback import copy_package, real_package
 from test_start_guard import newer_package
 
 PACKAGES_G = 'bind       hw:g "echo pkg-g"\n'
@@ -193,3 +195,24 @@ def test_the_players_files_deleted_by_hand_put_nothing_back_over_autoexec(start,
     assert "seta m_yaw 0.06\n" in players_file(home, "autogen.cfg")
     assert record(home) == ""
 
+
+
+def test_a_file_left_out_is_rewritten_without_the_packages_lines_when_nothing_else_changes_it(start, home):
+    """A profile whose bindings file only the module's binding brought, and a deletion start whose base package binds
+    nothing, so that no other change marks the file for writing."""
+    with_package(home)
+    module_binds_g(start, home)
+    assert "only-through-packages binding" in record(home), record(home)
+    (home / PACKAGE).unlink()
+    source = real_package("vostrel")
+    with zipfile.ZipFile(source) as original:
+        defaults = original.read("default.cfg").decode()
+    unbound = "".join(line for line in defaults.splitlines(True) if not re.match(r"\s*(bind|unbindall)\b", line))
+    copy_package(source, home / "pkg/vostrel_98.hpk", {"default.cfg": unbound})
+    engine = start(home=home)
+    assert "echo pkg-g" not in bindings(engine)
+    engine.wait_frames(2)
+    engine.quit()
+    assert record(home) == ""
+    path = home / "config/keybindings.cfg"
+    assert not path.exists() or "pkg-g" not in path.read_text(), path.read_text()

@@ -2,10 +2,15 @@
 short, and while the record cannot be written: at the next start each line that a package left is known as the
 package's, a line that is what the player had before is the player's, and after the package is deleted nothing of it
 is left."""
+import os
 import re
 import shutil
+import subprocess
+import tempfile
 import time
+from pathlib import Path
 
+from harness import wait_until
 from puppet import Puppet
 from test_app_package_changes import PACKAGE, PUPPET, RECORD, record
 from test_player_files import players_file
@@ -80,6 +85,22 @@ def test_while_the_record_cannot_be_written_the_file_keeps_the_packages_line_as_
         engine.wait_frames(1)
         writes.add((home / "config/autogen.cfg").stat().st_ino)
     assert len(writes) <= time.monotonic() - began + 2, len(writes)
+
+    # Nor is the record itself: each attempt clears its temporary file's place, and opens it, in the directory's way.
+    attempts = tempfile.NamedTemporaryFile()
+    tracer = subprocess.Popen(["strace", "-f", "-qq", "-o", attempts.name, "-p", str(engine.process.pid), "-P",
+                               os.path.realpath(blocker), "-e", "trace=all"])
+    try:
+        wait_until(lambda: f"TracerPid:\t{tracer.pid}\n" in Path(f"/proc/{engine.process.pid}/status").read_text(),
+                   "the tracer")
+        began = time.monotonic()
+        engine.wait_frames(40)
+        traced = time.monotonic() - began
+    finally:
+        tracer.kill()
+        tracer.wait()
+    tried = len(Path(attempts.name).read_text().splitlines())
+    assert tried <= 2 * (traced + 2), tried
 
     blocker.rmdir()
     deadline = time.monotonic() + HANG_DEADLINE

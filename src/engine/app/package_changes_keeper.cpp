@@ -58,6 +58,8 @@ struct KeptBackWrites {
     int dueAt = 0;
 };
 std::optional<KeptBackWrites> keptBackWrites;
+// A record that could not be written after a turn that wrote neither file is tried again from then on.
+int recordDueAt = 0;
 // The files that the turn's writes were asked for, from before them to after them.
 KeptBackWrites writing;
 
@@ -279,6 +281,12 @@ void PrepareTextToRun(PlayersFile file)
         return;
     }
     changed = true;
+    // The file on disk still holds the gone package's lines, which the record no longer names: the first write
+    // rewrites it, whatever else changes, and after the record's.
+    KeptBackWrites rewrite = keptBackWrites.value_or(KeptBackWrites{});
+    (file == PlayersFile::SETTINGS ? rewrite.settings : rewrite.bindings) = true;
+    rewrite.dueAt = Sys::Milliseconds();
+    keptBackWrites = rewrite;
     NoticePuttingBack(gone);
     const bool onlyThroughPackages = record.OnlyThroughPackages(file) && !record.HasEntries(file);
     std::set<std::string, std::less<>> goneLines;
@@ -443,8 +451,10 @@ void AfterConfigurationWrites(bool settings, bool bindings)
     if (bindings) {
         FileWritten(PlayersFile::BINDINGS);
     }
-    if (changed) {
+    // Unlike a record written whenever it changed, one that failed waits, as the files do, unless they were written.
+    if (changed && (settings || bindings || Sys::Milliseconds() - recordDueAt >= 0)) {
         changed = !WriteRecord(record);
+        recordDueAt = changed ? Sys::Milliseconds() + RETRY_WRITES_MSEC : 0;
     }
 }
 
