@@ -144,8 +144,9 @@ TEST_F(ModuleProcess, DiesOrHangs)
 // stops at the bounds of one engine frame.
 TEST_F(ModuleProcess, FloodsNoLongerThanTheLimitOfAFrame)
 {
-    host.Start(VM::TYPE_NACL);
+    // The start's own calls are of the same engine frame, and take their share of its bound.
     const auto start = std::chrono::steady_clock::now();
+    host.Start(VM::TYPE_NACL);
     EXPECT_THAT(
         DropMessage([] { host.SendMsg<Probe::FailMsg>(Fault::Flood); }),
         MatchesRegex(
@@ -173,8 +174,8 @@ TEST_F(ModuleProcess, SharesTheBoundAmongAllOfAFramesCalls)
     // A little more than a quarter of the bound: three calls leave 1.1 s of it for their round trips on a loaded
     // machine, and the fourth passes it however fast the machine.
     static constexpr int CALL_MS = std::chrono::milliseconds(VM::FRAME_CALL_LIMIT).count() * 26 / 100;
-    host.Start(VM::TYPE_NACL);
     const auto start = std::chrono::steady_clock::now();
+    host.Start(VM::TYPE_NACL);
     std::string drop;
     int calls = 0;
     while (drop.empty() && calls < 10) {
