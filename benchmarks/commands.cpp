@@ -1,12 +1,19 @@
 // Reading command text from a script, against a bare pass over the same text once its cvars are expanded: each line's
 // end found with memchr and the line copied.
+#include "client/input/bind_commands.h"
+#include "client/input/key_names.h"
 #include "core/command/command.h"
 #include "core/cvar/registry.h"
+#include "support/log_capture.h"
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <string>
+
+// The client routes waiting events through this: a program that never opens a window has none.
+void Com_EventLoop() {}
 
 namespace {
 
@@ -14,17 +21,20 @@ namespace {
 constexpr size_t VALUE_BYTES = 4000;
 constexpr int LONG_LINES = 100;
 constexpr int SHORT_LINES = 10'000;
+// The keys of the long lines are the characters from here on, which no keyboard layout has to know.
+constexpr int32_t FIRST_KEY = 0x3000;
 
-// Keeps its command line the way a binding given before the window exists is kept for later: escaped whole.
-std::string held;
-const Cmd::FunctionCmd holdCmd("bench.hold", Cmd::BASE, "", [](const Cmd::Args& args) { held = args.EscapedArgs(0); });
 const Cmd::FunctionCmd ignoreCmd("bench.ignore", Cmd::BASE, "", [](const Cmd::Args&) {});
 
+// A player's file that binds keys before the window exists, so that `bind` holds each line back, escaped whole. The
+// keys are distinct, so that every line stays held, and the same at each reading, so that a reading replaces the last
+// one's lines and what is held stays within the player's room.
 std::string LongScript()
 {
     std::string script;
     for (int line = 0; line < LONG_LINES; line++) {
-        script += "bench.hold F7 $bench.v$$bench.v$$bench.v$$bench.v$\n";
+        const std::string key = Cmd::Escape(Keyboard::KeyToString(Keyboard::Key::FromCharacter(FIRST_KEY + line)));
+        script += "bind " + key + " $bench.v$$bench.v$$bench.v$$bench.v$\n";
     }
     return script;
 }
@@ -92,9 +102,36 @@ void BarePass(benchmark::State& state, const std::string& script)
     }
 }
 
+// The start's reading of the player's files, before the window exists.
+void ReadPlayersFile(const std::string& script)
+{
+    Cmd::BufferPlayerCommands(script, true, Cmd::PlayerOrigin::PLAYERS_FILES);
+    Cmd::ExecuteCommandBuffer();
+}
+
 void LongCommands(benchmark::State& state)
 {
-    RunScript(state, LongScript());
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        state.SkipWithError("the window's video runs, so bind would set its keys at once rather than hold them back");
+        return;
+    }
+    SetValues();
+    const std::string script = LongScript();
+    {
+        // Once before the timing: a line refused, too long or past the room, would be read for less than a held one.
+        const Support::LogCapture log;
+        ReadPlayersFile(script);
+        if (!Keyboard::HasDeferredBindCommands() || log.Contains("Not keeping") || log.Contains("Not binding")) {
+            static std::string why;
+            const std::string printed = log.Text();
+            why = "bind did not hold every line back: " + printed.substr(0, printed.find('\n'));
+            state.SkipWithError(why.c_str());
+            return;
+        }
+    }
+    for (auto _ : state) {
+        ReadPlayersFile(script);
+    }
 }
 
 void LongCommandsBare(benchmark::State& state)

@@ -27,8 +27,8 @@ RATIOS = [
 ]
 
 # Judged by their CPU times, as their goals are set: both sides run on the benchmark's thread alone. The first is the
-# start that reads a player's file of long bindings before the window exists; the second is held to the figure that the
-# reader of one byte at a time gave, 71× (docs/performance.md).
+# start that reads a player's file of long bindings before the window exists, through `bind`, which holds each back; the
+# second is held to the figure that the reader of one byte at a time gave, 71× (docs/performance.md).
 CPU_RATIOS = [
     ("reading 100 long commands, held back, of 16 kB once expanded", "LongCommands", "LongCommandsBare", 50),
     ("reading 10000 short commands", "ShortCommands", "ShortCommandsBare", 71),
@@ -40,12 +40,20 @@ def row(work, measured, reference, result, limit, unit, cpu="—"):
     print(f"| {work} | {measured} | {reference} | {result:.2f}{unit} | {limit}{unit} | {verdict} | {cpu} |", flush=True)
 
 
-def report_benchmarks(scratch):
-    output = scratch / "results.json"
-    subprocess.run([BIN_DIR.parent / "benchmarks/halvane_bench", f"--benchmark_out={output}", "--benchmark_min_time=0.1",
+# The programs of the benchmarks: reading commands links the client, which the others' server fixture stands in for.
+PROGRAMS = ["halvane_bench", "halvane_commands_bench"]
+
+
+def run_benchmarks(program, scratch):
+    output = scratch / f"{program}.json"
+    subprocess.run([BIN_DIR.parent / "benchmarks" / program, f"--benchmark_out={output}", "--benchmark_min_time=0.1",
                     "--benchmark_repetitions=15", "--benchmark_enable_random_interleaving"],
                    stdout=subprocess.DEVNULL, check=True)
-    runs = [run for run in json.loads(output.read_text())["benchmarks"] if run["run_type"] == "iteration"]
+    return [run for run in json.loads(output.read_text())["benchmarks"] if run["run_type"] == "iteration"]
+
+
+def report_benchmarks(scratch):
+    runs = [run for program in PROGRAMS for run in run_benchmarks(program, scratch)]
     assert not (failed := [run for run in runs if run.get("error_occurred")]), failed
 
     def median(name, field="real_time"):
