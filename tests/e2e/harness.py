@@ -5,6 +5,7 @@ import itertools
 import os
 import re
 import shutil
+import socket
 import subprocess
 import threading
 import time
@@ -31,6 +32,8 @@ DEFAULT_CVARS = {
 
 # No test may leave one of these in the log.
 FORBIDDEN_LINES = re.compile(r"OpenGL error|Mesa: User error|Sanitizer|runtime error:")
+# The server's throttle drops a remote console request that it takes in less than 180 ms after the previous one.
+RCON_REQUEST_INTERVAL_SECONDS = 0.25
 
 
 def wait_until(condition, what, timeout=TIMEOUT):
@@ -68,6 +71,23 @@ def set_options(cvars):
 def engine_command_line(home, arguments=(), cvars=None):
     options = set_options({**DEFAULT_CVARS, **(cvars or {})})
     return [str(word) for word in (BIN_DIR / "halvane", "-homepath", home, *options, *arguments)]
+
+
+def rcon_replies(engine, password, commands):
+    """Sends the commands to the engine's server from a peer on loopback, as an operator on another machine would, each
+    in a request of its own once the server took the previous one, and gives the text of the replies that came before
+    the reply to a last one that prints."""
+    port = int(engine.cvar("net_currentPort"))
+    answers = []
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as peer:
+        peer.settimeout(TIMEOUT)
+        for command in [*commands, "echo the operator is done"]:
+            peer.sendto(b"\xff\xff\xff\xff" + f"rcon {password} {command}".encode(), ("127.0.0.1", port))
+            engine.wait_for(f"^Rcon from 127\\.0\\.0\\.1:.*\n{re.escape(command)}$")
+            time.sleep(RCON_REQUEST_INTERVAL_SECONDS)
+        while b"the operator is done" not in (answer := peer.recv(65536)):
+            answers.append(answer.decode(errors="replace"))
+    return "".join(answers)
 
 
 def socket_directory(home):

@@ -1,6 +1,7 @@
 """What the player changes by hand in the files of settings and bindings, or in autoexec.cfg and teamconfig.cfg, is the
 player's: a deleted package's lines are put back only where they are still as it left them, before the start runs the
 player's files, and a file that only packages brought keeps what the player added to it."""
+import contextlib
 import re
 import zipfile
 
@@ -22,15 +23,39 @@ def with_package(home, configuration=""):
     newer_package(home, configuration, extra={"cgame-x86_64.nexe": PUPPET.read_bytes()})
 
 
-def module_binds_g(start, home):
+@contextlib.contextmanager
+def module_in_game(start, home):
+    """Gives the package's module of a start that has gone into the game; the run quits at the block's end."""
     engine = start(home=home)
     module = Puppet(engine)
     in_game(engine)
-    module.tell(CONSOLE_COMMAND, 'bind g "echo pkg-g"; echo bound')
-    engine.wait_for("^bound")
+    yield module
     engine.quit()
+
+
+def module_runs(start, home, commands):
+    """A run in which the package's module has the console run the commands."""
+    with module_in_game(start, home) as module:
+        module.tell(CONSOLE_COMMAND, f"{commands}; echo the module ran its commands")
+        module.engine.wait_for("^the module ran its commands")
+
+
+def module_binds_g(start, home):
+    module_runs(start, home, 'bind g "echo pkg-g"')
     assert PACKAGES_G in players_file(home, "keybindings.cfg")
     assert "binding 0 hw:g " in record(home), record(home)
+
+
+def the_deletion_start_keeps(start, home, m_yaw, g):
+    """Deletes the package; the next start has the player's m_yaw and binding of g, saves that m_yaw, and leaves the
+    record empty."""
+    (home / PACKAGE).unlink()
+    engine = start(home=home)
+    assert engine.cvar("m_yaw") == m_yaw
+    assert f"hw:g → {g}" in bindings(engine)
+    engine.quit()
+    assert f"seta m_yaw {m_yaw}\n" in players_file(home, "autogen.cfg")
+    assert record(home) == ""
 
 
 def edit(home, name, old, new):
@@ -56,14 +81,8 @@ def test_hand_edits_of_a_recorded_setting_and_binding_stay_the_players(start, ho
         engine.quit()
         assert "m_yaw" not in record(home) and "hw:g" not in record(home), record(home)
 
-    (home / PACKAGE).unlink()
-    engine = start(home=home)
-    assert engine.cvar("m_yaw") == "0.05"
-    assert "hw:g → echo hand-g" in bindings(engine)
-    engine.quit()
-    assert "seta m_yaw 0.05\n" in players_file(home, "autogen.cfg")
+    the_deletion_start_keeps(start, home, "0.05", "echo hand-g")
     assert HANDS_G in players_file(home, "keybindings.cfg")
-    assert record(home) == ""
 
 
 def test_the_deletion_start_runs_the_players_values_and_autoexec_wins(start, home):
@@ -89,12 +108,9 @@ def test_the_deletion_start_runs_the_players_values_and_autoexec_wins(start, hom
 def only_through_packages_with_hand_added_f7(start, home):
     """A profile without bindings, whose file the module's binding brought, and the player's F7 added to it."""
     with_package(home)
-    engine = start(home=home)
-    module = Puppet(engine)
-    in_game(engine)
-    module.tell(SET_BINDING, KEY_F8, 0, "echo pkg-f8")
-    wait_until(lambda: "F8 → echo pkg-f8" in engine.run("bindlist"), "the module's binding")
-    engine.quit()
+    with module_in_game(start, home) as module:
+        module.tell(SET_BINDING, KEY_F8, 0, "echo pkg-f8")
+        wait_until(lambda: "F8 → echo pkg-f8" in module.engine.run("bindlist"), "the module's binding")
     assert "only-through-packages binding" in record(home), record(home)
     path = home / "config/keybindings.cfg"
     path.write_text(path.read_text() + 'bind F7 "echo hand-f7"\n')
@@ -155,12 +171,7 @@ def test_after_the_deletion_start_the_files_on_disk_hold_nothing_of_the_package(
     if players_settings:
         (home / "config/autogen.cfg").write_text(players_settings)
     with_package(home)
-    engine = start(home=home)
-    module = Puppet(engine)
-    in_game(engine)
-    module.tell(CONSOLE_COMMAND, "seta m_yaw 0.077; echo set")
-    engine.wait_for("^set")
-    engine.quit()
+    module_runs(start, home, "seta m_yaw 0.077")
     assert "seta m_yaw 0.077\n" in players_file(home, "autogen.cfg")
     assert "setting 0 m_yaw " in record(home), record(home)
 
@@ -187,14 +198,7 @@ def test_the_players_files_deleted_by_hand_put_nothing_back_over_autoexec(start,
     (home / "config/keybindings.cfg").unlink()
     (home / "config/autoexec.cfg").write_text('seta m_yaw 0.06\nbind g "echo auto-g"\n')
 
-    (home / PACKAGE).unlink()
-    engine = start(home=home)
-    assert engine.cvar("m_yaw") == "0.06"
-    assert "hw:g → echo auto-g" in bindings(engine)
-    engine.quit()
-    assert "seta m_yaw 0.06\n" in players_file(home, "autogen.cfg")
-    assert record(home) == ""
-
+    the_deletion_start_keeps(start, home, "0.06", "echo auto-g")
 
 
 def test_a_file_left_out_is_rewritten_without_the_packages_lines_when_nothing_else_changes_it(start, home):

@@ -1,11 +1,9 @@
 """The relay's password, a secret of the older cvars, is shown by no listing, print or description: not to the remote
 console's operator, not in the log, and not to a client module in the console lines it is given, even where the raw
 listing doubles the carets of a value."""
-import re
-import socket
 import time
 
-from harness import TIMEOUT, wait_until
+from harness import rcon_replies, wait_until
 from puppet import Puppet, encode, lib_path
 
 PASSWORD = "pa^1ss"
@@ -13,30 +11,13 @@ SHOWN = ("pa^1ss", "pa^^1ss")
 RCON_PASSWORD = "operator"
 EXECUTE_AFTER = 3 << 16 | 3
 CONSOLE_LINE = 10
-# The server's throttle drops a request that it takes in less than 180 ms after the previous one.
-REQUEST_INTERVAL_SECONDS = 0.25
 LISTINGS = ["listCvars net_socksPassword", "listCvars -raw net_socks", "net_socksPassword"]
-
-
-def replies(engine, commands):
-    """Sends each command from a peer on loopback, as an operator would, and gives the replies' text."""
-    port = int(engine.cvar("net_currentPort"))
-    answers = []
-    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as peer:
-        peer.settimeout(TIMEOUT)
-        for command in [*commands, "echo the operator is done"]:
-            peer.sendto(b"\xff\xff\xff\xff" + f"rcon {RCON_PASSWORD} {command}".encode(), ("127.0.0.1", port))
-            engine.wait_for(f"^Rcon from 127\\.0\\.0\\.1:.*\n{re.escape(command)}$")
-            time.sleep(REQUEST_INTERVAL_SECONDS)
-        while b"the operator is done" not in (answer := peer.recv(65536)):
-            answers.append(answer.decode(errors="replace"))
-    return "".join(answers)
 
 
 def test_the_remote_console_and_the_log_show_no_relay_password(start):
     engine = start("+devmap", "proving", cvars={"rcon.server.password": RCON_PASSWORD, "net_socksPassword": PASSWORD})
     wait_until(lambda: engine.cvar("sv_running") == "1", "the listen server")
-    answered = replies(engine, LISTINGS)
+    answered = rcon_replies(engine, RCON_PASSWORD, LISTINGS)
     assert "net_socksPassword" in answered and "(secret)" in answered, answered
     for shown in SHOWN:
         assert shown not in answered and shown not in engine.log

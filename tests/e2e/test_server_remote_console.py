@@ -1,10 +1,8 @@
 """What the remote console runs on the player's own listen server is the remote operator's, not the player's: it
 changes no setting that only the player changes, and the player's files come out of the run as they went in."""
 import re
-import socket
-import time
 
-from harness import TIMEOUT, wait_until
+from harness import rcon_replies, wait_until
 from test_player_files import players_file, write_players_files
 from test_start_guard import newer_package
 
@@ -14,8 +12,6 @@ REFUSED = "Warn: Not changing vm.cgame.debug for the remote console: only the pl
 # What a hostile operator, or a package's script that reached the console, would run on the player's engine.
 # The last one holds for the run only.
 ATTACK = ["unbindall", "seta vm.cgame.debug 1", "seta mine.setting 9"]
-# The server's throttle drops a request that it takes in less than 180 ms after the previous one.
-REQUEST_INTERVAL_SECONDS = 0.25
 
 
 def files(home):
@@ -37,23 +33,10 @@ def files_after_a_plain_run(start, home):
     return saved
 
 
-def rcon(engine, commands):
-    """Sends the commands from a peer on loopback, as an operator on another machine would, each in a request of its
-    own once the server took the previous one, and waits for the reply to a last one that prints."""
-    port = int(engine.cvar("net_currentPort"))
-    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as peer:
-        peer.settimeout(TIMEOUT)
-        for command in [*commands, "echo the operator is done"]:
-            peer.sendto(b"\xff\xff\xff\xff" + f"rcon {PASSWORD} {command}".encode(), ("127.0.0.1", port))
-            engine.wait_for(f"^Rcon from 127\\.0\\.0\\.1:.*\n{re.escape(command)}$")
-            time.sleep(REQUEST_INTERVAL_SECONDS)
-        assert b"the operator is done" in peer.recv(65536)
-
-
 def test_an_operators_commands_change_no_player_only_setting_nor_the_players_files(start, home):
     saved = files_after_a_plain_run(start, home)
     engine = start_listen_server(start)
-    rcon(engine, ATTACK)
+    rcon_replies(engine, PASSWORD, ATTACK)
     assert engine.cvar("vm.cgame.debug") == "off" and engine.cvar("mine.setting") == "9"
     assert len(re.findall(re.escape(REFUSED), engine.log)) == 1, engine.log[-3000:]
 

@@ -139,16 +139,7 @@ void AppendEscaped(std::string& output, std::string_view text)
         output += '"';
     }
     // The buffer cuts at a bare line feed even between quotes.
-    for (size_t i = 0; i < text.size(); i++) {
-        const size_t stop = Scan::Find<QUOTE | DOLLAR | BACKSLASH | LINE_FEED>(text, i);
-        output.append(text.substr(i, stop - i));
-        if (stop == text.size()) {
-            break;
-        }
-        output += '\\';
-        output += text[stop];
-        i = stop;
-    }
+    Scan::AppendBackslashed<QUOTE | DOLLAR | BACKSLASH | LINE_FEED>(output, text);
     if (quoted) {
         output += '"';
     }

@@ -26,21 +26,6 @@ constexpr uint8_t BARE_STOPS = QUOTED_STOPS | SLASH;
 constexpr uint8_t QUOTED_SPECIAL = QUOTED_STOPS;
 constexpr uint8_t BARE_SPECIAL = QUOTED_STOPS | SLASH | SEMICOLON;
 
-template <uint8_t special>
-void AppendEscaped(std::string& output, std::string_view value)
-{
-    for (size_t i = 0; i < value.size(); i++) {
-        const size_t stop = Scan::Find<special>(value, i);
-        output.append(value.substr(i, stop - i));
-        if (stop == value.size()) {
-            break;
-        }
-        output += '\\';
-        output += value[stop];
-        i = stop;
-    }
-}
-
 // The size of the "$name$" that the text starts with, or 0.
 size_t ReferenceSize(std::string_view text)
 {
@@ -83,7 +68,8 @@ std::optional<Expansion> ExpandCvars(std::string_view text, size_t limit)
                 expansion.secret = name;
             }
             const std::string value = Cvar::GetValue(name);
-            inQuotes ? AppendEscaped<QUOTED_SPECIAL>(output, value) : AppendEscaped<BARE_SPECIAL>(output, value);
+            inQuotes ? Scan::AppendBackslashed<QUOTED_SPECIAL>(output, value)
+                     : Scan::AppendBackslashed<BARE_SPECIAL>(output, value);
             at = stop + reference;
             continue;
         }

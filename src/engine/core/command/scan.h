@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace Cmd::Scan {
@@ -109,6 +110,23 @@ size_t Find(std::string_view text, size_t from)
 constexpr bool Has(char c, uint8_t roles)
 {
     return (ROLES[static_cast<unsigned char>(c)] & roles) != 0;
+}
+
+// Appends the text with a backslash in front of each byte that has one of `roles`. Always inlined: out of line, it
+// would cost a call for every cvar value that an expansion escapes.
+template <uint8_t roles>
+[[gnu::always_inline]] inline void AppendBackslashed(std::string& output, std::string_view text)
+{
+    for (size_t from = 0; from < text.size();) {
+        const size_t stop = Find<roles>(text, from);
+        output.append(text.substr(from, stop - from));
+        if (stop == text.size()) {
+            break;
+        }
+        output += '\\';
+        output += text[stop];
+        from = stop + 1;
+    }
 }
 
 } // namespace Cmd::Scan
