@@ -62,6 +62,6 @@ def test_of_two_modules_of_500_ms_a_frame_the_one_that_held_the_engine_longer_is
     # What the two kept of the engine adds up: the calls of both count.
     held = engine.log[loaded.end():verdict.start()]
     calls, most = len(steps_begun(held)) + slow_client("frame", held), slow_calls_for_the_verdict(verdict, call_msec)
-    assert calls <= most, f"taken for hung after {calls} calls of both, past the {most} that keep the engine for the share"
+    assert calls <= most, f"taken for hung after {calls} calls, past the {most} that keep the engine for the share"
     engine.run("echo answered")
     quit_unless_hung(engine)
