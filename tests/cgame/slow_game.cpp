@@ -1,6 +1,8 @@
 // The stand-in server module with slow frames, for e2e/test_slow_server_module.py: each of its game steps takes
 // "slow.frameMsec" of its own time, within which it asks the engine for a cvar every "slow.askMsec", so that it is
-// never silent. Everything else is the stand-in game's.
+// never silent. It logs each step's start and end, numbered from 1, so that the tests tell by the log's order what ran
+// between steps and how many ran. Everything else is the stand-in game's.
+#include "module/console.h"
 #include "module/module.h"
 #include "vm/messages/sgame.h"
 
@@ -42,8 +44,15 @@ void TakeFrameTime()
 
 void Module::HandleMessage(uint32_t id, Util::Reader& reader)
 {
-    if (id == SGame::RunFrameMsg::id) {
-        TakeFrameTime();
+    if (id != SGame::RunFrameMsg::id) {
+        HandleStandInMessage(id, reader);
+        return;
     }
+    static int steps = 0;
+    const int step = ++steps;
+    Module::Notice("Slow step %d begins", step);
+    TakeFrameTime();
+    // Before the step's reply, which the engine reads after the line.
+    Module::Notice("Slow step %d ends", step);
     HandleStandInMessage(id, reader);
 }

@@ -1,10 +1,12 @@
 """Two engines over UDP, package downloads, demos and videos."""
+import contextlib
 import functools
 import http.server
 import re
 import signal
 import subprocess
 import threading
+import time
 import zipfile
 import zlib
 
@@ -77,13 +79,20 @@ def test_a_client_stays_through_a_restart_a_map_change_and_loss(start, host):
     assert state(client) == ACTIVE
 
 
-@pytest.mark.parametrize("ending, hang_seconds, peer_hears", [
-    ("server", 2.5, "Warn: Server disconnected$"),  # the main thread comes back in time to shut down
-    ("server", 4.5, "Warn: Server disconnected$"),  # later, as after a map load
-    ("server", 80, "Warn: Server disconnected$"),  # it does not, and the goodbye is said in its place
-    ("client", 80, "Debug: Going to CS_ZOMBIE for Ada$"),
+# A forced shutdown waits this long for a main thread that is quitting to come back and shut down, and 5 s for one
+# that is not, as after a map load.
+QUIT_GRACE = 1
+
+
+# The main thread is stuck in a write, which the test lets go of so many seconds after the forced shutdown began, or it
+# spins for good. Which of the two shutdowns ran, the log tells.
+@pytest.mark.parametrize("ending, lets_go_after, peer_hears", [
+    ("server", 0, "Warn: Server disconnected$"),  # it shuts down itself
+    ("server", 1.5 * QUIT_GRACE, "Warn: Server disconnected$"),  # past a quit's grace; 3.5 s of its own are left
+    ("server", None, "Warn: Server disconnected$"),  # the goodbye is said in its place
+    ("client", None, "Debug: Going to CS_ZOMBIE for Ada$"),
 ])
-def test_a_forced_shutdown_says_goodbye_to_the_peer(start, tmp_path, ending, hang_seconds, peer_hears):
+def test_a_forced_shutdown_says_goodbye_to_the_peer(start, tmp_path, ending, lets_go_after, peer_hears):
     cvars = {"developer": 1, "logs.logLevel.default": "debug", "name": "Ada"}
     server = start("+devmap", "proving", home=tmp_path / "host", cvars=cvars)
     wait_until_active(server)
@@ -91,13 +100,24 @@ def test_a_forced_shutdown_says_goodbye_to_the_peer(start, tmp_path, ending, han
     wait_until_active(client)
 
     engine, peer = (server, client) if ending == "server" else (client, server)
-    engine.send(f"echo hanging; freeze {hang_seconds}")
-    engine.wait_for("^hanging")
-    engine.process.send_signal(signal.SIGINT)
-    engine.process.send_signal(signal.SIGTERM)
-    engine.wait_for("Forcing shutdown from signal")
-    assert dismiss_error_box(engine) == 1
-    assert ("----- CL_Shutdown -----" in engine.log) == (hang_seconds < 80)
+    with contextlib.ExitStack() as stack:
+        if lets_go_after is None:
+            engine.send("echo hanging; freeze 3600")
+        else:
+            held = stack.enter_context(archive_write_held(engine))
+            engine.send("echo hanging; writeconfig autogen.cfg")
+        # The signals' quit waits behind the line's last command, in the same run of the command buffer.
+        engine.wait_for("^hanging")
+        engine.process.send_signal(signal.SIGINT)
+        engine.process.send_signal(signal.SIGTERM)
+        engine.wait_for("Forcing shutdown from signal")
+        if lets_go_after is not None:
+            time.sleep(lets_go_after)
+            held.terminate()
+        assert dismiss_error_box(engine) == 1
+    # The main thread's own shutdown, once it has taken the fatal error over, or none beside the thread that said the
+    # goodbye in its place.
+    assert ("----- CL_Shutdown -----" in engine.log) == (lets_go_after is not None), engine.log[-3000:]
     peer.wait_for(peer_hears)
 
 

@@ -22,7 +22,7 @@ def test_a_client_module_that_never_finishes_its_first_message_gives_way_to_the_
         engine = start(wait=False)
         # Before the limit held for a whole message, the start waited for ever.
         engine.wait_for(rf"Failed to start with pak '[^']*/pkg/vostrel_99\.hpk': [^\n]*{re.escape(SILENCE)}"
-                        rf"[^\n]*; falling back to '[^']*/vostrel_0\.1\.0\.hpk'", timeout=30)
+                        rf"[^\n]*; falling back to '[^']*/vostrel_0\.1\.0\.hpk'")
         enter_game(engine, "devmap proving")
         assert "vostrel_99" not in engine.cvar("sv_paks")
         engine.quit()
@@ -33,7 +33,7 @@ def test_a_server_module_that_never_finishes_its_first_message_fails_the_map_sta
     engine = start()
     engine.send("devmap proving")
     # Before, the main thread waited for ever at this point, and took no more commands.
-    engine.wait_for(re.escape(SILENCE), timeout=30)
+    engine.wait_for(re.escape(SILENCE))
     engine.quit()
 
 

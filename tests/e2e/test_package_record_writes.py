@@ -10,7 +10,7 @@ import tempfile
 import time
 from pathlib import Path
 
-from harness import wait_until
+from harness import TIMEOUT, wait_until
 from puppet import Puppet
 from test_app_package_changes import PACKAGE, PUPPET, RECORD, record
 from test_player_files import players_file
@@ -19,8 +19,36 @@ from test_start_guard import newer_package
 
 PLAYERS = "seta t.tick 1\n"
 PACKAGES = "seta t.tick 2\n"
-# Far past the second after which the engine tries the record again: only a record never written again reaches it.
-HANG_DEADLINE = 30
+
+
+def calls_while_traced(engine, calls, frames):
+    """Lets frames pass while a tracer watches the engine's system calls on some paths; gives how many it saw of each
+    (name, path) of `calls`, and the seconds from before the tracer's start to after its end, which hold all of them."""
+    seen = tempfile.NamedTemporaryFile()
+    paths = [word for _, path in calls for word in ("-P", path)]
+    began = time.monotonic()
+    tracer = subprocess.Popen(["strace", "-f", "-qq", "-o", seen.name, "-p", str(engine.process.pid), *paths, "-e",
+                               "trace=" + ",".join({name for name, _ in calls})])
+    try:
+        wait_until(lambda: f"TracerPid:\t{tracer.pid}\n" in Path(f"/proc/{engine.process.pid}/status").read_text(),
+                   "the tracer")
+        engine.wait_frames(frames)
+    finally:
+        tracer.terminate()  # unlike a kill, lets it write out what it saw
+        tracer.wait()
+    traced = time.monotonic() - began
+    lines = Path(seen.name).read_text().splitlines()
+    return [sum(re.search(rf'\b{name}\((AT_FDCWD, )?"{re.escape(path)}"', line) is not None for line in lines)
+            for name, path in calls], traced
+
+
+def wait_until_written(engine, written, what):
+    """Lets frames pass until the files are written, within the harness's deadline, which only catches a write that
+    never comes."""
+    deadline = time.monotonic() + TIMEOUT
+    while not written():
+        assert time.monotonic() < deadline, f"hung: {what} within {TIMEOUT} s"
+        engine.wait_frames(5)
 
 
 def module_sets_tick(engine):
@@ -78,35 +106,20 @@ def test_while_the_record_cannot_be_written_the_file_keeps_the_packages_line_as_
     settings = players_file(home, "autogen.cfg")
     assert PLAYERS in settings and "seta sensitivity 7\n" in settings, settings  # the player's own are saved
     assert engine.cvar("t.tick") == "2"
-    # Tried again about once a second, not at every frame: each write of the file is a new one, put in its place.
-    began = time.monotonic()
-    writes = set()
-    for _ in range(40):
-        engine.wait_frames(1)
-        writes.add((home / "config/autogen.cfg").stat().st_ino)
-    assert len(writes) <= time.monotonic() - began + 2, len(writes)
-
-    # Nor is the record itself: each attempt clears its temporary file's place, and opens it, in the directory's way.
-    attempts = tempfile.NamedTemporaryFile()
-    tracer = subprocess.Popen(["strace", "-f", "-qq", "-o", attempts.name, "-p", str(engine.process.pid), "-P",
-                               os.path.realpath(blocker), "-e", "trace=all"])
-    try:
-        wait_until(lambda: f"TracerPid:\t{tracer.pid}\n" in Path(f"/proc/{engine.process.pid}/status").read_text(),
-                   "the tracer")
-        began = time.monotonic()
-        engine.wait_frames(40)
-        traced = time.monotonic() - began
-    finally:
-        tracer.kill()
-        tracer.wait()
-    tried = len(Path(attempts.name).read_text().splitlines())
-    assert tried <= 2 * (traced + 2), tried
+    # Tried again about once a second of the engine's clock, not at every frame: each write of the file opens its
+    # temporary file anew, and each attempt at the record first clears its temporary file's place, which the directory
+    # keeps. The record is tried by two turns, each at most once a second: its own, and each write that it keeps back.
+    # A slower machine only lengthens the trace, and so the count it allows. The frames take 2 s at least at the
+    # frame-rate cap, long enough for each turn; a retry at every frame would make 120 of each, against some 4 and 6
+    # allowed at the cap, and 26 and 50 at five frames a second.
+    temporary = os.path.realpath(home / "config") + "/autogen.cfg.tmp"
+    (writes, tried), traced = calls_while_traced(engine, [("openat", temporary), ("unlink", os.path.realpath(blocker))],
+                                                 120)
+    assert 1 <= writes <= traced + 2 and 1 <= tried <= 2 * (traced + 1), (writes, tried, traced)
 
     blocker.rmdir()
-    deadline = time.monotonic() + HANG_DEADLINE
-    while "t.tick" not in record(home) or PACKAGES not in players_file(home, "autogen.cfg"):
-        assert time.monotonic() < deadline, "the record and the file were not written once they could be"
-        engine.wait_frames(5)
+    wait_until_written(engine, lambda: "t.tick" in record(home) and PACKAGES in players_file(home, "autogen.cfg"),
+                       "the record and the file were not written once they could be")
     engine.quit()
     after_deletion_nothing_of_the_package_is_left(start, home)
 
@@ -133,8 +146,8 @@ def test_a_failed_write_of_the_players_file_is_tried_again_and_at_the_quit(start
         blocker.rmdir()
         if quit_at_once:
             engine.quit()
-        deadline = time.monotonic() + HANG_DEADLINE
-        while f"seta sensitivity {value}\n" not in players_file(home, "autogen.cfg"):
-            assert not quit_at_once, "the quit did not write the player's change that a failed write left out"
-            assert time.monotonic() < deadline, "the player's change was not written once it could be"
-            engine.wait_frames(5)
+            assert f"seta sensitivity {value}\n" in players_file(home, "autogen.cfg"), \
+                "the quit did not write the player's change that a failed write left out"
+        else:
+            wait_until_written(engine, lambda: f"seta sensitivity {value}\n" in players_file(home, "autogen.cfg"),
+                               "the player's change was not written once it could be")

@@ -1,8 +1,6 @@
 """A client module does not read a secret, such as the remote console's password, in the console lines that it is
 given: not by printing the cvar itself, nor when the player echoes the value at the terminal. It still gets every other
 line."""
-import time
-
 from harness import wait_until
 from puppet import Puppet, encode, lib_path
 
@@ -16,18 +14,19 @@ def test_a_module_reads_no_secret_in_the_console_lines_it_is_given(start, tmp_pa
     puppet = Puppet(engine)
     engine.run("/set rcon.server.password hunter2")
 
-    def last_line_after(line):
-        # Nothing else is logged meanwhile, so the module's last line is what the command printed.
-        engine.send(line)
-        time.sleep(1)
-        return puppet.event(CONSOLE_LINE)
+    def lines_after(line):
+        # The console gives the module its lines at the end of the frame that logged them; every line since the last
+        # look is kept, whatever else was logged meanwhile.
+        engine.run(line, frames=2)
+        return puppet.query(f"events {CONSOLE_LINE}")
 
     def as_the_module(line):
         return f"tell {encode(EXECUTE_AFTER, line, False).hex()}"
 
-    wait_until(lambda: b"open line" in last_line_after(as_the_module("echo open line")), "the module's own line")
+    wait_until(lambda: b"open line" in lines_after(as_the_module("echo open line")), "the module's own line")
     # The module's own print of the cvar, and the player's echo of the value at the terminal, which the log shows.
     for line in (as_the_module("rcon.server.password"), "/echo mine: $rcon.server.password$"):
-        assert b"hunter2" not in last_line_after(line), line
+        given = lines_after(line)
+        assert b"hunter2" not in given and b"marker" in given, (line, given)
     assert "mine: hunter2" in engine.log
     engine.quit()
