@@ -377,9 +377,9 @@ bool WriteRecord(const Record& toWrite)
 }
 
 // Before the player's files are written: the record, with the lines that the writes change unknown, and with what
-// they take out still in it, so that a kill during the writes leaves each line of the files known as the package's
-// whichever write it cut short. When it cannot be written, the files keep what packages changed since its last good
-// write as it holds them, and the writes are tried again.
+// they take out, and the mark of a file that only packages brought, still in it, so that a kill during the writes
+// leaves each line of the files known as the package's whichever write it cut short. When it cannot be written, the
+// files keep what packages changed since its last good write as it holds them, and the writes are tried again.
 void BeforeConfigurationWrites(bool settings, bool bindings)
 {
     writing = {settings, bindings};
