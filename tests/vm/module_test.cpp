@@ -144,16 +144,17 @@ TEST_F(ModuleProcess, DiesOrHangs)
 // stops at the bounds of one engine frame.
 TEST_F(ModuleProcess, FloodsNoLongerThanTheLimitOfAFrame)
 {
-    // The start's own calls are of the same engine frame, and take their share of its bound.
-    const auto start = std::chrono::steady_clock::now();
     host.Start(VM::TYPE_NACL);
+    // The start's own call is of the same engine frame, and took its share of the bound; the launch before it, none.
+    const auto startsShare = host.FrameCallTime();
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_THAT(
         DropMessage([] { host.SendMsg<Probe::FailMsg>(Fault::Flood); }),
         MatchesRegex(
             "VM: probe from pak '.*/probe_1\\.hpk' has not answered a call within 5 s of one engine "
             "frame's calls, however many requests it made meanwhile \\(the last 0x[0-9a-f]+\\); it is taken for hung"));
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took, VM::FRAME_CALL_LIMIT);
+    const auto took = std::chrono::steady_clock::now() - start + startsShare;
+    EXPECT_GE(took, VM::FRAME_CALL_LIMIT) << "the flood's call was cut before the frame's bound";
     EXPECT_LT(took, FRAME_HUNG) << "the flood hung the call past its limit";
 
     EXPECT_TRUE(host.IsLost());
@@ -174,18 +175,19 @@ TEST_F(ModuleProcess, SharesTheBoundAmongAllOfAFramesCalls)
     // A little more than a quarter of the bound: three calls leave 1.1 s of it for their round trips on a loaded
     // machine, and the fourth passes it however fast the machine.
     static constexpr int CALL_MS = std::chrono::milliseconds(VM::FRAME_CALL_LIMIT).count() * 26 / 100;
-    const auto start = std::chrono::steady_clock::now();
     host.Start(VM::TYPE_NACL);
+    const auto startsShare = host.FrameCallTime();
+    const auto start = std::chrono::steady_clock::now();
     std::string drop;
     int calls = 0;
     while (drop.empty() && calls < 10) {
         drop = DropMessage([] { host.SendMsg<Probe::BusyMsg>(CALL_MS); });
         ++calls;
     }
-    const auto took = std::chrono::steady_clock::now() - start;
+    const auto took = std::chrono::steady_clock::now() - start + startsShare;
     EXPECT_EQ(calls, 4);
     EXPECT_THAT(drop, HasSubstr("has not answered a call within 5 s of one engine frame's calls"));
-    EXPECT_GE(took, VM::FRAME_CALL_LIMIT);
+    EXPECT_GE(took, VM::FRAME_CALL_LIMIT) << "the frame's calls were cut before its bound";
     EXPECT_LT(took, FRAME_HUNG) << "the frame's calls hung past their bound";
     EXPECT_TRUE(host.IsLost());
     host.Stop();

@@ -364,12 +364,15 @@ bool Record::AllEntries(PlayersFile file, const std::function<bool(const Entry&)
                                [&](const auto& entry) { return entry.first.file != file || which(entry.second); });
 }
 
-Record Record::WithTakenOut(Record current, const Record& previous)
+Record Record::WithTakenOut(Record current, const Record& previous, const std::array<bool, PLAYERS_FILE_COUNT>& files)
 {
     for (const auto& [target, entry] : previous.entries) {
-        if (current.entries.emplace(target, entry).second) {
+        if (files[static_cast<size_t>(target.file)] && current.entries.emplace(target, entry).second) {
             current.Tally(target, entry, true);
         }
+    }
+    for (size_t file = 0; file < PLAYERS_FILE_COUNT; file++) {
+        current.onlyThroughPackages[file] |= files[file] && previous.onlyThroughPackages[file];
     }
     return current;
 }

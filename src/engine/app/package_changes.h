@@ -122,9 +122,11 @@ public:
     size_t Bytes(std::string_view package, PlayersFile file) const;
     size_t Count(std::string_view package, PlayersFile file) const;
 
-    // `current` with the entries of `previous` that it no longer holds, as they were: for the record written before
-    // the player's files that take them out, which still hold their lines until then.
-    static Record WithTakenOut(Record current, const Record& previous);
+    // `current` with the entries of `previous` that it no longer holds, as they were, and with the mark of a file that
+    // only packages brought that `previous` has, of the files chosen: for a record written while those files may still
+    // be as `previous` knew them, before a write of them that takes entries out, or after one that failed.
+    static Record WithTakenOut(Record current, const Record& previous,
+                               const std::array<bool, PLAYERS_FILE_COUNT>& files = {true, true});
 
     // Lines of text; a line that is no entry is skipped, and so is what would pass the rooms' count of entries. What
     // the engine wrote is read whole.

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace PackageChanges {
 namespace {
@@ -62,6 +63,9 @@ std::optional<KeptBackWrites> keptBackWrites;
 int recordDueAt = 0;
 // The files that the turn's writes were asked for, from before them to after them.
 KeptBackWrites writing;
+// The files whose last write failed: until one is written, it holds what the record written before that write knows of
+// it, and each record written keeps that, what the write would have taken out included.
+std::array<bool, PLAYERS_FILE_COUNT> fileBehind{};
 
 // One warning a run: every change past a room would say the same.
 void WarnNoRoom(const Target& target, std::string_view package)
@@ -373,9 +377,9 @@ bool WriteRecord(const Record& toWrite)
 }
 
 // Before the player's files are written: the record, with the lines that the writes change unknown, and with what
-// they take out still in it, so that a kill during the writes leaves each line of the files known as the package's
-// whichever write it cut short. When it cannot be written, the files keep what packages changed since its last good
-// write as it holds them, and the writes are tried again.
+// they take out, and the mark of a file that only packages brought, still in it, so that a kill during the writes
+// leaves each line of the files known as the package's whichever write it cut short. When it cannot be written, the
+// files keep what packages changed since its last good write as it holds them, and the writes are tried again.
 void BeforeConfigurationWrites(bool settings, bool bindings)
 {
     writing = {settings, bindings};
@@ -431,6 +435,13 @@ void AfterConfigurationWrites(bool settings, bool bindings)
     const bool retrySettings = asked.settings && (keepingBack || !settings);
     const bool retryBindings = asked.bindings && (keepingBack || !bindings);
     const bool keptBack = std::exchange(keepingBack, false);
+    for (const auto& [file, wanted, written] : {std::tuple(PlayersFile::SETTINGS, asked.settings, settings),
+                                                std::tuple(PlayersFile::BINDINGS, asked.bindings, bindings)}) {
+        bool& behind = fileBehind[static_cast<size_t>(file)];
+        // A file that catches up lets the record drop what it kept for it.
+        changed |= behind && written;
+        behind = wanted ? !written : behind;
+    }
     // The record took this write: a file that an earlier one kept back and this one did not write goes at the next.
     if (const std::optional<KeptBackWrites> earlier =
             !keptBack && (settings || bindings) ? std::exchange(keptBackWrites, std::nullopt) : std::nullopt) {
@@ -453,7 +464,9 @@ void AfterConfigurationWrites(bool settings, bool bindings)
     }
     // Unlike a record written whenever it changed, one that failed waits, as the files do, unless they were written.
     if (changed && (settings || bindings || Sys::Milliseconds() - recordDueAt >= 0)) {
-        changed = !WriteRecord(record);
+        // Unlike a record of what the files will hold, this one keeps, for a file that a failed write left as it was,
+        // what it still holds of the packages: a disk too full for the file may take the record.
+        changed = !WriteRecord(Record::WithTakenOut(record, writtenRecord, fileBehind));
         recordDueAt = changed ? Sys::Milliseconds() + RETRY_WRITES_MSEC : 0;
     }
 }
