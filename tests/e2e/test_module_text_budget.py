@@ -1,14 +1,14 @@
 """What a module or a package queues runs within its owner's budget of each engine frame: a flood of slow commands,
 queued each frame by a module's calls that return at once or by a package's loop of delays, is cut at the budget,
 and the console answers line after line. So is a loop of the engine's work that an owner asks for, a level's load or a
-restart of the renderer at each frame."""
+restart of the renderer at each frame, and a package that gives way takes what it has put off with it."""
 import re
 import zipfile
 
 import pytest
 
 from harness import BIN_DIR
-from test_package_fallback import copy_package, real_package
+from test_package_fallback import BROKEN_CONTENT, copy_package, real_package
 
 # Queues its cvar "firstWords.text" at its first message; see tests/cgame/first_words.cpp.
 FIRST_WORDS = BIN_DIR / "test_modules/first_words-x86_64.nexe"
@@ -123,3 +123,17 @@ def test_a_loop_of_level_loads_ends_at_the_budget_of_the_package_that_asks(start
     assert "taken for hung" not in engine.log
     engine.quit()
 
+
+# Before, the delays of the package that gave way ran in the start that went on without it.
+def test_a_package_given_up_at_a_failed_start_takes_what_it_put_off_with_it(start, home):
+    changes, _ = BROKEN_CONTENT["truncated console font"]
+    put_off = "delay 20f echo put off by the package"
+    copy_package(real_package("vostrel"), home / PACKAGE,
+                 {**changes, "default.cfg": f"{real_default_cfg()}\n{put_off}\n"})
+    (home / "config/autoexec.cfg").write_text("delay 20f echo put off by the player\n")
+    engine = start()
+    assert re.search(r"Failed to start with pak '[^']*/vostrel_99\.hpk'", engine.log)
+    engine.wait_frames(40)
+    assert re.search("^put off by the player", engine.log, re.M)
+    assert not re.search("^put off by the package", engine.log, re.M)
+    engine.quit()
