@@ -9,7 +9,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,6 +52,15 @@ const Cmd::FunctionCmd releaseCmd("-t.button", Cmd::BASE, "", [](const Cmd::Args
 constexpr auto RESTART_LENGTH = 3 * Cmd::OWNER_FRAME_BUDGET;
 const Cmd::FunctionCmd restartCmd("vid_restart", Cmd::BASE, "", [](const Cmd::Args&) {
     ran.push_back("restart");
+    now += RESTART_LENGTH;
+});
+
+// Stands in for a map's start, which the client module's level follows some frames later; it tells what the module
+// calls that the start makes count for.
+std::vector<std::optional<Cmd::BudgetHolder>> mapCallsFor;
+const Cmd::FunctionCmd mapCmd("map", Cmd::BASE, "", [](const Cmd::Args&) {
+    ran.push_back("map");
+    mapCallsFor.push_back(Cmd::OwnerOfModuleCall(true, 0ms));
     now += RESTART_LENGTH;
 });
 
@@ -262,6 +273,112 @@ TEST_F(TextBudget, CountsTheEnginesWorkFromTheSecondThatAnOwnerStartsInAFrame)
     Cmd::BufferOwnedCommandText("vid_restart; " + Work("after", 1ms), false, module);
     Cmd::ExecuteCommandBuffer();
     EXPECT_THAT(ran, ElementsAre("restart", "after"));
+}
+
+// The engine's work is its owner's again once the owner has left the engine alone for as long as its last took: a
+// restart that a module queues at each of its frames counts from the second on, as one of a loop within a frame does.
+TEST_F(TextBudget, CountsTheEnginesWorkThatFollowsItsOwnersLastSoonerThanThatTook)
+{
+    NewFrame();
+    const Support::LogCapture log;
+    const Cmd::CommandOwner module = Downloaded("t_budget_restart_each_frame.hpk", true);
+    const auto restartThenWork = [&module] {
+        Cmd::BufferOwnedCommandText("vid_restart; " + Work("after", 1ms), false, module);
+        Cmd::ExecuteCommandBuffer();
+    };
+    restartThenWork();
+    EXPECT_THAT(ran, ElementsAre("restart", "after"));
+    NewFrame();
+    restartThenWork();
+    EXPECT_THAT(ran, ElementsAre("restart"));
+    EXPECT_EQ(Count(log.Text(), "took more than 25 ms of this engine frame"), 1u) << log.Text();
+
+    NewFrame();
+    now += RESTART_LENGTH;
+    restartThenWork();
+    EXPECT_THAT(ran, ElementsAre("restart", "after"));
+    EXPECT_EQ(Count(log.Text(), "took more than"), 1u);
+}
+
+// A package's loop of restarts, one a frame, ends at the first that counts: it takes the package past its budget, and
+// the step of the loop that it had put off goes with the rest.
+TEST_F(TextBudget, EndsAPackagesLoopOfTheEnginesWorkAtTheFirstThatCounts)
+{
+    NewFrame();
+    const Support::LogCapture log;
+    const Cmd::CommandOwner package = Downloaded("t_budget_restart_loop.hpk");
+    Cmd::BufferOwnedCommandText(R"(alias t_restarts "vid_restart; delay 1f t_restarts"; t_restarts)", false, package);
+    size_t restarts = 0;
+    for (int frame = 0; frame < 20; frame++) {
+        Cmd::RunDueDelays();
+        Cmd::ExecuteCommandBuffer();
+        restarts += std::ranges::count(ran, "restart");
+        ran.clear();
+    }
+    EXPECT_EQ(restarts, 2u);
+    EXPECT_EQ(Count(log.Text(), "took more than 25 ms of this engine frame"), 1u) << log.Text();
+}
+
+// The module calls of an owner's engine work count for that owner, and so do the loads that follow it, the client
+// module's start in a new level among them, up to the end of the first frame that makes any; all else, and what the
+// player's work leads to, counts for the module called.
+TEST_F(TextBudget, CountsTheModuleCallsOfAnOwnersEngineWorkForThatOwner)
+{
+    NewFrame();
+    const Cmd::CommandOwner package = Downloaded("t_budget_asker.hpk");
+    const Cmd::BudgetHolder asker = Cmd::BudgetHolderOf(package);
+    mapCallsFor.clear();
+    Cmd::BufferOwnedCommandText("map", false, package);
+    Cmd::ExecuteCommandBuffer();
+    EXPECT_THAT(mapCallsFor, ElementsAre(asker));
+    NewFrame();
+    EXPECT_EQ(Cmd::OwnerOfModuleCall(false, 1ms), std::nullopt) << "a frame";
+    NewFrame();
+    EXPECT_EQ(Cmd::OwnerOfModuleCall(true, 1ms), asker);
+    EXPECT_EQ(Cmd::OwnerOfModuleCall(true, 1ms), asker);
+    NewFrame();
+    EXPECT_EQ(Cmd::OwnerOfModuleCall(true, 1ms), std::nullopt) << "a later load";
+
+    // Only within some frames.
+    Cmd::BufferOwnedCommandText("map", false, package);
+    Cmd::ExecuteCommandBuffer();
+    for (uint64_t frame = 0; frame <= Cmd::SETTLE_FRAMES; frame++) {
+        NewFrame();
+    }
+    EXPECT_EQ(Cmd::OwnerOfModuleCall(true, 1ms), std::nullopt);
+
+    // The player's work ends what the package's led to.
+    mapCallsFor.clear();
+    Cmd::BufferOwnedCommandText("map", false, package);
+    Cmd::BufferOwnedCommandText("map", false, PLAYER);
+    Cmd::ExecuteCommandBuffer();
+    EXPECT_THAT(mapCallsFor, ElementsAre(asker, std::nullopt));
+    NewFrame();
+    EXPECT_EQ(Cmd::OwnerOfModuleCall(true, 1ms), std::nullopt);
+}
+
+// The loads that an owner's work led to are part of that work: the owner has to leave the engine alone for as long
+// again before its next is the engine's.
+TEST_F(TextBudget, CountsTheLoadsThatAnOwnersWorkLedToInItsLength)
+{
+    NewFrame();
+    const Support::LogCapture log;
+    const Cmd::CommandOwner package = Downloaded("t_budget_long_settle.hpk");
+    Cmd::BufferOwnedCommandText("map", false, package);
+    Cmd::ExecuteCommandBuffer();
+    NewFrame();
+    // The client module's shutdown and its start in the level, with a restart of the renderer between.
+    now += 10ms;
+    EXPECT_EQ(Cmd::OwnerOfModuleCall(true, 10ms), Cmd::BudgetHolderOf(package));
+    now += 200ms;
+    EXPECT_EQ(Cmd::OwnerOfModuleCall(true, 10ms), Cmd::BudgetHolderOf(package));
+    // Past the map's start and the two loads, though not past the renderer's restart between them.
+    NewFrame();
+    now += 2 * RESTART_LENGTH;
+    Cmd::BufferOwnedCommandText("map; " + Work("after", 1ms), false, package);
+    Cmd::ExecuteCommandBuffer();
+    EXPECT_THAT(ran, ElementsAre("map"));
+    EXPECT_EQ(Count(log.Text(), "took more than 25 ms of this engine frame"), 1u) << log.Text();
 }
 
 struct Told {

@@ -10,13 +10,16 @@
 #include "client/client.h"
 #include "client/hunk_users.h"
 #include "client/input/routing.h"
+#include "client/movement/buttons.h"
 #include "core/command/command.h"
 #include "core/command/legacy_command.h"
+#include "core/command/text_budget.h"
 #include "core/common.h"
 #include "core/error.h"
 #include "core/hunk.h"
 #include "core/text/format.h"
 #include "core/version.h"
+#include "filesystem/downloaded_paks.h"
 #include "filesystem/game_paks.h"
 #include "filesystem/pak_path.h"
 #include "filesystem/start_guard.h"
@@ -26,7 +29,9 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace Application {
 namespace {
@@ -75,11 +80,32 @@ void GiveUpPackageOfLostModule(std::string_view error)
     }
 }
 
+// A downloaded package that gives way takes with it what it has queued and put off, and the buttons that its bindings
+// hold are released, as a lost module's are: the start goes on without it, and its text would else run on as its own.
+// The program's own packages and the player's are no owner of their own.
+void TakeAwayTextOf(const std::string& path)
+{
+    const Cmd::PackageSource source = FS::DownloadedPakSource(path);
+    if (source == Cmd::NO_DOWNLOADED_PACKAGE) {
+        return;
+    }
+    const Cmd::BudgetHolder holder = Cmd::BudgetHolderOf({.package = true, .downloaded = source});
+    Cmd::DropWaitingTextOf(holder);
+    CL_ReleaseButtonsPressedFor(
+        [&holder](const Cmd::CommandOwner& owner) { return Cmd::BudgetHolderOf(owner) == holder; });
+}
+
 // False, and nothing done, when each package in use is the lowest version left.
 bool GiveUpFailedStart(std::string_view error)
 {
+    const std::vector<std::string> inUse = FS_BasePaksThatCanBeGivenUp();
     if (!FS_GiveUpBasePakThatFailed(error)) {
         return false;
+    }
+    for (const std::string& path : inUse) {
+        if (FS_PakGivenUp(path)) {
+            TakeAwayTextOf(path);
+        }
     }
     StopFailedStart();
     FS::PakPath::ClearPaks();

@@ -59,12 +59,18 @@ Cmd::PackageSource ModuleSource(const std::string& name, vmType_t type)
 
 } // namespace
 
-// A package and its modules are one owner: the time of its text counts for the module of that package that the account
-// names first, the client module's when both come from it, so that a module that floods the buffer is taken for hung as
-// one that blocks in a call is. The text of a package that runs no module has only its budget.
+// A package and its modules are one owner: the time of its text, and of the module calls that the engine's work for it
+// makes (Cmd::OwnerOfModuleCall), counts for the module of that package that the account names first, the client
+// module's when both come from it, so that a module that floods the buffer is taken for hung as one that blocks in a
+// call is. The text of a package that runs no module has only its budget.
 void VMBase::ChargeText(const Cmd::CommandOwner& owner, Cmd::TextClock::duration spent, Cmd::TextClock::time_point end)
 {
-    const Cmd::BudgetHolder holder = Cmd::BudgetHolderOf(owner);
+    ChargeOwner(Cmd::BudgetHolderOf(owner), spent, end);
+}
+
+void VMBase::ChargeOwner(const Cmd::BudgetHolder& holder, Cmd::TextClock::duration spent,
+                         Cmd::TextClock::time_point end)
+{
     for (VMBase* vm : Hosts()) {
         if (vm->callLimits.frame.count() != 0 && !vm->rootChannel.IsLost() &&
             Cmd::BudgetHolderOf(vm->Owner()) == holder) {
@@ -271,10 +277,19 @@ void VMBase::OutermostCall::Spend(FrameBudget::Clock::time_point now)
     spent = true;
     const uint64_t frame = EngineFrame();
     vm.budget.Spend(kind, frame, now - start);
-    if (held) {
-        EngineHoldAccount().Spend(vm.name, frame, now - start, now);
-        Cmd::NoteModuleCallTime(now - start);
+    if (!held) {
+        return;
     }
+    // Unlike a call that counts for the module called, one that the engine's work for another owner made, such as the
+    // start of the client module in the level that a package's script loaded, counts for that owner's module, or for
+    // none: the module called did not ask for it, and else would be taken for hung for a loop of another's loads.
+    const std::optional<Cmd::BudgetHolder> asker = Cmd::OwnerOfModuleCall(kind == FrameBudget::Kind::LOAD, now - start);
+    if (asker && *asker != Cmd::BudgetHolderOf(vm.Owner())) {
+        ChargeOwner(*asker, now - start, now);
+    } else {
+        EngineHoldAccount().Spend(vm.name, frame, now - start, now);
+    }
+    Cmd::NoteModuleCallTime(now - start);
 }
 
 // One reading of the clock serves the account and the check: the call's cost is a round trip and little more.

@@ -160,6 +160,8 @@ private:
     }
     static void ChargeText(const Cmd::CommandOwner& owner, Cmd::TextClock::duration spent,
                            Cmd::TextClock::time_point end);
+    static void ChargeOwner(const Cmd::BudgetHolder& holder, Cmd::TextClock::duration spent,
+                            Cmd::TextClock::time_point end);
     [[noreturn]] void TakeForHung(const std::string& why);
     [[noreturn]] void TakeForHeldEngine(uint32_t id);
 

@@ -308,10 +308,7 @@ void ExecuteCommand(std::string_view text, bool expandCvars, Environment* env)
             state.storedEnvironment = env;
         }
         NoteButtonCommand(args.Argv(0));
-        std::optional<UnbudgetedWork> engineWork;
-        if (ClaimsEngineWork(args.Argv(0))) {
-            engineWork.emplace();
-        }
+        const EngineWorkCommand engineWork(args.Argv(0));
         command->Run(args);
     } else if (state.onUnhandledCommand) {
         state.onUnhandledCommand(args);

@@ -51,6 +51,32 @@ std::vector<Presses>::iterator FindPresses(const BudgetHolder& holder, std::stri
 std::vector<Ledger> ledgers;
 uint64_t budgetFrames = 0;
 
+// Each holder's last engine work, for the run: only those that started any, a handful.
+struct LastEngineWork {
+    BudgetHolder holder;
+    TextClock::time_point end{};
+    TextClock::duration length{}; // its command's and the loads that it led to
+};
+std::vector<LastEngineWork> lastEngineWorks;
+
+LastEngineWork& LastEngineWorkOf(const BudgetHolder& holder)
+{
+    const auto found = std::ranges::find(lastEngineWorks, holder, &LastEngineWork::holder);
+    return found != lastEngineWorks.end() ? *found : lastEngineWorks.emplace_back(LastEngineWork{holder});
+}
+
+// The owner of the engine-work command that runs, innermost; none outside one.
+std::optional<BudgetHolder> workUnderWay;
+
+// The owner of the last engine work, whose loads count for it up to the frame `lastFrame`; none when the last was the
+// player's, the engine's or no one's. Once the first load has come, the last one's end.
+struct Settling {
+    BudgetHolder holder;
+    uint64_t lastFrame = 0;
+    std::optional<TextClock::time_point> lastLoadEnd;
+};
+Settling settling;
+
 thread_local TextClock::duration unbudgetedTime{};
 thread_local int unbudgetedDepth = 0;
 thread_local TextClock::duration moduleCallTime{};
@@ -115,17 +141,75 @@ bool StartsEngineWork(std::string_view commandName)
                                [commandName](std::string_view name) { return Str::IsIEqual(name, commandName); });
 }
 
-bool ClaimsEngineWork(std::string_view commandName)
+namespace {
+
+// Unlike the engine's work that counts in no budget whoever asks and however often, an owner's counts only once in a
+// frame, and only once as much time has passed since its last as that took: the work of a loop, whether of one frame
+// or one a frame, counts in its owner's budget as any command does, and so in the time of its modules.
+bool ClaimsEngineWork(const BudgetHolder& holder)
 {
-    if (!StartsEngineWork(commandName)) {
-        return false;
-    }
-    const BudgetHolder holder = BudgetHolderOf(RunningCommandOwner());
     if (!holder) {
         return true;
     }
-    Ledger& ledger = LedgerOf(holder);
-    return !std::exchange(ledger.engineWorkClaimed, true);
+    if (std::exchange(LedgerOf(holder).engineWorkClaimed, true)) {
+        return false;
+    }
+    const auto last = std::ranges::find(lastEngineWorks, holder, &LastEngineWork::holder);
+    return last == lastEngineWorks.end() || TextClockNow() - last->end >= last->length;
+}
+
+} // namespace
+
+EngineWorkCommand::EngineWorkCommand(std::string_view commandName)
+    : startsWork(StartsEngineWork(commandName)),
+      holder(startsWork ? BudgetHolderOf(RunningCommandOwner()) : BudgetHolder{}),
+      start(startsWork ? TextClockNow() : TextClock::time_point{})
+{
+    if (!startsWork) {
+        return;
+    }
+    if (ClaimsEngineWork(holder)) {
+        unbudgeted.emplace();
+    }
+    outer = std::exchange(workUnderWay, holder);
+}
+
+EngineWorkCommand::~EngineWorkCommand()
+{
+    if (!startsWork) {
+        return;
+    }
+    workUnderWay = outer;
+    unbudgeted.reset();
+    if (!holder) {
+        // What follows the player's work is the modules' own, as it was before it.
+        settling = {};
+        return;
+    }
+    const TextClock::time_point end = TextClockNow();
+    LastEngineWork& last = LastEngineWorkOf(holder);
+    last.end = end;
+    last.length = end - start;
+    settling = {holder, budgetFrames + SETTLE_FRAMES, std::nullopt};
+}
+
+std::optional<BudgetHolder> OwnerOfModuleCall(bool load, TextClock::duration spent)
+{
+    if (workUnderWay) {
+        return *workUnderWay ? workUnderWay : std::nullopt;
+    }
+    if (!load || !settling.holder || budgetFrames > settling.lastFrame) {
+        return std::nullopt;
+    }
+    // The loads that the work led to come together, in one frame, with the engine's own work for them between, such as
+    // a restart of the renderer for the new level; a later one is the modules' own again.
+    const TextClock::time_point end = TextClockNow();
+    LastEngineWork& last = LastEngineWorkOf(settling.holder);
+    last.length += settling.lastLoadEnd ? end - *settling.lastLoadEnd : spent;
+    last.end = end;
+    settling.lastFrame = budgetFrames;
+    settling.lastLoadEnd = end;
+    return settling.holder;
 }
 
 void NoteButtonCommand(std::string_view commandName)

@@ -62,11 +62,38 @@ private:
 // True for the commands whose work is the engine's own (UnbudgetedWork): they load, restart or connect.
 bool StartsEngineWork(std::string_view commandName);
 
-// True when the command that runs now may have its work counted as the engine's own: one that starts such work, and
-// the first that its owner starts in this frame, or in this run of the start. Unlike the engine's work whoever asks,
-// an owner's second in one frame counts in its budget: a level or a window is loaded once a frame, and else a line of
-// loads, restarts or connects that an owner queues in a loop would run past any budget.
-bool ClaimsEngineWork(std::string_view commandName);
+// Lives while a command that starts the engine's own work runs. Its time counts in no budget and in no module's time
+// when it is the first that its owner starts in this frame, or in this run of the start, and the owner's last such work
+// lies at least as long behind as that work took: its command and the loads of the modules that it led to (below).
+// Unlike the engine's work whoever asks, an owner's second in one frame counts in its budget, and so does one that
+// follows the last sooner: a level or a window is loaded once a frame, and else a line of loads, restarts or connects
+// that an owner queues in a loop, within one frame or one at each frame, would run past any budget and keep the engine
+// from all else. A menu's restart of the window, and its start of a level a second later, count in none.
+class EngineWorkCommand {
+public:
+    explicit EngineWorkCommand(std::string_view commandName);
+    ~EngineWorkCommand();
+    EngineWorkCommand(const EngineWorkCommand&) = delete;
+    EngineWorkCommand& operator=(const EngineWorkCommand&) = delete;
+
+private:
+    bool startsWork;
+    BudgetHolder holder;
+    TextClock::time_point start;
+    std::optional<UnbudgetedWork> unbudgeted;
+    std::optional<BudgetHolder> outer;
+};
+
+// The frames after an owner's engine work within which the loads of the modules that it led to count for the owner: a
+// map's start loads the client module's level two frames later, once the local client has its game state.
+constexpr uint64_t SETTLE_FRAMES = 8;
+
+// Told of each module call that no other encloses, after it, with its time: the owner that it counts for when that is
+// not the module called. A call made within the engine's work that an owner's command started, a restart of a module
+// or its start in a new level, is that owner's; so are the loads that follow that work until the end of the first
+// frame in which one is made, within SETTLE_FRAMES. None for the work that the player, the engine or no one started,
+// and for all other calls: those count for the module called, as its own.
+std::optional<BudgetHolder> OwnerOfModuleCall(bool load, TextClock::duration spent);
 
 // Told of each command that is found and runs, by the name given: a press ("+forward") that an owner's text ran is
 // kept until its release ("-forward") runs, so that the release may run past the owner's budget.
