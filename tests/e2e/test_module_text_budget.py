@@ -8,6 +8,7 @@ import zipfile
 import pytest
 
 from harness import BIN_DIR
+from test_connection import wait_until_active
 from test_package_fallback import BROKEN_CONTENT, copy_package, real_package
 
 # Queues its cvar "firstWords.text" at its first message; see tests/cgame/first_words.cpp.
@@ -136,4 +137,20 @@ def test_a_package_given_up_at_a_failed_start_takes_what_it_put_off_with_it(star
     engine.wait_frames(40)
     assert re.search("^put off by the player", engine.log, re.M)
     assert not re.search("^put off by the package", engine.log, re.M)
+    engine.quit()
+
+
+# Before, a package's start of a demo, which leaves the game and starts the client module in the demo's level within
+# the command, counted in its budget: a menu's single demo took the package past it, and its next command was dropped.
+def test_a_packages_single_demo_counts_in_no_budget(start, home):
+    watch = 'alias adv_watch "demo_play walk; echo adv_after_the_demo"\n'
+    write_extra_package(home, {"default.cfg": f"{real_default_cfg()}\n{watch}"})
+    engine = start("+devmap", "proving", cvars={"fs_extrapaks": "adv"})
+    wait_until_active(engine)
+    engine.run("demo_record walk", frames=30)
+    engine.run("demo_record_stop")
+    engine.send("adv_watch")
+    engine.wait_for("^adv_after_the_demo $")
+    assert not re.search(EXTRA_BUDGET_PASSED, engine.log)
+    answers_line_after_line(engine)
     engine.quit()

@@ -16,11 +16,12 @@ namespace Cmd {
 namespace {
 
 // What they start is the engine's to do whoever asks, and takes as long as a level or the window takes: a large
-// level's load takes seconds, which no frame's budget could hold.
+// level's load takes seconds, which no frame's budget could hold. A demo's start leaves the game and starts the client
+// module in the demo's level within the command.
 constexpr std::array ENGINE_WORK_COMMANDS = {
     std::string_view("map"),         std::string_view("devmap"),      std::string_view("map_restart"),
     std::string_view("vid_restart"), std::string_view("snd_restart"), std::string_view("connect"),
-    std::string_view("reconnect"),   std::string_view("disconnect"),
+    std::string_view("reconnect"),   std::string_view("disconnect"),  std::string_view("demo_play"),
 };
 
 struct Ledger {

@@ -46,7 +46,9 @@ struct BudgetHolder {
 BudgetHolder BudgetHolderOf(const CommandOwner& owner);
 
 // While one lives, the time that passes is the engine's own work, such as a map's load or a restart of the renderer,
-// which counts in no owner's budget and in no module's time, whoever's command started it.
+// which counts in no owner's budget, whoever's command started it. The module calls made within it are still counted
+// in the account of the time the modules keep the engine, for the owner that OwnerOfModuleCall names or the module
+// called; the rest of its time counts in no module's.
 class UnbudgetedWork {
 public:
     UnbudgetedWork();
@@ -62,13 +64,14 @@ private:
 // True for the commands whose work is the engine's own (UnbudgetedWork): they load, restart or connect.
 bool StartsEngineWork(std::string_view commandName);
 
-// Lives while a command that starts the engine's own work runs. Its time counts in no budget and in no module's time
-// when it is the first that its owner starts in this frame, or in this run of the start, and the owner's last such work
-// lies at least as long behind as that work took: its command and the loads of the modules that it led to (below).
-// Unlike the engine's work whoever asks, an owner's second in one frame counts in its budget, and so does one that
-// follows the last sooner: a level or a window is loaded once a frame, and else a line of loads, restarts or connects
-// that an owner queues in a loop, within one frame or one at each frame, would run past any budget and keep the engine
-// from all else. A menu's restart of the window, and its start of a level a second later, count in none.
+// Lives while a command that starts the engine's own work runs. Its time counts in no budget, and but for its module
+// calls (OwnerOfModuleCall) in no module's time, when it is the first that its owner starts in this frame, or in this
+// run of the start, and the owner's last such work lies at least as long behind as that work took: its command and the
+// loads of the modules that it led to (below). Unlike the engine's work whoever asks, an owner's second in one frame
+// counts in its budget, and so does one that follows the last sooner: a level or a window is loaded once a frame, and
+// else a line of loads, restarts or connects that an owner queues in a loop, within one frame or one at each frame,
+// would run past any budget and keep the engine from all else. A menu's restart of the window, and its start of a level
+// once as long again has passed, count in none.
 class EngineWorkCommand {
 public:
     explicit EngineWorkCommand(std::string_view commandName);
