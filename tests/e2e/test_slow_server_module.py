@@ -38,6 +38,10 @@ def wait_unless_hung(engine, pattern, what, timeout=TIMEOUT):
 
 def quit_unless_hung(engine):
     engine.send("quit")
+    wait_for_exit_unless_hung(engine)
+
+
+def wait_for_exit_unless_hung(engine):
     try:
         assert engine.wait_for_exit() == 0, engine.log[-3000:]
     except subprocess.TimeoutExpired:
@@ -64,16 +68,19 @@ def start_slow_game(start, home, frame_msec, sv_fps):
     return engine
 
 
-def step_in_progress(engine):
-    """Once a step has begun, the last one that the log shows."""
+def send_during_a_step(engine, line):
+    """Sends the line once a step has begun, and gives the last step that the log shows after it was sent: the step in
+    progress when the engine got the line, or a later one, however long the test took to send it."""
     began = wait_unless_hung(engine, f"{STEP_BEGINS}|^.*VM: sgame .* it is taken for hung", "no step began")
     assert began[1], f"the module was given up: {began[0]}"
+    engine.send(line)
     return steps_begun(engine.log)[-1]
 
 
 def assert_waited_for_the_step_in_progress_at_most(log, in_progress, what):
-    """That no step after the next one began before the end of `log`. The line sent during step `in_progress` waits
-    for the rest of it; the next step is allowed for a line that comes between steps, or after the test's own delay."""
+    """That no step after the next one began before the end of `log`. The line that came during step `in_progress`
+    waits for the rest of it; the next step is allowed for a line that comes between steps, or for a log that the test
+    had not yet read to the step's beginning."""
     ran = steps_begun(log)
     assert ran[-1] <= in_progress + 1, f"{what} waited from step {in_progress} to step {ran[-1]}"
 
@@ -90,15 +97,14 @@ def test_the_console_answers_and_the_quit_ends_the_game_after_the_step_in_progre
     engine = start_slow_game(start, home, frame_msec, sv_fps)
     engine.send(FRAME_TICKS)
     for _ in range(2):
-        in_progress = step_in_progress(engine)
-        engine.send("echo answered")
+        in_progress = send_during_a_step(engine, "echo answered")
         answered = wait_unless_hung(engine, "^answered $", "the console did not answer")
         assert_waited_for_the_step_in_progress_at_most(engine.log[:answered.start()], in_progress, "the console")
     assert engine.cvar("sv_running") == "1"
     assert engine.cvar("sv_fps") == str(sv_fps), "the step rate stays the game's"
 
-    in_progress = step_in_progress(engine)
-    quit_unless_hung(engine)
+    in_progress = send_during_a_step(engine, "quit")
+    wait_for_exit_unless_hung(engine)
     assert_waited_for_the_step_in_progress_at_most(engine.log, in_progress, "the quit")
     # Each frame reads the console: with no more than one step of seconds in each, a line waits for one at most.
     assert not (crowded := steps_in_the_frame_of_the_one_before(engine.log)), f"steps {crowded} ran in the frame before"
