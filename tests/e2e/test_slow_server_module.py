@@ -14,8 +14,9 @@ from test_package_fallback import copy_package, real_package
 # The stand-in server module whose steps take "slow.frameMsec"; see tests/cgame/slow_game.cpp.
 SLOW = BIN_DIR / "test_modules/slow_sgame-x86_64.nexe"
 STEP_BEGINS = r"^Slow step (\d+) begins$"
-# Logs "tick" at every engine frame from the next on, among the frame's delayed commands.
-FRAME_TICKS = 'alias tick "echo tick; delay 1f tick"; delay 1f tick'
+# Logs "tick" at every engine frame from the second on, among the frame's delayed commands: a delay of one frame fires
+# at the second frame after the one it was made in, so two loops of it, a frame apart, tick at every frame between them.
+FRAME_TICKS = 'alias tick "echo tick; delay 1f tick"; delay 1f tick; delay 2f tick'
 
 # The engine's bound on one engine frame's calls into a module is 5 s: the steps of 4.5 s leave room for the rest of
 # the game's step and the frame's other calls, on a loaded machine.
