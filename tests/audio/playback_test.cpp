@@ -1,4 +1,8 @@
 // The running audio system, heard through OpenAL Soft's wave writer. Every OpenAL call is checked throughout.
+//
+// The writer mixes in a thread of its own, which keeps pace with the wall clock only while the machine lets it: on a
+// loaded machine it falls behind, and what it has not mixed when the device closes is never written. So the tests run
+// for as much sound as they need, measured by what the writer has put in its file, and not for a span of wall time.
 #include "audio/al/presets.h"
 #include "audio/source_pool.h"
 #include "audio/tones.h"
@@ -13,6 +17,7 @@
 #include <AL/al.h>
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <functional>
 
 using namespace Audio;
@@ -22,8 +27,12 @@ using testing::Not;
 namespace {
 
 constexpr int OUTPUT_RATE = 48000;
+constexpr int OUTPUT_FRAME_BYTES = 2 * sizeof(int16_t); // stereo
 constexpr int LISTENER = 0;
 const std::array<glm::vec3, 3> FACING_X = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+
+// Only catches an output that has stopped: the longest wait is for a second of sound.
+constexpr int HANG_MILLISECONDS = 60000;
 
 // One output channel, without the silence at either end.
 struct Track {
@@ -110,13 +119,37 @@ protected:
         EXPECT_THAT(log.Text(), Not(HasSubstr("OpenAL error")));
     }
 
-    static void RunFor(
-        int milliseconds, const std::function<void()>& eachFrame = [] {})
+    // Runs a frame every 5 ms, as a game would, until the output has gone `seconds` further.
+    void PlayFor(
+        double seconds, const std::function<void()>& eachFrame = [] {})
     {
-        for (const int end = Sys::Milliseconds() + milliseconds; Sys::Milliseconds() < end; Sys::SleepFor(5)) {
+        WaitForOutput(seconds, [&] {
             eachFrame();
             RunFrame();
+        });
+    }
+
+    // Runs no frame in between. The writer's file lags what it has mixed by the little that it buffers.
+    void WaitForOutput(
+        double seconds, const std::function<void()>& eachStep = [] {}) const
+    {
+        const double start = WrittenSeconds();
+        const int deadline = Sys::Milliseconds() + HANG_MILLISECONDS;
+        for (double written = start; written < start + seconds; Sys::SleepFor(5), written = WrittenSeconds()) {
+            if (Sys::Milliseconds() > deadline) {
+                ADD_FAILURE() << "the output went " << written - start << " s of " << seconds << " s in "
+                              << HANG_MILLISECONDS / 1000 << " s: it has stopped";
+                return;
+            }
+            eachStep();
         }
+    }
+
+    double WrittenSeconds() const
+    {
+        std::error_code noFileYet;
+        const auto bytes = std::filesystem::file_size(output.Path("out.wav"), noFileYet);
+        return noFileYet ? 0 : static_cast<double>(bytes) / OUTPUT_FRAME_BYTES / OUTPUT_RATE;
     }
 
     // What has been heard since the system was started; it is then started again.
@@ -139,7 +172,7 @@ protected:
     Track Play(std::string_view name)
     {
         StartLocalSound(RegisterSFX(name));
-        RunFor(700);
+        PlayFor(0.7);
         return Finish().left;
     }
 
@@ -181,9 +214,9 @@ TEST_F(Playback, ASourceIsLouderOnItsSideAndReverbLeavesATail)
         for (int slot = 0; slot < NUM_REVERB_SLOTS; slot++) {
             UpdateReverbSlot(slot, slot == 2 ? preset : "none", 1);
         }
-        RunFor(100);
+        PlayFor(0.1);
         StartSound(originGiven, {0, 100, 0}, ENTITY, RegisterSFX("low"));
-        RunFor(1000);
+        PlayFor(1);
         return Finish();
     };
 
@@ -201,7 +234,7 @@ TEST_F(Playback, ALoopLastsWhileItIsRequested)
 {
     const sfxHandle_t sfx = RegisterSFX("low");
     UpdateListener(LISTENER, FACING_X);
-    RunFor(700, [sfx] { AddEntityLoopingSound(LISTENER, sfx); });
+    PlayFor(0.7, [sfx] { AddEntityLoopingSound(LISTENER, sfx); });
     for (int frame = 0; frame < 52; frame++) {
         RunFrame();
     }
@@ -215,7 +248,7 @@ TEST_F(Playback, MusicStartedInsideARegistrationWindowPlaysAfterIt)
     StartMusic("low", "high");
     StartLocalSound(RegisterSFX("high"));
     EndRegistration();
-    RunFor(700);
+    PlayFor(0.7);
     const Track track = Finish().left;
     EXPECT_NEAR(track.Hertz(), 880, 10);
     EXPECT_GT(track.Seconds(), 0.5);
@@ -228,9 +261,9 @@ TEST_F(Playback, StreamedBlocksPlayOnceEachDespiteAnEarlierError)
     alSourcePlay(~0u);
     StreamData(CAPTURE_STREAM, block, 1);
     Support::RunScript("set audio.al.checkAllCalls 1");
-    Sys::SleepFor(400);
+    WaitForOutput(0.4);
     StreamData(CAPTURE_STREAM, block, 1);
-    RunFor(500);
+    PlayFor(0.5);
     const std::vector<int> samples = Finish().left.samples;
     const auto audible = std::count_if(samples.begin(), samples.end(), [](int sample) { return sample > 1000; });
     EXPECT_NEAR(static_cast<double>(audible) / OUTPUT_RATE, 0.2, 0.03);
@@ -291,7 +324,7 @@ TEST_F(Playback, AHandleFromBeforeARestartNamesNoOtherSampleAfterIt)
         }
         StartLocalSound(handle);
     }
-    RunFor(150);
+    PlayFor(0.15);
     EXPECT_EQ(Finish().left.Seconds(), 0);
 }
 
@@ -344,7 +377,7 @@ TEST_F(Playback, HostileRequestsAreIgnored)
         UpdateReverbSlot(number, "cave", 1);
     }
     UpdateReverbSlot(0, "cave", NAN);
-    RunFor(150);
+    PlayFor(0.15);
     EXPECT_EQ(Finish().left.Seconds(), 0);
 }
 

@@ -1,16 +1,15 @@
 """The relay's password, a secret of the older cvars, is shown by no listing, print or description: not to the remote
 console's operator, not in the log, and not to a client module in the console lines it is given, even where the raw
 listing doubles the carets of a value."""
-import time
+import itertools
 
 from harness import rcon_replies, wait_until
 from puppet import Puppet, encode, lib_path
+from test_secret_console_lines import CONSOLE_LINE, EXECUTE_AFTER
 
 PASSWORD = "pa^1ss"
 SHOWN = ("pa^1ss", "pa^^1ss")
 RCON_PASSWORD = "operator"
-EXECUTE_AFTER = 3 << 16 | 3
-CONSOLE_LINE = 10
 LISTINGS = ["listCvars net_socksPassword", "listCvars -raw net_socks", "net_socksPassword"]
 
 
@@ -31,14 +30,23 @@ def test_a_module_reads_no_relay_password_in_any_listing(start, tmp_path):
     # The player's own copy of the value, which the listings show as any other value.
     engine.run("/set t.copy $net_socksPassword$")
 
-    def lines_given_after(line):
-        # What the module was given until the command's lines have surely come, with nothing else logged meanwhile.
-        puppet.query(f"events {CONSOLE_LINE}")
-        engine.send(f"tell {encode(EXECUTE_AFTER, line, False).hex()}")
-        time.sleep(1)
-        return puppet.query(f"events {CONSOLE_LINE}")
+    ends = itertools.count()
 
-    wait_until(lambda: b"open line" in lines_given_after("echo open line"), "the module's own line")
+    def lines_given_after(line):
+        # The console gives the module its lines in the order they were logged, so it has all of the command's once it
+        # has the line that the same text prints after them.
+        end = f"end of line {next(ends)}"
+        puppet.query(f"events {CONSOLE_LINE}")
+        engine.send(f"tell {encode(EXECUTE_AFTER, f'{line}; echo {end}', False).hex()}")
+        given = bytearray()
+
+        def has_end():
+            given.extend(puppet.query(f"events {CONSOLE_LINE}"))
+            return end.encode() in given
+        wait_until(has_end, f"the module's copy of the lines of {line!r}")
+        return bytes(given)
+
+    assert b"open line" in lines_given_after("echo open line")
     for line in [*LISTINGS, "listCvars -raw t.copy"]:
         given = lines_given_after(line)
         assert b"cvars" in given or b"default" in given, (line, given)
