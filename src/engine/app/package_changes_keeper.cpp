@@ -438,6 +438,8 @@ void AfterConfigurationWrites(bool settings, bool bindings)
     }
     retries.FilesFailed(Sys::Milliseconds(), {retrySettings, retryBindings});
     if (keptBack) {
+        // Tried before the writes, the record is tried again with them, and not on its own in between.
+        retries.RecordFailed(Sys::Milliseconds());
         return;
     }
     if (settings) {
