@@ -144,10 +144,14 @@ def test_a_failed_write_of_the_players_file_is_tried_again_and_at_the_quit(start
     (home / "config/autogen.cfg").write_text("seta sensitivity 5\n")
     blocker = home / "config/autogen.cfg.tmp"  # in the place of the file's temporary file
     engine = start(home=home)
-    for value, quit_at_once in (("7", False), ("8", True)):
+    for stretch, (value, quit_at_once) in enumerate((("7", False), ("8", True)), 1):
         blocker.mkdir()
         engine.run(f"seta sensitivity {value}", frames=5)
         assert f"seta sensitivity {value}\n" not in players_file(home, "autogen.cfg")
+        # One notice for each stretch of failed writes, however often they are tried again: the frames take 2 s at
+        # least at the frame-rate cap, which holds a retry a second after the failure.
+        engine.wait_frames(120)
+        assert engine.log.count("Couldn't write autogen.cfg.") == stretch, engine.log[-3000:]
         blocker.rmdir()
         if quit_at_once:
             engine.quit()
@@ -156,3 +160,5 @@ def test_a_failed_write_of_the_players_file_is_tried_again_and_at_the_quit(start
         else:
             wait_until_written(engine, lambda: f"seta sensitivity {value}\n" in players_file(home, "autogen.cfg"),
                                "the player's change was not written once it could be")
+        assert engine.log.count("Wrote autogen.cfg, which could not be written before.") == stretch, \
+            engine.log[-3000:]
