@@ -388,7 +388,7 @@ struct Observed {
 std::vector<Observed> observed;
 
 // Asked about each change of the archive's line, with what it was and what it becomes, and about nothing that leaves
-// the line as it was.
+// the line as it was, but for the player's hand that sets a downloaded package's line again, which takes it over.
 TEST(SavedChanges, AreAskedAboutWithWhatTheArchiveSavedBefore)
 {
     Cvar::AskBeforeSavedChanges([](const Cvar::SavedChange& change) {
@@ -399,6 +399,11 @@ TEST(SavedChanges, AreAskedAboutWithWhatTheArchiveSavedBefore)
     RunAs("seta t.rights.watched 2", PACKAGE);
     RunAs("seta t.rights.watched 3; set t.rights.unsaved 1", SERVER);
     RunAs("set t.rights.unsaved 2; reset t.rights.watched", PACKAGE);
+    const Cmd::CommandOwner downloaded{.package = true, .downloaded = Cmd::SourceOfDownloadedPackage("pkg/evil_1.hpk")};
+    RunAs("seta t.rights.taken 1; seta t.rights.taken 1", downloaded);
+    RunAs("seta t.rights.taken 1; seta t.rights.taken 1", PLAYER);
+    RunAs("seta t.rights.taken 1", downloaded);
+    RunAs("set t.rights.taken 1", PLAYER);
     Cvar::AskBeforeSavedChanges(nullptr);
     RunAs("seta t.rights.watched 4", PLAYER);
 
@@ -407,6 +412,9 @@ TEST(SavedChanges, AreAskedAboutWithWhatTheArchiveSavedBefore)
         {"t.rights.watched", "a package's script", "1"},
         {"t.rights.watched", "a package's script", "2"},
         {"t.rights.watched", "a package's script", "1"},
+        {"t.rights.taken", "a package's script (from evil_1.hpk)", std::nullopt},
+        {"t.rights.taken", "the player", "1"},
+        {"t.rights.taken", "the player", "1"},
     };
     EXPECT_EQ(observed, expected);
     EXPECT_THAT(Cvar::ArchiveText(), HasSubstr("seta t.rights.watched 4\n"));

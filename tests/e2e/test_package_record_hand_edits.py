@@ -85,6 +85,27 @@ def test_hand_edits_of_a_recorded_setting_and_binding_stay_the_players(start, ho
     assert HANDS_G in players_file(home, "keybindings.cfg")
 
 
+@pytest.mark.parametrize("start_between", [False, True])
+def test_the_players_typed_choice_of_the_packages_own_value_and_binding_stays_the_players(start, home, start_between):
+    (home / "config/autogen.cfg").write_text("seta sensitivity 5\n")
+    (home / "config/keybindings.cfg").write_text('unbindall\nbind g "echo players-g"\n')
+    # The package's default.cfg sets its value again at each start, before the player's files run.
+    with_package(home, "seta m_yaw 0.077")
+    module_binds_g(start, home)
+    assert "setting 0 m_yaw " in record(home)
+    # Typed, the same value and binding as the package's leave the saved lines as they are, but are the player's.
+    engine = start(home=home)
+    engine.run('seta m_yaw 0.077; bind g "echo pkg-g"', frames=2)
+    engine.quit()
+    assert "m_yaw" not in record(home) and "hw:g" not in record(home), record(home)
+    if start_between:
+        # The player's saved line, run over the one that default.cfg set again, is the player's too.
+        start(home=home).quit()
+        assert "m_yaw" not in record(home), record(home)
+
+    the_deletion_start_keeps(start, home, "0.077", "echo pkg-g")
+
+
 def test_the_deletion_start_runs_the_players_values_and_autoexec_wins(start, home):
     (home / "config/autogen.cfg").write_text("seta sensitivity 5\n")
     (home / "config/keybindings.cfg").write_text('unbindall\nbind g "echo players-g"\n')

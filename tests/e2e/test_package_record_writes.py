@@ -106,16 +106,21 @@ def test_while_the_record_cannot_be_written_the_file_keeps_the_packages_line_as_
     settings = players_file(home, "autogen.cfg")
     assert PLAYERS in settings and "seta sensitivity 7\n" in settings, settings  # the player's own are saved
     assert engine.cvar("t.tick") == "2"
-    # Tried again about once a second of the engine's clock, not at every frame: each write of the file opens its
-    # temporary file anew, and each attempt at the record first clears its temporary file's place, which the directory
-    # keeps. The record is tried by two turns, each at most once a second: its own, and each write that it keeps back.
-    # A slower machine only lengthens the trace, and so the count it allows. The frames take 2 s at least at the
-    # frame-rate cap, long enough for each turn; a retry at every frame would make 120 of each, against some 4 and 6
-    # allowed at the cap, and 26 and 50 at five frames a second.
+    # Tried again once a second of the engine's clock, not at every frame: each write of the file opens its temporary
+    # file anew, and each attempt at the record first clears its temporary file's place, which the directory keeps.
+    # The record and the file it keeps back are tried at one time, the record first, and never the record alone in
+    # between: the counts differ by the one attempt that the trace's start or end may cut in two. Each attempt comes
+    # more than 0.999 s after the one before, since the clock counts whole milliseconds; a slower machine only
+    # lengthens the trace, and so the count it allows. The frames take 5 s at least at the frame-rate cap: a retry at
+    # every frame would make 300 of each, against some 6 allowed at the cap, and the record's own schedule beside the
+    # file's some 10 attempts at the record.
     temporary = os.path.realpath(home / "config") + "/autogen.cfg.tmp"
     (writes, tried), traced = calls_while_traced(engine, [("openat", temporary), ("unlink", os.path.realpath(blocker))],
-                                                 120)
-    assert 1 <= writes <= traced + 2 and 1 <= tried <= 2 * (traced + 1), (writes, tried, traced)
+                                                 300)
+    once_a_second = traced / 0.999 + 1
+    assert 1 <= writes <= once_a_second and 1 <= tried <= once_a_second and abs(writes - tried) <= 1, \
+        (writes, tried, traced)
+    assert engine.log.count("Couldn't write package-changes") == 1, engine.log[-3000:]
 
     blocker.rmdir()
     wait_until_written(engine, lambda: "t.tick" in record(home) and PACKAGES in players_file(home, "autogen.cfg"),
@@ -139,10 +144,14 @@ def test_a_failed_write_of_the_players_file_is_tried_again_and_at_the_quit(start
     (home / "config/autogen.cfg").write_text("seta sensitivity 5\n")
     blocker = home / "config/autogen.cfg.tmp"  # in the place of the file's temporary file
     engine = start(home=home)
-    for value, quit_at_once in (("7", False), ("8", True)):
+    for stretch, (value, quit_at_once) in enumerate((("7", False), ("8", True)), 1):
         blocker.mkdir()
         engine.run(f"seta sensitivity {value}", frames=5)
         assert f"seta sensitivity {value}\n" not in players_file(home, "autogen.cfg")
+        # One notice for each stretch of failed writes, however often they are tried again: the frames take 2 s at
+        # least at the frame-rate cap, which holds a retry a second after the failure.
+        engine.wait_frames(120)
+        assert engine.log.count("Couldn't write autogen.cfg.") == stretch, engine.log[-3000:]
         blocker.rmdir()
         if quit_at_once:
             engine.quit()
@@ -151,3 +160,5 @@ def test_a_failed_write_of_the_players_file_is_tried_again_and_at_the_quit(start
         else:
             wait_until_written(engine, lambda: f"seta sensitivity {value}\n" in players_file(home, "autogen.cfg"),
                                "the player's change was not written once it could be")
+        assert engine.log.count("Wrote autogen.cfg, which could not be written before.") == stretch, \
+            engine.log[-3000:]

@@ -3,6 +3,7 @@
 #include "app/package_changes_keeper.h"
 
 #include "app/config_files.h"
+#include "app/package_changes_retries.h"
 #include "app/players_text.h"
 
 #include "client/input/bind_commands.h"
@@ -50,19 +51,10 @@ std::array<bool, PLAYERS_FILE_COUNT> fileExisted{};
 std::array<std::optional<std::string>, PLAYERS_FILE_COUNT> textToRun{};
 // While the record cannot be written, the player's files keep what packages changed since its last good write.
 bool keepingBack = false;
-// A write that the record kept back is tried again at most this often, and at the next change: a disk that fails is not
-// handed the player's files, up to 4 MiB each, at every frame, and the record follows within a second of its return.
-constexpr int RETRY_WRITES_MSEC = 1000;
-struct KeptBackWrites {
-    bool settings = false;
-    bool bindings = false;
-    int dueAt = 0;
-};
-std::optional<KeptBackWrites> keptBackWrites;
-// A record that could not be written after a turn that wrote neither file is tried again from then on.
-int recordDueAt = 0;
+// The writes that failed, or that the record kept back, and when they are tried again.
+WriteRetries retries;
 // The files that the turn's writes were asked for, from before them to after them.
-KeptBackWrites writing;
+Files writing;
 // The files whose last write failed: until one is written, it holds what the record written before that write knows of
 // it, and each record written keeps that, what the write would have taken out included.
 std::array<bool, PLAYERS_FILE_COUNT> fileBehind{};
@@ -287,10 +279,7 @@ void PrepareTextToRun(PlayersFile file)
     changed = true;
     // The file on disk still holds the gone package's lines, which the record no longer names: the first write
     // rewrites it, whatever else changes, and after the record's.
-    KeptBackWrites rewrite = keptBackWrites.value_or(KeptBackWrites{});
-    (file == PlayersFile::SETTINGS ? rewrite.settings : rewrite.bindings) = true;
-    rewrite.dueAt = Sys::Milliseconds();
-    keptBackWrites = rewrite;
+    retries.WriteAtOnce(Sys::Milliseconds(), {file == PlayersFile::SETTINGS, file == PlayersFile::BINDINGS});
     NoticePuttingBack(gone);
     const bool onlyThroughPackages = record.OnlyThroughPackages(file) && !record.HasEntries(file);
     std::set<std::string, std::less<>> goneLines;
@@ -431,7 +420,7 @@ void AfterConfigurationWrites(bool settings, bool bindings)
     // Unlike a write that waits for the next change once its mark is cleared, one that the record kept back, or that
     // failed itself, is tried again a little later: a player's change that a failed write left out is saved once the
     // disk takes it, or at the quit. Until then the files hold what the record last written knows.
-    const KeptBackWrites asked = std::exchange(writing, KeptBackWrites{});
+    const Files asked = std::exchange(writing, Files{});
     const bool retrySettings = asked.settings && (keepingBack || !settings);
     const bool retryBindings = asked.bindings && (keepingBack || !bindings);
     const bool keptBack = std::exchange(keepingBack, false);
@@ -443,17 +432,14 @@ void AfterConfigurationWrites(bool settings, bool bindings)
         behind = wanted ? !written : behind;
     }
     // The record took this write: a file that an earlier one kept back and this one did not write goes at the next.
-    if (const std::optional<KeptBackWrites> earlier =
-            !keptBack && (settings || bindings) ? std::exchange(keptBackWrites, std::nullopt) : std::nullopt) {
+    if (const std::optional<Files> earlier = !keptBack && (settings || bindings) ? retries.TakeFiles() : std::nullopt) {
         cvar_modifiedFlags |= earlier->settings && !settings && !retrySettings ? Cvar::ARCHIVED : 0;
         bindingsModified |= earlier->bindings && !bindings && !retryBindings;
     }
-    if (retrySettings || retryBindings) {
-        const KeptBackWrites earlier = keptBackWrites.value_or(KeptBackWrites{});
-        keptBackWrites = {earlier.settings || retrySettings, earlier.bindings || retryBindings,
-                          Sys::Milliseconds() + RETRY_WRITES_MSEC};
-    }
+    retries.FilesFailed(Sys::Milliseconds(), {retrySettings, retryBindings});
     if (keptBack) {
+        // Tried before the writes, the record is tried again with them, and not on its own in between.
+        retries.RecordFailed(Sys::Milliseconds());
         return;
     }
     if (settings) {
@@ -463,11 +449,15 @@ void AfterConfigurationWrites(bool settings, bool bindings)
         FileWritten(PlayersFile::BINDINGS);
     }
     // Unlike a record written whenever it changed, one that failed waits, as the files do, unless they were written.
-    if (changed && (settings || bindings || Sys::Milliseconds() - recordDueAt >= 0)) {
+    if (changed && (settings || bindings || !retries.RecordWaits(Sys::Milliseconds()))) {
         // Unlike a record of what the files will hold, this one keeps, for a file that a failed write left as it was,
         // what it still holds of the packages: a disk too full for the file may take the record.
         changed = !WriteRecord(Record::WithTakenOut(record, writtenRecord, fileBehind));
-        recordDueAt = changed ? Sys::Milliseconds() + RETRY_WRITES_MSEC : 0;
+        if (changed) {
+            retries.RecordFailed(Sys::Milliseconds());
+        } else {
+            retries.RecordWritten();
+        }
     }
 }
 
@@ -507,12 +497,10 @@ void RunPlayersFile(std::string_view name, std::string_view exec)
 
 void RetryKeptBackWrites(bool quitting)
 {
-    if (!keptBackWrites || (!quitting && Sys::Milliseconds() - keptBackWrites->dueAt < 0)) {
-        return;
+    if (const std::optional<Files> due = retries.TakeDueFiles(Sys::Milliseconds(), quitting)) {
+        cvar_modifiedFlags |= due->settings ? Cvar::ARCHIVED : 0;
+        bindingsModified |= due->bindings;
     }
-    cvar_modifiedFlags |= keptBackWrites->settings ? Cvar::ARCHIVED : 0;
-    bindingsModified |= keptBackWrites->bindings;
-    keptBackWrites.reset();
 }
 
 void AfterPlayersFile(PlayersFile file)

@@ -19,9 +19,9 @@ void BeginStart(bool resetConfig);
 // it what packages that are gone changed, that text, as the player's files run.
 void RunPlayersFile(std::string_view name, std::string_view exec);
 
-// At each frame, before the player's files may be written, and before the quit's write of them: a write that the
-// record kept back, because it could not be written itself, or that failed, is tried again once it is due, and at the
-// quit whenever it is.
+// At each frame, before the player's files may be written, and before the quit's write of them: the writes that failed,
+// the record's and those of the player's files that it kept back or that failed themselves, are tried again once they
+// are due, about once a second, and at the quit whenever they are.
 void RetryKeptBackWrites(bool quitting);
 
 // Once the start has read the player's file back: makes its saved lines of the packages that are there theirs, and

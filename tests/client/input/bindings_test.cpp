@@ -160,7 +160,8 @@ TEST_F(Bindings, CommandsThatWaitForVideoAreBounded)
 }
 
 // The asker is asked about every change of a saved binding before it is made, key by key for an unbindall, with what
-// the file saved until then; changes for this run only, and the attribution of a saved line, are none.
+// the file saved until then; changes for this run only, the attribution of a saved line, and a line bound again as it
+// was are none, but for the player's hand that binds a downloaded package's line again, which takes it over.
 TEST_F(Bindings, ChangesOfSavedBindingsAreToldKeyByKey)
 {
     static std::vector<SavedBindingChange> told;
@@ -182,6 +183,20 @@ TEST_F(Bindings, ChangesOfSavedBindingsAreToldKeyByKey)
     EXPECT_EQ(told[1].team, BIND_TEAM_ALIENS);
     EXPECT_EQ(told[1].previouslySaved, "bite");
     EXPECT_EQ(told[1].setter, downloaded);
+
+    told.clear();
+    // F1 as the module bound it, F2 as the record gave it to the package; then both as the player's.
+    for (const char* bind : {"bind F1 three", "bind F2 two", "bind F1 three", "bind F2 two"}) {
+        Cmd::ExecutePlayerCommand(bind, Cmd::PlayerOrigin::TYPED);
+    }
+    ASSERT_EQ(told.size(), 2u);
+    for (const auto& [key, line] : {std::pair(StringToKey("F1"), "three"), std::pair(StringToKey("F2"), "two")}) {
+        const SavedBindingChange& change = key == told[0].key ? told[0] : told[1];
+        EXPECT_EQ(change.key, key);
+        EXPECT_EQ(change.previouslySaved, line);
+        EXPECT_EQ(change.nowSaved, line);
+        EXPECT_EQ(change.setter, (Cmd::CommandOwner{.player = true}));
+    }
 
     told.clear();
     Cmd::ExecutePlayerCommand("unbindall", Cmd::PlayerOrigin::TYPED);

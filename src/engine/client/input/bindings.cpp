@@ -79,7 +79,12 @@ void AssignSaved(Key key, mvkey_t& state, int team, std::string_view text, Cmd::
         const bool becomesEmpty = text.empty() || (everyTeam && slot != BIND_TEAM_DEFAULT);
         const std::optional<std::string> next = becomesEmpty ? std::nullopt : std::optional<std::string>(text);
         std::optional<std::string>& saved = state.savedBinding[slot];
-        if (saved != next && savedBindingAsker && !savedBindingAsker({key, slot, setter, saved, next})) {
+        // A downloaded package's line that the player's hand binds again is the player's from then on: it is asked
+        // about as a change is.
+        const bool playerTakesPackagesLine =
+            next && setter.PlayersHand() && state.savedSetter[slot].downloaded != Cmd::NO_DOWNLOADED_PACKAGE;
+        if ((saved != next || playerTakesPackagesLine) && savedBindingAsker &&
+            !savedBindingAsker({key, slot, setter, saved, next})) {
             continue;
         }
         saved = next;

@@ -93,10 +93,12 @@ struct SavedBinding {
 void AttributeBinding(Key key, int team, Cmd::CommandOwner owner);
 
 // Asked before every change of a saved binding is made, with the binding that the file saved until then (nothing when
-// it saved none for that key and team) and the one it saves after. A change of every team, and an unbindall, ask for
-// each key and team whose saved binding changes, one at a time. Unlike a change that the file keeps whoever made it,
-// one that the asker refuses holds for this run only: the binding is in force, and the file keeps what it saved. For
-// the record of what a downloaded package changed, which saves only what it has room for. One asker; a null one stops.
+// it saved none for that key and team) and the one it saves after; also when the player's hand binds a downloaded
+// package's saved binding again as it is, which makes it the player's. A change of every team, and an unbindall, ask
+// for each key and team whose saved binding changes, one at a time. Unlike a change that the file keeps whoever made
+// it, one that the asker refuses holds for this run only: the binding is in force, and the file keeps what it saved.
+// For the record of what a downloaded package changed, which saves only what it has room for. One asker; a null one
+// stops.
 struct SavedBindingChange {
     Key key;
     int team;

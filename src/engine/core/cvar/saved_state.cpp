@@ -81,7 +81,12 @@ SavedChangeWatch::~SavedChangeWatch()
         return;
     }
     const std::optional<std::string> after = SavedLine(record);
-    if (after == before) {
+    // Unlike a line set again as it was, which is no change, a downloaded package's line that the player's hand sets
+    // again is asked about too: it is the player's choice from then on, which the package's deletion must not undo.
+    const Cmd::CommandOwner& savedSetter = record.saved ? record.saved->setter : record.setter;
+    const bool playerTakesPackagesLine =
+        after && savedBefore.setter.downloaded != Cmd::NO_DOWNLOADED_PACKAGE && savedSetter.PlayersHand();
+    if (after == before && !playerTakesPackagesLine) {
         return;
     }
     if (!asker({record.Name(), Cmd::RunningCommandOwner(), before, after})) {

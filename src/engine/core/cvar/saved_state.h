@@ -22,8 +22,9 @@ std::optional<std::string> SavedLine(const cvarRecord_t& record);
 void ChangeSavedArchiveMark(cvarRecord_t& record, bool archived, bool forThisRun);
 
 // Around a change that may change the archive's line of the cvar: once it is made, within the same call, the asker is
-// asked, with what the archive saved until then, whether the new line may be saved. Unlike a change that the archive
-// saves whoever made it, one that the asker refuses holds for this run only: the archive keeps what it saved before.
+// asked, with what the archive saved until then, whether the new line may be saved; also when the player's hand sets
+// a downloaded package's line again as it is, which makes it the player's. Unlike a change that the archive saves
+// whoever made it, one that the asker refuses holds for this run only: the archive keeps what it saved before.
 class SavedChangeWatch {
 public:
     explicit SavedChangeWatch(cvarRecord_t& record);
