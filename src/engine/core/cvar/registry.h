@@ -102,7 +102,8 @@ std::optional<Cmd::CommandOwner> CreatorOf(std::string_view name);
 // registration or an unregistration that makes it never saved or saved again) is saved, with what the archive saved
 // until then (nothing when it saved no line of the cvar) and what it saves after. It is asked once the change is made,
 // within the same call, as the changer's running command; a change that leaves the archive's line as it was (one that
-// holds for this run only) is not asked about. Unlike a change that the archive saves whoever made it, one that the
+// holds for this run only) is not asked about, but for the player's hand setting a downloaded package's line again as
+// it is, which makes the line the player's. Unlike a change that the archive saves whoever made it, one that the
 // asker refuses holds for this run only: the value is in force, and the archive keeps what it saved before. For the
 // record of what a downloaded package changed, which saves only what it has room for. One asker; a null one stops.
 struct SavedChange {
