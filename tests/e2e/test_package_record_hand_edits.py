@@ -65,14 +65,19 @@ def edit(home, name, old, new):
     path.write_text(text.replace(old, new))
 
 
-@pytest.mark.parametrize("start_between", [False, True])
-def test_hand_edits_of_a_recorded_setting_and_binding_stay_the_players(start, home, start_between):
+def recorded_m_yaw_and_g(start, home):
+    """The player's files, and a package whose default.cfg sets m_yaw again at each start, before the player's files
+    run, and whose module binds g: both recorded as the package's."""
     (home / "config/autogen.cfg").write_text("seta sensitivity 5\n")
     (home / "config/keybindings.cfg").write_text('unbindall\nbind g "echo players-g"\n')
-    # The package's default.cfg sets its value again at each start.
     with_package(home, "seta m_yaw 0.077")
     module_binds_g(start, home)
     assert "setting 0 m_yaw " in record(home)
+
+
+@pytest.mark.parametrize("start_between", [False, True])
+def test_hand_edits_of_a_recorded_setting_and_binding_stay_the_players(start, home, start_between):
+    recorded_m_yaw_and_g(start, home)
     edit(home, "autogen.cfg", "seta m_yaw 0.077\n", "seta m_yaw 0.05\n")
     edit(home, "keybindings.cfg", PACKAGES_G, HANDS_G)
     if start_between:
@@ -87,12 +92,7 @@ def test_hand_edits_of_a_recorded_setting_and_binding_stay_the_players(start, ho
 
 @pytest.mark.parametrize("start_between", [False, True])
 def test_the_players_typed_choice_of_the_packages_own_value_and_binding_stays_the_players(start, home, start_between):
-    (home / "config/autogen.cfg").write_text("seta sensitivity 5\n")
-    (home / "config/keybindings.cfg").write_text('unbindall\nbind g "echo players-g"\n')
-    # The package's default.cfg sets its value again at each start, before the player's files run.
-    with_package(home, "seta m_yaw 0.077")
-    module_binds_g(start, home)
-    assert "setting 0 m_yaw " in record(home)
+    recorded_m_yaw_and_g(start, home)
     # Typed, the same value and binding as the package's leave the saved lines as they are, but are the player's.
     engine = start(home=home)
     engine.run('seta m_yaw 0.077; bind g "echo pkg-g"', frames=2)
