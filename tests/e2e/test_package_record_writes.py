@@ -162,3 +162,27 @@ def test_a_failed_write_of_the_players_file_is_tried_again_and_at_the_quit(start
                                "the player's change was not written once it could be")
         assert engine.log.count("Wrote autogen.cfg, which could not be written before.") == stretch, \
             engine.log[-3000:]
+
+
+def test_a_failed_write_of_one_file_waits_its_second_while_the_other_is_written_at_every_change(start, home):
+    (home / "config/autogen.cfg").write_text("seta sensitivity 5\n")
+    blocker = home / "config/keybindings.cfg.tmp"  # in the place of the bindings' temporary file
+    engine = start(home=home)
+    blocker.mkdir()
+    engine.run('bind F6 "echo six"', frames=5)
+    assert engine.log.count("Couldn't write keybindings.cfg.") == 1, engine.log[-3000:]
+    # The player's own setting changes at every other frame or so, and its file is written each time.
+    engine.run('seta t.flip 0; alias t.loop "toggle t.flip; delay 1f t.loop"; t.loop', frames=5)
+    # Each attempt at the bindings first clears the place of their temporary file, which the directory keeps. Counted
+    # as in the record's test above: a retry after each write of the settings would make some 60 in the frames, which
+    # take 2 s at least at the frame-rate cap, against some 3 allowed there.
+    settings_temporary = os.path.realpath(home / "config") + "/autogen.cfg.tmp"
+    (settings, tried), traced = calls_while_traced(engine, [("openat", settings_temporary),
+                                                            ("unlink", os.path.realpath(blocker))], 120)
+    assert settings >= 10 and 1 <= tried <= traced / 0.999 + 1, (settings, tried, traced)
+
+    blocker.rmdir()
+    wait_until_written(engine, lambda: 'bind       F6 "echo six"\n' in players_file(home, "keybindings.cfg"),
+                       "the binding was not written once it could be")
+    assert engine.log.count("Wrote keybindings.cfg, which could not be written before.") == 1, engine.log[-3000:]
+    engine.quit()

@@ -421,8 +421,7 @@ void AfterConfigurationWrites(bool settings, bool bindings)
     // failed itself, is tried again a little later: a player's change that a failed write left out is saved once the
     // disk takes it, or at the quit. Until then the files hold what the record last written knows.
     const Files asked = std::exchange(writing, Files{});
-    const bool retrySettings = asked.settings && (keepingBack || !settings);
-    const bool retryBindings = asked.bindings && (keepingBack || !bindings);
+    const Files failed{asked.settings && !settings, asked.bindings && !bindings};
     const bool keptBack = std::exchange(keepingBack, false);
     for (const auto& [file, wanted, written] : {std::tuple(PlayersFile::SETTINGS, asked.settings, settings),
                                                 std::tuple(PlayersFile::BINDINGS, asked.bindings, bindings)}) {
@@ -431,13 +430,16 @@ void AfterConfigurationWrites(bool settings, bool bindings)
         changed |= behind && written;
         behind = wanted ? !written : behind;
     }
+    retries.FilesWritten({settings, bindings});
     // The record took this write: a file that an earlier one kept back and this one did not write goes at the next.
-    if (const std::optional<Files> earlier = !keptBack && (settings || bindings) ? retries.TakeFiles() : std::nullopt) {
-        cvar_modifiedFlags |= earlier->settings && !settings && !retrySettings ? Cvar::ARCHIVED : 0;
-        bindingsModified |= earlier->bindings && !bindings && !retryBindings;
+    if (!keptBack && (settings || bindings)) {
+        const Files earlier = retries.TakeKeptBackFiles();
+        cvar_modifiedFlags |= earlier.settings && !asked.settings ? Cvar::ARCHIVED : 0;
+        bindingsModified |= earlier.bindings && !asked.bindings;
     }
-    retries.FilesFailed(Sys::Milliseconds(), {retrySettings, retryBindings});
+    retries.FilesFailed(Sys::Milliseconds(), failed);
     if (keptBack) {
+        retries.FilesKeptBack(Sys::Milliseconds(), {settings, bindings});
         // Tried before the writes, the record is tried again with them, and not on its own in between.
         retries.RecordFailed(Sys::Milliseconds());
         return;

@@ -36,18 +36,35 @@ public:
     // Whether a write of the record alone, after a turn that wrote neither file, waits at `now`.
     bool RecordWaits(int now) const { return waiting && waiting->record && !Reached(now, waiting->dueAt); }
 
-    // At `now`, the writes of these files failed, or the record kept them back.
+    // At `now`, the writes of these files failed.
     void FilesFailed(int now, Files files)
     {
         if (files.settings || files.bindings) {
-            Add(PutOff(now).files, files);
+            Add(PutOff(now).failed, files);
+        }
+    }
+
+    // At `now`, these files were written with the lines that the record kept back, as it could not be written.
+    void FilesKeptBack(int now, Files files)
+    {
+        if (files.settings || files.bindings) {
+            Add(PutOff(now).keptBack, files);
+        }
+    }
+
+    // These files were written: a failure of theirs no longer waits.
+    void FilesWritten(Files files)
+    {
+        if (waiting) {
+            waiting->failed.settings &= !files.settings;
+            waiting->failed.bindings &= !files.bindings;
         }
     }
 
     // These files are to be written at the next turn, whatever else changes.
     void WriteAtOnce(int now, Files files)
     {
-        Add(PutOff(now).files, files);
+        Add(PutOff(now).keptBack, files);
         waiting->dueAt = now;
     }
 
@@ -61,19 +78,30 @@ public:
         return TakeFiles();
     }
 
+    // Once the record took a write: the files that it kept back, whether their time has come or not, which wait no
+    // more. Unlike those, a file whose own write failed keeps its time: a disk that takes the one file and refuses the
+    // other is not handed the other at each write of the one.
+    Files TakeKeptBackFiles() { return waiting ? std::exchange(waiting->keptBack, Files{}) : Files{}; }
+
+private:
+    struct Waiting {
+        Files failed;
+        Files keptBack;
+        bool record;
+        int dueAt;
+    };
+
     // All the files that wait, whether their time has come or not; nothing waits any more.
     std::optional<Files> TakeFiles()
     {
         const std::optional<Waiting> taken = std::exchange(waiting, std::nullopt);
-        return taken ? std::optional(taken->files) : std::nullopt;
+        if (!taken) {
+            return std::nullopt;
+        }
+        Files files = taken->failed;
+        Add(files, taken->keptBack);
+        return files;
     }
-
-private:
-    struct Waiting {
-        Files files;
-        bool record;
-        int dueAt;
-    };
 
     // The clock wraps, and turns negative after some 24.8 days: a time has come by its difference from now, as an
     // unsigned one that wraps with it, which holds for times less than that apart.
@@ -95,7 +123,7 @@ private:
     Waiting& PutOff(int now)
     {
         if (!waiting) {
-            waiting = Waiting{{}, false, now};
+            waiting = Waiting{{}, {}, false, now};
         }
         waiting->dueAt = Later(now, RETRY_WRITES_MSEC);
         return *waiting;
