@@ -39,7 +39,7 @@ def assert_players_settings_kept(home):
     assert "40000" not in saved and "r_glMajorVersion" not in saved and "2.5" not in saved, saved
 
 
-# Also from a package that the run gives up at once, whose script has run all the same.
+# Also from a package that the run gives up at once: its script has run, but what it put off goes with it.
 @pytest.mark.parametrize("given_up", [False, True], ids=["in use", "given up"])
 @pytest.mark.parametrize("setting", PUT_OFF)
 def test_what_a_package_puts_off_past_the_first_frame_is_not_saved_over_the_players_settings(
@@ -51,7 +51,10 @@ def test_what_a_package_puts_off_past_the_first_frame_is_not_saved_over_the_play
 
     first = start(cvars=FROM_THE_FILE)
     first.wait_frames(3)
-    assert first.cvar(shown_by) == value and first.cvar("r_gamma") == "2.5"
+    if given_up:
+        assert first.cvar(shown_by) != value and first.cvar("r_gamma") == "1.3", first.log[-3000:]
+    else:
+        assert first.cvar(shown_by) == value and first.cvar("r_gamma") == "2.5"
     first.quit()
     assert_players_settings_kept(home)
 
