@@ -129,18 +129,22 @@ protected:
         });
     }
 
-    // Runs no frame in between. The writer's file lags what it has mixed by the little that it buffers.
+    // Runs only the steps given. The span starts after the first step, which may be what starts a sound: a slow machine
+    // may come to that step only once the writer has gone on by much of the span. The writer's file lags what it has
+    // mixed by the little that it buffers.
     void WaitForOutput(
         double seconds, const std::function<void()>& eachStep = [] {}) const
     {
+        eachStep();
         const double start = WrittenSeconds();
         const int deadline = Sys::Milliseconds() + HANG_MILLISECONDS;
-        for (double written = start; written < start + seconds; Sys::SleepFor(5), written = WrittenSeconds()) {
+        for (double written = start; written < start + seconds; written = WrittenSeconds()) {
             if (Sys::Milliseconds() > deadline) {
                 ADD_FAILURE() << "the output went " << written - start << " s of " << seconds << " s in "
                               << HANG_MILLISECONDS / 1000 << " s: it has stopped";
                 return;
             }
+            Sys::SleepFor(5);
             eachStep();
         }
     }
