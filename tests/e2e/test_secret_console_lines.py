@@ -25,8 +25,11 @@ def test_a_module_reads_no_secret_in_the_console_lines_it_is_given(start, tmp_pa
 
     wait_until(lambda: b"open line" in lines_after(as_the_module("echo open line")), "the module's own line")
     # The module's own print of the cvar, and the player's echo of the value at the terminal, which the log shows.
-    for line in (as_the_module("rcon.server.password"), "/echo mine: $rcon.server.password$"):
-        given = lines_after(line)
-        assert b"hunter2" not in given and b"marker" in given, (line, given)
+    # Each is followed by a line of its own, which the module is given after all that the command printed.
+    for n, (line, sent) in enumerate([("rcon.server.password", as_the_module),
+                                      ("/echo mine: $rcon.server.password$", str)]):
+        end = f"end of line {n}"
+        given = lines_after(sent(f"{line}; echo {end}"))
+        assert b"hunter2" not in given and end.encode() in given, (line, given)
     assert "mine: hunter2" in engine.log
     engine.quit()
