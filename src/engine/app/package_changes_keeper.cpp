@@ -489,9 +489,12 @@ void RunPlayersFile(std::string_view name, std::string_view exec)
 {
     for (size_t index = 0; index < PLAYERS_FILE_COUNT; index++) {
         if (Str::IsIEqual(name, FILE_NAMES[index]) && textToRun[index]) {
-            Cmd::BufferPlayerCommands(*std::exchange(textToRun[index], std::nullopt), false,
-                                      Cmd::PlayerOrigin::PLAYERS_FILES);
-            return;
+            std::string text = *std::exchange(textToRun[index], std::nullopt);
+            // A file left out runs nothing, and is not the file that runs.
+            if (text.empty()) {
+                return;
+            }
+            Cmd::ReadInPlaceOfPlayersFile(name, std::move(text));
         }
     }
     Cmd::BufferPlayerCommands(exec, false, Cmd::PlayerOrigin::PLAYERS_FILES);

@@ -15,8 +15,9 @@ constexpr std::string_view RECORD_FILE = "package-changes";
 // `resetConfig` the player's files are not read, and the record starts empty.
 void BeginStart(bool resetConfig);
 
-// Queues the start's run of the player's file of that name in "config/": its `exec`, or, when BeginStart put back in
-// it what packages that are gone changed, that text, as the player's files run.
+// Queues the start's run of the player's file of that name in "config/": its `exec`, which, when BeginStart put back in
+// it what packages that are gone changed, reads that text in place of the file's, and runs nothing when that text
+// leaves the file out.
 void RunPlayersFile(std::string_view name, std::string_view exec);
 
 // At each frame, before the player's files may be written, and before the quit's write of them: the writes that failed,

@@ -8,6 +8,7 @@
 #include "core/text/strings.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace Cmd {
@@ -27,6 +28,30 @@ struct RunningFile {
     int depth;
 };
 std::vector<RunningFile> runningPlayersFiles;
+
+// What the start's run reads in place of the player's files of these names, until it does; one for each of the files
+// that the engine writes, at most.
+struct TextInPlace {
+    std::string name;
+    std::string text;
+};
+std::vector<TextInPlace> textsInPlace;
+
+// Only an exec that the start's run of the player's files gives itself, outside any script, is the start's own.
+std::optional<std::string> TakeTextInPlace(std::string_view name)
+{
+    if (RunningPlayerOrigin() != PlayerOrigin::PLAYERS_FILES || RunningScriptDepth() != 0) {
+        return std::nullopt;
+    }
+    const auto found =
+        std::ranges::find_if(textsInPlace, [name](const TextInPlace& file) { return Str::IsIEqual(file.name, name); });
+    if (found == textsInPlace.end()) {
+        return std::nullopt;
+    }
+    std::string text = std::move(found->text);
+    textsInPlace.erase(found);
+    return text;
+}
 
 class ExecCmd : public StaticCmd {
 public:
@@ -69,14 +94,15 @@ private:
             return;
         }
         const std::string path = userScript ? "config/" + name : name;
+        std::optional<std::string> inPlace = userScript ? TakeTextInPlace(name) : std::nullopt;
         std::error_code err;
         // Unlike a plain read of the whole file, a file larger than MAX_SCRIPT_SIZE is refused by its size before any
         // of it is read or inflated, with a warning whatever the options.
-        if (const int64_t size = Size(path, err); !err && size > MAX_SCRIPT_SIZE) {
+        if (const int64_t size = inPlace ? std::ssize(*inPlace) : Size(path, err); !err && size > MAX_SCRIPT_SIZE) {
             Refuse(name, size);
             return;
         }
-        const std::string text = err ? "" : ReadWhole(path, err);
+        const std::string text = inPlace ? std::move(*inPlace) : err ? "" : ReadWhole(path, err);
         if (err) {
             if (!mayFail && MayNotice()) {
                 Print("couldn't exec '%s'", ShownText(name));
@@ -149,6 +175,12 @@ void MarkRefusedForItsSize(std::string_view name)
     if (!RefusedForItsSize(name)) {
         refusedPlayerFiles.emplace_back(name);
     }
+}
+
+void ReadInPlaceOfPlayersFile(std::string_view name, std::string text)
+{
+    std::erase_if(textsInPlace, [name](const TextInPlace& file) { return Str::IsIEqual(file.name, name); });
+    textsInPlace.push_back({std::string(name), std::move(text)});
 }
 
 std::string_view RunningPlayersFile()

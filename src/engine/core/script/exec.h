@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace Cmd {
@@ -24,5 +25,11 @@ void MarkRefusedForItsSize(std::string_view name);
 // The name of the player's file in "config/" whose text runs now, the innermost where one runs another; empty when
 // none does.
 std::string_view RunningPlayersFile();
+
+// The text that the start's own run of the player's file of that name in "config/" reads in place of the file's, once:
+// it runs as that file in every way, its bound on size and its mark of a refusal included. Only an exec at the top of
+// the start's run of the player's files takes it: one that a package's default.cfg or the player's other files run
+// before reads the disk, as does any later one.
+void ReadInPlaceOfPlayersFile(std::string_view name, std::string text);
 
 } // namespace Cmd
