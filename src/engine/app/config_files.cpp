@@ -293,6 +293,31 @@ bool WriteEngineFile(size_t index, ContentWriter writeContent)
     return written;
 }
 
+// Unlike a copy under a name of its own, one of the engine's two files is written by the engine's turn, with that
+// file's own content whichever command named it: the record of what downloaded packages changed is told before and
+// after, what it keeps back stays out, and nothing is written before the start has proven itself. Asked before the
+// turn may write, the file waits for the first turn that may.
+void WriteEngineFileAtTheTurn(size_t index)
+{
+    if (index == SETTINGS_FILE) {
+        cvar_modifiedFlags |= Cvar::ARCHIVED;
+    } else {
+        bindingsModified = true;
+    }
+    Com_WriteChangedConfiguration();
+}
+
+// The engine's file, by its index, that a name in "config/" names: the names ignore case, as IsOneOf's do.
+std::optional<size_t> EngineFileNamed(std::string_view name)
+{
+    for (size_t index = 0; index < ENGINE_WRITTEN_FILES.size(); index++) {
+        if (Str::IsIEqual(name, ENGINE_WRITTEN_FILES[index])) {
+            return index;
+        }
+    }
+    return std::nullopt;
+}
+
 bool HasExtension(std::string_view name)
 {
     const size_t last = name.find_last_of("./");
@@ -324,6 +349,11 @@ void WriteNamedConfigFile(ContentWriter writeContent)
             Log::Warn("Not writing %s%s for %s: only the player's commands write files in config/%s",
                       own ? "the player's own " : "", name, asker, own ? "" : "; nor any other that it asks for");
         }
+        return;
+    }
+    if (const std::optional<size_t> own = EngineFileNamed(name)) {
+        Log::Notice("Writing %s.\n", name);
+        WriteEngineFileAtTheTurn(*own);
         return;
     }
     // Unlike a file that cannot be written, a disk down to its reserve prints nothing here: a script may ask again and

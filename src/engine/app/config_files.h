@@ -28,6 +28,7 @@ struct ConfigurationWriteHooks {
 };
 void Com_SetConfigurationWriteHooks(const ConfigurationWriteHooks& hooks);
 
-// The commands "writeconfig" and "writebindings".
+// The commands "writeconfig" and "writebindings": a copy under the name given, or, for one of the two files above, by
+// any command and in any letter case, that file with its own content at Com_WriteChangedConfiguration's turn.
 void Com_WriteConfig_f();
 void Com_WriteBindings_f();

@@ -120,6 +120,59 @@ TEST_F(ConfigFiles, OnlyThePlayersCommandsWriteThePlayersFiles)
     EXPECT_THAT(fs.Home().Read("config/teamconfig.cfg"), HasSubstr("bind       F9 \"writebindings autoexec.cfg\""));
 }
 
+// A command that names one of the engine's two files, in any letter case and with or without ".cfg", has the engine's
+// turn write that file with its own content, the record's hooks told, and only once the turn may write.
+TEST_F(ConfigFiles, ACommandNamingTheEnginesOwnFileHasTheTurnWriteIt)
+{
+    static std::string told;
+    Com_SetConfigurationWriteHooks(
+        {[](bool settings, bool bindings) { told += Str::Format("before %d%d, ", settings, bindings); },
+         [](PackageChanges::PlayersFile) {
+             return LinesInPlace{{{PackageChanges::PlayersFile::SETTINGS, "t.kept"}, {}}};
+         },
+         [](bool settings, bool bindings) { told += Str::Format("after %d%d", settings, bindings); }});
+    RunAsPlayer("seta t.own 1; seta t.kept 1; bind F3 own");
+    Com_WriteChangedConfiguration();
+
+    struct Row {
+        std::string_view command;
+        std::string_view file;
+        std::string_view holds;
+        std::string_view told;
+    };
+    const Row rows[] = {
+        {"writeconfig AutoGen", "autogen.cfg", "seta t.own 1\n", "before 10, after 10"},
+        {"writebindings autogen.cfg", "autogen.cfg", "seta t.own 1\n", "before 10, after 10"},
+        {"writeconfig KEYBINDINGS", "keybindings.cfg", "bind       F3 own\n", "before 01, after 01"},
+        {"writebindings keybindings.CFG", "keybindings.cfg", "bind       F3 own\n", "before 01, after 01"},
+    };
+    for (const auto& [command, file, holds, toldOfIt] : rows) {
+        SCOPED_TRACE(command);
+        fs.Home().Write("config/autogen.cfg", "// mine\n");
+        fs.Home().Write("config/keybindings.cfg", "// mine\n");
+        told.clear();
+        EXPECT_THAT(RunAsPlayer(command), HasSubstr("Writing "));
+        EXPECT_EQ(told, toldOfIt);
+        const std::string written = fs.Home().Read("config/" + std::string(file));
+        EXPECT_THAT(written, HasSubstr(holds));
+        EXPECT_THAT(written, Not(HasSubstr("t.kept"))); // what the record keeps back stays out
+        const std::string other = file == "autogen.cfg" ? "keybindings.cfg" : "autogen.cfg";
+        EXPECT_EQ(fs.Home().Read("config/" + other), "// mine\n");
+    }
+
+    // Asked before the engine may write, the file waits for the first turn that may.
+    fs.Home().Write("config/autogen.cfg", "// mine\n");
+    told.clear();
+    com_fullyInitialized = false;
+    RunAsPlayer("writeconfig autogen");
+    EXPECT_EQ(fs.Home().Read("config/autogen.cfg"), "// mine\n");
+    com_fullyInitialized = true;
+    Com_WriteChangedConfiguration();
+    EXPECT_EQ(told, "before 10, after 10");
+    EXPECT_THAT(fs.Home().Read("config/autogen.cfg"), HasSubstr("seta t.own 1\n"));
+    Com_SetConfigurationWriteHooks({});
+}
+
 // What a package or a module set that would take the files past the size exec runs is left out, the largest first;
 // what the player set all stays, and the files still run.
 TEST_F(ConfigFiles, TheWriterLeavesOutWhatOthersSetToStayUnderTheScriptBound)
