@@ -23,7 +23,6 @@ namespace Keyboard {
 namespace {
 
 constexpr std::array<std::string_view, MAX_BIND_TEAMS> teamName = {"default", "aliens", "humans", "spectators"};
-constexpr int NO_TEAM = -1;
 
 // What a binding command that runs now changes: the player's and the engine's go into the file, and so does what a
 // package's default.cfg binds before the player's own files; past them, what a package's script leads to, however
@@ -191,21 +190,6 @@ Author AuthorOfThisCommand()
     return authorOfDeferredCommand.value_or(AuthorOfRunningCommand());
 }
 
-// A team is given by its number or by a beginning of its name.
-int GetTeam(std::string_view name)
-{
-    if (std::all_of(name.begin(), name.end(), Str::IsDigit)) {
-        const std::optional<int> number = Str::ParseInt(name);
-        return number && *number < MAX_BIND_TEAMS ? *number : NO_TEAM;
-    }
-    for (int team = BIND_TEAM_DEFAULT; team < MAX_BIND_TEAMS; team++) {
-        if (Str::IsIPrefix(name, teamName[team])) {
-            return team;
-        }
-    }
-    return NO_TEAM;
-}
-
 void CompleteTeamName(std::string_view prefix, Cmd::CompletionResult& candidates)
 {
     for (const std::string_view name : teamName) {
@@ -224,7 +208,7 @@ std::optional<Target> ParseTarget(const Cmd::Args& args, bool hasTeam)
 {
     Target target;
     if (hasTeam) {
-        target.team = GetTeam(args.Argv(1));
+        target.team = TeamNamed(args.Argv(1));
         if (target.team == NO_TEAM) {
             if (Cmd::MayNotice()) {
                 Cmd::Print("\"%s\" is not a valid team", Cmd::ShownText(args.Argv(1)));
@@ -259,7 +243,7 @@ Cmd::CompletionResult CompleteSoleTarget(int argNum, const Cmd::Args& args, std:
     if (argNum == 1) {
         CompleteTeamName(prefix, candidates);
     }
-    if (argNum == 1 || (argNum == 2 && GetTeam(args.Argv(1)) != NO_TEAM)) {
+    if (argNum == 1 || (argNum == 2 && TeamNamed(args.Argv(1)) != NO_TEAM)) {
         CompleteKeyName(candidates, prefix);
     }
     return candidates;
@@ -335,7 +319,7 @@ private:
             }
             return true;
         }
-        const int team = hasTeam ? GetTeam(args.Argv(1)) : EVERY_TEAM;
+        const int team = hasTeam ? TeamNamed(args.Argv(1)) : EVERY_TEAM;
         const bool validTeam = !hasTeam || team != NO_TEAM;
         return DeferUntilVideoRuns(args, validTeam ? std::optional<Slot>({team, keyName}) : std::nullopt);
     }
@@ -362,7 +346,7 @@ private:
 void Unbind(const Cmd::Args& args)
 {
     const bool hasTeam = args.Argc() == 3;
-    const int team = hasTeam ? GetTeam(args.Argv(1)) : EVERY_TEAM;
+    const int team = hasTeam ? TeamNamed(args.Argv(1)) : EVERY_TEAM;
     const bool setsAKey = args.Argc() == 2 || (hasTeam && team != NO_TEAM);
     if (DeferUntilVideoRuns(args, setsAKey ? std::optional<Slot>({team, args.Argv(hasTeam ? 2 : 1)}) : std::nullopt)) {
         return;
@@ -435,6 +419,20 @@ const Cmd::FunctionCmd editBindCmd("editbind", Cmd::KEY_BINDING, "Puts a key bin
 const Cmd::FunctionCmd bindListCmd("bindlist", Cmd::KEY_BINDING, "Lists all key bindings", BindList);
 
 } // namespace
+
+int TeamNamed(std::string_view name)
+{
+    if (std::all_of(name.begin(), name.end(), Str::IsDigit)) {
+        const std::optional<int> number = Str::ParseInt(name);
+        return number && *number < MAX_BIND_TEAMS ? *number : NO_TEAM;
+    }
+    for (int team = BIND_TEAM_DEFAULT; team < MAX_BIND_TEAMS; team++) {
+        if (Str::IsIPrefix(name, teamName[team])) {
+            return team;
+        }
+    }
+    return NO_TEAM;
+}
 
 void RunDeferredBindCommands()
 {

@@ -130,6 +130,10 @@ bool CommandExists(std::string_view name);
 
 // The buffer. Text is cut into commands now; "$cvar$" is expanded, if asked for, as each one runs.
 
+// Whether one command's text names a cvar that running it with expansion would put in place: by the rules of the
+// expansion itself, so an escaped "$" or one within a block comment names none.
+bool HasCvarReference(std::string_view text);
+
 // Text that a running command queues in front follows it up as its own: the player's hand stays the player's there.
 // Appended, it keeps only what is foreign about the running command, and is no longer the player's. Text queued
 // between commands or by another thread carries no owner: it is no one's, and may do nothing that only the player may.

@@ -40,6 +40,35 @@ size_t BlockCommentSize(std::string_view text)
     return close == std::string_view::npos ? text.size() : close + 2;
 }
 
+// The next byte at or after `at` that the scan stops at, or the text's size.
+size_t NextStop(std::string_view text, size_t at, bool inQuotes)
+{
+    return inQuotes ? Scan::Find<QUOTED_STOPS>(text, at) : Scan::Find<BARE_STOPS>(text, at);
+}
+
+// What the scan does at a stop: it passes over `size` bytes as they are, or replaces a reference of `size` bytes.
+struct Step {
+    size_t size;
+    bool reference;
+};
+
+Step StepAt(std::string_view rest, bool& inQuotes)
+{
+    switch (rest.front()) {
+    case '"':
+        inQuotes = !inQuotes;
+        return {1, false};
+    case '\\':
+        return {std::min<size_t>(2, rest.size()), false};
+    case '/':
+        return {rest.starts_with("/*") ? BlockCommentSize(rest) : 1, false};
+    default: {
+        const size_t reference = ReferenceSize(rest);
+        return reference ? Step{reference, true} : Step{1, false};
+    }
+    }
+}
+
 } // namespace
 
 std::optional<Expansion> ExpandCvars(std::string_view text, size_t limit)
@@ -49,34 +78,39 @@ std::optional<Expansion> ExpandCvars(std::string_view text, size_t limit)
     output.reserve(std::min(text.size(), limit));
     bool inQuotes = false;
     for (size_t at = 0; at < text.size() && output.size() <= limit;) {
-        const size_t stop = inQuotes ? Scan::Find<QUOTED_STOPS>(text, at) : Scan::Find<BARE_STOPS>(text, at);
+        const size_t stop = NextStop(text, at, inQuotes);
         output.append(text.substr(at, stop - at));
         if (stop == text.size()) {
             break;
         }
-        const std::string_view rest = text.substr(stop);
-        size_t size = 1;
-        if (rest.front() == '"') {
-            inQuotes = !inQuotes;
-        } else if (rest.front() == '\\') {
-            size = std::min<size_t>(2, rest.size());
-        } else if (rest.front() == '/') {
-            size = rest.starts_with("/*") ? BlockCommentSize(rest) : 1;
-        } else if (const size_t reference = ReferenceSize(rest)) {
-            const std::string_view name = rest.substr(1, reference - 2);
+        const Step step = StepAt(text.substr(stop), inQuotes);
+        if (step.reference) {
+            const std::string_view name = text.substr(stop + 1, step.size - 2);
             if (expansion.secret.empty() && (Cvar::GetFlags(name).value_or(0) & Cvar::SECRET)) {
                 expansion.secret = name;
             }
             const std::string value = Cvar::GetValue(name);
             inQuotes ? Scan::AppendBackslashed<QUOTED_SPECIAL>(output, value)
                      : Scan::AppendBackslashed<BARE_SPECIAL>(output, value);
-            at = stop + reference;
-            continue;
+        } else {
+            output.append(text.substr(stop, step.size));
         }
-        output.append(rest.substr(0, size));
-        at = stop + size;
+        at = stop + step.size;
     }
     return output.size() > limit ? std::nullopt : std::optional(std::move(expansion));
+}
+
+bool HasCvarReference(std::string_view text)
+{
+    bool inQuotes = false;
+    for (size_t at = NextStop(text, 0, inQuotes); at < text.size(); at = NextStop(text, at, inQuotes)) {
+        const Step step = StepAt(text.substr(at), inQuotes);
+        if (step.reference) {
+            return true;
+        }
+        at += step.size;
+    }
+    return false;
 }
 
 } // namespace Cmd
