@@ -17,7 +17,6 @@
 #include "filesystem/game_paks.h"
 #include "filesystem/home_path.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -73,6 +72,13 @@ PlayersText ReadPlayersText(PlayersFile file)
 std::optional<std::string> BeforeLine(const Target& target, const Entry& entry)
 {
     return entry.before ? std::optional(LineFor(target, *entry.before)) : std::nullopt;
+}
+
+std::optional<std::string> WholeLeftLine(const Target& target, std::string_view leftLine)
+{
+    const PlayersText text = ParsePlayersText(target.file, leftLine);
+    const std::optional<FileLine> line = FileLineOf(target.file, text, target);
+    return line ? std::optional(WholeLine(target, *line)) : std::nullopt;
 }
 
 namespace {
@@ -136,14 +142,20 @@ bool AskToSaveBinding(const Keyboard::SavedBindingChange& change)
                change.previouslySaved, change.nowSaved);
 }
 
-// Whether the file's line for the target is still the one the package left, or one that a kill cut short on the way
-// to it: the record is written with the line unknown before each write of the file that changes it, so an unknown
-// line is the package's unless it is what the player had before.
-bool StillThePackages(const Entry& entry, const std::optional<FileLine>& line)
+// Whether the file's command for the target is still the one the package left, or one that a kill cut short on the
+// way to it: the record is written with the line unknown before each write of the file that changes it, so an unknown
+// line is the package's unless it is what the player had before. A command that expands a cvar is the player's: the
+// writer never writes one. The line that the record knows is still the package's once the writer, keeping it back,
+// has made it a line of its own.
+bool StillThePackages(const Target& target, const Entry& entry, const std::optional<FileLine>& line)
 {
+    if (line && line->expands) {
+        return false;
+    }
     switch (entry.left) {
     case Left::LINE:
-        return line && line->text == entry.leftLine;
+        return line &&
+               (line->text == entry.leftLine || WholeLine(target, *line) == WholeLeftLine(target, entry.leftLine));
     case Left::NOTHING:
         return !line;
     case Left::UNKNOWN:
@@ -219,9 +231,10 @@ void PrepareTextToRun(PlayersFile file)
         return;
     }
     keeper.record.Take([&](const Target& target, const Entry& entry) {
-        return target.file == file && !StillThePackages(entry, FileLineOf(file, text, target));
+        return target.file == file && !StillThePackages(target, entry, FileLineOf(file, text, target));
     });
-    // What a kill left unknown is now known as the package's line, so that autoexec.cfg's change of it is the player's.
+    // What a kill left unknown is now known as the package's command, as the file holds it, so that autoexec.cfg's
+    // change of it is the player's.
     keeper.record.Written(file, [&](const Target& target) {
         const std::optional<FileLine> line = FileLineOf(file, text, target);
         return line ? std::optional(line->text) : std::nullopt;
@@ -239,11 +252,11 @@ void PrepareTextToRun(PlayersFile file)
     const bool onlyThroughPackages = keeper.record.OnlyThroughPackages(file) && !keeper.record.HasEntries(file);
     std::set<std::string, std::less<>> goneLines;
     for (const auto& [target, entry] : gone) {
-        goneLines.insert(entry.leftLine);
+        if (entry.left == Left::LINE) {
+            goneLines.insert(entry.leftLine);
+        }
     }
-    const bool onlyGoneLines = std::ranges::all_of(text.lines, [&](const std::string& line) {
-        return IsComment(line) || IsUnbindall(line) || goneLines.contains(line);
-    });
+    const bool onlyGoneLines = HoldsOnly(text, goneLines);
     if (onlyThroughPackages && onlyGoneLines) {
         Log::Notice("Leaving out %s: the player had none before the packages that changed it, which are gone",
                     PathOf(file));

@@ -66,6 +66,11 @@ PlayersText ReadPlayersText(PlayersFile file);
 // The line of what the player had before the entry's package changed the target; none for no line.
 std::optional<std::string> BeforeLine(const Target& target, const Entry& entry);
 
+// The line that the record holds for the target as a line of its own that sets the same, ending with its line feed,
+// as WholeLine makes it: a start records the command that a hand-edited file holds, which a ';' may end, or nothing at
+// the file's end. Nothing for a line that does not set the target.
+std::optional<std::string> WholeLeftLine(const Target& target, std::string_view leftLine);
+
 // The record as its file holds it, which becomes what this run knows to be written.
 Record ReadRecord();
 

@@ -11,7 +11,6 @@
 #include "filesystem/handles.h"
 #include "filesystem/home_path.h"
 
-#include <set>
 #include <tuple>
 
 namespace PackageChanges {
@@ -22,29 +21,20 @@ bool Chosen(Files files, PlayersFile file)
     return file == PlayersFile::SETTINGS ? files.settings : files.bindings;
 }
 
-// The lines of the file as written: the writer may have left out what others set, to keep it one that exec runs.
-std::set<std::string, std::less<>> WrittenLines(PlayersFile file)
-{
-    std::error_code err;
-    const FS::File written = FS::HomePath::OpenMode(PathOf(file), FS::openMode_t::MODE_READ, err);
-    const std::string text = err ? "" : written.ReadAll(err);
-    std::set<std::string, std::less<>> lines;
-    for (std::string& line : ParsePlayersText(file, text).lines) {
-        lines.insert(std::move(line));
-    }
-    return lines;
-}
-
+// What a write left of each entry: the line that the current lines give it, when the file as written, read as its run
+// reads it, has it for the target's command. The writer may have left out what others set, to keep it one that exec
+// runs, and a value with line feeds makes one command of several lines.
 void FileWritten(PlayersFile file)
 {
     if (!keeper.record.HasEntries(file)) {
         return;
     }
     const std::map<Target, std::string> lines = CurrentLines();
-    const std::set<std::string, std::less<>> written = WrittenLines(file);
+    const PlayersText written = ReadPlayersText(file);
     keeper.record.Written(file, [&](const Target& target) {
         const std::optional<std::string> line = LineOf(lines, target);
-        return line && written.contains(*line) ? line : std::nullopt;
+        const std::optional<FileLine> inFile = FileLineOf(file, written, target);
+        return line && inFile && inFile->text == *line ? line : std::nullopt;
     });
     keeper.changed = true;
 }
@@ -106,7 +96,8 @@ void BeforeConfigurationWrites(bool settings, bool bindings)
 }
 
 // While the record cannot be written: for each entry, the line that the record last written holds, or the file's line
-// that it does not know, or the player's line for an entry that it does not hold.
+// that it does not know, or the player's line for an entry that it does not hold. Each is a whole command ending with
+// its line feed, which the writer writes as a line: no piece of one can run as a command of its own, or into the next.
 LinesInPlace LinesKeptBack(PlayersFile file)
 {
     if (!keeper.keepingBack) {
@@ -122,12 +113,12 @@ LinesInPlace LinesKeptBack(PlayersFile file)
         if (last == keeper.writtenRecord.Entries().end()) {
             inPlace.emplace(target, BeforeLine(target, entry));
         } else if (last->second.left == Left::LINE) {
-            inPlace.emplace(target, last->second.leftLine);
+            inPlace.emplace(target, WholeLeftLine(target, last->second.leftLine));
         } else if (last->second.left == Left::NOTHING) {
             inPlace.emplace(target, std::nullopt);
         } else {
             const std::optional<FileLine> line = FileLineOf(file, text, target);
-            inPlace.emplace(target, line ? std::optional(line->text) : std::nullopt);
+            inPlace.emplace(target, line ? std::optional(WholeLine(target, *line)) : std::nullopt);
         }
     }
     return inPlace;
