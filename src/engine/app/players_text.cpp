@@ -93,7 +93,7 @@ Effect ReadUnbind(const Cmd::Args& args)
 
 Effect ReadUnbindAll(const Cmd::Args&)
 {
-    return {.kind = Effect::Kind::CLEAR_ALL};
+    return {Effect::Kind::CLEAR_ALL, {}, false, {}};
 }
 
 struct Keyword {
@@ -304,7 +304,10 @@ std::string LineFor(const Target& target, std::string_view value)
 
 PlayersText ParsePlayersText(PlayersFile file, std::string_view whole)
 {
-    PlayersText text{.read = true, .file = file, .whole = std::string(whole)};
+    PlayersText text;
+    text.read = true;
+    text.file = file;
+    text.whole = std::string(whole);
     Decisions decisions;
     ForEachCommand(text.whole, [&](size_t number, const Piece& piece, std::string_view command) {
         Apply(text, decisions, number, piece, command, EffectOf(file, Cmd::Args(command)));
