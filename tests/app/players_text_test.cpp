@@ -62,7 +62,11 @@ TEST(PlayersText, ReadsEachCommandWholeAsItsRunReadsItsArguments)
          PlayersFile::SETTINGS,
          "seta a \"x y\"\r\nseta b \"open",
          {{Setting("a"), "seta a \"x y\"\r\n", "x y"}, {Setting("b"), "seta b \"open", "open"}}},
-        {"the set commands in any case; a name alone sets the empty text; a name the registry refuses sets nothing",
+        // Only the commands that the engine's writer and the player's set and bind commands use are read. "m_yaw 2", a
+        // cvar's own command, sets and saves m_yaw at a real start, whose read-back takes such an entry out as the
+        // player's.
+        {"the set commands in any case; a name alone sets the empty text; a name the registry refuses, a cvar's own "
+         "command and a binding are not read",
          PlayersFile::SETTINGS,
          "SeT A 5\nseta e\nseta\nsets s 1\nsetu u 2 3\nseta t.bad-name 1\nm_yaw 2\nbind g x\n",
          {{Setting("a"), "SeT A 5\n", "5"},

@@ -1,4 +1,5 @@
-// The text that the start's run of the player's files reads in place of one of them runs as that file, and only once.
+// The text that every exec of one of the player's files reads in place of it runs as that file, until the engine has
+// written the file again.
 #include "core/command/command.h"
 #include "core/script/exec.h"
 #include "support/scratch_file_system.h"
@@ -37,20 +38,29 @@ struct PlayersFileInPlaceTest : testing::Test {
     }
 };
 
-TEST_F(PlayersFileInPlaceTest, OnlyTheStartsOwnRunReadsIt)
+// A package's default.cfg that runs the player's file before the start's run, the start's own, the player's
+// autoexec.cfg that runs it again, and a later exec all read the text, whoever runs them, until the file is written.
+TEST_F(PlayersFileInPlaceTest, EveryExecReadsItUntilTheFileIsWritten)
 {
-    // A package's default.cfg that runs the player's file first, and the text's own exec of it, read the disk.
     fs.LoadPak("base", {{"default.cfg", "exec -q keybindings.cfg"}});
+    fs.Home().Write("config/autoexec.cfg", "exec -q Keybindings.cfg");
     Support::RunScript("set t.word expanded");
-    Cmd::ReadInPlaceOfPlayersFile("keybindings.cfg", "runningFileProbe $t.word$\nexec -q keybindings.cfg");
+    Cmd::ReadInPlaceOfPlayersFile("keybindings.cfg", "runningFileProbe $t.word$");
     Support::RunScript("preset -q default.cfg");
-    const std::string log = StartsRun("exec -f KEYBINDINGS.cfg");
+    const std::string log = StartsRun("exec -f KEYBINDINGS.cfg; exec -q autoexec.cfg");
     EXPECT_THAT(log, HasSubstr("execing 'KEYBINDINGS.cfg'"));
+    Support::RunScript("exec -q keybindings.cfg");
+    EXPECT_THAT(probes, ElementsAre("expanded in keybindings.cfg", "expanded in KEYBINDINGS.cfg",
+                                    "expanded in Keybindings.cfg", "expanded in keybindings.cfg"));
+
+    probes.clear();
+    Cmd::ReadPlayersFileFromDisk("KEYBINDINGS.CFG");
     StartsRun("exec -q keybindings.cfg");
-    EXPECT_THAT(probes, ElementsAre("disk in keybindings.cfg", "expanded in KEYBINDINGS.cfg", "disk in keybindings.cfg",
-                                    "disk in keybindings.cfg"));
+    Support::RunScript("exec -q keybindings.cfg");
+    EXPECT_THAT(probes, ElementsAre("disk in keybindings.cfg", "disk in keybindings.cfg"));
 }
 
+// Too large, the text is refused at every exec, and marks the file, until a fresh file is written in its place.
 TEST_F(PlayersFileInPlaceTest, ItsReadAndItsSizeMarkTheFileAsARunOfTheFileDoes)
 {
     Cmd::MarkRefusedForItsSize("keybindings.cfg");
@@ -60,11 +70,16 @@ TEST_F(PlayersFileInPlaceTest, ItsReadAndItsSizeMarkTheFileAsARunOfTheFileDoes)
 
     Cmd::ReadInPlaceOfPlayersFile("keybindings.cfg",
                                   "runningFileProbe large\n//" + std::string(Cmd::MAX_SCRIPT_SIZE, 'x'));
-    const std::string log = StartsRun("exec -f keybindings.cfg");
-    EXPECT_THAT(log, HasSubstr("exec 'keybindings.cfg' refused: scripts may have only 4194304 bytes, and it has"));
-    EXPECT_TRUE(Cmd::RefusedForItsSize("keybindings.cfg"));
+    for (const std::string_view exec : {"exec -f keybindings.cfg", "exec -q Keybindings.cfg"}) {
+        SCOPED_TRACE(exec);
+        EXPECT_THAT(StartsRun(exec), HasSubstr("refused: scripts may have only 4194304 bytes, and it has"));
+        EXPECT_TRUE(Cmd::RefusedForItsSize("keybindings.cfg"));
+    }
     EXPECT_THAT(probes, ElementsAre("small in keybindings.cfg"));
+
+    Cmd::ReadPlayersFileFromDisk("keybindings.cfg");
     EXPECT_THAT(StartsRun("exec -f keybindings.cfg"), Not(HasSubstr("refused")));
+    EXPECT_FALSE(Cmd::RefusedForItsSize("keybindings.cfg"));
     EXPECT_THAT(probes, ElementsAre("small in keybindings.cfg", "disk in keybindings.cfg"));
 }
 

@@ -22,6 +22,8 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -90,7 +92,9 @@ Content SavedBindings()
 }
 
 // The lines that the hooks want in place of the engine's: replaced, left out, or added where the engine has none. The
-// bindings are sorted again, so that each "bind", which removes a key's team bindings, comes before every "teambind".
+// bindings are sorted again, each team's after every default one, whose "bind" removes a key's team bindings: a line
+// kept back is the player's command as the file held it, whose text may be in any hand form. Within each, the text
+// orders them, as the engine's writer does.
 void PutInPlace(Content& content, PackageChanges::PlayersFile file)
 {
     if (!hooks.linesInPlace) {
@@ -120,7 +124,9 @@ void PutInPlace(Content& content, PackageChanges::PlayersFile file)
         }
     }
     if (file == PackageChanges::PlayersFile::BINDINGS) {
-        std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.text < b.text; });
+        std::ranges::sort(lines, {}, [](const Line& line) {
+            return std::pair<bool, std::string_view>(line.target.team != Keyboard::BIND_TEAM_DEFAULT, line.text);
+        });
     }
     content.lines = std::move(lines);
 }

@@ -300,12 +300,12 @@ void RunPlayersFile(std::string_view name, std::string_view exec)
     for (size_t index = 0; index < PLAYERS_FILE_COUNT; index++) {
         std::optional<std::string>& textToRun = keeper.files[index].textToRun;
         if (Str::IsIEqual(name, FILE_NAMES[index]) && textToRun) {
-            std::string text = *std::exchange(textToRun, std::nullopt);
+            const bool leftOut = textToRun->empty();
+            Cmd::ReadInPlaceOfPlayersFile(name, *std::exchange(textToRun, std::nullopt));
             // A file left out runs nothing, and is not the file that runs.
-            if (text.empty()) {
+            if (leftOut) {
                 return;
             }
-            Cmd::ReadInPlaceOfPlayersFile(name, std::move(text));
         }
     }
     Cmd::BufferPlayerCommands(exec, false, Cmd::PlayerOrigin::PLAYERS_FILES);

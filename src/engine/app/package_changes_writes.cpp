@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "core/cvar/registry.h"
 #include "core/log/log.h"
+#include "core/script/exec.h"
 #include "filesystem/handles.h"
 #include "filesystem/home_path.h"
 
@@ -146,6 +147,11 @@ void AfterConfigurationWrites(bool settings, bool bindings)
         // A file that catches up lets the record drop what it kept for it.
         keeper.changed |= behind && written;
         behind = wanted ? !written : behind;
+        // Unlike the file that the start read, one written no longer holds what packages that are gone left in it:
+        // every exec of it reads the disk again.
+        if (written) {
+            Cmd::ReadPlayersFileFromDisk(FILE_NAMES[static_cast<size_t>(file)]);
+        }
     }
     keeper.retries.FilesWritten({settings, bindings});
     // The record took this write: a file that an earlier one kept back and this one did not write goes at the next.

@@ -173,6 +173,42 @@ TEST_F(ConfigFiles, ACommandNamingTheEnginesOwnFileHasTheTurnWriteIt)
     Com_SetConfigurationWriteHooks({});
 }
 
+// The lines that the record keeps back are the player's commands as the file held them, in any hand form: each team
+// binding still comes after every default binding, whose "bind" would clear it, and the file binds as they did.
+TEST_F(ConfigFiles, KeptBackTeamBindingsComeAfterEveryDefaultBinding)
+{
+    const auto target = [](std::string_view key, int team) {
+        return PackageChanges::Target{PackageChanges::PlayersFile::BINDINGS,
+                                      Keyboard::KeyToString(Keyboard::StringToKey(key)), team};
+    };
+    static LinesInPlace keptBack;
+    keptBack = {{target("g", Keyboard::BIND_TEAM_ALIENS), " teambind 1 g \"echo aliens-g\"\n"},
+                {target("g", Keyboard::BIND_TEAM_HUMANS), "TEAMBIND h g echo-humans-g\n"},
+                {target("h", Keyboard::BIND_TEAM_DEFAULT), "BIND h echo-h\n"}};
+    Com_SetConfigurationWriteHooks({[](bool, bool) {},
+                                    [](PackageChanges::PlayersFile file) {
+                                        return file == PackageChanges::PlayersFile::BINDINGS ? keptBack
+                                                                                             : LinesInPlace{};
+                                    },
+                                    [](bool, bool) {}});
+    RunAsPlayer("bind g echo-g; bind F4 echo-F4; teambind spectators F4 echo-spectators-F4");
+    Com_WriteChangedConfiguration();
+    Com_SetConfigurationWriteHooks({});
+
+    const std::string written = fs.Home().Read("config/keybindings.cfg");
+    EXPECT_THAT(written, HasSubstr("bind       F4 echo-F4\nbind       hw:g echo-g\n"))
+        << "the writer's own, in text order";
+    RunAsPlayer("unbindall; exec -q keybindings.cfg");
+    const auto bound = [](std::string_view key, int team) {
+        return Keyboard::GetBinding(Keyboard::StringToKey(key), team, false).value_or("(none)");
+    };
+    EXPECT_EQ(bound("g", Keyboard::BIND_TEAM_DEFAULT), "echo-g") << written;
+    EXPECT_EQ(bound("g", Keyboard::BIND_TEAM_ALIENS), "echo aliens-g") << written;
+    EXPECT_EQ(bound("g", Keyboard::BIND_TEAM_HUMANS), "echo-humans-g") << written;
+    EXPECT_EQ(bound("h", Keyboard::BIND_TEAM_DEFAULT), "echo-h") << written;
+    EXPECT_EQ(bound("F4", Keyboard::BIND_TEAM_SPECTATORS), "echo-spectators-F4") << written;
+}
+
 // What a package or a module set that would take the files past the size exec runs is left out, the largest first;
 // what the player set all stays, and the files still run.
 TEST_F(ConfigFiles, TheWriterLeavesOutWhatOthersSetToStayUnderTheScriptBound)

@@ -29,28 +29,19 @@ struct RunningFile {
 };
 std::vector<RunningFile> runningPlayersFiles;
 
-// What the start's run reads in place of the player's files of these names, until it does; one for each of the files
-// that the engine writes, at most.
+// What every exec of the player's files of these names reads in place of them, until the engine has written them
+// again; one for each of the files that the engine writes, at most.
 struct TextInPlace {
     std::string name;
     std::string text;
 };
 std::vector<TextInPlace> textsInPlace;
 
-// Only an exec that the start's run of the player's files gives itself, outside any script, is the start's own.
-std::optional<std::string> TakeTextInPlace(std::string_view name)
+std::optional<std::string> TextInPlaceOf(std::string_view name)
 {
-    if (RunningPlayerOrigin() != PlayerOrigin::PLAYERS_FILES || RunningScriptDepth() != 0) {
-        return std::nullopt;
-    }
     const auto found =
         std::ranges::find_if(textsInPlace, [name](const TextInPlace& file) { return Str::IsIEqual(file.name, name); });
-    if (found == textsInPlace.end()) {
-        return std::nullopt;
-    }
-    std::string text = std::move(found->text);
-    textsInPlace.erase(found);
-    return text;
+    return found == textsInPlace.end() ? std::nullopt : std::optional(found->text);
 }
 
 class ExecCmd : public StaticCmd {
@@ -94,7 +85,7 @@ private:
             return;
         }
         const std::string path = userScript ? "config/" + name : name;
-        std::optional<std::string> inPlace = userScript ? TakeTextInPlace(name) : std::nullopt;
+        std::optional<std::string> inPlace = userScript ? TextInPlaceOf(name) : std::nullopt;
         std::error_code err;
         // Unlike a plain read of the whole file, a file larger than MAX_SCRIPT_SIZE is refused by its size before any
         // of it is read or inflated, with a warning whatever the options.
@@ -179,8 +170,13 @@ void MarkRefusedForItsSize(std::string_view name)
 
 void ReadInPlaceOfPlayersFile(std::string_view name, std::string text)
 {
-    std::erase_if(textsInPlace, [name](const TextInPlace& file) { return Str::IsIEqual(file.name, name); });
+    ReadPlayersFileFromDisk(name);
     textsInPlace.push_back({std::string(name), std::move(text)});
+}
+
+void ReadPlayersFileFromDisk(std::string_view name)
+{
+    std::erase_if(textsInPlace, [name](const TextInPlace& file) { return Str::IsIEqual(file.name, name); });
 }
 
 std::string_view RunningPlayersFile()

@@ -26,10 +26,13 @@ void MarkRefusedForItsSize(std::string_view name);
 // none does.
 std::string_view RunningPlayersFile();
 
-// The text that the start's own run of the player's file of that name in "config/" reads in place of the file's, once:
-// it runs as that file in every way, its bound on size and its mark of a refusal included. Only an exec at the top of
-// the start's run of the player's files takes it: one that a package's default.cfg or the player's other files run
-// before reads the disk, as does any later one.
+// The text that every exec of the player's file of that name in "config/" reads in place of the file's, whoever runs
+// it, until ReadPlayersFileFromDisk: the file on disk holds lines that must not run again, which the engine's next
+// write of it leaves out. The text runs as that file in every way: its bound on size, its mark of a refusal, and a read
+// of it clearing an earlier mark.
 void ReadInPlaceOfPlayersFile(std::string_view name, std::string text);
+
+// Every later exec of the player's file of that name reads the disk again: the engine has written it.
+void ReadPlayersFileFromDisk(std::string_view name);
 
 } // namespace Cmd
