@@ -108,8 +108,6 @@ REENDED = {
 }
 
 
-@pytest.mark.xfail(strict=True, reason="the start records the command as the file holds it, then finds it unlike the "
-                   "engine's own line for the value once the file has run, and takes it for the player's")
 @pytest.mark.parametrize("command", REENDED.values(), ids=REENDED.keys())
 def test_the_packages_command_ended_otherwise_by_hand_stays_the_packages_past_a_start(start, home, command):
     (home / "config/autogen.cfg").write_text(PLAYERS_SETTINGS)
