@@ -42,7 +42,8 @@ def settings_named(text):
 
 
 # Written as the file has it, an unended one would take in the command that the writer puts after it, and one ended
-# by ';' would share its line with that command, so that the next start reads it as no longer the package's line.
+# by ';' would share its line with that command: the file would no longer hold one command a line, as the writer
+# writes it.
 ENDED_BY_HAND = {
     "unended": "seta m_yaw 0.077",
     "with an open quote": 'seta m_yaw "0.077',
@@ -81,6 +82,8 @@ def test_a_packages_command_ended_otherwise_by_hand_is_kept_back_as_a_whole_line
     engine.quit()
     assert PLAYERS_SETTINGS in players_file(home, "autogen.cfg"), players_file(home, "autogen.cfg")
     assert record(home) == ""
+    # The command kept back was written as the writer writes one: a line of its own.
+    assert PACKAGES_M_YAW in written.splitlines(keepends=True), written
 
 
 def test_a_hand_edit_that_expands_a_cvar_in_a_line_left_unknown_stays_the_players(start, home):
