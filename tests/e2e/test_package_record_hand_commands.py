@@ -104,10 +104,11 @@ def test_a_hand_edit_that_expands_a_cvar_in_a_line_left_unknown_stays_the_player
     assert record(home) == ""
 
 
-# The same command as the package's line, ended otherwise.
+# The same command as the package's line, ended otherwise, or written otherwise to the same effect.
 REENDED = {
     "by ; before another": "seta m_yaw 0.077; echo by hand\n",
     "unended": "seta m_yaw 0.077",
+    "quoted": 'seta  M_YAW "0.077"\n',
 }
 
 
