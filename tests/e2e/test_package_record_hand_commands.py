@@ -42,7 +42,8 @@ def settings_named(text):
 
 
 # Written as the file has it, an unended one would take in the command that the writer puts after it, and one ended
-# by ';' would share its line with that command, so that the next start reads it as no longer the package's line.
+# by ';' would share its line with that command: the file would no longer hold one command a line, as the writer
+# writes it.
 ENDED_BY_HAND = {
     "unended": "seta m_yaw 0.077",
     "with an open quote": 'seta m_yaw "0.077',
@@ -81,6 +82,8 @@ def test_a_packages_command_ended_otherwise_by_hand_is_kept_back_as_a_whole_line
     engine.quit()
     assert PLAYERS_SETTINGS in players_file(home, "autogen.cfg"), players_file(home, "autogen.cfg")
     assert record(home) == ""
+    # The command kept back was written as the writer writes one: a line of its own.
+    assert PACKAGES_M_YAW in written.splitlines(keepends=True), written
 
 
 def test_a_hand_edit_that_expands_a_cvar_in_a_line_left_unknown_stays_the_players(start, home):
@@ -101,15 +104,14 @@ def test_a_hand_edit_that_expands_a_cvar_in_a_line_left_unknown_stays_the_player
     assert record(home) == ""
 
 
-# The same command as the package's line, ended otherwise.
+# The same command as the package's line, ended otherwise, or written otherwise to the same effect.
 REENDED = {
     "by ; before another": "seta m_yaw 0.077; echo by hand\n",
     "unended": "seta m_yaw 0.077",
+    "quoted": 'seta  M_YAW "0.077"\n',
 }
 
 
-@pytest.mark.xfail(strict=True, reason="the start records the command as the file holds it, then finds it unlike the "
-                   "engine's own line for the value once the file has run, and takes it for the player's")
 @pytest.mark.parametrize("command", REENDED.values(), ids=REENDED.keys())
 def test_the_packages_command_ended_otherwise_by_hand_stays_the_packages_past_a_start(start, home, command):
     (home / "config/autogen.cfg").write_text(PLAYERS_SETTINGS)

@@ -142,20 +142,30 @@ bool AskToSaveBinding(const Keyboard::SavedBindingChange& change)
                change.previouslySaved, change.nowSaved);
 }
 
-// Whether the file's command for the target is still the one the package left, or one that a kill cut short on the
-// way to it: the record is written with the line unknown before each write of the file that changes it, so an unknown
-// line is the package's unless it is what the player had before. A command that expands a cvar is the player's: the
-// writer never writes one. The line that the record knows is still the package's once the writer, keeping it back,
-// has made it a line of its own.
+// The value or binding text that a line of the record leaves the target, read as the run reads it; nothing for a line
+// that does not set it.
+std::optional<std::string> ValueLeftBy(const Target& target, std::string_view leftLine)
+{
+    const std::optional<FileLine> line = FileLineOf(target.file, ParsePlayersText(target.file, leftLine), target);
+    return line ? line->value : std::nullopt;
+}
+
+// Whether the command for the target, the file's or, once the file ran, the engine's own line, is still the one the
+// package left, or one that a kill cut short on the way to it: the record is written with the line unknown before each
+// write of the file that changes it, so an unknown line is the package's unless it is what the player had before. A
+// command that expands a cvar is the player's: the writer never writes one. Otherwise its form does not count, only
+// what it leaves the target: the hand may end the package's command otherwise, by a ';' or not at all at the file's
+// end, and the writer, keeping it back, makes it a line of its own.
 bool StillThePackages(const Target& target, const Entry& entry, const std::optional<FileLine>& line)
 {
     if (line && line->expands) {
         return false;
     }
     switch (entry.left) {
-    case Left::LINE:
-        return line &&
-               (line->text == entry.leftLine || WholeLine(target, *line) == WholeLeftLine(target, entry.leftLine));
+    case Left::LINE: {
+        const std::optional<std::string> left = ValueLeftBy(target, entry.leftLine);
+        return line && left && line->value == left;
+    }
     case Left::NOTHING:
         return !line;
     case Left::UNKNOWN:
@@ -233,11 +243,11 @@ void PrepareTextToRun(PlayersFile file)
     keeper.record.Take([&](const Target& target, const Entry& entry) {
         return target.file == file && !StillThePackages(target, entry, FileLineOf(file, text, target));
     });
-    // What a kill left unknown is now known as the package's command, as the file holds it, so that autoexec.cfg's
-    // change of it is the player's.
+    // What a kill left unknown is now known as the package's command, as the writer writes it, whatever ended it in
+    // the file, so that autoexec.cfg's change of it is the player's.
     keeper.record.Written(file, [&](const Target& target) {
         const std::optional<FileLine> line = FileLineOf(file, text, target);
-        return line ? std::optional(line->text) : std::nullopt;
+        return line ? std::optional(WholeLine(target, *line)) : std::nullopt;
     });
     const std::vector<std::pair<Target, Entry>> gone = keeper.record.Take(
         [&](const Target& target, const Entry& entry) { return target.file == file && IsGone(entry.package); });
@@ -321,11 +331,16 @@ void AfterPlayersFile(PlayersFile file)
     PutBack(keeper.record.Take(
         [&](const Target& target, const Entry& entry) { return target.file == file && IsGone(entry.package); }));
 
-    // A line that is not the one the package left, put there by the player's autoexec.cfg, is the player's.
+    // A line that no longer leaves the target what the package's line left it, put there by the player's autoexec.cfg,
+    // is the player's.
     const std::map<Target, std::string> lines = CurrentLines();
     keeper.record.Take([&](const Target& target, const Entry& entry) {
-        const std::optional<std::string> left = entry.left == Left::LINE ? std::optional(entry.leftLine) : std::nullopt;
-        return target.file == file && entry.left != Left::UNKNOWN && LineOf(lines, target) != left;
+        if (target.file != file || entry.left == Left::UNKNOWN) {
+            return false;
+        }
+        const std::optional<std::string> line = LineOf(lines, target);
+        return !StillThePackages(target, entry,
+                                 line ? FileLineOf(file, ParsePlayersText(file, *line), target) : std::nullopt);
     });
     for (const auto& [target, entry] : keeper.record.Entries()) {
         if (target.file != file || !LineOf(lines, target)) {
