@@ -3,6 +3,7 @@ text with the player's lines put back, until the engine has written them again: 
 them again runs nothing of the package's lines, nor saves them as the player's."""
 from test_app_package_changes import PACKAGE, record
 from test_package_record_hand_edits import PACKAGES_G, module_binds_g, module_runs, with_package
+from test_package_record_order import blocked
 from test_player_files import bindings, players_file
 
 AUTOEXEC_RAN = "the-players-autoexec-ran"
@@ -44,3 +45,27 @@ def test_the_players_autoexec_that_runs_a_file_left_out_runs_nothing_of_it(start
     engine.quit()
     assert "pkg-g" not in players_file(home, "keybindings.cfg")
     assert record(home) == ""
+
+
+def test_a_write_that_fails_keeps_the_players_lines_and_the_write_that_follows_lets_the_disk_be_read(start, home):
+    """Only the engine's write of the file ends the text that stands in for it: one that fails leaves the disk with
+    the package's line, and one that succeeds holds the player's."""
+    (home / "config/autogen.cfg").write_text("seta m_yaw 0.03\n")
+    with_package(home)
+    module_runs(start, home, "seta m_yaw 0.077")
+    assert "seta m_yaw 0.077\n" in players_file(home, "autogen.cfg")
+    (home / PACKAGE).unlink()
+    blocker = blocked(home, "autogen.cfg")
+
+    engine = start(home=home)
+    engine.wait_for("Couldn't write autogen.cfg")
+    engine.run("seta m_yaw 0.5; exec autogen.cfg", frames=2)
+    assert engine.cvar("m_yaw") == "0.03", "the disk still holds the package's line"
+    blocker.rmdir()
+    engine.wait_for("Wrote autogen.cfg, which could not be written before")
+    path = home / "config/autogen.cfg"
+    assert "seta m_yaw 0.03\n" in path.read_text()
+    path.write_text(path.read_text().replace("seta m_yaw 0.03\n", "seta m_yaw 0.2\n"))
+    engine.run("exec autogen.cfg", frames=1)
+    assert engine.cvar("m_yaw") == "0.2", "once the file is written, exec reads the disk"
+    engine.quit()

@@ -243,8 +243,8 @@ void PrepareTextToRun(PlayersFile file)
     keeper.record.Take([&](const Target& target, const Entry& entry) {
         return target.file == file && !StillThePackages(target, entry, FileLineOf(file, text, target));
     });
-    // What a kill left unknown is now known as the package's command, as the writer writes it, whatever ended it in
-    // the file, so that autoexec.cfg's change of it is the player's.
+    // What a kill left unknown is now known as the package's command, as a line of its own that ends with its line
+    // feed, whatever ended it in the file, so that autoexec.cfg's change of it is the player's.
     keeper.record.Written(file, [&](const Target& target) {
         const std::optional<FileLine> line = FileLineOf(file, text, target);
         return line ? std::optional(WholeLine(target, *line)) : std::nullopt;
