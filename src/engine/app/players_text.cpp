@@ -75,7 +75,7 @@ Effect ReadBind(const Cmd::Args& args)
 
 Effect ReadTeamBind(const Cmd::Args& args)
 {
-    const int team = Keyboard::TeamNamed(args.Argv(1));
+    const int team = Keyboard::GetTeam(args.Argv(1));
     const std::optional<std::string> key = KeyName(args.Argv(2));
     return args.Argc() >= 4 && team != Keyboard::NO_TEAM && key ? Binding(*key, team, args.ConcatArgs(3)) : Effect{};
 }
@@ -86,7 +86,7 @@ Effect ReadUnbind(const Cmd::Args& args)
         const std::optional<std::string> key = KeyName(args.Argv(1));
         return key ? Binding(*key, Keyboard::EVERY_TEAM, "") : Effect{};
     }
-    const int team = Keyboard::TeamNamed(args.Argv(1));
+    const int team = Keyboard::GetTeam(args.Argv(1));
     const std::optional<std::string> key = KeyName(args.Argv(2));
     return args.Argc() == 3 && team != Keyboard::NO_TEAM && key ? Binding(*key, team, "") : Effect{};
 }

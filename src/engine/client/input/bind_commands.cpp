@@ -208,7 +208,7 @@ std::optional<Target> ParseTarget(const Cmd::Args& args, bool hasTeam)
 {
     Target target;
     if (hasTeam) {
-        target.team = TeamNamed(args.Argv(1));
+        target.team = GetTeam(args.Argv(1));
         if (target.team == NO_TEAM) {
             if (Cmd::MayNotice()) {
                 Cmd::Print("\"%s\" is not a valid team", Cmd::ShownText(args.Argv(1)));
@@ -243,7 +243,7 @@ Cmd::CompletionResult CompleteSoleTarget(int argNum, const Cmd::Args& args, std:
     if (argNum == 1) {
         CompleteTeamName(prefix, candidates);
     }
-    if (argNum == 1 || (argNum == 2 && TeamNamed(args.Argv(1)) != NO_TEAM)) {
+    if (argNum == 1 || (argNum == 2 && GetTeam(args.Argv(1)) != NO_TEAM)) {
         CompleteKeyName(candidates, prefix);
     }
     return candidates;
@@ -319,7 +319,7 @@ private:
             }
             return true;
         }
-        const int team = hasTeam ? TeamNamed(args.Argv(1)) : EVERY_TEAM;
+        const int team = hasTeam ? GetTeam(args.Argv(1)) : EVERY_TEAM;
         const bool validTeam = !hasTeam || team != NO_TEAM;
         return DeferUntilVideoRuns(args, validTeam ? std::optional<Slot>({team, keyName}) : std::nullopt);
     }
@@ -346,7 +346,7 @@ private:
 void Unbind(const Cmd::Args& args)
 {
     const bool hasTeam = args.Argc() == 3;
-    const int team = hasTeam ? TeamNamed(args.Argv(1)) : EVERY_TEAM;
+    const int team = hasTeam ? GetTeam(args.Argv(1)) : EVERY_TEAM;
     const bool setsAKey = args.Argc() == 2 || (hasTeam && team != NO_TEAM);
     if (DeferUntilVideoRuns(args, setsAKey ? std::optional<Slot>({team, args.Argv(hasTeam ? 2 : 1)}) : std::nullopt)) {
         return;
@@ -420,7 +420,7 @@ const Cmd::FunctionCmd bindListCmd("bindlist", Cmd::KEY_BINDING, "Lists all key 
 
 } // namespace
 
-int TeamNamed(std::string_view name)
+int GetTeam(std::string_view name)
 {
     if (std::all_of(name.begin(), name.end(), Str::IsDigit)) {
         const std::optional<int> number = Str::ParseInt(name);

@@ -11,7 +11,7 @@ constexpr int NO_TEAM = -1;
 
 // The team that a team argument of the binding commands names: its number, or a beginning of its name in any letter
 // case ("a", "ALIEN" and "aliens" name the aliens; "d" the default team). NO_TEAM for anything else.
-int TeamNamed(std::string_view name);
+int GetTeam(std::string_view name);
 
 // Runs the waiting commands in their order. Called as soon as SDL video runs.
 void RunDeferredBindCommands();
