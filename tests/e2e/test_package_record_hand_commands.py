@@ -41,6 +41,18 @@ def settings_named(text):
     return re.findall(r"seta (\S+)", text)
 
 
+def by_hand(cases):
+    """Runs the test for each command of a table of those that the player's hand writes for the package's line."""
+    return pytest.mark.parametrize("command", cases.values(), ids=cases.keys())
+
+
+def players_module_in_game(start, home):
+    """The player's settings, and the package's module in a game."""
+    (home / "config/autogen.cfg").write_text(PLAYERS_SETTINGS)
+    with_package(home)
+    return module_in_game(start, home)
+
+
 # Written as the file has it, an unended one would take in the command that the writer puts after it, and one ended
 # by ';' would share its line with that command: the file would no longer hold one command a line, as the writer
 # writes it.
@@ -51,11 +63,9 @@ ENDED_BY_HAND = {
 }
 
 
-@pytest.mark.parametrize("command", ENDED_BY_HAND.values(), ids=ENDED_BY_HAND.keys())
+@by_hand(ENDED_BY_HAND)
 def test_a_packages_command_ended_otherwise_by_hand_is_kept_back_as_a_whole_line(start, home, command):
-    (home / "config/autogen.cfg").write_text(PLAYERS_SETTINGS)
-    with_package(home)
-    with module_in_game(start, home) as module:
+    with players_module_in_game(start, home) as module:
         engine = module.engine
         settings_blocker = m_yaw_left_unknown(module, home)
         # The file still holds the package's command, which the record no longer knows: the player edits it while the
@@ -112,11 +122,9 @@ REENDED = {
 }
 
 
-@pytest.mark.parametrize("command", REENDED.values(), ids=REENDED.keys())
+@by_hand(REENDED)
 def test_the_packages_command_ended_otherwise_by_hand_stays_the_packages_past_a_start(start, home, command):
-    (home / "config/autogen.cfg").write_text(PLAYERS_SETTINGS)
-    with_package(home)
-    with module_in_game(start, home) as module:
+    with players_module_in_game(start, home) as module:
         module_saves_m_yaw(module, home)
     m_yaw_by_hand(home, command)
     start(home=home).quit()

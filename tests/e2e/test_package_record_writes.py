@@ -10,7 +10,7 @@ import tempfile
 import time
 from pathlib import Path
 
-from harness import TIMEOUT, wait_until
+from harness import wait_until
 from puppet import Puppet
 from test_app_package_changes import PACKAGE, PUPPET, RECORD, record
 from test_player_files import players_file
@@ -43,12 +43,9 @@ def calls_while_traced(engine, calls, frames):
 
 
 def wait_until_written(engine, written, what):
-    """Lets frames pass until the files are written, within the harness's deadline, which only catches a write that
-    never comes."""
-    deadline = time.monotonic() + TIMEOUT
-    while not written():
-        assert time.monotonic() < deadline, f"hung: {what} within {TIMEOUT} s"
-        engine.wait_frames(5)
+    """Lets frames pass until the files are written, within the harness's wait, which only catches a write that never
+    comes."""
+    wait_until(lambda: engine.wait_frames(5) or written(), what)
 
 
 def module_sets_tick(engine):
